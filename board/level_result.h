@@ -1,0 +1,22 @@
+#pragma once
+// One finished level, as the level hands it to scoring and analytics.
+
+#include <cstdint>
+#include <string>
+
+namespace gh {
+
+struct LevelResultData {
+  bool isWin = false;
+  // "<section> <number>", the number counted from 1 ("Garden 4" is the fourth Garden level).
+  std::string levelName;
+  // Stars added to the player's total by this result; 0 unless the win logic sets it.
+  int32_t score = 0;
+  // Elapsed playing time in whole seconds (the timer truncated).
+  int32_t duration = 0;
+  int32_t usedTips = 0;
+  int32_t levelStars = 0;
+  int32_t usedExtraTime = 0;
+};
+
+}  // namespace gh
