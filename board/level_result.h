@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "board/types.h"
+
 namespace gh {
 
 struct LevelResultData {
@@ -18,5 +22,10 @@ struct LevelResultData {
   int32_t levelStars = 0;
   int32_t usedExtraTime = 0;
 };
+
+// The name a level goes by in results and analytics: level 0 of Garden is "Garden 1".
+inline std::string LevelResultName(LevelType section, int32_t levelNumber) {
+  return fmt::format("{} {}", LevelTypeName(section), levelNumber + 1);
+}
 
 }  // namespace gh
