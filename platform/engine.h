@@ -1,0 +1,184 @@
+#pragma once
+// The engine: owns every scene object, runs the frame, the timed routines, scene
+// loads and the application events. One Engine exists while the game runs; tests
+// make one per case.
+//
+// Order of one frame (Step):
+//   1. time advances; input for this frame is in place (set by the backend before Step)
+//   2. started hooks of components that have not started yet
+//   3. frame step of every enabled component on a shown object, in creation order
+//   4. routines waiting for the next frame, game or real seconds, or a condition
+//   5. animation controllers and tweens (registered frame-late updaters)
+//   6. the draw callback (the backend draws the frame)
+//   7. routines waiting for the end of the frame
+//   8. delayed destroys come due; destroyed objects are freed; a requested scene load
+//      happens (the old scene's objects go, the new scene is built)
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace gh {
+
+struct Time {
+  float deltaTime = 0;          // game seconds of this frame (scaled)
+  float unscaledDeltaTime = 0;  // real seconds of this frame
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;
+  double time = 0;              // game seconds since start
+  double unscaledTime = 0;      // real seconds since start
+  uint64_t frameCount = 0;
+};
+
+// A template: builds an object (and its children) below `parent` and returns it.
+using Template = std::function<SceneObject*(Engine&, SceneObject* parent)>;
+// A scene builder: creates the scene's objects.
+using SceneBuilder = std::function<void(Engine&)>;
+
+struct AsyncSceneLoad {
+  std::string sceneName;
+  float progress = 0;                // reaches 0.9 when loaded, 1 when activated
+  bool allowSceneActivation = true;  // while false the load holds at 0.9
+  bool isDone = false;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the game runs in (the most recently made one).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const Template& t, SceneObject* parent = nullptr);
+  // Destroys at once: hooks run, routines end, every WeakRef reads empty; the memory
+  // is freed at the end of the frame. With a delay, the same happens that much later
+  // in game time.
+  void Destroy(SceneObject* object, float delaySeconds = 0);
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(SceneObject* object);
+  // Shown objects with the tag, in creation order.
+  std::vector<SceneObject*> FindObjectsWithTag(const std::string& tag) const;
+  SceneObject* FindObject(const std::string& name) const;  // the first shown object so named
+  template <typename T> T* FindComponent(bool includeInactive = false) const;
+  template <typename T> std::vector<T*> FindComponents(bool includeInactive = false) const;
+  std::vector<SceneObject*> RootObjects() const;
+  size_t ObjectCount() const;
+
+  // Objects created inside a batch get their created/enabled hooks when the
+  // outermost batch ends, in creation order (so a scene's objects all exist first).
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+
+  // Scenes: build index is the order of registration.
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  bool HasScene(const std::string& name) const;
+  int SceneBuildIndex(const std::string& name) const;  // -1 when unknown
+  std::string SceneName(int buildIndex) const;
+  // Loads at the end of the current frame (or at the next Step when called between frames).
+  void LoadScene(const std::string& name);
+  void LoadScene(int buildIndex);
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  // Loads now, outside any frame (start-up and tests).
+  void LoadSceneNow(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_; }
+  int activeSceneBuildIndex() const { return SceneBuildIndex(activeScene_); }
+  // Called after each scene has been built and its created hooks have run.
+  std::vector<std::function<void(const std::string&)>> sceneLoaded;
+
+  // The frame.
+  void Step(float unscaledSeconds);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  // Called at the draw point of every frame (the backend renders there).
+  std::function<void()> onDraw;
+  // Late updaters: animation controllers, tweens. Keyed by owner so they die with it.
+  void AddLateUpdater(Component* owner, std::function<void(float dt, float unscaledDt)> fn);
+
+  // Application events, forwarded to every component.
+  void SetApplicationPaused(bool paused);
+  void SetFocus(bool hasFocus);
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  void ComponentAttached(Component* c);
+  void Activate(SceneObject* o);
+  void Deactivate(SceneObject* o);
+  void CreateAndEnable(Component* c);
+  void DestroyRecursive(SceneObject* o);
+  void DestroyComponentNow(Component* c);
+  void RunStarts();
+  void PerformSceneLoad(const std::string& name);
+  void FreeDestroyed();
+  void ForEachComponent(const std::function<void(Component*)>& fn);
+
+  static Engine*& CurrentSlot();
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;  // creation order; destroyed ones pruned at frame end
+  std::vector<Component*> pendingCreate_;
+  int batchDepth_ = 0;
+  bool inFrame_ = false;
+
+  struct DelayedDestroy {
+    WeakRef<SceneObject> object;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayed_;
+
+  struct LateUpdater {
+    WeakRef<Component> owner;
+    std::function<void(float, float)> fn;
+  };
+  std::vector<LateUpdater> lateUpdaters_;
+
+  std::vector<std::pair<std::string, SceneBuilder>> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
+
+  Time time_;
+  Input input_;
+  RoutineScheduler routines_;
+  Engine* previous_ = nullptr;
+};
+
+template <typename T>
+T* Engine::FindComponent(bool includeInactive) const {
+  for (Component* c : components_) {
+    if (c->destroyed_) continue;
+    if (!includeInactive && !c->object()->activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> Engine::FindComponents(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (c->destroyed_) continue;
+    if (!includeInactive && !c->object()->activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace gh

@@ -1,0 +1,176 @@
+#include "platform/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gh {
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string n) : name(std::move(n)) {}
+  std::string name;
+  void OnCreated() override { gEvents->push_back(name + ":created"); }
+  void OnEnabled() override { gEvents->push_back(name + ":enabled"); }
+  void OnStarted() override { gEvents->push_back(name + ":started"); }
+  void OnFrame() override { gEvents->push_back(name + ":frame"); }
+  void OnDisabled() override { gEvents->push_back(name + ":disabled"); }
+  void OnDestroyed() override { gEvents->push_back(name + ":destroyed"); }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() { gEvents = &events; }
+  ~EngineTest() override {
+    engine_.reset();  // its teardown hooks still record into `events`
+    gEvents = nullptr;
+  }
+  std::vector<std::string> events;
+  std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+  Engine& engine = *engine_;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(EngineTest, LifecycleOrderAcrossFrames) {
+  auto* o = engine.CreateObject("a");
+  o->AddComponent<Probe>("a");
+  EXPECT_EQ(events, (Events{"a:created", "a:enabled"}));
+  engine.Step(0.1f);
+  engine.Step(0.1f);
+  EXPECT_EQ(events, (Events{"a:created", "a:enabled", "a:started", "a:frame", "a:frame"}));
+  events.clear();
+  engine.Destroy(o);
+  EXPECT_EQ(events, (Events{"a:disabled", "a:destroyed"}));
+}
+
+TEST_F(EngineTest, BatchDefersCreatedHooksUntilAllObjectsExist) {
+  engine.BeginBatch();
+  engine.CreateObject("a")->AddComponent<Probe>("a");
+  engine.CreateObject("b")->AddComponent<Probe>("b");
+  EXPECT_TRUE(events.empty());
+  engine.EndBatch();
+  EXPECT_EQ(events, (Events{"a:created", "a:enabled", "b:created", "b:enabled"}));
+}
+
+TEST_F(EngineTest, HiddenObjectIsCreatedOnlyWhenFirstShown) {
+  auto* parent = engine.CreateObject("parent");
+  parent->SetActive(false);
+  auto* child = engine.CreateObject("child", parent);
+  child->AddComponent<Probe>("c");
+  engine.Step(0.1f);
+  EXPECT_TRUE(events.empty());
+  parent->SetActive(true);
+  engine.Step(0.1f);
+  EXPECT_EQ(events, (Events{"c:created", "c:enabled", "c:started", "c:frame"}));
+  events.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(events, (Events{"c:disabled"}));
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+}
+
+TEST_F(EngineTest, DisabledComponentGetsNoFrameStepButObjectStaysShown) {
+  auto* o = engine.CreateObject("a");
+  auto* p = o->AddComponent<Probe>("a");
+  engine.Step(0.1f);
+  p->SetEnabled(false);
+  events.clear();
+  engine.Step(0.1f);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(o->activeInHierarchy());
+}
+
+TEST_F(EngineTest, WeakRefsReadEmptyOnceDestroyed) {
+  auto* o = engine.CreateObject("a");
+  auto* p = o->AddComponent<Probe>("a");
+  WeakRef<SceneObject> ro = o;
+  WeakRef<Probe> rp = p;
+  EXPECT_EQ(ro.get(), o);
+  EXPECT_EQ(rp.get(), p);
+  engine.Destroy(o);
+  EXPECT_FALSE(ro);
+  EXPECT_FALSE(rp);
+  engine.Step(0.1f);  // memory freed; the refs stay empty
+  EXPECT_EQ(ro.get(), nullptr);
+}
+
+TEST_F(EngineTest, DestroyAfterDelayCountsGameTime) {
+  auto* o = engine.CreateObject("a");
+  WeakRef<SceneObject> ref = o;
+  engine.Destroy(o, 0.25f);
+  engine.Step(0.1f);
+  engine.Step(0.1f);
+  EXPECT_TRUE(ref);
+  engine.Step(0.1f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, SceneLoadKeepsOnlyKeptObjectsAndBuildsTheNewScene) {
+  engine.RegisterScene("logo", [](Engine& e) { e.CreateObject("logoThing")->SetTag("Tile"); });
+  engine.RegisterScene("start", [](Engine& e) {
+    e.CreateObject("t1")->SetTag("Tile");
+    e.CreateObject("t2")->SetTag("Tile");
+  });
+  EXPECT_EQ(engine.SceneBuildIndex("start"), 1);
+  engine.LoadSceneNow("logo");
+  auto* keeper = engine.CreateObject("keeper");
+  auto* keptChild = engine.CreateObject("keptChild", keeper);
+  engine.DontDestroyOnLoad(keeper);
+  WeakRef<SceneObject> logoThing = engine.FindObject("logoThing");
+  engine.LoadScene(1);
+  EXPECT_TRUE(logoThing);  // loads happen at the end of the frame
+  engine.Step(0.1f);
+  EXPECT_FALSE(logoThing);
+  EXPECT_EQ(engine.activeSceneName(), "start");
+  EXPECT_EQ(engine.FindObject("keeper"), keeper);
+  EXPECT_EQ(keeper->child(0), keptChild);
+  auto tiles = engine.FindObjectsWithTag("Tile");
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[0]->name(), "t1");
+}
+
+TEST_F(EngineTest, BackgroundLoadHoldsUntilActivationIsAllowed) {
+  engine.RegisterScene("a", nullptr);
+  engine.RegisterScene("b", [](Engine& e) { e.CreateObject("inB"); });
+  engine.LoadSceneNow("a");
+  auto op = engine.LoadSceneAsync("b");
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 10; ++i) engine.Step(0.1f);
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(engine.activeSceneName(), "a");
+  op->allowSceneActivation = true;
+  engine.Step(0.1f);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(engine.activeSceneName(), "b");
+  EXPECT_NE(engine.FindObject("inB"), nullptr);
+}
+
+TEST_F(EngineTest, ChildrenKeepOrderAndWorldTransformComposes) {
+  auto* parent = engine.CreateObject("p");
+  parent->transform().localPosition = {10, 0, 0};
+  parent->transform().localRotation = Quat::AboutZ(90);
+  parent->transform().localScale = {2, 2, 1};
+  auto* a = engine.CreateObject("a", parent);
+  auto* b = engine.CreateObject("b", parent);
+  a->transform().localPosition = {1, 0, 0};
+  EXPECT_EQ(parent->child(0), a);
+  EXPECT_EQ(parent->child(1), b);
+  Vec3 p = a->position();
+  EXPECT_NEAR(p.x, 10, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  a->SetPosition({12, 0, 0});
+  EXPECT_NEAR(a->transform().localPosition.x, 0, 1e-5);
+  EXPECT_NEAR(a->transform().localPosition.y, -1, 1e-5);
+  b->SetParent(nullptr);
+  EXPECT_EQ(parent->childCount(), 1u);
+}
+
+}  // namespace
+}  // namespace gh

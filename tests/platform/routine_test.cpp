@@ -1,0 +1,185 @@
+#include "platform/routine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+namespace gh {
+namespace {
+
+// Counts live coroutine frames, so a test sees a frame freed the moment it should be.
+int gLiveFrames = 0;
+struct FrameCounter {
+  FrameCounter() { ++gLiveFrames; }
+  ~FrameCounter() { --gLiveFrames; }
+  FrameCounter(const FrameCounter&) = delete;
+};
+
+class Runner : public Component {
+ public:
+  int steps = 0;
+  Routine EveryFrame(int limit) {
+    FrameCounter alive;
+    for (int i = 0; i < limit; ++i) {
+      ++steps;
+      co_await NextFrame{};
+    }
+  }
+  Routine AfterSeconds(float s) {
+    FrameCounter alive;
+    co_await WaitSeconds{s};
+    ++steps;
+  }
+  Routine AfterRealSeconds(float s) {
+    FrameCounter alive;
+    co_await WaitRealSeconds{s};
+    ++steps;
+  }
+  Routine AtEndOfFrame() {
+    FrameCounter alive;
+    for (;;) {
+      co_await EndOfFrame{};
+      ++steps;
+    }
+  }
+  bool flag = false;
+  Routine UntilFlag() {
+    FrameCounter alive;
+    co_await WaitUntil{[this] { return flag; }};
+    ++steps;
+  }
+  Routine DestroysOwnObject() {
+    FrameCounter alive;
+    co_await NextFrame{};
+    ++steps;
+    engine().Destroy(object());
+    co_await NextFrame{};
+    ++steps;  // never reached
+  }
+};
+
+class RoutineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gLiveFrames = 0;
+    obj = engine.CreateObject("runner");
+    runner = obj->AddComponent<Runner>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(0.1f);
+  }
+  Engine engine;
+  SceneObject* obj = nullptr;
+  Runner* runner = nullptr;
+};
+
+TEST_F(RoutineTest, RunsAtOnceUpToTheFirstWaitThenOncePerFrame) {
+  runner->StartRoutine(runner->EveryFrame(3));
+  EXPECT_EQ(runner->steps, 1);
+  Frames(1);
+  EXPECT_EQ(runner->steps, 2);
+  Frames(5);
+  EXPECT_EQ(runner->steps, 3);
+  EXPECT_EQ(gLiveFrames, 0);
+  EXPECT_EQ(runner->RunningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, GameSecondsFollowTheTimeScaleRealSecondsDoNot) {
+  engine.time().timeScale = 0.5f;
+  runner->StartRoutine(runner->AfterSeconds(0.5f));
+  runner->StartRoutine(runner->AfterRealSeconds(0.5f));
+  Frames(5);  // 0.5 real seconds, 0.25 game seconds
+  EXPECT_EQ(runner->steps, 1);
+  Frames(5);
+  EXPECT_EQ(runner->steps, 2);
+}
+
+TEST_F(RoutineTest, ConditionIsCheckedEachFrame) {
+  runner->StartRoutine(runner->UntilFlag());
+  Frames(3);
+  EXPECT_EQ(runner->steps, 0);
+  runner->flag = true;
+  Frames(1);
+  EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(RoutineTest, EndOfFrameResumesAfterTheDrawCallback) {
+  int drawnAtStep = -1;
+  engine.onDraw = [&] { drawnAtStep = runner->steps; };
+  runner->StartRoutine(runner->AtEndOfFrame());
+  Frames(1);
+  EXPECT_EQ(drawnAtStep, 0);
+  EXPECT_EQ(runner->steps, 1);
+}
+
+struct StopCase {
+  const char* what;
+  void (*stop)(Engine&, SceneObject*, Runner*, RoutineHandle&);
+};
+
+class RoutineStopTest : public RoutineTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(RoutineStopTest, StoppedRoutineNeverResumesAndItsFrameIsFreedAtOnce) {
+  RoutineHandle h = runner->StartRoutine(runner->EveryFrame(1000));
+  runner->StartRoutine(runner->AfterSeconds(5.0f));
+  Frames(2);
+  ASSERT_EQ(gLiveFrames, 2);
+  int before = runner->steps;
+  GetParam().stop(engine, obj, runner, h);
+  EXPECT_EQ(gLiveFrames, 0) << GetParam().what;
+  EXPECT_FALSE(h.running());
+  Frames(5);
+  EXPECT_EQ(runner->steps, before) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllWays, RoutineStopTest,
+    ::testing::Values(
+        StopCase{"stop all", [](Engine&, SceneObject*, Runner* r, RoutineHandle&) { r->StopAllRoutines(); }},
+        StopCase{"hide owner", [](Engine&, SceneObject* o, Runner*, RoutineHandle&) { o->SetActive(false); }},
+        StopCase{"hide parent", [](Engine& e, SceneObject* o, Runner*, RoutineHandle&) {
+                   auto* p = e.CreateObject("parent");
+                   o->SetParent(p);
+                   p->SetActive(false);
+                 }},
+        StopCase{"destroy owner", [](Engine& e, SceneObject* o, Runner*, RoutineHandle&) { e.Destroy(o); }},
+        StopCase{"destroy component", [](Engine& e, SceneObject*, Runner* r, RoutineHandle&) { e.Destroy(r); }}));
+
+TEST_F(RoutineTest, StopOneLeavesTheOthersRunning) {
+  RoutineHandle h = runner->StartRoutine(runner->EveryFrame(1000));
+  runner->StartRoutine(runner->AtEndOfFrame());
+  h.Stop();
+  EXPECT_EQ(gLiveFrames, 1);
+  Frames(2);
+  EXPECT_EQ(runner->steps, 1 + 2);
+}
+
+TEST_F(RoutineTest, RoutineThatDestroysItsOwnerEndsAtItsNextWait) {
+  runner->StartRoutine(runner->DestroysOwnObject());
+  Frames(1);
+  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(gLiveFrames, 0);
+  Frames(3);
+  EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(RoutineTest, HiddenOwnerCannotStartRoutines) {
+  obj->SetActive(false);
+  runner->StartRoutine(runner->EveryFrame(5));
+  EXPECT_EQ(runner->steps, 0);
+  EXPECT_EQ(gLiveFrames, 0);
+}
+
+TEST_F(RoutineTest, EngineTeardownFreesRunningRoutines) {
+  {
+    Engine local;
+    auto* r = local.CreateObject("r")->AddComponent<Runner>();
+    r->StartRoutine(r->EveryFrame(100));
+    r->StartRoutine(r->AtEndOfFrame());
+    EXPECT_EQ(gLiveFrames, 2);
+  }
+  EXPECT_EQ(gLiveFrames, 0);
+}
+
+}  // namespace
+}  // namespace gh
