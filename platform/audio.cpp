@@ -1,0 +1,142 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace gh {
+namespace {
+
+AudioDevice*& CurrentAudioDevice() {
+  static AudioDevice* device = nullptr;
+  return device;
+}
+
+}  // namespace
+
+AudioDevice& AudioDevice::Current() {
+  if (AudioDevice* d = CurrentAudioDevice()) return *d;
+  static SilentAudioDevice fallback;
+  return fallback;
+}
+
+void AudioDevice::SetCurrent(AudioDevice* device) { CurrentAudioDevice() = device; }
+
+// ---- VoiceClock ---------------------------------------------------------------------
+
+double VoiceClock::RawNow() const {
+  if (clock) return clock();
+  return Engine::HasCurrent() ? Engine::Current().time().unscaledTime : 0.0;
+}
+
+double VoiceClock::Now() const {
+  double raw = paused() ? pausedAt_ : RawNow();
+  return raw - pausedTotal_;
+}
+
+VoiceId VoiceClock::Start(const AudioClipPtr& clip, const VoiceParams& params) {
+  if (!clip || clip->frameCount() == 0) return 0;
+  Collect();
+  VoiceId id = next_++;
+  voices_.push_back({id, clip, params, Now()});
+  return id;
+}
+
+VoiceClock::Voice* VoiceClock::Find(VoiceId id) {
+  for (auto& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+const VoiceClock::Voice* VoiceClock::Find(VoiceId id) const {
+  for (const auto& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+bool VoiceClock::IsPlaying(VoiceId id) const {
+  const Voice* v = Find(id);
+  if (!v) return false;
+  if (v->params.loop) return true;
+  return Now() - v->startedAt < v->clip->LengthSeconds();
+}
+
+bool VoiceClock::Remove(VoiceId id) {
+  return std::erase_if(voices_, [id](const Voice& v) { return v.id == id; }) > 0;
+}
+
+void VoiceClock::SetPaused(bool pause) {
+  if (pause == paused()) return;
+  if (pause) {
+    pausedAt_ = RawNow();
+  } else {
+    pausedTotal_ += RawNow() - pausedAt_;
+    pausedAt_ = -1;
+  }
+}
+
+std::vector<VoiceId> VoiceClock::Collect() {
+  std::vector<VoiceId> done;
+  for (const auto& v : voices_)
+    if (!IsPlaying(v.id)) done.push_back(v.id);
+  for (VoiceId id : done) Remove(id);
+  return done;
+}
+
+// ---- SilentAudioDevice --------------------------------------------------------------
+
+VoiceId SilentAudioDevice::Play(const AudioClipPtr& clip, const VoiceParams& params) {
+  return voices.Start(clip, params);
+}
+
+void SilentAudioDevice::SetVoice(VoiceId voice, float volume, bool mute) {
+  if (auto* v = voices.Find(voice)) {
+    v->params.volume = volume;
+    v->params.mute = mute;
+  }
+}
+
+void SilentAudioDevice::Stop(VoiceId voice) { voices.Remove(voice); }
+
+bool SilentAudioDevice::IsPlaying(VoiceId voice) const { return voices.IsPlaying(voice); }
+
+// ---- AudioSource --------------------------------------------------------------------
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (main_) device().SetVoice(main_, volume_, mute_);
+  for (const auto& s : oneShots_) device().SetVoice(s.voice, std::clamp(volume_ * s.scale, 0.0f, 1.0f), mute_);
+}
+
+void AudioSource::SetMute(bool mute) {
+  mute_ = mute;
+  SetVolume(volume_);
+}
+
+void AudioSource::Play() {
+  if (main_) device().Stop(main_);
+  main_ = 0;
+  if (!clip) return;
+  main_ = device().Play(clip, {volume_, mute_, loop});
+}
+
+void AudioSource::Stop() {
+  if (main_) device().Stop(main_);
+  main_ = 0;
+  for (const auto& s : oneShots_) device().Stop(s.voice);
+  oneShots_.clear();
+}
+
+void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
+  if (!oneShot) return;
+  float scale = std::max(volumeScale, 0.0f);
+  VoiceId v = device().Play(oneShot, {std::clamp(volume_ * scale, 0.0f, 1.0f), mute_, false});
+  if (v) oneShots_.push_back({v, scale});
+}
+
+bool AudioSource::isPlaying() const {
+  std::erase_if(oneShots_, [this](const OneShot& s) { return !device().IsPlaying(s.voice); });
+  return (main_ && device().IsPlaying(main_)) || !oneShots_.empty();
+}
+
+}  // namespace gh
