@@ -16,8 +16,19 @@ namespace gh {
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
+// A sprite key names an art catalogue sprite, optionally with the section whose
+// palette draws it and a variant step: "WireCorner", "WireCorner@Garden",
+// "MapStep@Mining#3". Without a section the Building palette is used.
+struct SpriteKey {
+  std::string name;
+  std::string section;  // empty: the default palette
+  int step = 0;
+};
+SpriteKey ParseSpriteKey(const std::string& key);
+std::string MakeSpriteKey(const std::string& name, const std::string& section = {}, int step = 0);
+
 struct DrawSprite {
-  std::string sprite;     // art catalogue name
+  std::string sprite;     // a sprite key (above)
   Vec2 center;            // screen pixels
   Vec2 size;              // screen pixels, before rotation
   float rotationDegrees = 0;  // counter-clockwise as seen on screen
