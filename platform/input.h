@@ -3,6 +3,9 @@
 // drags. The backend writes it before each engine step; the game reads it during the
 // step. Positions are screen pixels from the top-left corner.
 
+#include <string>
+#include <string_view>
+
 #include "platform/math.h"
 
 namespace gh {
@@ -18,6 +21,14 @@ struct Input {
   // The back key (Escape on a desktop) went down in this frame.
   bool backPressed = false;
 
+  // Typed text for the focused text field: UTF-8 typed in this frame, and the editing
+  // keys. `textInputActive` is set by the game while a field has focus; the backend
+  // honours it (on a phone it brings up the on-screen keyboard).
+  std::string textInput;
+  bool backspacePressed = false;
+  bool enterPressed = false;
+  bool textInputActive = false;
+
   // Backend side: record what happened since the last frame.
   void PressPointer(Vec2 at) {
     pointerDown = true;
@@ -31,11 +42,17 @@ struct Input {
     pointerPosition = at;
   }
   void PressBack() { backPressed = true; }
+  void TypeText(std::string_view utf8) { textInput.append(utf8); }
+  void PressBackspace() { backspacePressed = true; }
+  void PressEnter() { enterPressed = true; }
   // Called by the engine at the end of every frame.
   void EndFrame() {
     pointerDown = false;
     pointerUp = false;
     backPressed = false;
+    textInput.clear();
+    backspacePressed = false;
+    enterPressed = false;
   }
 };
 
