@@ -165,7 +165,9 @@ class Graphic : public Component {
 };
 
 // A sprite from the art catalogue stretched over the element's rectangle.
-class Image : public Graphic {
+// Named UiImage because gh::Image is the RGBA picture of platform/image.h, which the
+// backends and the art include next to this header.
+class UiImage : public Graphic {
  public:
   std::string sprite;  // art catalogue name; empty draws a plain rectangle of `color`
   // Nine-slice border in canvas units: corners keep their size, edges and centre stretch.
