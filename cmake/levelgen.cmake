@@ -1,0 +1,9 @@
+# levelgen: the level generator and solver (tools/levelgen). The library holds everything but
+# main(), so the tests can call the generator and solver directly.
+file(GLOB LEVELGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/levelgen/*.cpp)
+list(FILTER LEVELGEN_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(levelgen_lib STATIC ${LEVELGEN_SOURCES})
+target_link_libraries(levelgen_lib PUBLIC gridhaven_core)
+
+add_executable(levelgen ${CMAKE_CURRENT_SOURCE_DIR}/tools/levelgen/main.cpp)
+target_link_libraries(levelgen PRIVATE levelgen_lib)

@@ -1,0 +1,300 @@
+#include "tools/levelgen/generator.h"
+
+#include <bit>
+#include <cstdlib>
+
+namespace gh::levelgen {
+
+bool Generator::ChooseBlanks(const NetworkParams& params, Rng& rng) {
+  active_.assign(static_cast<size_t>(cells_), 1);
+  if (params.blanks <= 0) return true;
+  order_.resize(static_cast<size_t>(cells_));
+  for (int i = 0; i < cells_; ++i) order_[static_cast<size_t>(i)] = i;
+  for (int i = cells_ - 1; i > 0; --i) std::swap(order_[static_cast<size_t>(i)], order_[rng.Below(static_cast<uint32_t>(i + 1))]);
+  int placed = 0, activeCount = cells_;
+  for (int cell : order_) {
+    if (placed >= params.blanks || activeCount <= 2) break;
+    active_[static_cast<size_t>(cell)] = 0;
+    // The rest must stay in one piece.
+    int start = -1;
+    for (int i = 0; i < cells_ && start < 0; ++i)
+      if (active_[static_cast<size_t>(i)]) start = i;
+    ++stamp_;
+    list_.clear();
+    list_.push_back(start);
+    mark_[static_cast<size_t>(start)] = stamp_;
+    int reached = 0;
+    while (!list_.empty()) {
+      const int c = list_.back();
+      list_.pop_back();
+      ++reached;
+      for (int j = 0; j < 4; ++j) {
+        const int n = Neighbour(c, j);
+        if (n < 0 || !active_[static_cast<size_t>(n)] || mark_[static_cast<size_t>(n)] == stamp_) continue;
+        mark_[static_cast<size_t>(n)] = stamp_;
+        list_.push_back(n);
+      }
+    }
+    if (reached == activeCount - 1) {
+      ++placed;
+      --activeCount;
+    } else {
+      active_[static_cast<size_t>(cell)] = 1;
+    }
+  }
+  return true;
+}
+
+// The growing-tree method: extend from the newest cell (long corridors) or from a random one
+// (bushy trees), as `straight` says.
+void Generator::GrowTree(const NetworkParams& params, Rng& rng) {
+  tree_.assign(static_cast<size_t>(cells_), 0);
+  ++stamp_;
+  int start;
+  do start = static_cast<int>(rng.Below(static_cast<uint32_t>(cells_)));
+  while (!active_[static_cast<size_t>(start)]);
+  list_.clear();
+  list_.push_back(start);
+  mark_[static_cast<size_t>(start)] = stamp_;
+  while (!list_.empty()) {
+    const size_t idx = rng.Chance(params.straight) ? list_.size() - 1 : rng.Below(static_cast<uint32_t>(list_.size()));
+    const int cell = list_[idx];
+    int sides[4], count = 0;
+    if (params.allowCross || std::popcount(tree_[static_cast<size_t>(cell)]) < 3) {
+      for (int j = 0; j < 4; ++j) {
+        const int n = Neighbour(cell, j);
+        if (n >= 0 && active_[static_cast<size_t>(n)] && mark_[static_cast<size_t>(n)] != stamp_) sides[count++] = j;
+      }
+    }
+    if (count == 0) {
+      list_[idx] = list_.back();
+      list_.pop_back();
+      continue;
+    }
+    const int j = sides[rng.Below(static_cast<uint32_t>(count))];
+    const int n = Neighbour(cell, j);
+    tree_[static_cast<size_t>(cell)] |= static_cast<SideMask>(1 << j);
+    tree_[static_cast<size_t>(n)] |= static_cast<SideMask>(1 << FacingSide(j));
+    mark_[static_cast<size_t>(n)] = stamp_;
+    list_.push_back(n);
+  }
+}
+
+void Generator::AddLink(int a, int side) {
+  const int b = Neighbour(a, side);
+  tree_[static_cast<size_t>(a)] |= static_cast<SideMask>(1 << side);
+  tree_[static_cast<size_t>(b)] |= static_cast<SideMask>(1 << FacingSide(side));
+}
+
+void Generator::RemoveLink(int a, int side) {
+  const int b = Neighbour(a, side);
+  tree_[static_cast<size_t>(a)] &= static_cast<SideMask>(~(1 << side));
+  tree_[static_cast<size_t>(b)] &= static_cast<SideMask>(~(1 << FacingSide(side)));
+}
+
+// One swap of links in every stalled region. A link that the tree lacks is added and another link
+// of the loop it closes is dropped; a link it has is dropped and another link across the cut is
+// added. Links between stalled cells are preferred for the second half, so the change stays where
+// the solver needed help.
+bool Generator::Repair(Rng& rng) {
+  const Deducer& d = deducer_;
+  auto unresolved = [&](int c) { return std::popcount(d.Candidates(c)) > 1; };
+  ++stamp_;
+  const uint32_t regionStamp = stamp_;
+  bool any = false;
+  for (int s = 0; s < cells_; ++s) {
+    if (!unresolved(s) || mark_[static_cast<size_t>(s)] == regionStamp) continue;
+    // Collect the region of stalled cells joined by unknown sides.
+    std::vector<int>& region = order_;
+    region.clear();
+    list_.clear();
+    list_.push_back(s);
+    mark_[static_cast<size_t>(s)] = regionStamp;
+    while (!list_.empty()) {
+      const int c = list_.back();
+      list_.pop_back();
+      region.push_back(c);
+      const SideMask unknown = static_cast<SideMask>(15 & ~d.KnownOpen(c) & ~d.KnownClosed(c));
+      for (int j = 0; j < 4; ++j) {
+        if (!(unknown & (1 << j))) continue;
+        const int n = Neighbour(c, j);
+        if (mark_[static_cast<size_t>(n)] == regionStamp) continue;
+        mark_[static_cast<size_t>(n)] = regionStamp;
+        list_.push_back(n);
+      }
+    }
+    // Pick a random unknown side in the region.
+    const int a = region[rng.Below(static_cast<uint32_t>(region.size()))];
+    const SideMask unknown = static_cast<SideMask>(15 & ~d.KnownOpen(a) & ~d.KnownClosed(a));
+    if (!unknown) continue;
+    int sides[4], count = 0;
+    for (int j = 0; j < 4; ++j)
+      if (unknown & (1 << j)) sides[count++] = j;
+    const int side = sides[rng.Below(static_cast<uint32_t>(count))];
+    const int b = Neighbour(a, side);
+    const bool linked = IsOpen(tree_[static_cast<size_t>(a)], side);
+
+    // Walk the tree from a (without the link a-b when it is there), remembering the way back.
+    seen_.assign(static_cast<size_t>(cells_), 0);
+    parentCell_.assign(static_cast<size_t>(cells_), -1);
+    parentSide_.assign(static_cast<size_t>(cells_), -1);
+    list_.clear();
+    list_.push_back(a);
+    seen_[static_cast<size_t>(a)] = 1;
+    for (size_t q = 0; q < list_.size(); ++q) {
+      const int c = list_[q];
+      if (!linked && c == b) break;
+      for (int j = 0; j < 4; ++j) {
+        if (!IsOpen(tree_[static_cast<size_t>(c)], j)) continue;
+        if (linked && c == a && j == side) continue;
+        const int n = Neighbour(c, j);
+        if (seen_[static_cast<size_t>(n)]) continue;
+        seen_[static_cast<size_t>(n)] = 1;
+        parentCell_[static_cast<size_t>(n)] = c;
+        parentSide_[static_cast<size_t>(n)] = j;
+        list_.push_back(n);
+      }
+    }
+    options_.clear();
+    int preferred = 0;
+    auto offer = [&](int cell, int j) {
+      const int n = Neighbour(cell, j);
+      if (unresolved(cell) && unresolved(n)) {
+        options_.insert(options_.begin() + preferred, cell * 4 + j);
+        ++preferred;
+      } else {
+        options_.push_back(cell * 4 + j);
+      }
+    };
+    if (!linked) {
+      // The loop closed by a-b: the tree path from b back to a.
+      for (int c = b; c != a; c = parentCell_[static_cast<size_t>(c)]) {
+        const int p = parentCell_[static_cast<size_t>(c)];
+        if (p < 0) break;
+        offer(p, parentSide_[static_cast<size_t>(c)]);
+      }
+    } else {
+      // Links across the cut between a's part (seen) and b's part.
+      for (int c : list_)
+        for (int j = 0; j < 4; ++j) {
+          const int n = Neighbour(c, j);
+          if (n < 0 || !active_[static_cast<size_t>(n)] || seen_[static_cast<size_t>(n)]) continue;
+          if (c == a && j == side) continue;
+          offer(c, j);
+        }
+    }
+    if (options_.empty()) continue;
+    const int pool = preferred > 0 ? preferred : static_cast<int>(options_.size());
+    const int pick = options_[rng.Below(static_cast<uint32_t>(pool))];
+    if (linked) {
+      RemoveLink(a, side);
+      AddLink(pick / 4, pick % 4);
+    } else {
+      AddLink(a, side);
+      RemoveLink(pick / 4, pick % 4);
+    }
+    any = true;
+  }
+  return any;
+}
+
+Network Generator::Make(const NetworkParams& params, Rng& rng) {
+  width_ = params.width;
+  height_ = params.height;
+  cells_ = width_ * height_;
+  neighbour_.assign(static_cast<size_t>(cells_ * 4), -1);
+  for (int i = 0; i < cells_; ++i) {
+    const int r = i / width_, c = i % width_;
+    for (int j = 0; j < 4; ++j)
+      if (!LeadsOffBoard(r, c, j, height_ - 1, width_ - 1))
+        neighbour_[static_cast<size_t>(i * 4 + j)] = (r + kSideSteps[j].dRow) * width_ + c + kSideSteps[j].dColumn;
+  }
+  mark_.assign(static_cast<size_t>(cells_), 0);
+  stamp_ = 0;
+  puzzle_.width = width_;
+  puzzle_.height = height_;
+  const int maxRepairs = params.maxRepairs > 0 ? params.maxRepairs : 8 + cells_ / 2;
+  Network out;
+  for (;;) {
+    ChooseBlanks(params, rng);
+    GrowTree(params, rng);
+    int first = -1;
+    bool spanning = true;
+    for (int i = 0; i < cells_; ++i) {
+      if (!active_[static_cast<size_t>(i)]) continue;
+      if (first < 0) first = i;
+      if (tree_[static_cast<size_t>(i)] == 0) spanning = false;
+    }
+    if (!spanning || first < 0) {
+      ++out.restarts;
+      continue;
+    }
+    puzzle_.types.assign(static_cast<size_t>(cells_), kTileRobot);
+    puzzle_.types[static_cast<size_t>(first)] = kTileSource;
+    for (int repairs = 0;; ++repairs) {
+      puzzle_.masks = tree_;
+      const SolveStatus status = deducer_.Solve(puzzle_);
+      out.globalRounds += deducer_.GlobalRounds();
+      if (status == SolveStatus::Solved) {
+        out.repairs = repairs;
+        // The source goes on a piece with two or more ends where there is one, so the robots are
+        // all the ends of the network.
+        int hubs = 0;
+        for (int i = 0; i < cells_; ++i) hubs += std::popcount(tree_[static_cast<size_t>(i)]) >= 2;
+        int source = first;
+        if (hubs > 0) {
+          int pick = static_cast<int>(rng.Below(static_cast<uint32_t>(hubs)));
+          for (int i = 0; i < cells_; ++i)
+            if (std::popcount(tree_[static_cast<size_t>(i)]) >= 2 && pick-- == 0) {
+              source = i;
+              break;
+            }
+        }
+        out.source = source;
+        out.solution.width = width_;
+        out.solution.height = height_;
+        out.solution.masks = tree_;
+        out.solution.types.resize(static_cast<size_t>(cells_));
+        for (int i = 0; i < cells_; ++i)
+          out.solution.types[static_cast<size_t>(i)] = i == source ? kTileSource : TypeForCell(tree_[static_cast<size_t>(i)]);
+        return out;
+      }
+      if (status == SolveStatus::Contradiction) std::abort();  // the tree itself is a solution
+      if (repairs >= maxRepairs || !Repair(rng)) break;
+      if (!params.allowCross) {
+        bool cross = false;
+        for (int i = 0; i < cells_ && !cross; ++i) cross = tree_[static_cast<size_t>(i)] == 15;
+        if (cross) break;
+      }
+    }
+    ++out.restarts;
+  }
+}
+
+std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng) {
+  std::vector<SideMask> placed(solution.masks.size());
+  bool turnable = false;
+  for (SideMask m : solution.masks) turnable = turnable || DistinctRotations(m) > 1;
+  if (!turnable) return solution.masks;
+  for (;;) {
+    bool moved = false;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const SideMask m = solution.masks[i];
+      const int k = static_cast<int>(rng.Below(4));
+      placed[i] = ShiftClockwise(m, k);
+      moved = moved || placed[i] != m;
+    }
+    if (moved) return placed;
+  }
+}
+
+int LeastTaps(const std::vector<SideMask>& placed, const std::vector<SideMask>& solved) {
+  int taps = 0;
+  for (size_t i = 0; i < placed.size() && i < solved.size(); ++i) {
+    const int k = QuarterTurnsToPattern(placed[i], solved[i]);
+    if (k > 0) taps += k;
+  }
+  return taps;
+}
+
+}  // namespace gh::levelgen

@@ -1,0 +1,68 @@
+#pragma once
+// The network generator: a random spanning tree over the board's non-blank cells (so the solution
+// has no open end and powers everything from one source), robots at its ends, and then repair
+// until the deduction solver solves it alone: wherever the solver stalls, one link in the stalled
+// region is swapped for another, which changes the pieces there, and the solver runs again.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/levelgen/puzzle.h"
+#include "tools/levelgen/rng.h"
+#include "tools/levelgen/solver.h"
+
+namespace gh::levelgen {
+
+struct NetworkParams {
+  int width = 5;
+  int height = 5;
+  int blanks = 0;          // blank cells wanted; the rest stay joined in one piece
+  uint32_t straight = 0;   // 0..1024: how often the tree keeps growing from its newest cell, which
+                           // gives long runs and few ends; 0 grows from anywhere (many branches)
+  bool allowCross = true;  // four-way pieces allowed in the solution
+  int maxRepairs = 0;      // repairs before starting over with a new tree; 0: a size-based default
+};
+
+struct Network {
+  Puzzle solution;   // masks are the solved patterns, types hold one source and the robots
+  int source = -1;
+  int repairs = 0;   // repairs made on the tree that was kept
+  int restarts = 0;  // trees given up on
+  int globalRounds = 0;
+};
+
+class Generator {
+ public:
+  // Makes a network that the solver solves alone; always succeeds for boards of at least 2 cells
+  // (it starts over with a new tree as often as needed).
+  Network Make(const NetworkParams& params, Rng& rng);
+
+ private:
+  bool ChooseBlanks(const NetworkParams& params, Rng& rng);
+  void GrowTree(const NetworkParams& params, Rng& rng);
+  bool Repair(Rng& rng);
+  void AddLink(int a, int side);
+  void RemoveLink(int a, int side);
+  int Neighbour(int cell, int side) const { return neighbour_[static_cast<size_t>(cell * 4 + side)]; }
+
+  int width_ = 0, height_ = 0, cells_ = 0;
+  std::vector<int> neighbour_;
+  std::vector<uint8_t> active_;
+  std::vector<SideMask> tree_;
+  Puzzle puzzle_;
+  Deducer deducer_;
+  // Scratch.
+  std::vector<int> list_, seen_, parentCell_, parentSide_, order_;
+  std::vector<int> options_;
+  uint32_t stamp_ = 0;
+  std::vector<uint32_t> mark_;
+};
+
+// Turns every tile of a solved network at random (tile by tile, a distinct pattern only), never
+// leaving the whole board solved. Returns the patterns as placed.
+std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng);
+
+// Least clockwise taps that take each placed pattern to its solved pattern, summed.
+int LeastTaps(const std::vector<SideMask>& placed, const std::vector<SideMask>& solved);
+
+}  // namespace gh::levelgen
