@@ -1,0 +1,358 @@
+#include "platform/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace gh {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& s, int64_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Screenshot names become file names: no separators, no way out of the folder.
+bool SafeFileName(const std::string& s) {
+  if (s.empty() || s.size() > 100 || s[0] == '.') return false;
+  for (char c : s) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+              c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+struct StepSpec {
+  const char* word;
+  ScriptStep::Kind kind;
+};
+constexpr StepSpec kSteps[] = {
+    {"wait", ScriptStep::Kind::Wait},
+    {"frames", ScriptStep::Kind::Frames},
+    {"tap", ScriptStep::Kind::Tap},
+    {"tap-tile", ScriptStep::Kind::TapTile},
+    {"press", ScriptStep::Kind::Press},
+    {"key", ScriptStep::Kind::Key},
+    {"screenshot", ScriptStep::Kind::Screenshot},
+    {"load-scene", ScriptStep::Kind::LoadScene},
+    {"solve", ScriptStep::Kind::Solve},
+    {"expect-scene", ScriptStep::Kind::ExpectScene},
+    {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+};
+
+// Parses one non-empty line; returns an error message or "".
+std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
+  const std::string& word = w[0];
+  const StepSpec* spec = nullptr;
+  for (const auto& s : kSteps)
+    if (word == s.word) spec = &s;
+  if (!spec) return fmt::format("unknown step '{}'", word);
+  step.kind = spec->kind;
+  const size_t args = w.size() - 1;
+  auto expect = [&](size_t n, const char* what) -> std::string {
+    if (args == n) return {};
+    return fmt::format("{} needs {}", word, what);
+  };
+  using K = ScriptStep::Kind;
+  switch (step.kind) {
+    case K::Wait: {
+      if (auto e = expect(1, "one number of seconds"); !e.empty()) return e;
+      if (!ParseDouble(w[1], step.seconds) || step.seconds < 0 || step.seconds > 24 * 3600)
+        return fmt::format("wait: '{}' is not a number of seconds from 0 to 86400", w[1]);
+      return {};
+    }
+    case K::Frames: {
+      if (auto e = expect(1, "one whole number of frames"); !e.empty()) return e;
+      if (!ParseInt(w[1], step.count) || step.count < 0 || step.count > 10'000'000)
+        return fmt::format("frames: '{}' is not a whole number from 0 to 10000000", w[1]);
+      return {};
+    }
+    case K::Tap: {
+      if (auto e = expect(2, "two numbers, X and Y"); !e.empty()) return e;
+      double x, y;
+      if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y)) return "tap: X and Y must be numbers";
+      if (x < 0 || x > kReferenceWidth || y < 0 || y > kReferenceHeight)
+        return fmt::format("tap: {} {} is outside the 1080 x 1920 reference canvas", w[1], w[2]);
+      step.point = {static_cast<float>(x), static_cast<float>(y)};
+      return {};
+    }
+    case K::TapTile: {
+      if (auto e = expect(2, "two whole numbers, ROW and COLUMN"); !e.empty()) return e;
+      int64_t r, c;
+      if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
+        return "tap-tile: ROW and COLUMN must be whole numbers from 0";
+      step.row = static_cast<int>(r);
+      step.column = static_cast<int>(c);
+      return {};
+    }
+    case K::Key: {
+      if (auto e = expect(1, "a key name (escape)"); !e.empty()) return e;
+      if (w[1] != "escape") return fmt::format("key: unknown key '{}' (known: escape)", w[1]);
+      step.name = w[1];
+      return {};
+    }
+    case K::Screenshot: {
+      if (auto e = expect(1, "a NAME"); !e.empty()) return e;
+      if (!SafeFileName(w[1]))
+        return fmt::format("screenshot: '{}' is not a plain file name (letters, digits, '-', '_', '.')", w[1]);
+      step.name = w[1];
+      return {};
+    }
+    case K::Press:
+    case K::LoadScene:
+    case K::ExpectScene:
+    case K::ExpectDialog: {
+      if (auto e = expect(1, "one NAME"); !e.empty()) return e;
+      step.name = w[1];
+      return {};
+    }
+    case K::Solve:
+      return expect(0, "no arguments");
+  }
+  return "unhandled step";
+}
+
+}  // namespace
+
+std::optional<Script> ParseScript(const std::string& text, const std::string& source, ScriptParseError* error) {
+  Script script;
+  script.source = source;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = raw;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    line = Trim(line);
+    if (line.empty()) continue;
+    ScriptStep step;
+    step.line = lineNo;
+    step.text = line;
+    std::string message = ParseStep(Words(line), step);
+    if (!message.empty()) {
+      if (error) *error = {lineNo, fmt::format("{}:{}: {}", source, lineNo, message)};
+      return std::nullopt;
+    }
+    script.steps.push_back(std::move(step));
+  }
+  return script;
+}
+
+std::optional<Script> LoadScript(const std::filesystem::path& file, ScriptParseError* error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (error) *error = {0, fmt::format("{}: cannot be read", file.string())};
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), file.string(), error);
+}
+
+ScriptRunner::ScriptRunner(Script script, Engine& engine, ScriptHooks hooks, std::filesystem::path screenshotDir)
+    : script_(std::move(script)), engine_(engine), hooks_(std::move(hooks)), shotDir_(std::move(screenshotDir)) {}
+
+void ScriptRunner::Fail(const ScriptStep& step, const std::string& reason) {
+  failed_ = true;
+  failure_ = fmt::format("{}:{}: {}: {}", script_.source, step.line, step.text, reason);
+  LogError("script failed at {}", failure_);
+}
+
+Vec2 ScriptRunner::ToScreen(Vec2 reference, int w, int h) const {
+  if (hooks_.referenceToScreen) return hooks_.referenceToScreen(reference, w, h);
+  return {reference.x * static_cast<float>(w) / kReferenceWidth, reference.y * static_cast<float>(h) / kReferenceHeight};
+}
+
+void ScriptRunner::BeforeFrame(int screenWidth, int screenHeight) {
+  if (finished()) return;
+  Advance(screenWidth, screenHeight);
+}
+
+void ScriptRunner::AfterFrame() {}
+
+void ScriptRunner::Advance(int w, int h) {
+  Input& input = engine_.input();
+  while (!finished()) {
+    switch (phase_) {
+      case Phase::Frames:
+        if (framesLeft_ > 0) {
+          --framesLeft_;
+          return;
+        }
+        phase_ = Phase::Next;
+        continue;
+      case Phase::TapUp:
+        input.ReleasePointer(tapAt_);
+        phase_ = Phase::Next;
+        return;
+      case Phase::Solve: {
+        if (solveTapped_) {
+          input.ReleasePointer(tapAt_);
+          solveTapped_ = false;
+          return;
+        }
+        if (++solveFrames_ > solveFrameLimit) {
+          Fail(*current_, fmt::format("the level was not solved within {} frames", solveFrameLimit));
+          return;
+        }
+        if (hooks_.boardReady && !hooks_.boardReady()) return;
+        auto tile = hooks_.nextSolutionTap();
+        if (!tile) {
+          phase_ = Phase::Next;
+          continue;
+        }
+        auto at = hooks_.tilePoint ? hooks_.tilePoint(tile->first, tile->second) : std::nullopt;
+        if (!at) {
+          Fail(*current_, fmt::format("the solver asked for row {}, column {}, which has no tile", tile->first,
+                                      tile->second));
+          return;
+        }
+        tapAt_ = *at;
+        input.PressPointer(tapAt_);
+        solveTapped_ = true;
+        return;
+      }
+      case Phase::Next:
+        if (next_ >= script_.steps.size()) {
+          done_ = true;
+          return;
+        }
+        current_ = &script_.steps[next_++];
+        if (StartStep(*current_, w, h)) return;  // the step takes this frame
+        continue;
+    }
+  }
+}
+
+// Starts a step. Returns true when it takes the coming frame; immediate steps (checks,
+// screenshots) return false and the next step follows in the same gap between frames.
+bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
+  Input& input = engine_.input();
+  using K = ScriptStep::Kind;
+  auto tap = [&](Vec2 at) {
+    tapAt_ = at;
+    input.PressPointer(at);
+    phase_ = Phase::TapUp;
+    return true;
+  };
+  switch (step.kind) {
+    case K::Wait:
+    case K::Frames: {
+      framesLeft_ = step.kind == K::Wait ? std::llround(step.seconds / kTimeStep) : step.count;
+      phase_ = Phase::Frames;
+      if (framesLeft_ == 0) return false;
+      --framesLeft_;
+      return true;
+    }
+    case K::Tap:
+      return tap(ToScreen(step.point, w, h));
+    case K::TapTile: {
+      if (!hooks_.tilePoint) {
+        Fail(step, "this game has no board to tap");
+        return false;
+      }
+      auto at = hooks_.tilePoint(step.row, step.column);
+      if (!at) {
+        Fail(step, fmt::format("no tile at row {}, column {} in scene '{}'", step.row, step.column,
+                               engine_.activeSceneName()));
+        return false;
+      }
+      return tap(*at);
+    }
+    case K::Press: {
+      auto at = hooks_.buttonPoint ? hooks_.buttonPoint(step.name) : std::nullopt;
+      if (!at) {
+        Fail(step, fmt::format("no button '{}' is shown and pressable", step.name));
+        return false;
+      }
+      return tap(*at);
+    }
+    case K::Key:
+      input.PressBack();
+      return true;
+    case K::Screenshot: {
+      std::string name = step.name;
+      if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
+      std::filesystem::path file = shotDir_ / name;
+      std::string error;
+      if (!hooks_.screenshot) {
+        Fail(step, "this backend cannot take screenshots");
+        return false;
+      }
+      std::error_code ec;
+      if (!shotDir_.empty()) std::filesystem::create_directories(shotDir_, ec);
+      if (ec) {
+        Fail(step, fmt::format("cannot create {}: {}", shotDir_.string(), ec.message()));
+        return false;
+      }
+      if (!hooks_.screenshot(file, error)) {
+        Fail(step, error.empty() ? "the screenshot could not be written" : error);
+        return false;
+      }
+      shots_.push_back(file);
+      LogInfo("screenshot {}", file.string());
+      return false;
+    }
+    case K::LoadScene:
+      if (!engine_.HasScene(step.name)) {
+        Fail(step, fmt::format("there is no scene '{}'", step.name));
+        return false;
+      }
+      engine_.LoadScene(step.name);
+      framesLeft_ = 0;
+      phase_ = Phase::Frames;
+      return true;
+    case K::Solve:
+      if (!hooks_.nextSolutionTap) {
+        Fail(step, "this game has no solver");
+        return false;
+      }
+      solveTapped_ = false;
+      solveFrames_ = 0;
+      phase_ = Phase::Solve;
+      return false;
+    case K::ExpectScene:
+      if (engine_.activeSceneName() != step.name) {
+        Fail(step, fmt::format("the scene is '{}'", engine_.activeSceneName()));
+      }
+      return false;
+    case K::ExpectDialog: {
+      if (!hooks_.currentDialog) {
+        Fail(step, "this game has no dialogs");
+        return false;
+      }
+      std::string shown = hooks_.currentDialog();
+      if (shown != step.name) Fail(step, fmt::format("the dialog shown is '{}'", shown));
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace gh

@@ -1,0 +1,232 @@
+#include "platform/script.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/png.h"
+
+namespace gh {
+namespace {
+
+TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
+  ScriptParseError err;
+  auto s = ParseScript(
+      "# a run\n\nwait 0.5\nframes 3\ntap 540 960  # middle\ntap-tile 1 2\npress PlayButton\n"
+      "key escape\nscreenshot start-1\nload-scene StartScene\nsolve\nexpect-scene Building0\n"
+      "expect-dialog none\r\n",
+      "t.script", &err);
+  ASSERT_TRUE(s) << err.message;
+  ASSERT_EQ(s->steps.size(), 11u);
+  using K = ScriptStep::Kind;
+  EXPECT_EQ(s->steps[0].kind, K::Wait);
+  EXPECT_EQ(s->steps[0].seconds, 0.5);
+  EXPECT_EQ(s->steps[0].line, 3);
+  EXPECT_EQ(s->steps[1].count, 3);
+  EXPECT_EQ(s->steps[2].point, (Vec2{540, 960}));
+  EXPECT_EQ(s->steps[2].text, "tap 540 960");
+  EXPECT_EQ(s->steps[3].row, 1);
+  EXPECT_EQ(s->steps[3].column, 2);
+  EXPECT_EQ(s->steps[4].name, "PlayButton");
+  EXPECT_EQ(s->steps[6].name, "start-1");
+  EXPECT_EQ(s->steps[8].kind, K::Solve);
+  EXPECT_EQ(s->steps[10].name, "none");
+}
+
+TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"jump 3", "unknown step 'jump'"},
+      {"wait", "wait needs one number"},
+      {"wait -1", "not a number of seconds"},
+      {"wait 1s", "not a number of seconds"},
+      {"wait nan", "not a number of seconds"},
+      {"frames 2.5", "not a whole number"},
+      {"tap 10", "tap needs two numbers"},
+      {"tap 1081 5", "outside the 1080 x 1920 reference canvas"},
+      {"tap x 5", "must be numbers"},
+      {"tap-tile -1 0", "whole numbers from 0"},
+      {"key space", "unknown key 'space'"},
+      {"screenshot ../../etc/passwd", "not a plain file name"},
+      {"screenshot a/b", "not a plain file name"},
+      {"screenshot .hidden", "not a plain file name"},
+      {"solve now", "solve needs no arguments"},
+      {"press", "press needs one NAME"},
+      {"expect-scene A B", "expect-scene needs one NAME"},
+  };
+  for (const auto& c : cases) {
+    ScriptParseError err;
+    auto s = ParseScript(std::string("frames 1\n\n") + c.line + "\nframes 1\n", "bad.script", &err);
+    EXPECT_FALSE(s) << c.line;
+    EXPECT_EQ(err.line, 3) << c.line;
+    EXPECT_NE(err.message.find("bad.script:3: "), std::string::npos) << err.message;
+    EXPECT_NE(err.message.find(c.says), std::string::npos) << c.line << " -> " << err.message;
+  }
+}
+
+TEST(ScriptParse, MissingFile) {
+  ScriptParseError err;
+  EXPECT_FALSE(LoadScript("/nonexistent/dir/x.script", &err));
+  EXPECT_NE(err.message.find("cannot be read"), std::string::npos);
+}
+
+// Records, each frame, what the input said and which scene was active.
+std::vector<std::string>* gLog = nullptr;
+class InputProbe : public Component {
+ protected:
+  void OnFrame() override {
+    const Input& in = engine().input();
+    std::string e = fmt::format("{}@{:.4f}:", engine().time().frameCount, engine().time().time);
+    if (in.pointerDown) e += fmt::format(" down {} {}", in.pointerPosition.x, in.pointerPosition.y);
+    if (in.pointerUp) e += fmt::format(" up {} {}", in.pointerPosition.x, in.pointerPosition.y);
+    if (in.backPressed) e += " back";
+    gLog->push_back(e + " " + engine().activeSceneName());
+  }
+};
+
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  ScriptRunTest() { gLog = &log; }
+  ~ScriptRunTest() override { gLog = nullptr; }
+
+  static void Scene(Engine& e) {
+    auto* o = e.CreateObject("probe");
+    o->AddComponent<InputProbe>();
+  }
+
+  // Runs `text` to its end on a fresh engine with a 200 x 400 screen; returns the runner's verdict.
+  std::string Run(const std::string& text, ScriptHooks hooks = {}) {
+    log.clear();
+    Engine engine;
+    engine.RegisterScene("A", Scene);
+    engine.RegisterScene("B", Scene);
+    engine.LoadSceneNow("A");
+    ScriptParseError err;
+    auto script = ParseScript(text, "run.script", &err);
+    EXPECT_TRUE(script) << err.message;
+    ScriptRunner runner(*script, engine, std::move(hooks), shots);
+    for (int guard = 0; guard < 100000; ++guard) {
+      runner.BeforeFrame(200, 400);
+      if (runner.finished()) break;
+      engine.Step(ScriptRunner::kTimeStep);
+      ++frames;
+      runner.AfterFrame();
+    }
+    EXPECT_TRUE(runner.finished());
+    written = runner.screenshots();
+    return runner.failed() ? runner.failure() : "ok";
+  }
+
+  std::vector<std::string> log;
+  int frames = 0;
+  std::filesystem::path shots = std::filesystem::path(::testing::TempDir()) / "script_shots";
+  std::vector<std::filesystem::path> written;
+};
+
+TEST_F(ScriptRunTest, StepsTakeTheirFramesAndTapsMapFromTheReferenceCanvas) {
+  EXPECT_EQ(Run("tap 540 960\nframes 2\nkey escape\nwait 0.05\nload-scene B\nexpect-scene B\n"), "ok");
+  // tap: down, then up a frame later; frames 2; key; wait 0.05 s = 3 frames; the load's frame.
+  ASSERT_EQ(frames, 2 + 2 + 1 + 3 + 1);
+  EXPECT_NE(log[0].find("down 100 200"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("up 100 200"), std::string::npos) << log[1];
+  EXPECT_NE(log[4].find("back"), std::string::npos) << log[4];
+  EXPECT_NE(log.back().find(" B"), std::string::npos) << log.back();
+}
+
+TEST_F(ScriptRunTest, TheSameScriptGivesTheSameRun) {
+  const char* text = "frames 3\ntap 100 100\nwait 0.5\ntap 1080 1920\nkey escape\nload-scene B\nframes 4\n";
+  Run(text);
+  auto first = log;
+  Run(text);
+  EXPECT_EQ(first, log);
+  EXPECT_FALSE(first.empty());
+}
+
+TEST_F(ScriptRunTest, FailuresNameTheStepAndStopTheRun) {
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"frames 1\nexpect-scene B\nframes 50\n", "run.script:2: expect-scene B: the scene is 'A'"},
+      {"load-scene Nowhere\n", "run.script:1: load-scene Nowhere: there is no scene 'Nowhere'"},
+      {"press Play\n", "no button 'Play' is shown and pressable"},
+      {"tap-tile 0 0\n", "this game has no board"},
+      {"solve\n", "this game has no solver"},
+      {"expect-dialog none\n", "this game has no dialogs"},
+  };
+  for (const auto& c : cases) {
+    std::string verdict = Run(c.script);
+    EXPECT_NE(verdict.find(c.says), std::string::npos) << c.script << " -> " << verdict;
+    EXPECT_LT(frames, 40) << "the run went on after the failed step: " << c.script;
+    frames = 0;
+  }
+}
+
+TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
+  // A 2 x 2 "board" at known points; tile (1, 0) needs two taps, tile (0, 1) one.
+  std::vector<std::pair<int, int>> todo = {{1, 0}, {1, 0}, {0, 1}};
+  int busyFrames = 0;
+  ScriptHooks hooks;
+  hooks.tilePoint = [](int r, int c) -> std::optional<Vec2> {
+    if (r > 1 || c > 1) return std::nullopt;
+    return Vec2{50.0f + 100 * c, 50.0f + 100 * r};
+  };
+  hooks.nextSolutionTap = [&]() -> std::optional<std::pair<int, int>> {
+    if (todo.empty()) return std::nullopt;
+    auto t = todo.front();
+    todo.erase(todo.begin());
+    busyFrames = 2;  // the tile turns for a while after each tap
+    return t;
+  };
+  hooks.boardReady = [&] { return busyFrames == 0 || --busyFrames == 0; };
+  hooks.buttonPoint = [](const std::string& n) -> std::optional<Vec2> {
+    if (n == "Next") return Vec2{10, 390};
+    return std::nullopt;
+  };
+  hooks.currentDialog = [] { return std::string("LeaveLevel"); };
+  EXPECT_EQ(Run("tap-tile 1 1\nsolve\npress Next\nexpect-dialog LeaveLevel\n", hooks), "ok");
+  std::vector<std::string> downs;
+  for (const auto& l : log)
+    if (auto p = l.find("down "); p != std::string::npos) downs.push_back(l.substr(p, l.rfind(' ') - p));
+  EXPECT_EQ(downs, (std::vector<std::string>{"down 150 150", "down 50 150", "down 50 150", "down 150 50",
+                                             "down 10 390"}));
+  EXPECT_TRUE(todo.empty());
+  EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
+  EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, ASolveThatNeverEndsFails) {
+  ScriptHooks hooks;
+  hooks.tilePoint = [](int, int) { return std::optional<Vec2>(Vec2{1, 1}); };
+  hooks.nextSolutionTap = [] { return std::optional<std::pair<int, int>>({0, 0}); };
+  EXPECT_NE(Run("solve\n", hooks).find("not solved within"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, ScreenshotsGoIntoTheFolderUnderTheirName) {
+  std::filesystem::remove_all(shots);
+  ScriptHooks hooks;
+  hooks.screenshot = [](const std::filesystem::path& file, std::string&) {
+    return WritePng(file.string(), Image(4, 4, Rgba{1, 2, 3, 255}));
+  };
+  EXPECT_EQ(Run("frames 1\nscreenshot first\nscreenshot second.png\n", hooks), "ok");
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0], shots / "first.png");
+  EXPECT_EQ(written[1], shots / "second.png");
+  EXPECT_TRUE(ReadPng((shots / "first.png").string()));
+  hooks.screenshot = [](const std::filesystem::path&, std::string& e) {
+    e = "disk full";
+    return false;
+  };
+  EXPECT_NE(Run("screenshot x\n", hooks).find("screenshot x: disk full"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gh
