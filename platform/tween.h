@@ -27,6 +27,7 @@ class TweenHandle {
 
  private:
   friend class TweenRunner;
+  friend TweenHandle PunchScale(SceneObject*, Vec3, float, int, float);
   std::weak_ptr<TweenState> state_;
 };
 

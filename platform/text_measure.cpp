@@ -1,0 +1,245 @@
+#include "platform/text_measure.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace gh {
+
+namespace {
+
+const ApproximateTextMeasurer& DefaultMeasurer() {
+  static const ApproximateTextMeasurer measurer;
+  return measurer;
+}
+
+const TextMeasurer*& CurrentSlot() {
+  static const TextMeasurer* current = nullptr;
+  return current;
+}
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; }
+
+}  // namespace
+
+const TextMeasurer& TextMeasurer::Current() {
+  const TextMeasurer* m = CurrentSlot();
+  return m ? *m : DefaultMeasurer();
+}
+
+void TextMeasurer::SetCurrent(const TextMeasurer* measurer) { CurrentSlot() = measurer; }
+
+char32_t NextCodePoint(std::string_view text, size_t& pos) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char b0 = byte(pos);
+  int extra = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = b0 & 0x07;
+  } else {
+    ++pos;
+    return 0xFFFD;
+  }
+  if (pos + static_cast<size_t>(extra) >= text.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    unsigned char b = byte(pos + static_cast<size_t>(i));
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  pos += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+float ApproximateTextMeasurer::AdvanceEm(char32_t c, bool bold) {
+  float em;
+  if (c == U' ' || c == 0x00A0) {
+    em = 0.32f;
+  } else if (c == U'i' || c == U'l' || c == U'j' || c == U'!' || c == U'.' || c == U',' || c == U':' ||
+             c == U';' || c == U'\'' || c == U'|' || c == U'I') {
+    em = 0.28f;
+  } else if (c == U'm' || c == U'w' || c == U'M' || c == U'W' || c == U'@') {
+    em = 0.86f;
+  } else if ((c >= U'A' && c <= U'Z') || (c >= 0x0410 && c <= 0x042F) || c == 0x0401) {
+    em = 0.68f;  // Latin and Cyrillic capitals
+  } else if (c >= U'0' && c <= U'9') {
+    em = 0.64f;
+  } else if (c >= 0x2E80 && c <= 0xFFEF) {
+    em = 1.0f;  // CJK and full-width forms
+  } else {
+    em = 0.56f;
+  }
+  return bold ? em * 1.08f : em;
+}
+
+float ApproximateTextMeasurer::Width(std::string_view utf8, float fontPixels, bool bold, std::string_view) const {
+  float em = 0;
+  for (size_t pos = 0; pos < utf8.size();) em += AdvanceEm(NextCodePoint(utf8, pos), bold);
+  return em * fontPixels;
+}
+
+float ApproximateTextMeasurer::LineHeight(float fontPixels, std::string_view) const { return fontPixels * 1.17f; }
+
+TextBreakResult BreakLines(const TextMeasurer& m, std::string_view text, float px, bool bold, std::string_view font,
+                           bool wrap, float maxWidth, std::vector<TextLine>& lines) {
+  lines.clear();
+  TextBreakResult result;
+  // A small tolerance: a box sized to the text must not wrap it because of rounding.
+  const float limit = maxWidth + 0.01f;
+
+  size_t paraStart = 0;
+  while (true) {
+    size_t nl = text.find('\n', paraStart);
+    size_t paraEnd = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view para = text.substr(paraStart, paraEnd - paraStart);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+
+    const size_t linesBefore = lines.size();
+    if (!wrap) {
+      float w = m.Width(para, px, bold, font);
+      lines.push_back({paraStart, paraStart + para.size(), w});
+      if (w > limit) result.fitsWidth = false;
+    } else {
+      // Greedy: take words while they fit; a word wider than a line is cut.
+      size_t lineStart = 0;   // within para
+      size_t lineEnd = 0;     // end of the last word that fit
+      size_t pos = 0;
+      bool lineHasWord = false;
+      auto flush = [&](size_t s, size_t e) {
+        std::string_view seg = para.substr(s, e - s);
+        lines.push_back({paraStart + s, paraStart + e, m.Width(seg, px, bold, font)});
+      };
+      while (pos < para.size()) {
+        // Skip spaces between words.
+        size_t wordStart = pos;
+        while (wordStart < para.size()) {
+          size_t p = wordStart;
+          if (!IsSpace(NextCodePoint(para, p))) break;
+          wordStart = p;
+        }
+        if (wordStart >= para.size()) break;
+        size_t wordEnd = wordStart;
+        while (wordEnd < para.size()) {
+          size_t p = wordEnd;
+          if (IsSpace(NextCodePoint(para, p))) break;
+          wordEnd = p;
+        }
+        if (!lineHasWord) lineStart = wordStart;
+        float w = m.Width(para.substr(lineStart, wordEnd - lineStart), px, bold, font);
+        if (w <= limit) {
+          lineEnd = wordEnd;
+          lineHasWord = true;
+          pos = wordEnd;
+          continue;
+        }
+        if (lineHasWord) {
+          // The word goes to the next line.
+          flush(lineStart, lineEnd);
+          lineHasWord = false;
+          pos = wordStart;
+          continue;
+        }
+        // A single word wider than the line: cut it between characters.
+        result.fitsWidth = false;
+        size_t cut = wordStart;
+        size_t p = wordStart;
+        while (p < wordEnd) {
+          size_t next = p;
+          NextCodePoint(para, next);
+          if (m.Width(para.substr(wordStart, next - wordStart), px, bold, font) > limit && cut > wordStart) break;
+          cut = next;
+          p = next;
+        }
+        if (cut >= wordEnd) {
+          lineStart = wordStart;
+          lineEnd = wordEnd;
+          lineHasWord = true;
+          pos = wordEnd;
+        } else {
+          flush(wordStart, cut);
+          pos = cut;
+        }
+      }
+      if (lineHasWord) flush(lineStart, lineEnd);
+      // An empty paragraph (or one of spaces only) still takes a line.
+      if (lines.size() == linesBefore) lines.push_back({paraStart, paraStart, 0});
+    }
+    if (nl == std::string_view::npos) break;
+    paraStart = nl + 1;
+  }
+  for (const TextLine& l : lines) result.width = std::max(result.width, l.width);
+  result.height = static_cast<float>(lines.size()) * m.LineHeight(px, font);
+  return result;
+}
+
+float FitFontSize(const TextMeasurer& m, std::string_view text, float minSize, float maxSize, float boxWidth,
+                  float boxHeight, float pixelsPerUnit, bool bold, std::string_view font, bool wrap,
+                  std::vector<TextLine>& scratch) {
+  int lo = static_cast<int>(std::ceil(std::max(1.0f, minSize)));
+  int hi = static_cast<int>(std::floor(std::max(maxSize, static_cast<float>(lo))));
+  if (pixelsPerUnit <= 0) pixelsPerUnit = 1;
+  const float wPx = boxWidth * pixelsPerUnit, hPx = boxHeight * pixelsPerUnit;
+  auto fits = [&](int size) {
+    float px = static_cast<float>(size) * pixelsPerUnit;
+    TextBreakResult r = BreakLines(m, text, px, bold, font, wrap, wPx, scratch);
+    return r.fitsWidth && r.width <= wPx + 0.01f && r.height <= hPx + 0.01f;
+  };
+  if (!fits(lo)) return static_cast<float>(lo);
+  // Fitting is monotone in the size: the largest size that fits, by bisection.
+  while (lo < hi) {
+    int mid = lo + (hi - lo + 1) / 2;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return static_cast<float>(lo);
+}
+
+void StripRichText(std::string_view text, std::string& out) {
+  out.clear();
+  static constexpr std::string_view kTags[] = {"b", "i", "u", "s", "color", "size", "font", "material"};
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      size_t close = text.find('>', i + 1);
+      if (close != std::string_view::npos) {
+        std::string_view inner = text.substr(i + 1, close - i - 1);
+        if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
+        size_t nameEnd = inner.find_first_of("= ");
+        std::string_view name = inner.substr(0, nameEnd);
+        bool known = false;
+        for (std::string_view t : kTags) {
+          if (name.size() != t.size()) continue;
+          bool same = true;
+          for (size_t k = 0; k < t.size(); ++k)
+            if (std::tolower(static_cast<unsigned char>(name[k])) != t[k]) same = false;
+          if (same) known = true;
+        }
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out.push_back(text[i]);
+    ++i;
+  }
+}
+
+}  // namespace gh
