@@ -116,7 +116,8 @@ class Canvas : public Component {
   UiAffine CanvasToScreen(int screenWidth, int screenHeight) const;
   Vec2 ScreenToCanvas(Vec2 screen, int screenWidth, int screenHeight) const;
 
-  // The canvas that lays out `object`: the nearest Canvas at or above it, or null.
+  // The canvas that lays out `object`: the top-most Canvas at or above it, or null. A
+  // canvas inside another canvas is laid out and drawn as part of the outer one.
   static Canvas* Of(const SceneObject* object);
 
  protected:
@@ -208,6 +209,7 @@ class Text : public Graphic {
     std::string text, font;
     float minSize = -1, maxSize = -1, boxW = -1, boxH = -1, ppu = -1;
     bool bold = false, wrap = false;
+    const void* measurer = nullptr;
     float result = 0;
   };
   mutable FitCache fit_;
@@ -291,7 +293,8 @@ struct PointerEventData {
   Vec2 position;       // screen pixels, now
   Vec2 pressPosition;  // where the pointer went down
   // Begin-drag: the whole movement since the press (it crossed the drag threshold).
-  // Drag: the movement since the previous drag event. End-drag: zero.
+  // Drag: the movement since the previous frame (the frame a drag begins also gets a
+  // drag event). End-drag: zero.
   Vec2 delta;
   // The object under the pointer that is top-most, followed by its ancestors up to
   // and including its canvas's object.
