@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "board/level_data.h"
+#include "tools/levelgen/counter.h"
 #include "tools/levelgen/generator.h"
+#include "tools/levelgen/levels.h"
+#include "tools/levelgen/solver.h"
 
 namespace {
 
@@ -60,6 +64,42 @@ int Generate(long count, int w, int h, uint64_t seed) {
   return 0;
 }
 
+int Levels(const std::string& dir, uint64_t seed) {
+  const LevelSet set = MakeShippedLevels(seed);
+  const std::string error = WriteLevelSet(set, dir);
+  if (!error.empty()) {
+    std::fprintf(stderr, "levelgen: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("wrote %zu levels and catalogue.json to %s\n", set.levels.size(), dir.c_str());
+  return 0;
+}
+
+// Reports, per level file: size, tiles, least taps, what the solver makes of it and how many
+// solutions the counter finds.
+int Solve(const std::vector<std::string_view>& files) {
+  int failures = 0;
+  Deducer deducer;
+  for (std::string_view file : files) {
+    const Loaded<LevelData> level = LoadLevelFile(std::string(file));
+    if (!level) {
+      std::fprintf(stderr, "%s\n", level.error.c_str());
+      ++failures;
+      continue;
+    }
+    const Puzzle puzzle = PuzzleOf(*level);
+    const SolveStatus status = deducer.Solve(puzzle);
+    const CountResult count = CountSolutions(puzzle, 2);
+    int tiles = 0;
+    for (SideMask m : puzzle.masks) tiles += m != 0;
+    std::printf("%s: %dx%d, %d tiles, %d least taps, %s, %d%s solution(s)\n", std::string(file).c_str(),
+                puzzle.width, puzzle.height, tiles, LeastTapsOf(*level), SolveStatusName(status),
+                count.solutions, count.complete ? "" : "+?");
+    if (status != SolveStatus::Solved || count.solutions != 1) ++failures;
+  }
+  return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,5 +119,7 @@ int main(int argc, char** argv) {
     if (count < 0 || !ParseSize(args[2], w, h)) return Usage(stderr);
     return Generate(count, w, h, seed);
   }
+  if (args[0] == "--levels" && args.size() >= 2) return Levels(std::string(args[1]), seed);
+  if (args[0] == "--solve" && args.size() >= 2) return Solve({args.begin() + 1, args.end()});
   return Usage(stderr);
 }
