@@ -1,0 +1,79 @@
+#pragma once
+// Files under the persistent data directory, and the two ways the game writes and reads the files
+// that hold what the player earned:
+//
+//  - ReplaceFile: write a temporary file beside the target, flush it to disk, keep the previous
+//    target as the backup, then rename the temporary over the target. Whatever step fails or
+//    wherever the process dies, the target (or failing that its backup) is a complete file, old
+//    or new, never a mix.
+//  - ReadWithFallback: read the target; if it is missing or the caller rejects its contents, set
+//    the bad file aside for inspection and try the backup; say in the log what happened.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace gh {
+
+// The process-wide data directory. The app sets it from --data-dir; until then it is the default.
+void SetDataDirectory(std::filesystem::path dir);
+// Creates the directory (and its parents) when it does not exist yet; throws std::system_error
+// when it cannot be created.
+std::filesystem::path DataDirectory();
+// $XDG_DATA_HOME/gridhaven when that variable holds an absolute path, else ~/.local/share/gridhaven
+// (the current directory's .gridhaven when there is no home either).
+std::filesystem::path DefaultDataDirectory();
+
+// Where a target's backup and temporary file live: beside it, so the final renames never cross
+// file systems.
+std::filesystem::path BackupPath(const std::filesystem::path& target);
+std::filesystem::path TempPath(const std::filesystem::path& target);
+
+// The steps of ReplaceFile, in order, for failure injection in tests.
+enum class WriteStep {
+  CreateTemp,     // open the temporary file
+  WriteData,      // write the bytes (a failure here leaves half of them in the temporary file)
+  FlushData,      // fsync the temporary file
+  KeepBackup,     // make the current target the backup (a hard link or a copy, then a rename)
+  RenameIntoPlace,
+  SyncDirectory,  // fsync the directory so the renames are durable
+};
+std::string_view WriteStepName(WriteStep step);
+
+// What an injected fault does: Fail reports an I/O error and cleans up like a real error would;
+// Crash stops at once and leaves every file exactly as a killed process would.
+enum class WriteFault { None, Fail, Crash };
+using WriteFaultHook = std::function<WriteFault(const std::filesystem::path& target, WriteStep step)>;
+// Installs a hook consulted before every step (tests only); an empty hook removes it.
+void SetWriteFaultHook(WriteFaultHook hook);
+
+// Thrown for an injected Crash: the caller's process is considered dead from that point on.
+struct SimulatedCrash {
+  WriteStep step;
+};
+
+// Writes `bytes` to `target` as described above. With keepBackup false the previous target is
+// simply replaced (preferences). Throws std::system_error naming the step and the file.
+void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true);
+
+// The whole file, or nothing when it does not exist; throws std::system_error for other errors.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file);
+
+// Renames a damaged file to "<name>.bad-<UTC stamp>" (a suffix makes it unique) so the next save
+// does not overwrite the evidence. Returns the new path, or nothing (and a log line) if it failed.
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file);
+
+enum class ReadSource { Primary, Backup, None };
+
+// Reads `target`, handing the bytes to `accept`, which throws (any std::exception) to reject them.
+// A rejected or unreadable target is set aside and the backup tried the same way; a rejected
+// backup is set aside too. Returns which copy was accepted, or None when neither was.
+ReadSource ReadWithFallback(const std::filesystem::path& target,
+                            const std::function<void(const std::vector<uint8_t>&)>& accept);
+
+}  // namespace gh

@@ -1,0 +1,231 @@
+#pragma once
+// MS-NRBF, the .NET binary serialization format: a document model, a writer that lays records out
+// the way the .NET binary formatter does, and a reader for whatever a real formatter writes.
+//
+// The document is an object graph: class objects (with a shared layout: name, library, member
+// names and types), arrays and strings, linked by index. Value-type objects (structs, enums) are
+// written inline where they are used; every other object is written once, after the root, in the
+// order the formatter first meets it, and referred to by id.
+//
+// The reader treats its input as hostile: every length, id, reference, record type and nesting
+// depth is checked before use, no allocation follows a size beyond what the remaining bytes can
+// hold, and any fault is a DecodeError carrying the byte offset. It never crashes or hangs.
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/datetime.h"
+
+namespace gh::nrbf {
+
+enum class RecordType : uint8_t {
+  SerializedStreamHeader = 0,
+  ClassWithId = 1,
+  SystemClassWithMembers = 2,
+  ClassWithMembers = 3,
+  SystemClassWithMembersAndTypes = 4,
+  ClassWithMembersAndTypes = 5,
+  BinaryObjectString = 6,
+  BinaryArray = 7,
+  MemberPrimitiveTyped = 8,
+  MemberReference = 9,
+  ObjectNull = 10,
+  MessageEnd = 11,
+  BinaryLibrary = 12,
+  ObjectNullMultiple256 = 13,
+  ObjectNullMultiple = 14,
+  ArraySinglePrimitive = 15,
+  ArraySingleObject = 16,
+  ArraySingleString = 17,
+  MethodCall = 21,
+  MethodReturn = 22,
+};
+
+enum class BinaryType : uint8_t {
+  Primitive = 0,
+  String = 1,
+  Object = 2,
+  SystemClass = 3,
+  Class = 4,
+  ObjectArray = 5,
+  StringArray = 6,
+  PrimitiveArray = 7,
+};
+
+enum class PrimitiveType : uint8_t {
+  None = 0,
+  Boolean = 1,
+  Byte = 2,
+  Char = 3,
+  Decimal = 5,
+  Double = 6,
+  Int16 = 7,
+  Int32 = 8,
+  Int64 = 9,
+  SByte = 10,
+  Single = 11,
+  TimeSpan = 12,
+  DateTime = 13,
+  UInt16 = 14,
+  UInt32 = 15,
+  UInt64 = 16,
+  Null = 17,
+  String = 18,
+};
+
+enum class ArrayShape : uint8_t {
+  Single = 0,
+  Jagged = 1,
+  Rectangular = 2,
+  SingleOffset = 3,
+  JaggedOffset = 4,
+  RectangularOffset = 5,
+};
+
+std::string_view RecordTypeName(uint8_t type);
+std::string_view PrimitiveTypeName(PrimitiveType type);
+
+// The identity of the core library, which the format never names in a library record.
+inline constexpr std::string_view kCoreLibrary =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+
+inline constexpr int32_t kNoLibrary = -1;  // a layout or member type of the core library
+
+// The declared type of a member (or of an array's elements).
+struct MemberType {
+  BinaryType binary = BinaryType::Object;
+  PrimitiveType primitive = PrimitiveType::None;  // Primitive, PrimitiveArray
+  std::string className;                          // SystemClass, Class
+  int32_t library = kNoLibrary;                   // Class: index into Document::libraries
+
+  static MemberType Primitive(PrimitiveType p) { return {BinaryType::Primitive, p, {}, kNoLibrary}; }
+  static MemberType String() { return {BinaryType::String, PrimitiveType::None, {}, kNoLibrary}; }
+  static MemberType SystemClass(std::string name) {
+    return {BinaryType::SystemClass, PrimitiveType::None, std::move(name), kNoLibrary};
+  }
+  static MemberType Class(std::string name, int32_t library) {
+    return {BinaryType::Class, PrimitiveType::None, std::move(name), library};
+  }
+  bool operator==(const MemberType&) const = default;
+};
+
+struct ClassLayout {
+  std::string name;
+  int32_t library = kNoLibrary;  // index into Document::libraries; kNoLibrary: the core library
+  std::vector<std::string> memberNames;
+  std::vector<MemberType> memberTypes;
+  // False for the records without member types: every value is then a record of its own.
+  bool typed = true;
+};
+
+struct Library {
+  int32_t id = 0;  // the id in the stream (reader); the writer assigns its own
+  std::string name;
+};
+
+using ObjectIndex = uint32_t;
+inline constexpr ObjectIndex kNoObject = UINT32_MAX;
+
+enum class ValueKind : uint8_t { Null, Primitive, Object };
+
+// A member value or array item: null, a primitive (its bits as the format stores them,
+// zero-extended), or a link to an object of the document.
+struct Value {
+  ValueKind kind = ValueKind::Null;
+  PrimitiveType type = PrimitiveType::None;
+  ObjectIndex object = kNoObject;
+  uint64_t bits = 0;  // Char: the code point; Decimal: index into Document::decimals
+
+  static Value Null() { return {}; }
+  static Value Ref(ObjectIndex index) { return {ValueKind::Object, PrimitiveType::None, index, 0}; }
+  static Value Primitive(PrimitiveType type, uint64_t bits) { return {ValueKind::Primitive, type, kNoObject, bits}; }
+  static Value Bool(bool b) { return Primitive(PrimitiveType::Boolean, b ? 1 : 0); }
+  static Value Int32(int32_t v) { return Primitive(PrimitiveType::Int32, static_cast<uint32_t>(v)); }
+  static Value Int64(int64_t v) { return Primitive(PrimitiveType::Int64, static_cast<uint64_t>(v)); }
+  static Value Span(TimeSpan t) { return Primitive(PrimitiveType::TimeSpan, static_cast<uint64_t>(t.Ticks())); }
+  static Value Date(DateTime d);
+
+  bool IsPrimitive(PrimitiveType t) const { return kind == ValueKind::Primitive && type == t; }
+  int32_t AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(bits)); }
+  int64_t AsInt64() const { return static_cast<int64_t>(bits); }
+  bool AsBool() const { return bits != 0; }
+  TimeSpan AsTimeSpan() const { return TimeSpan(static_cast<int64_t>(bits)); }
+  DateTime AsDateTime() const;  // the reader has checked the range
+};
+
+// A DateTime as the format stores it: ticks in the low 62 bits, the kind in the top two
+// (1 UTC, 2 local, 3 local in the repeated hour of a daylight-saving change).
+uint64_t DateTimeBits(DateTime d);
+
+enum class ObjectKind : uint8_t { Class, Array, String };
+
+struct Object {
+  ObjectKind kind = ObjectKind::Class;
+  // Structs and enums: written inline where used, never referred to. Reader: the record was nested.
+  bool valueType = false;
+  int32_t id = 0;      // reader: the id in the stream
+  size_t offset = 0;   // reader: where the object's record starts
+  uint32_t layout = 0;  // Class: index into Document::layouts
+  // Class: the member values in layout order. Array: the items, last index fastest.
+  std::vector<Value> values;
+  // Array.
+  ArrayShape shape = ArrayShape::Single;
+  std::vector<int32_t> lengths;
+  std::vector<int32_t> lowerBounds;
+  MemberType elementType;
+  // String.
+  std::string text;
+};
+
+class Document {
+ public:
+  std::vector<Library> libraries;
+  std::vector<ClassLayout> layouts;
+  std::vector<Object> objects;
+  std::vector<std::string> decimals;
+  ObjectIndex root = kNoObject;
+
+  int32_t AddLibrary(std::string name);
+  uint32_t AddLayout(ClassLayout layout);
+  ObjectIndex AddClass(uint32_t layout, std::vector<Value> values, bool valueType = false);
+  ObjectIndex AddString(std::string text);
+  // A single-dimension array with lower bound 0.
+  ObjectIndex AddArray(MemberType elementType, std::vector<Value> items);
+
+  const Object& At(ObjectIndex index) const { return objects.at(index); }
+  const ClassLayout& LayoutOf(const Object& object) const { return layouts.at(object.layout); }
+  // The value of a class object's member, or nullptr when the class has no such member.
+  const Value* Member(const Object& object, std::string_view name) const;
+  // The library name of a class object ("" for the core library).
+  std::string_view LibraryOf(const Object& object) const;
+};
+
+// Encodes the document rooted at doc.root. Throws std::invalid_argument for an inconsistent
+// document (a primitive member holding an object, a value-type root, a dangling index ...).
+std::vector<uint8_t> Write(const Document& doc);
+void Write(const Document& doc, std::vector<uint8_t>& out);
+
+class DecodeError : public std::runtime_error {
+ public:
+  DecodeError(size_t offset, const std::string& fault);
+  size_t offset() const { return offset_; }
+  const std::string& fault() const { return fault_; }
+
+ private:
+  size_t offset_;
+  std::string fault_;
+};
+
+struct ReadLimits {
+  int maxDepth = 64;             // records nested inside records
+  size_t slotsPerByte = 16;      // array items (nulls included) per byte of input, at most
+};
+
+// Decodes one stream (header to message end; nothing may follow). Throws DecodeError.
+Document Read(std::span<const uint8_t> bytes, const ReadLimits& limits = {});
+
+}  // namespace gh::nrbf

@@ -1,0 +1,48 @@
+#include "progress/save_file.h"
+
+#include <fmt/format.h>
+
+#include "platform/log.h"
+#include "platform/nrbf.h"
+
+namespace gh {
+
+std::filesystem::path SaveFilePath() { return DataDirectory() / "state.s"; }
+
+void WriteSaveFile(const DataHolder& holder, const std::filesystem::path& file) {
+  std::vector<uint8_t> bytes = EncodeDataHolder(holder);
+  ReplaceFile(file, bytes, true);
+}
+
+std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file) {
+  std::optional<DataHolder> holder;
+  ReadSource source = ReadWithFallback(file, [&](const std::vector<uint8_t>& bytes) { holder = DecodeDataHolder(bytes); });
+  if (source == ReadSource::None || !holder) return std::nullopt;
+  return LoadedSave{std::move(*holder), source};
+}
+
+int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = ReadWholeFile(file);
+  } catch (const std::exception& e) {
+    err << fmt::format("{}: cannot read: {}\n", file.string(), e.what());
+    return 1;
+  }
+  if (!bytes) {
+    err << fmt::format("{}: no such file\n", file.string());
+    return 1;
+  }
+  try {
+    DataHolder holder = DecodeDataHolder(*bytes);
+    out << DataHolderToJson(holder).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+    return 0;
+  } catch (const nrbf::DecodeError& e) {
+    err << fmt::format("{}: byte offset {}: {}\n", file.string(), e.offset(), e.fault());
+  } catch (const std::exception& e) {
+    err << fmt::format("{}: {}\n", file.string(), e.what());
+  }
+  return 1;
+}
+
+}  // namespace gh

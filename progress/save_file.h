@@ -1,0 +1,36 @@
+#pragma once
+// The save file "state.s" in the data directory: written whole on every save through the
+// replace-with-backup writer, read back with a fallback to the backup, and shown as JSON for
+// players and support ("gridhaven --show-save FILE").
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "platform/files.h"
+#include "progress/data_holder.h"
+
+namespace gh {
+
+// DataDirectory() / "state.s".
+std::filesystem::path SaveFilePath();
+
+// Encodes and writes the record; the previous file becomes the backup. Throws std::system_error
+// when the file cannot be written (the previous file and its backup are then left intact).
+void WriteSaveFile(const DataHolder& holder, const std::filesystem::path& file = SaveFilePath());
+
+struct LoadedSave {
+  DataHolder holder;
+  ReadSource source = ReadSource::Primary;
+};
+
+// Reads the save file; a damaged one is set aside and logged, and the backup is tried. Nothing
+// when neither copy exists or can be read.
+std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file = SaveFilePath());
+
+// Prints the record in `file` as one JSON object on `out` and returns 0; for a file that cannot be
+// read or decoded prints one line naming the file, the byte offset and the fault on `err` and
+// returns 1.
+int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+
+}  // namespace gh
