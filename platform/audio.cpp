@@ -14,6 +14,16 @@ AudioDevice*& CurrentAudioDevice() {
 
 }  // namespace
 
+AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, const std::vector<int16_t>& samples) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sampleRate = sampleRate;
+  clip->channels = channels;
+  clip->samples.resize(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) clip->samples[i] = static_cast<float>(samples[i]) / 32768.0f;
+  return clip;
+}
+
 AudioDevice& AudioDevice::Current() {
   if (AudioDevice* d = CurrentAudioDevice()) return *d;
   static SilentAudioDevice fallback;

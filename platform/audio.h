@@ -35,6 +35,9 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+// A clip from 16-bit samples (the synthesizer's output), scaled to [-1, 1].
+AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, const std::vector<int16_t>& samples);
+
 // One sounding clip, named by the device when it starts it; 0 means none.
 using VoiceId = uint64_t;
 

@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -186,7 +187,9 @@ void ScriptRunner::Fail(const ScriptStep& step, const std::string& reason) {
 
 Vec2 ScriptRunner::ToScreen(Vec2 reference, int w, int h) const {
   if (hooks_.referenceToScreen) return hooks_.referenceToScreen(reference, w, h);
-  return {reference.x * static_cast<float>(w) / kReferenceWidth, reference.y * static_cast<float>(h) / kReferenceHeight};
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float scale = std::min(fw / kReferenceWidth, fh / kReferenceHeight);
+  return {fw / 2 + (reference.x - kReferenceWidth / 2) * scale, fh / 2 + (reference.y - kReferenceHeight / 2) * scale};
 }
 
 void ScriptRunner::BeforeFrame(int screenWidth, int screenHeight) {

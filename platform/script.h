@@ -72,8 +72,8 @@ struct ScriptHooks {
   // Screen point of the interface button named `name` when it is shown and can be
   // pressed; nothing otherwise.
   std::function<std::optional<Vec2>(const std::string& name)> buttonPoint;
-  // Reference pixels to screen pixels; when empty, the reference canvas is stretched
-  // over the screen.
+  // Reference pixels to screen pixels; when empty, the interface's rule: the
+  // 1080 x 1920 area scaled by min(width / 1080, height / 1920), centred on the screen.
   std::function<Vec2(Vec2 reference, int screenWidth, int screenHeight)> referenceToScreen;
   // Writes a PNG of the frame last drawn; false (with a reason) when it could not.
   std::function<bool(const std::filesystem::path& file, std::string& error)> screenshot;

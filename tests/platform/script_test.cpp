@@ -131,12 +131,15 @@ class ScriptRunTest : public ::testing::Test {
 };
 
 TEST_F(ScriptRunTest, StepsTakeTheirFramesAndTapsMapFromTheReferenceCanvas) {
-  EXPECT_EQ(Run("tap 540 960\nframes 2\nkey escape\nwait 0.05\nload-scene B\nexpect-scene B\n"), "ok");
+  EXPECT_EQ(Run("tap 540 960\ntap 0 0\nframes 2\nkey escape\nwait 0.05\nload-scene B\nexpect-scene B\n"), "ok");
   // tap: down, then up a frame later; frames 2; key; wait 0.05 s = 3 frames; the load's frame.
-  ASSERT_EQ(frames, 2 + 2 + 1 + 3 + 1);
+  ASSERT_EQ(frames, 2 + 2 + 2 + 1 + 3 + 1);
   EXPECT_NE(log[0].find("down 100 200"), std::string::npos) << log[0];
   EXPECT_NE(log[1].find("up 100 200"), std::string::npos) << log[1];
-  EXPECT_NE(log[4].find("back"), std::string::npos) << log[4];
+  // The 200 x 400 screen is narrower than the reference shape: the reference area is
+  // 200 wide and centred vertically, so its corner lies 22.2 pixels down.
+  EXPECT_NE(log[2].find("down 0 22.22"), std::string::npos) << log[2];
+  EXPECT_NE(log[6].find("back"), std::string::npos) << log[6];
   EXPECT_NE(log.back().find(" B"), std::string::npos) << log.back();
 }
 
