@@ -122,7 +122,9 @@ bool AnimationController::ConditionsHold(const AnimationTransition& t) const {
   }
   if (t.hasExitTime) {
     if (!current_ || current_->duration <= 0) return false;
-    if (stateTime_ < t.exitTime * current_->duration - 1e-6f) return false;
+    // Leaving at the very end waits until the state has been shown at its end and its
+    // finish reported (the step before); earlier exit times leave as soon as reached.
+    if (t.exitTime >= 1 ? !finished_ : stateTime_ < t.exitTime * current_->duration - 1e-6f) return false;
   }
   return true;
 }

@@ -55,7 +55,7 @@ struct AnimationTransition {
   std::string to;
   std::vector<AnimationCondition> conditions;  // all must hold; none: always
   // When set, the transition waits until the state has run this fraction of its
-  // duration (1: until it finishes).
+  // duration; at 1, until the step after the one in which it finished.
   bool hasExitTime = false;
   float exitTime = 1;
   // For transitions from any state: whether it may restart the state it leads to.
