@@ -1,3 +1,2 @@
 # The level generator's own tests and the shipped-level checks call into levelgen's library.
 target_link_libraries(gridhaven_tests PRIVATE levelgen_lib)
-target_compile_definitions(gridhaven_tests PRIVATE GRIDHAVEN_LEVELGEN_ASSETS="${CMAKE_SOURCE_DIR}/assets/levels")

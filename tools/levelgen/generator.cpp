@@ -297,4 +297,27 @@ int LeastTaps(const std::vector<SideMask>& placed, const std::vector<SideMask>& 
   return taps;
 }
 
+std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {
+  static const char hex[] = "0123456789abcdef";
+  std::string line = std::to_string(net.solution.width) + "x" + std::to_string(net.solution.height) + ":";
+  for (SideMask m : placed) line += hex[m & 15];
+  line += ':';
+  line += std::to_string(net.source);
+  line += '\n';
+  return line;
+}
+
+void GenerateBoards(long count, int width, int height, uint64_t seed,
+                    const std::function<void(std::string_view)>& emit) {
+  Rng rng(seed);
+  Generator gen;
+  NetworkParams params;
+  params.width = width;
+  params.height = height;
+  for (long n = 0; n < count; ++n) {
+    const Network net = gen.Make(params, rng);
+    emit(BoardLine(net, Scramble(net.solution, rng)));
+  }
+}
+
 }  // namespace gh::levelgen

@@ -5,6 +5,9 @@
 // region is swapped for another, which changes the pieces there, and the solver runs again.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/levelgen/puzzle.h"
@@ -64,5 +67,12 @@ std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng);
 
 // Least clockwise taps that take each placed pattern to its solved pattern, summed.
 int LeastTaps(const std::vector<SideMask>& placed, const std::vector<SideMask>& solved);
+
+// One board as `--generate` prints it: "WxH:" then one hex digit per cell, row-major, for the
+// pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":" and the source's cell index.
+std::string BoardLine(const Network& net, const std::vector<SideMask>& placed);
+// `count` full boards (no blank cells) of width x height, scrambled, one line each, made from `seed`.
+void GenerateBoards(long count, int width, int height, uint64_t seed,
+                    const std::function<void(std::string_view)>& emit);
 
 }  // namespace gh::levelgen

@@ -40,28 +40,17 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 }
 
 int Generate(long count, int w, int h, uint64_t seed) {
-  Rng rng(seed);
-  Generator gen;
-  NetworkParams params;
-  params.width = w;
-  params.height = h;
-  std::string line;
-  static const char hex[] = "0123456789abcdef";
-  for (long n = 0; n < count; ++n) {
-    const Network net = gen.Make(params, rng);
-    const std::vector<SideMask> placed = Scramble(net.solution, rng);
-    line.clear();
-    line += std::to_string(w);
-    line += 'x';
-    line += std::to_string(h);
-    line += ':';
-    for (SideMask m : placed) line += hex[m & 15];
-    line += ':';
-    line += std::to_string(net.source);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-  return 0;
+  // Lines are gathered into large writes; the generator is fast enough for stdio to matter.
+  std::string buffer;
+  GenerateBoards(count, w, h, seed, [&](std::string_view line) {
+    buffer += line;
+    if (buffer.size() > (1 << 16)) {
+      std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+      buffer.clear();
+    }
+  });
+  std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 int Levels(const std::string& dir, uint64_t seed) {

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/levelgen/counter.h"
+#include "tools/levelgen/generator.h"
+#include "tools/levelgen/levels.h"
+#include "tools/levelgen/solver.h"
+
+namespace gh::levelgen {
+namespace {
+
+// The plainest possible oracle: every distinct turn of every tile, tried in row-major order with
+// only the sides toward already placed tiles matched, and the game's closed-circuit rule on each
+// complete board. Returns the solutions found (up to `cap`).
+std::vector<std::vector<SideMask>> BruteForce(const Puzzle& p, size_t cap = 16) {
+  std::vector<std::vector<SideMask>> found;
+  std::vector<SideMask> board(p.masks.size(), 0);
+  const int w = p.width;
+  auto place = [&](auto&& self, int i) -> void {
+    if (found.size() >= cap) return;
+    if (i == p.Cells()) {
+      if (IsClosedCircuit(board, p.types, p.MaxRow(), p.MaxColumn())) found.push_back(board);
+      return;
+    }
+    const SideMask m = p.masks[static_cast<size_t>(i)];
+    for (int k = 0; k < DistinctRotations(m); ++k) {
+      const SideMask t = ShiftClockwise(m, k);
+      const int r = i / w, c = i % w;
+      if (r > 0 && IsOpen(t, kSideTop) != IsOpen(board[static_cast<size_t>(i - w)], kSideBottom)) continue;
+      if (c > 0 && IsOpen(t, kSideLeft) != IsOpen(board[static_cast<size_t>(i - 1)], kSideRight)) continue;
+      board[static_cast<size_t>(i)] = t;
+      self(self, i + 1);
+    }
+  };
+  place(place, 0);
+  return found;
+}
+
+struct HandCase {
+  const char* name;
+  std::vector<std::string> rows;
+  SolveStatus status;
+  int solutions;
+};
+
+// Hex digit per cell (bit 0 top, 1 right, 2 bottom, 3 left), S after the source's digit.
+const HandCase kHandCases[] = {
+    {"source and robot in a row", {"1S4"}, SolveStatus::Solved, 1},
+    {"winding path", {"1S5c", "153"}, SolveStatus::Solved, 1},
+    // The cross in the middle lets the two corners beside it swap.
+    {"cross lets corners swap", {"2Sc4", "6f9", "138"}, SolveStatus::Ambiguous, 2},
+    {"odd number of ends", {"1S11"}, SolveStatus::Contradiction, 0},
+    {"robot with nowhere to go", {"1S", "0"}, SolveStatus::Contradiction, 0},
+    {"straight on a one-wide board", {"1S", "5", "1"}, SolveStatus::Solved, 1},
+    {"straight turned across a one-wide board", {"1S", "a", "1"}, SolveStatus::Solved, 1},
+    {"loop needed around a source", {"6S3", "36"}, SolveStatus::Solved, 1},
+    {"corner loop that cannot reach the source", {"33", "33", "11S"}, SolveStatus::Contradiction, 0},
+};
+
+TEST(LevelgenSolverTest, HandMadeBoards) {
+  Deducer d;
+  for (const HandCase& c : kHandCases) {
+    SCOPED_TRACE(c.name);
+    const Puzzle p = PuzzleFromRows(c.rows);
+    ASSERT_GT(p.Cells(), 0);
+    EXPECT_EQ(d.Solve(p), c.status);
+    const CountResult count = CountSolutions(p, 5);
+    EXPECT_TRUE(count.complete);
+    EXPECT_EQ(count.solutions, c.solutions);
+    const auto brute = BruteForce(p);
+    EXPECT_EQ(static_cast<int>(brute.size()), c.solutions);
+    if (c.status == SolveStatus::Solved) {
+      ASSERT_EQ(brute.size(), 1u);
+      EXPECT_EQ(d.Solution(), brute[0]);
+      EXPECT_TRUE(d.UnresolvedCells().empty());
+    }
+    if (c.status == SolveStatus::Ambiguous) EXPECT_FALSE(d.UnresolvedCells().empty());
+  }
+}
+
+// Random boards made by opening random sides of a grid (loops, several pieces, blank cells), with
+// a source in some or all pieces, then turned at random. The counter must agree with brute force;
+// the solver may stall, but whatever it concludes must be true.
+TEST(LevelgenSolverTest, AgreesWithBruteForceOnRandomBoards) {
+  Rng rng(99);
+  Deducer d;
+  int solved = 0, contradictions = 0, ambiguous = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    Puzzle p;
+    p.width = 2 + static_cast<int>(rng.Below(3));
+    p.height = 2 + static_cast<int>(rng.Below(2));
+    p.masks.assign(static_cast<size_t>(p.Cells()), 0);
+    const uint32_t openChance = 300 + rng.Below(500);
+    for (int i = 0; i < p.Cells(); ++i) {
+      const int r = i / p.width, c = i % p.width;
+      if (c + 1 < p.width && rng.Chance(openChance)) {
+        p.masks[static_cast<size_t>(i)] |= 2;
+        p.masks[static_cast<size_t>(i + 1)] |= 8;
+      }
+      if (r + 1 < p.height && rng.Chance(openChance)) {
+        p.masks[static_cast<size_t>(i)] |= 4;
+        p.masks[static_cast<size_t>(i + p.width)] |= 1;
+      }
+    }
+    p.types.resize(p.masks.size());
+    for (size_t i = 0; i < p.masks.size(); ++i) p.types[i] = TypeForCell(p.masks[i]);
+    // One source, or a few.
+    const int sources = 1 + static_cast<int>(rng.Below(2));
+    for (int s = 0; s < sources; ++s) {
+      const size_t i = rng.Below(static_cast<uint32_t>(p.Cells()));
+      if (p.masks[i]) p.types[i] = kTileSource;
+    }
+    for (size_t i = 0; i < p.masks.size(); ++i) p.masks[i] = ShiftClockwise(p.masks[i], static_cast<int>(rng.Below(4)));
+    SCOPED_TRACE(trial);
+    const auto brute = BruteForce(p, 64);
+    const CountResult count = CountSolutions(p, 64);
+    ASSERT_TRUE(count.complete);
+    ASSERT_EQ(count.solutions, static_cast<int>(brute.size()));
+    switch (d.Solve(p)) {
+      case SolveStatus::Solved:
+        ++solved;
+        ASSERT_EQ(brute.size(), 1u);
+        EXPECT_EQ(d.Solution(), brute[0]);
+        break;
+      case SolveStatus::Contradiction:
+        ++contradictions;
+        EXPECT_TRUE(brute.empty());
+        break;
+      case SolveStatus::Ambiguous:
+        ++ambiguous;
+        break;
+    }
+  }
+  // The mix must exercise every outcome.
+  EXPECT_GT(solved, 20);
+  EXPECT_GT(contradictions, 20);
+  EXPECT_GT(ambiguous, 0);
+}
+
+// A spanning tree over the non-blank cells with one source and robots exactly at its ends.
+void ExpectWellFormedNetwork(const Network& net) {
+  const Puzzle& p = net.solution;
+  int tiles = 0, ends = 0, sources = 0;
+  for (int i = 0; i < p.Cells(); ++i) {
+    const size_t u = static_cast<size_t>(i);
+    if (p.masks[u] == 0) {
+      EXPECT_EQ(p.types[u], kTileBlank);
+      continue;
+    }
+    ++tiles;
+    ends += std::popcount(static_cast<unsigned>(p.masks[u]));
+    sources += p.types[u] == kTileSource;
+    if (p.types[u] != kTileSource) {
+      EXPECT_EQ(p.types[u] == kTileRobot, std::popcount(static_cast<unsigned>(p.masks[u])) == 1) << i;
+      EXPECT_TRUE(PatternFitsType(p.types[u], p.masks[u])) << i;
+    }
+  }
+  EXPECT_EQ(sources, 1);
+  EXPECT_EQ(p.types[static_cast<size_t>(net.source)], kTileSource);
+  EXPECT_EQ(ends, 2 * (tiles - 1));  // a tree: one join fewer than tiles
+  EXPECT_TRUE(IsClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn()));
+}
+
+TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
+  struct Case {
+    NetworkParams params;
+    int boards;
+  };
+  const Case cases[] = {
+      {{2, 2, 0, 0, true, 0}, 20},    {{3, 3, 3, 900, false, 0}, 40}, {{5, 4, 4, 500, false, 0}, 40},
+      {{8, 10, 0, 0, true, 0}, 20},   {{7, 9, 10, 1024, true, 0}, 20}, {{13, 13, 0, 0, true, 0}, 10},
+  };
+  Generator gen;
+  Deducer d;
+  Rng rng(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.params.width << "x" << c.params.height << " blanks " << c.params.blanks);
+    for (int n = 0; n < c.boards; ++n) {
+      const Network net = gen.Make(c.params, rng);
+      ExpectWellFormedNetwork(net);
+      int blanks = 0, crosses = 0;
+      for (SideMask m : net.solution.masks) {
+        blanks += m == 0;
+        crosses += m == 15;
+      }
+      EXPECT_EQ(blanks, c.params.blanks);
+      if (!c.params.allowCross) EXPECT_EQ(crosses, 0);
+      Puzzle placed = net.solution;
+      placed.masks = Scramble(net.solution, rng);
+      EXPECT_NE(placed.masks, net.solution.masks);
+      ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
+      EXPECT_EQ(d.Solution(), net.solution.masks);
+      if (c.params.width * c.params.height <= 30) {
+        const CountResult count = CountSolutions(placed, 2);
+        EXPECT_TRUE(count.complete);
+        EXPECT_EQ(count.solutions, 1);
+      }
+    }
+  }
+}
+
+// Most trees solve at once; the repair has to work for the rest. Big bushy boards need it often
+// enough to see it happen.
+TEST(LevelgenGeneratorTest, RepairedNetworksStayValid) {
+  Generator gen;
+  Rng rng(11);
+  int repaired = 0;
+  for (int n = 0; n < 300 && repaired < 5; ++n) {
+    const Network net = gen.Make({13, 13, 0, 0, true, 0}, rng);
+    if (net.repairs == 0) continue;
+    ++repaired;
+    ExpectWellFormedNetwork(net);
+    Deducer d;
+    EXPECT_EQ(d.Solve(net.solution), SolveStatus::Solved);
+  }
+  EXPECT_GT(repaired, 0);
+}
+
+TEST(LevelgenGeneratorTest, SameSeedSameBoards) {
+  std::string a, b, c;
+  GenerateBoards(30, 7, 9, 42, [&](std::string_view line) { a += line; });
+  GenerateBoards(30, 7, 9, 42, [&](std::string_view line) { b += line; });
+  GenerateBoards(30, 7, 9, 43, [&](std::string_view line) { c += line; });
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  // "7x9:" + 63 hex digits + ":" + source index, one a line.
+  const std::string first = a.substr(0, a.find('\n'));
+  EXPECT_EQ(first.rfind("7x9:", 0), 0u);
+  EXPECT_EQ(first.find(':', 4), 4u + 63u);
+  std::set<std::string> distinct;
+  size_t start = 0;
+  for (size_t end; (end = a.find('\n', start)) != std::string::npos; start = end + 1)
+    distinct.insert(a.substr(start, end - start));
+  EXPECT_EQ(distinct.size(), 30u);
+}
+
+TEST(LevelgenGeneratorTest, LeastTapsCountClockwiseTurnsOnly) {
+  // A corner one turn anticlockwise of solved needs three clockwise taps; a straight needs at most one.
+  EXPECT_EQ(LeastTaps({ShiftClockwise(SideMask{0b0011}, -1)}, {0b0011}), 3);
+  EXPECT_EQ(LeastTaps({0b1010}, {0b0101}), 1);
+  EXPECT_EQ(LeastTaps({0b1111, 0}, {0b1111, 0}), 0);
+  // Allowances leave room beyond the least taps.
+  for (int taps : {1, 7, 40, 150}) {
+    EXPECT_GT(StepAllowance(taps), taps);
+    EXPECT_GT(TimeAllowance(taps, taps), 2 * taps);
+  }
+}
+
+}  // namespace
+}  // namespace gh::levelgen
