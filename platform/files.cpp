@@ -112,14 +112,24 @@ fs::path DefaultDataDirectory() {
 }
 
 fs::path DataDirectory() {
+  const DirectoryState& s = Directory();
+  return s.chosen ? *s.chosen : DefaultDataDirectory();
+}
+
+namespace {
+void CreateDirectory(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir))
+    throw std::system_error(ec ? ec : std::make_error_code(std::errc::not_a_directory), "creating " + dir.string());
+}
+}  // namespace
+
+fs::path EnsureDataDirectory() {
   DirectoryState& s = Directory();
-  fs::path dir = s.chosen ? *s.chosen : DefaultDataDirectory();
+  fs::path dir = DataDirectory();
   if (s.created != dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir))
-      throw std::system_error(ec ? ec : std::make_error_code(std::errc::not_a_directory),
-                              "data directory " + dir.string());
+    CreateDirectory(dir);
     s.created = dir;
   }
   return dir;
@@ -162,6 +172,11 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
   };
 
   if (fault(WriteStep::CreateTemp) == WriteFault::Fail) fail(EIO, WriteStep::CreateTemp);
+  if (!target.parent_path().empty() && !fs::is_directory(target.parent_path())) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) fail(ec.value(), WriteStep::CreateTemp);
+  }
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) fail(errno, WriteStep::CreateTemp);
   tempExists = true;

@@ -21,10 +21,12 @@
 namespace gh {
 
 // The process-wide data directory. The app sets it from --data-dir; until then it is the default.
+// Asking for it has no side effect: the directory (and its parents) is created on demand, by
+// ReplaceFile when the first file is written there, or by EnsureDataDirectory.
 void SetDataDirectory(std::filesystem::path dir);
-// Creates the directory (and its parents) when it does not exist yet; throws std::system_error
-// when it cannot be created.
 std::filesystem::path DataDirectory();
+// Creates the data directory if needed and returns it; throws std::system_error if it cannot.
+std::filesystem::path EnsureDataDirectory();
 // $XDG_DATA_HOME/gridhaven when that variable holds an absolute path, else ~/.local/share/gridhaven
 // (the current directory's .gridhaven when there is no home either).
 std::filesystem::path DefaultDataDirectory();
@@ -57,8 +59,9 @@ struct SimulatedCrash {
   WriteStep step;
 };
 
-// Writes `bytes` to `target` as described above. With keepBackup false the previous target is
-// simply replaced (preferences). Throws std::system_error naming the step and the file.
+// Writes `bytes` to `target` as described above, creating the target's directory when missing.
+// With keepBackup false the previous target is simply replaced (preferences). Throws
+// std::system_error naming the step and the file.
 void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true);
 
 // The whole file, or nothing when it does not exist; throws std::system_error for other errors.
