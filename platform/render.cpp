@@ -30,47 +30,89 @@ class CommandWriter {
   size_t used_ = 0;
 };
 
+// A sprite's world placement, worked out once per frame for every camera.
 struct SpriteItem {
   SpriteRenderer* renderer;
-  float z;
-  size_t index;
+  Vec3 position;
+  float angle;   // degrees about the viewing axis
+  Vec2 size;     // scene units, scale applied
+  size_t index;  // creation order
 };
 
 struct Scratch {
   std::vector<Camera*> cameras;
   std::vector<Canvas*> canvases;
   std::vector<SpriteItem> items;
+  std::vector<SpriteItem> visible;
 };
 
-float AngleOf(const SceneObject& o) { return o.rotation().AngleZ(); }
+struct World {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+};
+
+World Compose(const World& parent, const Transform& local) {
+  World w;
+  w.position = parent.rotation.Rotate(local.localPosition * parent.scale) + parent.position;
+  w.rotation = parent.rotation * local.localRotation;
+  w.scale = parent.scale * local.localScale;
+  return w;
+}
+
+// World transforms by walking up once. Sprites of one tile sit side by side in creation
+// order, so the last parent's world is kept: most sprites cost one step, not a chain.
+class WorldCache {
+ public:
+  World Of(const SceneObject& o) {
+    const SceneObject* parent = o.parent();
+    if (!parent) return Compose(World{}, o.transform());
+    if (parent != lastParent_) {
+      lastParent_ = parent;
+      lastWorld_ = Walk(*parent);
+    }
+    return Compose(lastWorld_, o.transform());
+  }
+
+ private:
+  static World Walk(const SceneObject& o) {
+    const SceneObject* chain[32];
+    size_t n = 0;
+    for (const SceneObject* p = &o; p && n < 32; p = p->parent()) chain[n++] = p;
+    World w;
+    if (n == 32 && chain[31]->parent()) w = Walk(*chain[31]->parent());
+    for (size_t i = n; i-- > 0;) w = Compose(w, chain[i]->transform());
+    return w;
+  }
+  const SceneObject* lastParent_ = nullptr;
+  World lastWorld_;
+};
 
 void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vector<SpriteItem>& visible, int w,
                  int h, CommandWriter& out) {
+  // `all` is in drawing order already; each camera keeps what its mask lets through.
   visible.clear();
   for (const SpriteItem& it : all)
     if (it.renderer->layer & cam.cullingMask) visible.push_back(it);
-  std::stable_sort(visible.begin(), visible.end(), [](const SpriteItem& a, const SpriteItem& b) {
-    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
-    if (a.z != b.z) return a.z > b.z;  // farther along the viewing axis first
-    return a.index < b.index;
-  });
-  const float upp = cam.UnitsPerPixel(h);
-  const float camAngle = AngleOf(*cam.object());
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float pxPerUnit = 1.0f / cam.UnitsPerPixel(h);
+  const Vec3 camPos = cam.object()->position();
+  const Quat camRot = cam.object()->rotation();
+  const float camAngle = camRot.AngleZ();
+  const Quat camInv{-camRot.x, -camRot.y, -camRot.z, camRot.w};
   for (const SpriteItem& it : visible) {
-    SpriteRenderer& sr = *it.renderer;
-    SceneObject& o = *sr.object();
-    Vec3 scale = o.lossyScale();
-    Vec2 size{std::fabs(sr.size.x * scale.x) / upp, std::fabs(sr.size.y * scale.y) / upp};
-    Vec2 center = cam.WorldToScreen(o.position(), w, h);
+    Vec2 size = it.size * pxPerUnit;
+    Vec3 local = camInv.Rotate(it.position - camPos);
+    Vec2 center{fw / 2 + local.x * pxPerUnit, fh / 2 - local.y * pxPerUnit};
     // Off-screen sprites are left out: large boards scroll partly out of view.
     float reach = 0.7072f * std::max(size.x, size.y);
     if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > fw || center.y - reach > fh) continue;
-    DrawCommand& c = out.Next(DrawCommand::Kind::Sprite, o.name());
+    SpriteRenderer& sr = *it.renderer;
+    DrawCommand& c = out.Next(DrawCommand::Kind::Sprite, sr.object()->name());
     c.sprite.sprite = sr.sprite;
     c.sprite.center = center;
     c.sprite.size = size;
-    float rot = AngleOf(o) - camAngle;
+    float rot = it.angle - camAngle;
     if (rot < 0) rot += 360;
     c.sprite.rotationDegrees = rot >= 360 ? rot - 360 : rot;
     c.sprite.color = sr.color;
@@ -143,7 +185,6 @@ class CanvasDrawer : public UiVisitor {
 
 void BuildDrawList(Engine& engine, int w, int h, DrawList& out) {
   static thread_local Scratch s;
-  static thread_local std::vector<SpriteItem> visible;
   out.width = w;
   out.height = h;
   if (EventSystem* es = EventSystem::Find(engine)) es->SetScreenSize(w, h);
@@ -155,16 +196,26 @@ void BuildDrawList(Engine& engine, int w, int h, DrawList& out) {
 
   s.items.clear();
   size_t index = 0;
+  WorldCache worlds;
   for (SpriteRenderer* sr : engine.FindComponents<SpriteRenderer>()) {
     if (!sr->enabled()) continue;
-    s.items.push_back({sr, sr->object()->position().z, index++});
+    World wt = worlds.Of(*sr->object());
+    Vec2 size{std::fabs(sr->size.x * wt.scale.x), std::fabs(sr->size.y * wt.scale.y)};
+    s.items.push_back({sr, wt.position, wt.rotation.AngleZ(), size, index++});
   }
+  // A total order (creation breaks ties), so an unstable sort is deterministic and
+  // needs no buffer.
+  std::sort(s.items.begin(), s.items.end(), [](const SpriteItem& a, const SpriteItem& b) {
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    if (a.position.z != b.position.z) return a.position.z > b.position.z;  // farther along the viewing axis first
+    return a.index < b.index;
+  });
 
   CanvasDrawer drawer(writer);
   size_t nextCanvas = 0;
   for (Camera* cam : s.cameras) {
     if (cam->clearBackground) writer.Next(DrawCommand::Kind::Clear, cam->object()->name()).clearColor = cam->backgroundColor;
-    DrawSprites(*cam, s.items, visible, w, h, writer);
+    DrawSprites(*cam, s.items, s.visible, w, h, writer);
     while (nextCanvas < s.canvases.size() && s.canvases[nextCanvas]->RenderCamera() == cam)
       WalkCanvas(*s.canvases[nextCanvas++], w, h, drawer);
   }
