@@ -78,7 +78,9 @@ TEST(LevelgenSolverTest, HandMadeBoards) {
       EXPECT_EQ(d.Solution(), brute[0]);
       EXPECT_TRUE(d.UnresolvedCells().empty());
     }
-    if (c.status == SolveStatus::Ambiguous) EXPECT_FALSE(d.UnresolvedCells().empty());
+    if (c.status == SolveStatus::Ambiguous) {
+      EXPECT_FALSE(d.UnresolvedCells().empty());
+    }
   }
 }
 
@@ -188,7 +190,9 @@ TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
         crosses += m == 15;
       }
       EXPECT_EQ(blanks, c.params.blanks);
-      if (!c.params.allowCross) EXPECT_EQ(crosses, 0);
+      if (!c.params.allowCross) {
+        EXPECT_EQ(crosses, 0);
+      }
       Puzzle placed = net.solution;
       placed.masks = Scramble(net.solution, rng);
       EXPECT_NE(placed.masks, net.solution.masks);
@@ -239,8 +243,10 @@ TEST(LevelgenGeneratorTest, SameSeedSameBoards) {
 }
 
 TEST(LevelgenGeneratorTest, LeastTapsCountClockwiseTurnsOnly) {
-  // A corner one turn anticlockwise of solved needs three clockwise taps; a straight needs at most one.
-  EXPECT_EQ(LeastTaps({ShiftClockwise(SideMask{0b0011}, -1)}, {0b0011}), 3);
+  // A corner one turn clockwise past solved needs three more clockwise taps, one turn short of it
+  // needs one; a straight piece never needs more than one.
+  EXPECT_EQ(LeastTaps({ShiftClockwise(SideMask{0b0011}, 1)}, {0b0011}), 3);
+  EXPECT_EQ(LeastTaps({ShiftClockwise(SideMask{0b0011}, -1)}, {0b0011}), 1);
   EXPECT_EQ(LeastTaps({0b1010}, {0b0101}), 1);
   EXPECT_EQ(LeastTaps({0b1111, 0}, {0b1111, 0}), 0);
   // Allowances leave room beyond the least taps.

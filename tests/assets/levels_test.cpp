@@ -1,0 +1,295 @@
+// Checks every shipped level under assets/levels against the rules levels must keep, and that the
+// committed files are exactly what the documented levelgen command makes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "board/level_data.h"
+#include "tools/levelgen/counter.h"
+#include "tools/levelgen/levels.h"
+#include "tools/levelgen/solver.h"
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+using levelgen::kLevelsPerSection;
+
+const fs::path kLevelDir = fs::path(GRIDHAVEN_SOURCE_ASSETS) / "levels";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What the tests measure of one level.
+struct Measures {
+  int columns = 0, rows = 0, tiles = 0, blanks = 0, robots = 0, sources = 0, taps = 0;
+};
+
+class ShippedLevelsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    catalogue_ = new Loaded<Catalogue>(LoadCatalogueFile(kLevelDir / "catalogue.json"));
+    levels_ = new std::vector<LevelData>();
+    errors_ = new std::vector<std::string>();
+    for (LevelType t : kAllLevelTypes)
+      for (int n = 0; n < kLevelsPerSection; ++n) {
+        Loaded<LevelData> level = LoadLevelFile(kLevelDir / LevelFileName(t, n));
+        if (level) {
+          levels_->push_back(*level);
+        } else {
+          errors_->push_back(level.error);
+        }
+      }
+  }
+  static void TearDownTestSuite() {
+    delete catalogue_;
+    delete levels_;
+    delete errors_;
+  }
+
+  static Measures Measure(const LevelData& level) {
+    Measures m;
+    m.columns = level.Columns();
+    m.rows = level.Rows();
+    for (const LevelTileData& t : level.tiles) {
+      m.tiles += t.type != kTileBlank;
+      m.blanks += t.type == kTileBlank;
+      m.robots += t.type == kTileRobot;
+      m.sources += t.type == kTileSource;
+    }
+    m.taps = levelgen::LeastTapsOf(level);
+    return m;
+  }
+
+  static const LevelData& Level(LevelType t, int n) {
+    return (*levels_)[static_cast<size_t>(static_cast<int>(t) * kLevelsPerSection + n)];
+  }
+
+  static Loaded<Catalogue>* catalogue_;
+  static std::vector<LevelData>* levels_;
+  static std::vector<std::string>* errors_;
+};
+
+Loaded<Catalogue>* ShippedLevelsTest::catalogue_ = nullptr;
+std::vector<LevelData>* ShippedLevelsTest::levels_ = nullptr;
+std::vector<std::string>* ShippedLevelsTest::errors_ = nullptr;
+
+TEST_F(ShippedLevelsTest, AllFilesLoadAndCarryTheirOwnNames) {
+  ASSERT_TRUE(*catalogue_) << catalogue_->error;
+  for (const std::string& e : *errors_) ADD_FAILURE() << e;
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  for (LevelType t : kAllLevelTypes)
+    for (int n = 0; n < kLevelsPerSection; ++n) {
+      EXPECT_EQ(Level(t, n).levelType, t);
+      EXPECT_EQ(Level(t, n).levelNumber, n);
+    }
+}
+
+TEST_F(ShippedLevelsTest, CatalogueRuleSetsAndTimes) {
+  ASSERT_TRUE(*catalogue_) << catalogue_->error;
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  for (const LevelController& section : (*catalogue_)->sections) {
+    SCOPED_TRACE(LevelTypeName(section.levelType));
+    EXPECT_EQ(section.maxLevel, kLevelsPerSection);
+    std::set<GameType> used(section.gameTypesPerLevel.begin(), section.gameTypesPerLevel.end());
+    // Running out in TimeAndStep has no consequence, so no level uses it.
+    EXPECT_EQ(used, (std::set<GameType>{GameType::Relax, GameType::Time, GameType::Step}));
+    for (int n = 0; n < kLevelsPerSection; ++n) {
+      const Measures m = Measure(Level(section.levelType, n));
+      EXPECT_EQ(section.timePerLevel[static_cast<size_t>(n)], levelgen::TimeAllowance(m.taps, m.tiles)) << n;
+      EXPECT_GT(section.timePerLevel[static_cast<size_t>(n)], 2 * m.taps) << n;
+    }
+  }
+  const LevelController* building = (*catalogue_)->Find(LevelType::Building);
+  ASSERT_NE(building, nullptr);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(building->gameTypesPerLevel[static_cast<size_t>(n)], GameType::Relax) << n;
+}
+
+TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  levelgen::Deducer deducer;
+  for (const LevelData& level : *levels_) {
+    SCOPED_TRACE(LevelSceneName(level.levelType, level.levelNumber));
+    const Measures m = Measure(level);
+    EXPECT_GE(m.columns, 3);
+    EXPECT_GE(m.rows, 3);
+    EXPECT_LE(m.columns, levelgen::kMaxShippedColumns);
+    EXPECT_EQ(m.sources, 1);
+    EXPECT_GE(m.robots, 1);
+
+    const levelgen::Puzzle start = levelgen::PuzzleOf(level);
+    const std::vector<SideMask> solved = levelgen::SolutionOf(level);
+    // The solution angles give a closed circuit; the starting position is not one.
+    EXPECT_TRUE(IsClosedCircuit(solved, start.types, level.maxRow, level.maxColumn));
+    EXPECT_FALSE(IsClosedCircuit(start.masks, start.types, level.maxRow, level.maxColumn));
+    // Robots are the ends of the network, and a tree joins every tile (no loops to go round).
+    int ends = 0;
+    for (size_t i = 0; i < solved.size(); ++i) {
+      ends += std::popcount(static_cast<unsigned>(solved[i]));
+      if (start.types[i] != kTileSource) {
+        EXPECT_EQ(start.types[i] == kTileRobot, std::popcount(static_cast<unsigned>(solved[i])) == 1) << i;
+      }
+    }
+    EXPECT_EQ(ends, 2 * (m.tiles - 1));
+
+    // Found by deduction alone, and no other solution exists (the counter searches everything).
+    ASSERT_EQ(deducer.Solve(start), levelgen::SolveStatus::Solved);
+    EXPECT_EQ(deducer.Solution(), solved);
+    const levelgen::CountResult count = levelgen::CountSolutions(start, 2);
+    EXPECT_TRUE(count.complete);
+    EXPECT_EQ(count.solutions, 1);
+
+    // Each solution angle is the one the fewest clockwise taps reach; allowances follow from them.
+    for (size_t i = 0; i < level.tiles.size(); ++i) {
+      const LevelTileData& t = level.tiles[i];
+      const int right = static_cast<int>(level.RightRotation[static_cast<size_t>(t.indexRow * level.Columns() + t.indexColumn)]);
+      const int turns = QuarterTurnsBetween(t.angle, right);
+      const int distinct = DistinctRotations(ToMask(t.pathSide));
+      EXPECT_LT(turns, distinct) << "tile " << i;
+    }
+    EXPECT_GT(m.taps, 0);
+    EXPECT_EQ(level.stepForLevel, levelgen::StepAllowance(m.taps));
+    EXPECT_GT(level.stepForLevel, m.taps);
+  }
+}
+
+TEST_F(ShippedLevelsTest, DifficultyGrowsWithinAndAcrossSections) {
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  std::vector<double> meanTiles, meanTaps, meanRobots;
+  std::vector<int> firstArea, lastArea;
+  for (LevelType t : kAllLevelTypes) {
+    SCOPED_TRACE(LevelTypeName(t));
+    double tiles = 0, taps = 0, robots = 0;
+    Measures prev;
+    for (int n = 0; n < kLevelsPerSection; ++n) {
+      const Measures m = Measure(Level(t, n));
+      tiles += m.tiles;
+      taps += m.taps;
+      robots += m.robots;
+      if (n > 0) {
+        SCOPED_TRACE(n);
+        EXPECT_GE(m.columns * m.rows, prev.columns * prev.rows);
+        EXPECT_GE(m.tiles, prev.tiles);
+        EXPECT_GE(m.taps, prev.taps);
+        EXPECT_GE(m.robots, prev.robots);
+        // The share of blank cells never grows.
+        EXPECT_LE(m.blanks * prev.columns * prev.rows, prev.blanks * m.columns * m.rows);
+      }
+      prev = m;
+    }
+    const Measures first = Measure(Level(t, 0)), last = Measure(Level(t, kLevelsPerSection - 1));
+    EXPECT_GT(last.tiles, first.tiles);
+    EXPECT_GT(last.taps, first.taps);
+    EXPECT_GT(last.robots, first.robots);
+    meanTiles.push_back(tiles / kLevelsPerSection);
+    meanTaps.push_back(taps / kLevelsPerSection);
+    meanRobots.push_back(robots / kLevelsPerSection);
+    firstArea.push_back(first.columns * first.rows);
+    lastArea.push_back(last.columns * last.rows);
+  }
+  for (size_t s = 1; s < meanTiles.size(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_GT(meanTiles[s], meanTiles[s - 1]);
+    EXPECT_GT(meanTaps[s], meanTaps[s - 1]);
+    EXPECT_GT(meanRobots[s], meanRobots[s - 1]);
+    EXPECT_GE(firstArea[s], firstArea[s - 1]);
+    EXPECT_GE(lastArea[s], lastArea[s - 1]);
+  }
+  EXPECT_EQ(firstArea[0], 9);  // the smallest boards are 3 x 3
+}
+
+// The guide walks at least three tiles, each of which has to be turned, outward from the source;
+// a straight piece counts as right at either of its two angles, so none may start parallel.
+TEST_F(ShippedLevelsTest, TutorialGuideWalksTilesThatNeedTurning) {
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  for (const LevelData& level : *levels_) {
+    if (!(level.levelType == LevelType::Building && level.levelNumber == 0)) {
+      EXPECT_FALSE(level.learnLevel.has_value()) << LevelSceneName(level.levelType, level.levelNumber);
+    }
+  }
+  const LevelData& tutorial = Level(LevelType::Building, 0);
+  ASSERT_TRUE(tutorial.learnLevel.has_value());
+  EXPECT_LE(tutorial.CellCount(), 16);
+  const LearnLevelData& learn = *tutorial.learnLevel;
+  ASSERT_GE(learn.tiles.size(), 3u);
+  ASSERT_EQ(learn.tiles.size(), learn.rightRotation.size());
+  const std::vector<SideMask> solved = levelgen::SolutionOf(tutorial);
+  // Distance of every cell from the source along the solution.
+  std::vector<int> distance(static_cast<size_t>(tutorial.CellCount()), -1);
+  std::vector<int> queue;
+  for (const LevelTileData& t : tutorial.tiles)
+    if (t.type == kTileSource) queue.push_back(t.indexRow * tutorial.Columns() + t.indexColumn);
+  ASSERT_EQ(queue.size(), 1u);
+  distance[static_cast<size_t>(queue[0])] = 0;
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const int i = queue[q], r = i / tutorial.Columns(), c = i % tutorial.Columns();
+    for (int j = 0; j < 4; ++j) {
+      if (!IsOpen(solved[static_cast<size_t>(i)], j)) continue;
+      const int n = (r + kSideSteps[j].dRow) * tutorial.Columns() + c + kSideSteps[j].dColumn;
+      if (distance[static_cast<size_t>(n)] >= 0) continue;
+      distance[static_cast<size_t>(n)] = distance[static_cast<size_t>(i)] + 1;
+      queue.push_back(n);
+    }
+  }
+  std::set<std::pair<int, int>> seen;
+  int lastDistance = 0;
+  for (size_t k = 0; k < learn.tiles.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto [r, c] = learn.tiles[k];
+    EXPECT_TRUE(seen.insert({r, c}).second);
+    const int index = FindTile(tutorial, r, c);
+    ASSERT_GE(index, 0);
+    const LevelTileData& t = tutorial.tiles[static_cast<size_t>(index)];
+    const size_t cell = static_cast<size_t>(r * tutorial.Columns() + c);
+    EXPECT_NE(t.type, kTileBlank);
+    EXPECT_NE(t.type, kTileCross);
+    EXPECT_EQ(learn.rightRotation[k], tutorial.RightRotation[cell]);
+    const int right = static_cast<int>(learn.rightRotation[k]);
+    if (t.type == kTileStraight) {
+      EXPECT_NE(t.angle % 180, right % 180);
+    } else {
+      EXPECT_NE(t.angle, right);
+    }
+    EXPECT_GE(distance[cell], lastDistance);
+    lastDistance = distance[cell];
+  }
+}
+
+TEST_F(ShippedLevelsTest, CommittedFilesAreExactlyWhatTheDocumentedCommandMakes) {
+  const levelgen::LevelSet set = levelgen::MakeShippedLevels(levelgen::kShippedSeed);
+  const fs::path temp = fs::temp_directory_path() / fmt::format("gridhaven-levels-{}", ::testing::UnitTest::GetInstance()->random_seed());
+  fs::remove_all(temp);
+  ASSERT_EQ(levelgen::WriteLevelSet(set, temp), "");
+  std::set<std::string> expected;
+  for (const auto& [name, text] : levelgen::LevelSetFiles(set)) {
+    expected.insert(name);
+    EXPECT_EQ(ReadText(temp / name), text) << name;
+    EXPECT_EQ(ReadText(kLevelDir / name), text) << name << " differs from what levelgen makes";
+  }
+  EXPECT_EQ(expected.size(), 201u);
+  std::set<std::string> committed;
+  for (const auto& entry : fs::directory_iterator(kLevelDir))
+    if (entry.path().extension() == ".json") committed.insert(entry.path().filename().string());
+  EXPECT_EQ(committed, expected);
+  fs::remove_all(temp);
+
+  const std::string docs = ReadText(fs::path(GRIDHAVEN_SOURCE_ASSETS) / ".." / "docs" / "levels.md");
+  EXPECT_NE(docs.find(fmt::format("levelgen --levels assets/levels --seed {}", levelgen::kShippedSeed)),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace gh
