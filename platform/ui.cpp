@@ -728,6 +728,7 @@ void EventSystem::OnFrame() {
     ev.dragging = false;
     ev.pointerPress.Reset();
     ev.pointerDrag.Reset();
+    ev.hovered.clear();  // raw pointers: not kept past the gesture
   }
 }
 
