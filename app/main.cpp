@@ -1,0 +1,135 @@
+// gridhaven: the desktop game. Reads the command line, opens the SDL frontend (a window,
+// or an offscreen one with --headless), registers the scenes and runs the main loop,
+// optionally driven by a script.
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/demo_scene.h"
+#include "app/options.h"
+#include "app/script_hooks.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/launch_settings.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/script.h"
+#include "platform/sdl/sdl_game.h"
+#include "progress/save_file.h"
+
+#if __has_include("scenes/game_scenes.h")
+#include "scenes/game_scenes.h"
+#define GRIDHAVEN_HAS_GAME_SCENES 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The one place the game's scenes are registered; build index 0 is the first scene.
+void RegisterScenes(gh::Engine& engine) {
+#ifdef GRIDHAVEN_HAS_GAME_SCENES
+  gh::RegisterGameScenes(engine);
+#else
+  gh::app::RegisterDemoScene(engine);
+#endif
+}
+
+// A build folder carries its own assets (with the font) beside the executable; a
+// program run from anywhere else falls back to the source tree's.
+void FindAssets() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  fs::path beside = exe.parent_path() / "assets";
+  if (fs::exists(beside / "Language.xml", ec)) gh::SetAssetsDir(beside);
+}
+
+int Fail(const std::string& message, int status) {
+  std::cerr << "gridhaven: " << message << "\n";
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = gh::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "gridhaven: " << error << "\nTry 'gridhaven --help' for more information.\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << gh::app::Usage();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "gridhaven " << GRIDHAVEN_VERSION << "\n";
+    return 0;
+  }
+  if (options->showSave) return gh::ShowSave(*options->showSave, std::cout, std::cerr);
+
+  FindAssets();
+  if (options->dataDir) gh::SetDataDirectory(fs::absolute(*options->dataDir));
+
+  std::optional<gh::Script> script;
+  if (options->script) {
+    gh::ScriptParseError parseError;
+    script = gh::LoadScript(*options->script, &parseError);
+    if (!script) return Fail(parseError.message, 1);
+  }
+
+  gh::LaunchSettings& launch = gh::LaunchSettings::Current();
+  launch.ads = options->ads;
+  launch.headless = options->headless;
+  launch.scripted = script.has_value();
+
+  fs::path dataDir;
+  try {
+    dataDir = gh::EnsureDataDirectory();
+  } catch (const std::exception& e) {
+    return Fail(std::string("the data directory cannot be made: ") + e.what(), 1);
+  }
+  gh::PreferenceStore preferences(dataDir / "preferences.json");
+  gh::PreferenceStore::SetCurrent(&preferences);
+
+  // Declared before the engine: the scene's components still reach the audio and
+  // device services while the engine tears them down.
+  gh::sdl::SdlGame game;
+  gh::sdl::SdlGameOptions sdlOptions;
+  sdlOptions.headless = options->headless;
+  sdlOptions.width = options->width;
+  sdlOptions.height = options->height;
+  sdlOptions.softwareRenderer = options->softwareRenderer;
+  sdlOptions.language = options->language;
+  if (!game.Open(sdlOptions)) {
+    return Fail(game.error() + (options->headless ? "" : " (on a machine without a display, use --headless)"), 1);
+  }
+  game.buildDrawList = [](gh::Engine& e, int w, int h, gh::DrawList& list) { gh::BuildDrawList(e, w, h, list); };
+
+  int status = 0;
+  {
+    gh::Engine engine;
+    RegisterScenes(engine);
+    engine.LoadSceneNow(engine.SceneName(0));
+    if (script) {
+      gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
+      status = game.Run(engine, &runner);
+      if (runner.failed()) {
+        std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";
+      } else {
+        for (const auto& shot : runner.screenshots()) std::cout << "screenshot: " << shot.string() << "\n";
+      }
+    } else {
+      status = game.Run(engine);
+    }
+  }
+  gh::PreferenceStore::SetCurrent(nullptr);
+  return status;
+}

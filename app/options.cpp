@@ -1,0 +1,132 @@
+#include "app/options.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+namespace gh::app {
+namespace {
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto one = [](std::string_view v, int& out) {
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && p == v.data() + v.size() && out >= 64 && out <= 8192;
+  };
+  return one(std::string_view(s).substr(0, x), w) && one(std::string_view(s).substr(x + 1), h);
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "Usage: gridhaven [OPTION]...\n"
+         "A calm tile-rotation puzzle game.\n"
+         "\n"
+         "  --data-dir DIR          keep the save file, preferences and service logs in DIR\n"
+         "                          (default: $XDG_DATA_HOME/gridhaven or ~/.local/share/gridhaven)\n"
+         "  --headless              no window and no sound card: render offscreen\n"
+         "  --script FILE           play the steps of FILE with a fixed time step, then quit\n"
+         "                          (exit status 1 at the first failed step)\n"
+         "  --screenshot-dir DIR    where the script's screenshot steps write (default: .)\n"
+         "  --language NAME         pretend the system language is NAME (English, Russian, ...)\n"
+         "  --ads MODE              rewarded videos are available, unavailable or flaky\n"
+         "  --window WxH            the window's size (default: 540x960)\n"
+         "  --software-renderer     draw with SDL's software renderer\n"
+         "  --show-save FILE        print a save file in readable form and exit\n"
+         "  --help                  show this help and exit\n"
+         "  --version               show the version and exit\n"
+         "\n"
+         "Mouse or touch to play; Escape is the back key.\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      if (auto eq = arg.find('='); eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    auto value = [&](const char* what) -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 >= args.size()) {
+        error = fmt::format("option '{}' needs {}", arg, what);
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    auto flag = [&]() {
+      if (!inlineValue) return true;
+      error = fmt::format("option '{}' takes no value", arg);
+      return false;
+    };
+    if (arg == "--help" || arg == "-h") {
+      if (!flag()) return std::nullopt;
+      o.help = true;
+    } else if (arg == "--version") {
+      if (!flag()) return std::nullopt;
+      o.version = true;
+    } else if (arg == "--headless") {
+      if (!flag()) return std::nullopt;
+      o.headless = true;
+    } else if (arg == "--software-renderer") {
+      if (!flag()) return std::nullopt;
+      o.softwareRenderer = true;
+    } else if (arg == "--data-dir") {
+      auto v = value("a directory");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "option '--data-dir' needs a directory";
+        return std::nullopt;
+      }
+      o.dataDir = *v;
+    } else if (arg == "--script") {
+      auto v = value("a file");
+      if (!v) return std::nullopt;
+      o.script = *v;
+    } else if (arg == "--screenshot-dir") {
+      auto v = value("a directory");
+      if (!v) return std::nullopt;
+      o.screenshotDir = *v;
+    } else if (arg == "--show-save") {
+      auto v = value("a file");
+      if (!v) return std::nullopt;
+      o.showSave = *v;
+    } else if (arg == "--language") {
+      auto v = value("a language name");
+      if (!v) return std::nullopt;
+      auto id = LanguageFromName(*v);
+      if (!id) {
+        error = fmt::format("unknown language '{}' (names as English, Russian, Turkish, ...)", *v);
+        return std::nullopt;
+      }
+      o.language = *id;
+    } else if (arg == "--ads") {
+      auto v = value("available, unavailable or flaky");
+      if (!v) return std::nullopt;
+      auto a = AdsAvailabilityFromName(*v);
+      if (!a) {
+        error = fmt::format("--ads must be available, unavailable or flaky, not '{}'", *v);
+        return std::nullopt;
+      }
+      o.ads = *a;
+    } else if (arg == "--window") {
+      auto v = value("a size such as 540x960");
+      if (!v) return std::nullopt;
+      if (!ParseSize(*v, o.width, o.height)) {
+        error = fmt::format("--window needs WIDTHxHEIGHT from 64 to 8192, not '{}'", *v);
+        return std::nullopt;
+      }
+    } else {
+      error = fmt::format("unrecognized option '{}'", args[i]);
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace gh::app

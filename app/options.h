@@ -1,0 +1,32 @@
+#pragma once
+// The command line of the desktop game (GNU style: --name VALUE or --name=VALUE).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/launch_settings.h"
+
+namespace gh::app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> script;
+  std::filesystem::path screenshotDir = ".";
+  std::optional<LanguageId> language;
+  AdsAvailability ads = AdsAvailability::Available;
+  std::optional<std::filesystem::path> showSave;
+  bool softwareRenderer = false;
+  int width = 540, height = 960;
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace gh::app

@@ -1,0 +1,39 @@
+#include "app/script_hooks.h"
+
+#include "platform/engine.h"
+#include "platform/png.h"
+#include "platform/sdl/sdl_game.h"
+#include "platform/ui.h"
+
+namespace gh::app {
+
+ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
+  ScriptHooks hooks;
+  hooks.buttonPoint = [&engine, &game](const std::string& name) -> std::optional<Vec2> {
+    Button* button = FindPressableButton(engine, name);
+    if (!button) return std::nullopt;
+    const int w = game.drawableWidth(), h = game.drawableHeight();
+    Vec2 at = ComputeUiGeometry(*button->object(), w, h).ScreenCenter();
+    // Pressable means a tap there reaches it: nothing may lie over its centre.
+    auto hits = EventSystem::Get(engine).RaycastAll(at);
+    if (hits.empty()) return std::nullopt;
+    for (SceneObject* o = hits.front().object; o; o = o->parent())
+      if (o == button->object()) return at;
+    return std::nullopt;
+  };
+  hooks.screenshot = [&game](const std::filesystem::path& file, std::string& error) {
+    Image frame = game.Screenshot();
+    if (frame.empty()) {
+      error = "no frame has been drawn yet";
+      return false;
+    }
+    if (!WritePng(file.string(), frame)) {
+      error = "the PNG could not be written to " + file.string();
+      return false;
+    }
+    return true;
+  };
+  return hooks;
+}
+
+}  // namespace gh::app

@@ -1,0 +1,347 @@
+#include "platform/sdl/sdl_game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/script.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sprite_art.h"
+
+namespace gh::sdl {
+namespace {
+
+std::filesystem::path FindFont(const std::filesystem::path& given, const char* file) {
+  if (!given.empty()) return given;
+  for (const auto& dir : {AssetsDir() / "fonts", std::filesystem::path("/usr/share/fonts/truetype/dejavu")}) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir / file, ec)) return dir / file;
+  }
+  return AssetsDir() / "fonts" / file;
+}
+
+void SetWindowIcon(SDL_Window* window) {
+  auto logo = ResolveSprite("Logo", "", 0);
+  if (!logo) return;
+  Image img = RenderSpriteArt(*logo, 64, 64);
+  if (img.empty()) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32, img.width * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+SdlGame::SdlGame() = default;
+
+SdlGame::~SdlGame() {
+  if (device_ && &Device::Current() == device_.get()) Device::SetCurrent(nullptr);
+  if (audio_ && &AudioDevice::Current() == audio_.get()) AudioDevice::SetCurrent(nullptr);
+  if (fonts_ && &TextMeasurer::Current() == fonts_.get()) TextMeasurer::SetCurrent(nullptr);
+  renderer_.reset();
+  audio_.reset();
+  fonts_.reset();
+  device_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (TTF_WasInit()) TTF_Quit();
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlGame::Open(const SdlGameOptions& options) {
+  options_ = options;
+  if (options.headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  // Touches are handled as touches; SDL must not also report them as a mouse, or the
+  // other way round.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The game decides about screen sleep (SetNeverSleep), not SDL.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "Gridhaven");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error_ = fmt::format("SDL cannot start its video: {}", SDL_GetError());
+    return false;
+  }
+  sdlStarted_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options.width), std::max(1, options.height), flags);
+  if (!window_) {
+    error_ = fmt::format("no window: {}", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 120, 120);
+  const bool software = options.softwareRenderer || options.headless;
+  if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) {
+    error_ = fmt::format("no renderer: {}", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdlRenderer_, &info);
+  // The software renderer may claim vsync without waiting for anything; only a GPU
+  // renderer's present paces the loop.
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  LogInfo("video: {} driver, {} renderer{}, {} x {} pixels", SDL_GetCurrentVideoDriver(), info.name,
+          vsync_ ? " with vsync" : "", drawableWidth(), drawableHeight());
+
+  fonts_ = std::make_unique<SdlFonts>();
+  if (fonts_->Open(FindFont(options.fontRegular, "DejaVuSans.ttf"), FindFont(options.fontBold, "DejaVuSans-Bold.ttf")))
+    TextMeasurer::SetCurrent(fonts_.get());
+  renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_.get());
+  // A window keeps its frames smooth; an offscreen run makes every texture exactly.
+  renderer_->rasterBudgetMs = options.headless ? 0 : 4;
+
+  audio_ = std::make_unique<SdlAudioDevice>();
+  audio_->Open();
+  AudioDevice::SetCurrent(audio_.get());
+
+  device_ = std::make_unique<SdlDevice>(options.language);
+  device_->renderer = sdlRenderer_;
+  device_->openExternally = !options.headless;
+  device_->capture = [this](int x, int y, int w, int h) {
+    Screenshot();  // puts the last frame back into the back buffer if it was presented
+    return renderer_->Capture(x, y, w, h);
+  };
+  Device::SetCurrent(device_.get());
+
+  SDL_StopTextInput();
+  if (!options.headless) SetWindowIcon(window_);
+  return true;
+}
+
+int SdlGame::drawableWidth() const {
+  int w = 0, h = 0;
+  if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  return w;
+}
+
+int SdlGame::drawableHeight() const {
+  int w = 0, h = 0;
+  if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+  return h;
+}
+
+bool SdlGame::quitRequested() const { return quit_ || (device_ && device_->QuitRequested()); }
+
+Vec2 SdlGame::WindowToDrawable(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float sx = static_cast<float>(drawableWidth()) / static_cast<float>(std::max(ww, 1));
+  const float sy = static_cast<float>(drawableHeight()) / static_cast<float>(std::max(wh, 1));
+  return {x * sx, y * sy};
+}
+
+void SdlGame::SetPaused(Engine& engine, bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  audio_->SetPaused(paused);
+  engine.SetApplicationPaused(paused);
+}
+
+void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
+  Input& input = engine.input();
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          forceRedraw_ = true;
+          return;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  // A scripted run is driven by its script alone: the desktop's input and window
+  // manager must not change what happens.
+  if (scripted) return;
+  switch (e.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+      SetPaused(engine, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(engine, false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: engine.SetFocus(false); break;
+        case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(engine, false); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
+        input.PressPointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
+        input.MovePointer(WindowToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_ && input.pointerHeld)
+        input.ReleasePointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_FINGERDOWN: {
+      // With multi-touch on, the newest finger drives the pointer (two thumbs can tap two
+      // tiles in turn); with it off, fingers after the first are ignored until it lifts.
+      if (finger_ && !input.multiTouchEnabled) break;
+      finger_ = e.tfinger.fingerId;
+      input.PressPointer({e.tfinger.x * static_cast<float>(drawableWidth()), e.tfinger.y * static_cast<float>(drawableHeight())});
+      break;
+    }
+    case SDL_FINGERMOTION:
+      if (finger_ && *finger_ == e.tfinger.fingerId)
+        input.MovePointer({e.tfinger.x * static_cast<float>(drawableWidth()), e.tfinger.y * static_cast<float>(drawableHeight())});
+      break;
+    case SDL_FINGERUP:
+      if (finger_ && *finger_ == e.tfinger.fingerId) {
+        finger_.reset();
+        input.ReleasePointer(
+            {e.tfinger.x * static_cast<float>(drawableWidth()), e.tfinger.y * static_cast<float>(drawableHeight())});
+      }
+      break;
+    case SDL_KEYDOWN:
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+          if (!e.key.repeat) input.PressBack();
+          break;
+        case SDLK_BACKSPACE:
+          if (input.textInputActive) input.PressBackspace();
+          break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          if (input.textInputActive) input.PressEnter();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (input.textInputActive) input.TypeText(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlGame::Pump(Engine& engine, bool scripted) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(engine, e, scripted);
+  const bool wantText = engine.input().textInputActive && !scripted;
+  if (wantText != textInput_) {
+    textInput_ = wantText;
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+}
+
+void SdlGame::Draw(Engine& engine) {
+  const int w = drawableWidth(), h = drawableHeight();
+  building_.Clear();
+  if (buildDrawList) buildDrawList(engine, w, h, building_);
+  building_.width = w;
+  building_.height = h;
+  if (!forceRedraw_ && !renderer_->incomplete() && SameDrawList(building_, shown_)) return;
+  if (building_.commands.empty() || building_.commands.front().kind != DrawCommand::Kind::Clear) {
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+  }
+  renderer_->Execute(building_);
+  std::swap(building_, shown_);
+  drewThisFrame_ = true;
+  backbufferHolds_ = true;
+  forceRedraw_ = false;
+}
+
+void SdlGame::Present() {
+  SDL_RenderPresent(sdlRenderer_);
+  backbufferHolds_ = false;
+  ++counters_.drawn;
+  if (counters_.firstPresentTicks == 0) {
+    counters_.firstPresentTicks = std::max<uint64_t>(1, SDL_GetTicks64());
+    LogInfo("first frame presented {} ms after SDL started", counters_.firstPresentTicks);
+  }
+}
+
+Image SdlGame::Screenshot() {
+  if (!backbufferHolds_) {
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    renderer_->Execute(shown_);
+    backbufferHolds_ = true;
+  }
+  return renderer_->CaptureAll();
+}
+
+void SdlGame::Frame(Engine& engine, float dt, bool scripted) {
+  Pump(engine, scripted);
+  engine.onDraw = [this, &engine] { Draw(engine); };
+  drewThisFrame_ = false;
+  engine.Step(dt);
+  ++counters_.frames;
+  if (drewThisFrame_) Present();
+}
+
+int SdlGame::Run(Engine& engine, ScriptRunner* runner) {
+  int status = 0;
+  if (runner) {
+    while (!quitRequested()) {
+      runner->BeforeFrame(drawableWidth(), drawableHeight());
+      if (runner->finished()) break;
+      Frame(engine, ScriptRunner::kTimeStep, true);
+      runner->AfterFrame();
+    }
+    if (!runner->finished()) LogInfo("the game quit before its script ended");
+    status = runner->exitStatus();
+  } else {
+    using Clock = std::chrono::steady_clock;
+    SDL_DisplayMode mode{};
+    int hz = 60;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
+      hz = mode.refresh_rate;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    auto last = Clock::now() - period;
+    while (!quitRequested()) {
+      const auto start = Clock::now();
+      float dt = std::chrono::duration<float>(start - last).count();
+      last = start;
+      // A long stall (a debugger, a suspended laptop) must not become one giant step.
+      dt = std::clamp(dt, 0.0f, 0.1f);
+      Frame(engine, dt, false);
+      // vsync paces frames that were presented; everything else waits for the next refresh.
+      if (!(vsync_ && drewThisFrame_)) std::this_thread::sleep_until(start + period);
+    }
+  }
+  engine.onDraw = nullptr;
+  return status;
+}
+
+}  // namespace gh::sdl

@@ -1,0 +1,124 @@
+#pragma once
+// The desktop frontend: an SDL window (or an offscreen one), its renderer, fonts,
+// mixer and device services, and the main loop that feeds events into the engine's
+// input, steps the engine and shows the frame.
+//
+// One frame: events become this frame's input (mouse and the first touch are the
+// primary pointer, Escape is the back key, typed text goes to the focused field,
+// focus and minimising become the focus and pause events); the engine steps, and at
+// its draw point the scene's draw list is built and executed; the frame is presented.
+// A frame that would look exactly like the one on screen is not drawn again, so an
+// untouched level costs next to nothing.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/draw_list.h"
+#include "platform/image.h"
+
+namespace gh {
+class Engine;
+class ScriptRunner;
+}  // namespace gh
+
+namespace gh::sdl {
+
+class SdlAudioDevice;
+class SdlDevice;
+class SdlFonts;
+class SdlRenderer;
+
+struct SdlGameOptions {
+  // SDL's offscreen video and dummy audio drivers: no display or sound card needed.
+  bool headless = false;
+  // The window's size in screen coordinates; portrait by default.
+  int width = 540;
+  int height = 960;
+  std::string title = "Gridhaven";
+  // SDL's software renderer even where a GPU one exists (always so when headless).
+  bool softwareRenderer = false;
+  std::filesystem::path fontRegular;  // empty: the font in the assets folder
+  std::filesystem::path fontBold;
+  std::optional<LanguageId> language;  // --language
+};
+
+// Builds one frame's draw list from the scene (the interface toolkit's BuildDrawList).
+using DrawListBuilder = std::function<void(Engine&, int width, int height, DrawList&)>;
+
+class SdlGame {
+ public:
+  SdlGame();
+  ~SdlGame();
+  SdlGame(const SdlGame&) = delete;
+  SdlGame& operator=(const SdlGame&) = delete;
+
+  // Starts SDL, makes the window and installs the fonts, audio and device services as
+  // the current ones. False with error() set when there is no video at all.
+  bool Open(const SdlGameOptions& options);
+  const std::string& error() const { return error_; }
+
+  // Runs until the game quits. Without a runner: real time, at the display's refresh.
+  // With one: fixed steps of the runner's time step, as fast as frames can be made,
+  // ending with the script; the result is the runner's exit status.
+  int Run(Engine& engine, ScriptRunner* runner = nullptr);
+  // One frame of `dt` seconds: events, step, draw, present.
+  void Frame(Engine& engine, float dt, bool scripted = false);
+
+  DrawListBuilder buildDrawList;
+
+  // The frame last drawn, read back from the renderer.
+  Image Screenshot();
+  bool quitRequested() const;
+  int drawableWidth() const;
+  int drawableHeight() const;
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return sdlRenderer_; }
+  SdlRenderer& renderer() { return *renderer_; }
+  SdlFonts& fonts() { return *fonts_; }
+  SdlDevice& device() { return *device_; }
+  SdlAudioDevice& audio() { return *audio_; }
+  const DrawList& lastDrawList() const { return shown_; }
+
+  struct Counters {
+    uint64_t frames = 0;     // engine steps
+    uint64_t drawn = 0;      // frames drawn and presented
+    uint64_t firstPresentTicks = 0;  // SDL ticks (ms since SDL started) of the first present
+  };
+  const Counters& counters() const { return counters_; }
+
+ private:
+  void Pump(Engine& engine, bool scripted);
+  void Handle(Engine& engine, const SDL_Event& e, bool scripted);
+  void Draw(Engine& engine);
+  void Present();
+  void SetPaused(Engine& engine, bool paused);
+  Vec2 WindowToDrawable(float x, float y) const;
+
+  SdlGameOptions options_;
+  std::string error_;
+  bool sdlStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  bool vsync_ = false;
+  std::unique_ptr<SdlFonts> fonts_;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+  std::unique_ptr<SdlDevice> device_;
+  DrawList building_, shown_;
+  bool drewThisFrame_ = false;
+  bool backbufferHolds_ = false;  // the back buffer holds `shown_` (not yet presented)
+  bool forceRedraw_ = true;
+  bool quit_ = false;
+  bool paused_ = false;
+  bool textInput_ = false;
+  std::optional<SDL_FingerID> finger_;
+  Counters counters_;
+};
+
+}  // namespace gh::sdl

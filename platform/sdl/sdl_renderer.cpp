@@ -1,0 +1,374 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace gh::sdl {
+namespace {
+
+constexpr uint64_t kSpriteTextureLifeFrames = 600;  // about ten seconds unused
+constexpr uint64_t kTextTextureLifeFrames = 120;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void Tint(SDL_Texture* t, const Color& c) {
+  SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+  SDL_SetTextureAlphaMod(t, Channel(c.a));
+}
+
+int HAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
+    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
+}
+int VAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
+    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
+}
+
+float NormalizedDegrees(float d) {
+  float r = std::fmod(d, 360.0f);
+  return r < 0 ? r + 360.0f : r;
+}
+
+int Whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SdlFonts* fonts) : renderer_(renderer), fonts_(fonts) {}
+
+SdlRenderer::~SdlRenderer() { ClearCache(); }
+
+void SdlRenderer::ClearCache() {
+  for (auto& [key, e] : sprites_)
+    for (auto& list : e.textures)
+      for (auto& t : list) SDL_DestroyTexture(t.texture);
+  sprites_.clear();
+  for (auto& [key, e] : texts_) SDL_DestroyTexture(e.tex.texture);
+  texts_.clear();
+  stats_.textureBytes = 0;
+  stats_.textureCount = 0;
+}
+
+SDL_Texture* SdlRenderer::Upload(const Image& img) {
+  if (img.empty()) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
+                                     img.height);
+  if (!t) {
+    LogError("renderer: cannot make a {} x {} texture: {}", img.width, img.height, SDL_GetError());
+    return nullptr;
+  }
+  std::vector<Uint32> px(img.pixels.size());
+  for (size_t i = 0; i < px.size(); ++i) {
+    const Rgba& c = img.pixels[i];
+    px[i] = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+  }
+  SDL_UpdateTexture(t, nullptr, px.data(), img.width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  stats_.textureBytes += px.size() * 4;
+  ++stats_.textureCount;
+  ++stats_.texturesMade;
+  return t;
+}
+
+const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact) {
+  auto& list = e.textures[q];
+  for (auto& t : list)
+    if (t.w == w && t.h == h) {
+      t.lastFrame = frame_;
+      exact = true;
+      return &t;
+    }
+  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs && !list.empty()) {
+    auto cost = [&](const Texture& t) {
+      return std::abs(std::log(static_cast<float>(t.w) / w)) + std::abs(std::log(static_cast<float>(t.h) / h));
+    };
+    auto best = std::min_element(list.begin(), list.end(),
+                                 [&](const Texture& a, const Texture& b) { return cost(a) < cost(b); });
+    best->lastFrame = frame_;
+    exact = false;
+    incomplete_ = true;
+    return &*best;
+  }
+  Uint64 start = SDL_GetPerformanceCounter();
+  SDL_Texture* tex = Upload(RenderSpriteArt(*e.art, w, h, q));
+  rasterMsThisFrame_ += 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+  if (!tex) return nullptr;
+  list.push_back({tex, w, h, frame_});
+  exact = true;
+  return &list.back();
+}
+
+void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
+  if (s.color.a <= 0.002f || !(s.size.x > 0) || !(s.size.y > 0)) return;
+  auto [it, fresh] = sprites_.try_emplace(s.sprite);
+  SpriteEntry& e = it->second;
+  if (fresh) {
+    SpriteKey key = ParseSpriteKey(s.sprite);
+    e.art = ResolveSprite(key.name, key.section, key.step);
+    if (!e.art) LogError("renderer: no sprite for the key '{}'", s.sprite);
+  }
+  if (!e.art) {
+    ++stats_.skipped;
+    return;
+  }
+  ++stats_.sprites;
+  if (e.art->nineSlice > 0 && s.sliceBorder > 0) {
+    DrawNineSlice(s, e);
+    return;
+  }
+  const float rot = NormalizedDegrees(s.rotationDegrees);
+  const int w = Whole(s.size.x), h = Whole(s.size.y);
+  const float quarters = rot / 90.0f;
+  const long k = std::lround(quarters);
+  bool exact = false;
+  if (std::abs(quarters - static_cast<float>(k)) * 90.0f < 0.01f) {
+    // Counter-clockwise k quarter turns on screen are (4 - k) clockwise ones.
+    const int q = static_cast<int>((4 - k % 4) % 4);
+    const Texture* t = SpriteTexture(e, w, h, q, exact);
+    if (!t) return;
+    Tint(t->texture, s.color);
+    const int tw = q % 2 ? h : w, th = q % 2 ? w : h;
+    if (exact) {
+      SDL_Rect dst{static_cast<int>(std::lround(s.center.x - tw / 2.0f)),
+                   static_cast<int>(std::lround(s.center.y - th / 2.0f)), tw, th};
+      SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+    } else {
+      float fw = q % 2 ? s.size.y : s.size.x, fh = q % 2 ? s.size.x : s.size.y;
+      SDL_FRect dst{s.center.x - fw / 2, s.center.y - fh / 2, fw, fh};
+      SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+    }
+    return;
+  }
+  const Texture* t = SpriteTexture(e, w, h, 0, exact);
+  if (!t) return;
+  Tint(t->texture, s.color);
+  SDL_FRect dst{s.center.x - s.size.x / 2, s.center.y - s.size.y / 2, s.size.x, s.size.y};
+  SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+}
+
+void SdlRenderer::DrawNineSlice(const DrawSprite& s, SpriteEntry& e) {
+  const SpriteArt& art = *e.art;
+  const int texH = std::max(2, static_cast<int>(std::lround(s.sliceBorder / art.nineSlice)));
+  const int texW = std::max(2, static_cast<int>(std::lround(art.aspect * static_cast<float>(texH))));
+  bool exact = false;
+  const Texture* t = SpriteTexture(e, texW, texH, 0, exact);
+  if (!t) return;
+  Tint(t->texture, s.color);
+  const int tb = std::clamp(NineSliceBorder(art, t->h), 0, std::min(t->w, t->h) / 2);
+  const float b = std::min({s.sliceBorder, s.size.x / 2, s.size.y / 2});
+  const int sx[4] = {0, tb, t->w - tb, t->w};
+  const int sy[4] = {0, tb, t->h - tb, t->h};
+  const float left = s.center.x - s.size.x / 2, top = s.center.y - s.size.y / 2;
+  float dx[4] = {left, left + b, left + s.size.x - b, left + s.size.x};
+  float dy[4] = {top, top + b, top + s.size.y - b, top + s.size.y};
+  const float rot = NormalizedDegrees(s.rotationDegrees);
+  if (rot == 0) {
+    // Whole-pixel edges, so neighbouring pieces meet without a seam.
+    for (float& v : dx) v = std::round(v);
+    for (float& v : dy) v = std::round(v);
+  }
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      SDL_Rect src{sx[c], sy[r], sx[c + 1] - sx[c], sy[r + 1] - sy[r]};
+      SDL_FRect dst{dx[c], dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      if (rot == 0) {
+        SDL_RenderCopyF(renderer_, t->texture, &src, &dst);
+      } else {
+        SDL_FPoint pivot{s.center.x - dst.x, s.center.y - dst.y};
+        SDL_RenderCopyExF(renderer_, t->texture, &src, &dst, -rot, &pivot, SDL_FLIP_NONE);
+      }
+    }
+}
+
+void SdlRenderer::DrawTextCommand(const DrawText& t) {
+  if (!fonts_ || !fonts_->ok() || t.text.empty() || t.color.a <= 0.002f) return;
+  const int hAlign = HAlign(t.align), vAlign = VAlign(t.align);
+  const int px = SdlFonts::PixelSize(t.fontPixels);
+  const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
+  scratchKey_.clear();
+  scratchKey_.append(std::to_string(px)).push_back(t.bold ? 'b' : 'r');
+  scratchKey_.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + hAlign));
+  scratchKey_.push_back('|');
+  scratchKey_.append(t.text);
+  auto [it, fresh] = texts_.try_emplace(scratchKey_);
+  TextEntry& e = it->second;
+  if (fresh) {
+    SDL_Surface* surface = fonts_->Render(t.text, t.fontPixels, t.bold, t.wrap, t.size.x, hAlign);
+    if (surface) {
+      e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      e.tex.w = surface->w;
+      e.tex.h = surface->h;
+      SDL_FreeSurface(surface);
+      if (e.tex.texture) {
+        SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
+        stats_.textureBytes += static_cast<size_t>(e.tex.w) * e.tex.h * 4;
+        ++stats_.textureCount;
+        ++stats_.texturesMade;
+      }
+    }
+  }
+  e.tex.lastFrame = frame_;
+  if (!e.tex.texture) return;
+  ++stats_.texts;
+  Tint(e.tex.texture, t.color);
+  const float left = t.center.x - t.size.x / 2, top = t.center.y - t.size.y / 2;
+  const float w = static_cast<float>(e.tex.w), h = static_cast<float>(e.tex.h);
+  float x = hAlign < 0 ? left : hAlign == 0 ? t.center.x - w / 2 : left + t.size.x - w;
+  float y = vAlign < 0 ? top : vAlign == 0 ? t.center.y - h / 2 : top + t.size.y - h;
+  const float rot = NormalizedDegrees(t.rotationDegrees);
+  if (rot == 0) {
+    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e.tex.w, e.tex.h};
+    SDL_RenderCopy(renderer_, e.tex.texture, nullptr, &dst);
+  } else {
+    SDL_FRect dst{x, y, w, h};
+    SDL_FPoint pivot{t.center.x - x, t.center.y - y};
+    SDL_RenderCopyExF(renderer_, e.tex.texture, nullptr, &dst, -rot, &pivot, SDL_FLIP_NONE);
+  }
+}
+
+void SdlRenderer::SetClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  } else {
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+  }
+}
+
+void SdlRenderer::Execute(const DrawList& list) {
+  ++frame_;
+  stats_.sprites = stats_.texts = stats_.skipped = stats_.texturesMade = 0;
+  rasterMsThisFrame_ = 0;
+  incomplete_ = false;
+  clips_.clear();
+  SetClip();
+  for (const DrawCommand& cmd : list.commands) {
+    switch (cmd.kind) {
+      case DrawCommand::Kind::Clear: {
+        const Color& c = cmd.clearColor;
+        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), 255);
+        SDL_RenderClear(renderer_);
+        break;
+      }
+      case DrawCommand::Kind::Sprite:
+        DrawSpriteCommand(cmd.sprite);
+        break;
+      case DrawCommand::Kind::Text:
+        DrawTextCommand(cmd.text);
+        break;
+      case DrawCommand::Kind::ClipPush: {
+        int x0 = static_cast<int>(std::floor(cmd.clip[0])), y0 = static_cast<int>(std::floor(cmd.clip[1]));
+        int x1 = static_cast<int>(std::ceil(cmd.clip[0] + cmd.clip[2]));
+        int y1 = static_cast<int>(std::ceil(cmd.clip[1] + cmd.clip[3]));
+        SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        if (!clips_.empty()) {
+          SDL_Rect both;
+          if (!SDL_IntersectRect(&clips_.back(), &r, &both)) both = {0, 0, 0, 0};
+          r = both;
+        }
+        // An empty clip rectangle would mean "no clipping" to SDL; a one-pixel one
+        // outside the screen cuts everything off.
+        if (r.w <= 0 || r.h <= 0) r = {-2, -2, 1, 1};
+        clips_.push_back(r);
+        SetClip();
+        break;
+      }
+      case DrawCommand::Kind::ClipPop:
+        if (!clips_.empty()) clips_.pop_back();
+        SetClip();
+        break;
+    }
+  }
+  if (!clips_.empty()) {
+    clips_.clear();
+    SetClip();
+  }
+  if (frame_ % 60 == 0) Evict();
+}
+
+void SdlRenderer::Evict() {
+  auto old = [&](uint64_t last, uint64_t life) { return frame_ > life && last < frame_ - life; };
+  for (auto& [key, e] : sprites_)
+    for (auto& list : e.textures)
+      std::erase_if(list, [&](const Texture& t) {
+        if (!old(t.lastFrame, kSpriteTextureLifeFrames)) return false;
+        SDL_DestroyTexture(t.texture);
+        stats_.textureBytes -= static_cast<size_t>(t.w) * t.h * 4;
+        --stats_.textureCount;
+        return true;
+      });
+  std::erase_if(texts_, [&](auto& kv) {
+    const Texture& t = kv.second.tex;
+    if (!old(t.lastFrame, kTextTextureLifeFrames)) return false;
+    if (t.texture) {
+      SDL_DestroyTexture(t.texture);
+      stats_.textureBytes -= static_cast<size_t>(t.w) * t.h * 4;
+      --stats_.textureCount;
+    }
+    return true;
+  });
+}
+
+Image SdlRenderer::Capture(int x, int y, int w, int h) const {
+  if (w <= 0 || h <= 0) return {};
+  Image img(w, h);
+  SDL_Rect r{x, y, w, h};
+  if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), w * 4) != 0) {
+    LogError("renderer: cannot read the frame back: {}", SDL_GetError());
+    return {};
+  }
+  return img;
+}
+
+Image SdlRenderer::CaptureAll() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return Capture(0, 0, w, h);
+}
+
+bool SameDrawList(const DrawList& a, const DrawList& b) {
+  if (a.width != b.width || a.height != b.height || a.commands.size() != b.commands.size()) return false;
+  for (size_t i = 0; i < a.commands.size(); ++i) {
+    const DrawCommand& x = a.commands[i];
+    const DrawCommand& y = b.commands[i];
+    if (x.kind != y.kind) return false;
+    switch (x.kind) {
+      case DrawCommand::Kind::Clear:
+        if (!(x.clearColor == y.clearColor)) return false;
+        break;
+      case DrawCommand::Kind::Sprite: {
+        const DrawSprite &p = x.sprite, &q = y.sprite;
+        if (p.sprite != q.sprite || !(p.center == q.center) || !(p.size == q.size) ||
+            p.rotationDegrees != q.rotationDegrees || !(p.color == q.color) || p.sliceBorder != q.sliceBorder)
+          return false;
+        break;
+      }
+      case DrawCommand::Kind::Text: {
+        const DrawText &p = x.text, &q = y.text;
+        if (p.text != q.text || !(p.center == q.center) || !(p.size == q.size) ||
+            p.rotationDegrees != q.rotationDegrees || p.fontPixels != q.fontPixels || !(p.color == q.color) ||
+            p.align != q.align || p.bold != q.bold || p.wrap != q.wrap)
+          return false;
+        break;
+      }
+      case DrawCommand::Kind::ClipPush:
+        if (!std::equal(std::begin(x.clip), std::end(x.clip), std::begin(y.clip))) return false;
+        break;
+      case DrawCommand::Kind::ClipPop:
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace gh::sdl

@@ -1,0 +1,95 @@
+#pragma once
+// Executes a frame's draw list with an SDL_Renderer.
+//
+// Sprite textures are made from the art catalogue at the pixel size they are drawn at
+// (so they stay crisp at any window size) and cached by sprite key, size and quarter
+// turn: a tile at rest on a quarter-turn angle is a plain copy of an upright texture,
+// which the software renderer blits fastest. Only tiles caught mid-turn go through
+// the rotating copy. When `rasterBudgetMs` is set and a frame has used it up, a sprite
+// seen before at another size is drawn scaled from that texture for the frame and made
+// exactly later, so an animated size never stalls a frame; `incomplete()` tells the
+// main loop to draw the next frame even if nothing moved.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/image.h"
+#include "platform/sdl/sprite_art.h"
+#include "platform/sdl/sdl_text.h"
+
+namespace gh::sdl {
+
+class SdlRenderer {
+ public:
+  SdlRenderer(SDL_Renderer* renderer, const SdlFonts* fonts);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Draws the list into the renderer's target; the caller presents.
+  void Execute(const DrawList& list);
+  // Reads back a rectangle of what was drawn last (RGBA, top row first).
+  Image Capture(int x, int y, int w, int h) const;
+  Image CaptureAll() const;
+
+  // 0 = make every texture exactly when first needed (scripted runs, screenshots).
+  double rasterBudgetMs = 0;
+  bool incomplete() const { return incomplete_; }
+
+  struct Stats {
+    int sprites = 0, texts = 0, skipped = 0;  // this frame; skipped: unknown sprite keys
+    int texturesMade = 0;                     // this frame
+    size_t textureBytes = 0;                  // all cached textures
+    size_t textureCount = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  // Drops every cached texture (the window's renderer was lost, or memory is short).
+  void ClearCache();
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastFrame = 0;
+  };
+  struct SpriteEntry {
+    std::optional<SpriteArt> art;
+    std::vector<Texture> textures[4];  // by clockwise quarter turns
+  };
+  struct TextEntry {
+    Texture tex;
+  };
+
+  void DrawSpriteCommand(const DrawSprite& s);
+  void DrawNineSlice(const DrawSprite& s, SpriteEntry& e);
+  void DrawTextCommand(const DrawText& t);
+  // The texture of `e` at w x h turned `q` quarter turns; `exact` false when a
+  // nearby size stood in.
+  const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
+  SDL_Texture* Upload(const Image& img);
+  void SetClip();
+  void Evict();
+
+  SDL_Renderer* renderer_;
+  const SdlFonts* fonts_;
+  std::unordered_map<std::string, SpriteEntry> sprites_;
+  std::unordered_map<std::string, TextEntry> texts_;
+  std::vector<SDL_Rect> clips_;
+  uint64_t frame_ = 0;
+  double rasterMsThisFrame_ = 0;
+  bool incomplete_ = false;
+  Stats stats_;
+  std::string scratchKey_;
+};
+
+// Whether two lists draw the same picture (the main loop skips presenting a frame
+// that would look exactly like the one on screen).
+bool SameDrawList(const DrawList& a, const DrawList& b);
+
+}  // namespace gh::sdl

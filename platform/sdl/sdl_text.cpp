@@ -1,0 +1,129 @@
+#include "platform/sdl/sdl_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace gh::sdl {
+namespace {
+constexpr size_t kMaxOpenFonts = 16;
+constexpr size_t kMaxCachedWidths = 50000;
+}  // namespace
+
+bool SdlFonts::Open(const std::filesystem::path& regular, const std::filesystem::path& bold) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    LogError("fonts: SDL_ttf cannot start: {}", TTF_GetError());
+    return false;
+  }
+  TTF_Font* probe = TTF_OpenFont(regular.string().c_str(), 16);
+  if (!probe) {
+    LogError("fonts: cannot open {}: {}", regular.string(), TTF_GetError());
+    return false;
+  }
+  TTF_CloseFont(probe);
+  regularPath_ = regular.string();
+  boldPath_ = regularPath_;
+  if (TTF_Font* b = TTF_OpenFont(bold.string().c_str(), 16)) {
+    TTF_CloseFont(b);
+    boldPath_ = bold.string();
+  } else {
+    LogWarning("fonts: no bold face at {}; bold text uses the regular face", bold.string());
+  }
+  return true;
+}
+
+SdlFonts::~SdlFonts() {
+  for (auto& [key, e] : fonts_) TTF_CloseFont(e.font);
+}
+
+int SdlFonts::PixelSize(float fontPixels) {
+  if (!(fontPixels > 0)) return 1;
+  return std::clamp(static_cast<int>(std::lround(fontPixels)), 1, 1000);
+}
+
+TTF_Font* SdlFonts::Font(int pixels, bool bold) const {
+  if (!ok()) return nullptr;
+  auto key = std::make_pair(pixels, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) {
+    it->second.lastUse = ++uses_;
+    return it->second.font;
+  }
+  if (fonts_.size() >= kMaxOpenFonts) {
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
+  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixels);
+  if (!f) {
+    LogError("fonts: cannot open the font at {} px: {}", pixels, TTF_GetError());
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_[key] = {f, ++uses_};
+  return f;
+}
+
+float SdlFonts::Width(std::string_view utf8, float fontPixels, bool bold, std::string_view) const {
+  if (utf8.empty()) return 0;
+  int px = PixelSize(fontPixels);
+  std::string key;
+  key.reserve(utf8.size() + 8);
+  key.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
+  key.append(utf8);
+  if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+  TTF_Font* f = Font(px, bold);
+  int w = 0, h = 0;
+  std::string text(utf8);
+  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+    return ApproximateTextMeasurer().Width(utf8, fontPixels, bold, {});
+  }
+  if (widths_.size() >= kMaxCachedWidths) widths_.clear();
+  widths_.emplace(std::move(key), static_cast<float>(w));
+  return static_cast<float>(w);
+}
+
+float SdlFonts::LineHeight(float fontPixels, std::string_view) const {
+  TTF_Font* f = Font(PixelSize(fontPixels), false);
+  if (!f) return ApproximateTextMeasurer().LineHeight(fontPixels, {});
+  return static_cast<float>(TTF_FontLineSkip(f));
+}
+
+SDL_Surface* SdlFonts::Render(const std::string& utf8, float fontPixels, bool bold, bool wrap, float maxWidth,
+                              int hAlign) const {
+  int px = PixelSize(fontPixels);
+  TTF_Font* f = Font(px, bold);
+  if (!f || utf8.empty()) return nullptr;
+  BreakLines(*this, utf8, fontPixels, bold, {}, wrap, maxWidth, lines_);
+  if (lines_.empty()) return nullptr;
+  const int skip = TTF_FontLineSkip(f);
+  std::vector<SDL_Surface*> rendered;
+  int width = 1;
+  for (const TextLine& line : lines_) {
+    SDL_Surface* s = nullptr;
+    if (line.end > line.begin) {
+      std::string piece = utf8.substr(line.begin, line.end - line.begin);
+      s = TTF_RenderUTF8_Blended(f, piece.c_str(), SDL_Color{255, 255, 255, 255});
+    }
+    if (s) width = std::max(width, s->w);
+    rendered.push_back(s);
+  }
+  const int height = std::max(1, skip * static_cast<int>(lines_.size()));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) SDL_FillRect(out, nullptr, 0);
+  for (size_t i = 0; i < rendered.size(); ++i) {
+    SDL_Surface* s = rendered[i];
+    if (!s) continue;
+    if (out) {
+      SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      int x = hAlign < 0 ? 0 : hAlign == 0 ? (width - s->w) / 2 : width - s->w;
+      SDL_Rect dst{x, static_cast<int>(i) * skip, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, out, &dst);
+    }
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
+}  // namespace gh::sdl

@@ -1,0 +1,482 @@
+// The SDL backend through SDL's offscreen video and dummy audio drivers: real frames,
+// read back from the renderer, checked against the art they were made from.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/png.h"
+#include "platform/render.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_game.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_text.h"
+#include "platform/sdl/sprite_art.h"
+#include "platform/ui.h"
+
+namespace gh::sdl {
+namespace {
+
+const Color kBackground{0.1f, 0.2f, 0.3f, 1};
+const Rgba kBackgroundRgba{26, 51, 77, 255};
+
+bool Near(Rgba a, Rgba b, int tolerance = 2) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// What a straight-alpha pixel of `src` tinted by `tint` gives over an opaque `dst`.
+Rgba Over(Rgba dst, Rgba src, Color tint) {
+  auto ch = [](uint8_t v, float t) { return static_cast<float>(v) * t; };
+  float a = ch(src.a, tint.a) / 255.0f;
+  auto mix = [&](uint8_t d, float s) { return static_cast<uint8_t>(std::lround(s * a + d * (1 - a))); };
+  return {mix(dst.r, ch(src.r, tint.r)), mix(dst.g, ch(src.g, tint.g)), mix(dst.b, ch(src.b, tint.b)), 255};
+}
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SdlGameOptions options;
+    options.headless = true;
+    options.width = 540;
+    options.height = 960;
+    options.fontRegular = std::filesystem::path(GRIDHAVEN_BUILD_ASSETS) / "fonts/DejaVuSans.ttf";
+    options.fontBold = std::filesystem::path(GRIDHAVEN_BUILD_ASSETS) / "fonts/DejaVuSans-Bold.ttf";
+    options.language = LanguageId::Turkish;
+    ASSERT_TRUE(game.Open(options)) << game.error();
+    game.buildDrawList = [](Engine& e, int w, int h, DrawList& l) { BuildDrawList(e, w, h, l); };
+  }
+
+  // Draws `list` as one frame and reads it back.
+  Image Draw(const DrawList& list) {
+    SDL_SetRenderDrawColor(game.sdlRenderer(), 0, 0, 0, 255);
+    SDL_RenderClear(game.sdlRenderer());
+    game.renderer().Execute(list);
+    return game.renderer().CaptureAll();
+  }
+  static DrawCommand Clear() {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Clear;
+    c.clearColor = kBackground;
+    return c;
+  }
+  static DrawCommand Sprite(const std::string& key, Vec2 center, Vec2 size, float rotation = 0, Color tint = {}) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Sprite;
+    c.sprite.sprite = key;
+    c.sprite.center = center;
+    c.sprite.size = size;
+    c.sprite.rotationDegrees = rotation;
+    c.sprite.color = tint;
+    return c;
+  }
+
+  SdlGame game;
+};
+
+TEST_F(SdlBackendTest, WindowIsPortraitAndTheDeviceReportsIt) {
+  EXPECT_EQ(game.drawableWidth(), 540);
+  EXPECT_EQ(game.drawableHeight(), 960);
+  EXPECT_EQ(Device::Current().ScreenWidth(), 540);
+  EXPECT_EQ(Device::Current().ScreenHeight(), 960);
+  EXPECT_EQ(Device::Current().SystemLanguage(), LanguageId::Turkish);  // the override wins over the locale
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+  EXPECT_EQ(&AudioDevice::Current(), &game.audio());
+  EXPECT_EQ(&TextMeasurer::Current(), &game.fonts());
+}
+
+// A sprite at rest on a quarter turn is the art itself, turned exactly, at its place.
+TEST_F(SdlBackendTest, SpritesAreTheArtAtTheirPlaceSizeTurnAndTint) {
+  auto art = ResolveSprite("WireEnd", "", 0);
+  ASSERT_TRUE(art);
+  struct Case {
+    float rotation;  // counter-clockwise on screen
+    int clockwiseTurns;
+    Color tint;
+  };
+  const Case cases[] = {{0, 0, {}}, {90, 3, {}}, {-90, 1, {}}, {180, 2, {1, 0.5f, 0.25f, 0.8f}}, {450, 3, {}}};
+  for (const Case& c : cases) {
+    DrawList list;
+    list.commands = {Clear(), Sprite("WireEnd", {200, 300}, {120, 120}, c.rotation, c.tint)};
+    Image frame = Draw(list);
+    ASSERT_EQ(frame.width, 540);
+    Image expected = RenderSpriteArt(*art, 120, 120, c.clockwiseTurns);
+    int mismatches = 0, drawn = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x) {
+        Rgba want = Over(kBackgroundRgba, expected.at(x, y), c.tint);
+        Rgba got = frame.at(140 + x, 240 + y);
+        if (!Near(got, want, 3)) ++mismatches;
+        if (!Near(got, kBackgroundRgba)) ++drawn;
+      }
+    EXPECT_EQ(mismatches, 0) << "rotation " << c.rotation;
+    EXPECT_GT(drawn, 120 * 120 / 20) << "rotation " << c.rotation;
+    // Nothing outside the sprite's square.
+    EXPECT_TRUE(Near(frame.at(139, 300), kBackgroundRgba));
+    EXPECT_TRUE(Near(frame.at(261, 300), kBackgroundRgba));
+  }
+}
+
+TEST_F(SdlBackendTest, AnEndWireTurnedAQuarterCounterClockwisePointsLeft) {
+  // The end piece is open at the top at angle 0; a quarter turn counter-clockwise opens it to the left.
+  auto inHalf = [](const Image& f, bool left) {
+    int n = 0;
+    for (int y = 290; y < 310; ++y)
+      for (int x = left ? 141 : 201; x < (left ? 199 : 259); ++x) n += !Near(f.at(x, y), kBackgroundRgba, 6);
+    return n;
+  };
+  DrawList list;
+  list.commands = {Clear(), Sprite("WireEnd", {200, 300}, {120, 120}, 90)};
+  Image frame = Draw(list);
+  EXPECT_GT(inHalf(frame, true), 2 * inHalf(frame, false));
+}
+
+TEST_F(SdlBackendTest, TurningSpritesAndClippingAndUnknownKeys) {
+  DrawList list;
+  DrawCommand clip;
+  clip.kind = DrawCommand::Kind::ClipPush;
+  float rect[4] = {100, 100, 50, 60};
+  std::copy(rect, rect + 4, clip.clip);
+  DrawCommand unclip;
+  unclip.kind = DrawCommand::Kind::ClipPop;
+  list.commands = {Clear(),
+                   Sprite("TileBackground", {400, 700}, {100, 100}, 30),  // mid-turn
+                   clip,
+                   Sprite("TileBackground", {125, 130}, {400, 400}),
+                   unclip,
+                   Sprite("NoSuchSprite", {270, 480}, {100, 100}),
+                   Sprite("TileBackground@Nowhere", {270, 480}, {100, 100})};
+  Image frame = Draw(list);
+  EXPECT_EQ(game.renderer().stats().skipped, 2);
+  EXPECT_EQ(game.renderer().stats().sprites, 2);
+  EXPECT_FALSE(Near(frame.at(400, 700), kBackgroundRgba));  // the turned tile's middle
+  // Inside the clip the big tile shows; right outside it nothing does.
+  EXPECT_FALSE(Near(frame.at(125, 130), kBackgroundRgba));
+  for (auto [x, y] : {std::pair{99, 130}, {151, 130}, {125, 99}, {125, 161}, {300, 300}})
+    EXPECT_TRUE(Near(frame.at(x, y), kBackgroundRgba)) << x << "," << y;
+  EXPECT_TRUE(Near(frame.at(270, 480), kBackgroundRgba));
+}
+
+TEST_F(SdlBackendTest, NineSliceCornersKeepTheirSizeAndTheMiddleStretches) {
+  auto art = ResolveSprite("Panel", "Menu", 0);
+  ASSERT_TRUE(art);
+  ASSERT_GT(art->nineSlice, 0);
+  DrawList list;
+  DrawCommand panel = Sprite("Panel@Menu", {270, 480}, {400, 200});
+  panel.sprite.sliceBorder = 30;
+  list.commands = {Clear(), panel};
+  Image frame = Draw(list);
+  // The texture is made with a 30-pixel border; its top-left corner is drawn 1:1.
+  const int texH = static_cast<int>(std::lround(30 / art->nineSlice));
+  const int texW = static_cast<int>(std::lround(art->aspect * texH));
+  Image tex = RenderSpriteArt(*art, texW, texH);
+  const int border = NineSliceBorder(*art, texH);
+  ASSERT_GE(border, 20);
+  int mismatches = 0;
+  for (int y = 0; y < border; ++y)
+    for (int x = 0; x < border; ++x)
+      if (!Near(frame.at(70 + x, 380 + y), Over(kBackgroundRgba, tex.at(x, y), {}), 3)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+  // The middle is covered across the whole width, and nothing spills beyond.
+  for (int x : {80, 270, 460}) EXPECT_FALSE(Near(frame.at(x, 480), kBackgroundRgba)) << x;
+  EXPECT_TRUE(Near(frame.at(65, 480), kBackgroundRgba));
+  EXPECT_TRUE(Near(frame.at(475, 480), kBackgroundRgba));
+}
+
+TEST_F(SdlBackendTest, TextIsDrawnInsideItsBoxAndBrokenAsMeasured) {
+  DrawList list;
+  DrawCommand t;
+  t.kind = DrawCommand::Kind::Text;
+  t.text.text = "Gridhaven çalışıyor";
+  t.text.center = {270, 200};
+  t.text.size = {300, 200};
+  t.text.fontPixels = 40;
+  t.text.color = {1, 1, 0, 1};
+  t.text.align = TextAlign::TopLeft;
+  list.commands = {Clear(), t};
+  Image frame = Draw(list);
+  EXPECT_EQ(game.renderer().stats().texts, 1);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) {
+      bool yellow = frame.at(x, y).r > 200 && frame.at(x, y).g > 200 && frame.at(x, y).b < 120;
+      bool in = x >= 120 && x < 420 && y >= 100 && y < 300;
+      (in ? inside : outside) += yellow;
+    }
+  EXPECT_GT(inside, 300);
+  EXPECT_EQ(outside, 0);
+  // Too wide for one line at 40 px: the measurer breaks it, and two lines are drawn.
+  std::vector<TextLine> lines;
+  BreakLines(game.fonts(), t.text.text, 40, false, {}, true, 300, lines);
+  EXPECT_EQ(lines.size(), 2u);
+  const float lineHeight = game.fonts().LineHeight(40, {});
+  auto rowHasInk = [&](int y) {
+    for (int x = 120; x < 420; ++x)
+      if (frame.at(x, y).r > 200 && frame.at(x, y).b < 120) return true;
+    return false;
+  };
+  EXPECT_TRUE(rowHasInk(100 + static_cast<int>(lineHeight * 1.5f)));
+  EXPECT_FALSE(rowHasInk(100 + static_cast<int>(lineHeight * 2.5f)));
+}
+
+TEST_F(SdlBackendTest, TheRealMeasurerAgreesWithTheFont) {
+  SdlFonts& f = game.fonts();
+  EXPECT_GT(f.Width("WWW", 32, false, {}), f.Width("iii", 32, false, {}));
+  EXPECT_GE(f.Width("Gridhaven", 32, true, {}), f.Width("Gridhaven", 32, false, {}));
+  EXPECT_NEAR(f.Width("ab", 32, false, {}) * 2, f.Width("ab", 64, false, {}), 4);
+  EXPECT_GT(f.LineHeight(32, {}), 32);
+  EXPECT_LT(f.LineHeight(32, {}), 48);
+  EXPECT_EQ(f.Width("", 32, false, {}), 0);
+}
+
+// A scene through BuildDrawList and the main loop's frame: the board lands where its
+// camera puts it, the interface text is drawn, and a PNG of the frame reads back
+// through another decoder (SDL2_image) the same.
+TEST_F(SdlBackendTest, ScreenshotOfASceneFrame) {
+  Engine engine;
+  SceneObject* camObject = engine.CreateObject("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform().localPosition = {0, 0, -10};
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->backgroundColor = kBackground;
+  cam->orthographicSize = 3.2f;  // 3 columns across 540 pixels, with a margin
+  std::vector<SceneObject*> tiles;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      SceneObject* t = engine.CreateObject("Tile");
+      t->transform().localPosition = {static_cast<float>(c - 1), static_cast<float>(1 - r), 0};
+      t->AddComponent<SpriteRenderer>()->sprite = "TileBackground";
+      tiles.push_back(t);
+    }
+  SceneObject* canvas = engine.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* title = engine.CreateObject("Title", canvas);
+  title->AddComponent<RectTransform>()->SetFixed({0.5f, 1}, {1000, 200}, {0, -150});
+  auto* text = title->AddComponent<Text>();
+  text->text = "Gridhaven";
+  text->fontSize = 120;
+  text->color = {1, 1, 1, 1};
+
+  game.Frame(engine, 1 / 60.0f);
+  Image frame = game.Screenshot();
+  ASSERT_EQ(frame.width, 540);
+  ASSERT_EQ(frame.height, 960);
+  for (SceneObject* t : tiles) {
+    Vec2 at = cam->WorldToScreen(t->position(), 540, 960);
+    EXPECT_FALSE(Near(frame.at(static_cast<int>(at.x), static_cast<int>(at.y)), kBackgroundRgba)) << at.x << "," << at.y;
+  }
+  // Left of the board and below it: background.
+  Vec2 left = cam->WorldToScreen({-1.6f, 0, 0}, 540, 960);
+  EXPECT_TRUE(Near(frame.at(static_cast<int>(left.x) - 3, static_cast<int>(left.y)), kBackgroundRgba));
+  Vec2 below = cam->WorldToScreen({0, -2.0f, 0}, 540, 960);
+  EXPECT_TRUE(Near(frame.at(static_cast<int>(below.x), static_cast<int>(below.y)), kBackgroundRgba));
+  // The title: white ink in the top band (the canvas is 540/1080 = half scale).
+  int white = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 540; ++x) white += frame.at(x, y).r > 230 && frame.at(x, y).g > 230 && frame.at(x, y).b > 230;
+  EXPECT_GT(white, 400);
+
+  const std::string file = ::testing::TempDir() + "/sdl_frame.png";
+  ASSERT_TRUE(WritePng(file, frame));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, 540);
+  EXPECT_EQ(rgba->h, 960);
+  int differ = 0;
+  for (int y = 0; y < 960; y += 7)
+    for (int x = 0; x < 540; x += 5) {
+      const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      differ += !(Rgba{p[0], p[1], p[2], p[3]} == frame.at(x, y));
+    }
+  SDL_FreeSurface(rgba);
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  SceneObject* tile = engine.CreateObject("Tile");
+  tile->AddComponent<SpriteRenderer>()->sprite = "TileBackground";
+  game.Frame(engine, 1 / 60.0f);
+  game.Frame(engine, 1 / 60.0f);
+  game.Frame(engine, 1 / 60.0f);
+  EXPECT_EQ(game.counters().frames, 3u);
+  EXPECT_EQ(game.counters().drawn, 1u);
+  Image still = game.Screenshot();  // the frame on screen, put back for reading
+  EXPECT_FALSE(Near(still.at(270, 480), Rgba{0, 0, 0, 255}, 0));
+  tile->transform().localRotation = Quat::AboutZ(10);
+  game.Frame(engine, 1 / 60.0f);
+  EXPECT_EQ(game.counters().drawn, 2u);
+}
+
+// Records what the component sees of the application events.
+struct AppEvents : public Component {
+  std::vector<std::string> seen;
+  void OnFocusChanged(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationPaused(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnFrame() override {
+    const Input& in = engine().input();
+    if (in.pointerDown) seen.push_back(fmt::format("down {} {}", in.pointerPosition.x, in.pointerPosition.y));
+    if (in.pointerUp) seen.push_back(fmt::format("up {} {}", in.pointerPosition.x, in.pointerPosition.y));
+    if (in.backPressed) seen.push_back("back");
+    if (!in.textInput.empty()) seen.push_back("text " + in.textInput);
+    if (in.backspacePressed) seen.push_back("backspace");
+  }
+};
+
+void PushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = 0;
+  SDL_PushEvent(&e);
+}
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
+}
+void PushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+void PushWindow(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+  SDL_PushEvent(&e);
+}
+
+TEST_F(SdlBackendTest, EventsBecomeTheFramesInput) {
+  Engine engine;
+  auto* probe = engine.CreateObject("Probe")->AddComponent<AppEvents>();
+  auto frame = [&] { game.Frame(engine, 1 / 60.0f); };
+  frame();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  frame();
+  PushMouse(SDL_MOUSEBUTTONUP, 110, 210);
+  PushKey(SDLK_ESCAPE);
+  frame();
+  // Touch, with multi-touch off: the second finger is ignored until the first lifts.
+  engine.input().multiTouchEnabled = false;
+  PushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+  PushFinger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);
+  frame();
+  PushFinger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+  PushFinger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  frame();
+  // Typed text reaches the game only while a field wants it.
+  PushText("ignored");
+  frame();
+  engine.input().textInputActive = true;
+  PushText("ş");
+  PushKey(SDLK_BACKSPACE);
+  frame();
+  PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+  frame();
+  PushWindow(SDL_WINDOWEVENT_RESTORED);
+  PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  frame();
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 100 200", "up 110 210", "back", "down 270 240", "up 270 480",
+                                                   "text ş", "backspace", "blur", "pause", "resume", "focus"}));
+}
+
+TEST_F(SdlBackendTest, AScriptedRunIgnoresTheDesktopsInput) {
+  Engine engine;
+  auto* probe = engine.CreateObject("Probe")->AddComponent<AppEvents>();
+  game.Frame(engine, 1 / 60.0f, true);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+  PushKey(SDLK_ESCAPE);
+  PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  game.Frame(engine, 1 / 60.0f, true);
+  EXPECT_TRUE(probe->seen.empty());
+}
+
+TEST_F(SdlBackendTest, MixerVoicesFollowTheClock) {
+  Engine engine;
+  auto clip = MakeAudioClip("beep", 8000, 1, std::vector<int16_t>(800, 1000));  // 0.1 s
+  SdlAudioDevice& audio = game.audio();
+  ASSERT_TRUE(audio.open()) << "the dummy audio driver should open";
+  VoiceId v = audio.Play(clip, {0.2f, false, false});
+  ASSERT_NE(v, 0u);
+  EXPECT_TRUE(audio.IsPlaying(v));
+  EXPECT_GE(Mix_Playing(-1), 1);
+  engine.Step(0.05f);
+  EXPECT_TRUE(audio.IsPlaying(v));
+  engine.Step(0.05f);
+  EXPECT_FALSE(audio.IsPlaying(v));
+  VoiceId loop = audio.Play(clip, {1, true, true});
+  engine.Step(5);
+  EXPECT_TRUE(audio.IsPlaying(loop));
+  audio.Stop(loop);
+  EXPECT_FALSE(audio.IsPlaying(loop));
+  EXPECT_EQ(Mix_Playing(-1), 0);  // the finished one-shot was let go when the loop started
+}
+
+TEST(SdlDevice, OnlyWebAndMailAddressesAreOpened) {
+  struct Case {
+    const char* url;
+    bool ok;
+  };
+  const Case cases[] = {{"https://example.org/app", true}, {"http://example.org", true}, {"mailto:a@b.c", true},
+                        {"file:///etc/passwd", false},     {"javascript:alert(1)", false}, {"https://", false},
+                        {"https://a.org/\nrm -rf", false}, {"--help", false},              {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(c.url), c.ok) << c.url;
+}
+
+TEST(SdlDevice, TheSystemLanguageComesFromTheLocale) {
+  struct Env {
+    std::string name;
+    std::optional<std::string> old;
+  };
+  std::vector<Env> saved;
+  for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+    const char* o = std::getenv(v);
+    saved.push_back({v, o ? std::optional<std::string>(o) : std::nullopt});
+    unsetenv(v);
+  }
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  EXPECT_EQ(SdlDevice::LocaleLanguage(), LanguageId::Russian);
+  EXPECT_EQ(SdlDevice().SystemLanguage(), LanguageId::Russian);
+  EXPECT_EQ(SdlDevice(LanguageId::English).SystemLanguage(), LanguageId::English);
+  setenv("LANG", "C", 1);
+  EXPECT_EQ(SdlDevice::LocaleLanguage(), LanguageId::Unknown);
+  for (const auto& e : saved) {
+    if (e.old)
+      setenv(e.name.c_str(), e.old->c_str(), 1);
+    else
+      unsetenv(e.name.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace gh::sdl
