@@ -21,12 +21,16 @@ bool SnapComponent(float v, float& out) {
   return false;
 }
 
-// Snaps a rotation that lies within float noise of a quarter-turn multiple about z.
+// Snaps a rotation that lies within float noise of a quarter-turn multiple about z,
+// and picks one of its two quaternions (w > 0, or w = 0 and z > 0): four quarter turns
+// then give back exactly the quaternion they started from, not its negation, so an
+// animation comparing the two by their dot product sees them as equal.
 Quat SnapQuarterTurn(Quat q) {
   if (std::fabs(q.x) > 1e-5f || std::fabs(q.y) > 1e-5f) return q;
   Quat s{0.0f, 0.0f, 0.0f, 0.0f};
   if (!SnapComponent(q.z, s.z) || !SnapComponent(q.w, s.w)) return q;
   if (std::fabs(s.z * s.z + s.w * s.w - 1.0f) > 1e-5f) return q;
+  if (s.w < 0 || (s.w == 0 && s.z < 0)) s = {0.0f, 0.0f, s.z == 0 ? 0.0f : -s.z, s.w == 0 ? 0.0f : -s.w};
   return s;
 }
 
@@ -39,7 +43,7 @@ Quat Quat::AboutZ(float degrees) {
   if (wrapped == 0.0f) return {0, 0, 0, 1};
   if (wrapped == 90.0f) return {0, 0, kHalfSqrt2, kHalfSqrt2};
   if (wrapped == 180.0f) return {0, 0, 1, 0};
-  if (wrapped == 270.0f) return {0, 0, kHalfSqrt2, -kHalfSqrt2};
+  if (wrapped == 270.0f) return {0, 0, -kHalfSqrt2, kHalfSqrt2};
   float half = degrees * 3.14159265358979f / 360.0f;
   return {0, 0, std::sin(half), std::cos(half)};
 }
@@ -62,8 +66,11 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   if (t >= 1.0f) return b;
   float d = Dot(a, b);
+  // The shorter arc. The start is flipped rather than the target (both stand for the
+  // same rotation), so the result lands on `b` itself and an equality test by dot
+  // product sees it arrive.
   if (d < 0) {
-    b = {-b.x, -b.y, -b.z, -b.w};
+    a = {-a.x, -a.y, -a.z, -a.w};
     d = -d;
   }
   if (d > 0.9995f) {

@@ -9,6 +9,9 @@
 // back as exactly 0, 90, 180 or 270.
 
 #include <cmath>
+#include <cstdint>
+
+#include "platform/image.h"
 
 namespace gh {
 
@@ -34,9 +37,24 @@ struct Vec3 {
   Vec2 xy() const { return {x, y}; }
 };
 
+// Straight (not premultiplied) sRGB colour with components in 0..1; white by default,
+// so a sprite's tint leaves it as drawn.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
-  friend bool operator==(Color, Color) = default;
+
+  static constexpr Color Hex(uint32_t rgb, float alpha = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
+            static_cast<float>(rgb & 0xff) / 255.0f, alpha};
+  }
+  constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+  Rgba ToRgba() const {
+    auto q = [](float v) {
+      v = v < 0 ? 0 : (v > 1 ? 1 : v);
+      return static_cast<uint8_t>(v * 255.0f + 0.5f);
+    };
+    return {q(r), q(g), q(b), q(a)};
+  }
+  friend bool operator==(const Color&, const Color&) = default;
 };
 
 struct Quat {

@@ -129,15 +129,17 @@ TEST(TileReset, RestoresThePatternAtOnceAndTurnsBackOverLaterFrames) {
   f.Tap(0, 1);
   f.Frames(60);  // the turn animation has landed (within the equality threshold)
   const Quat landed = corner->object()->rotation();
-  ASSERT_GT(Quat::Dot(landed, Quat::AboutZ(180)), 0.999999f);
+  ASSERT_GT(Quat::Dot(landed, corner->rotationTile), 0.999999f);
   corner->Reset();
   EXPECT_EQ(corner->pathSide, start);
   EXPECT_EQ(corner->rotationTile.AngleZ(), 0.0f);
   EXPECT_EQ(corner->object()->rotation(), landed) << "the shown orientation has not moved yet";
   f.Frames(1);
+  // Half a turn away either way round is as short; it must have left 180 and not arrived.
   float between = corner->object()->rotation().AngleZ();
-  EXPECT_LT(between, 179.0f);
+  EXPECT_GT(std::fabs(between - 180.0f), 1.0f);
   EXPECT_GT(between, 1.0f);
+  EXPECT_LT(between, 359.0f);
   f.Frames(60);
   EXPECT_GT(Quat::Dot(corner->object()->rotation(), corner->rotationTile), 0.999999f);
 }

@@ -30,6 +30,16 @@ TEST(QuarterTurns, MixedDirectionsAndArbitraryStartsStayExact) {
   }
 }
 
+TEST(QuarterTurns, FourTurnsGiveBackTheSameQuaternionNotItsNegation) {
+  for (float start : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    Quat q = Quat::AboutZ(start);
+    Quat turned = q;
+    for (int i = 0; i < 4; ++i) turned = turned * Quat::AboutZ(-90);
+    EXPECT_EQ(turned, q) << start;
+    EXPECT_GT(Quat::Dot(turned, q), 0.999999f);
+  }
+}
+
 TEST(QuarterTurns, AngleIsInZeroTo360) {
   struct Case { float in, out; };
   const Case cases[] = {{0, 0}, {-90, 270}, {450, 90}, {-360, 0}, {720, 0}, {45, 45}, {-45, 315}};

@@ -1,0 +1,274 @@
+#include "board/player.h"
+
+#include "audio/sound_manager.h"
+#include "board/tile.h"
+#include "board/win_check.h"
+#include "board/wiring.h"
+#include "platform/camera.h"
+#include "platform/datetime.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+#include "services/analytics_controller.h"
+
+namespace gh {
+
+WeakRef<Player> Player::instance;
+
+void Player::OnCreated() {
+  if (instance && instance.get() != this) {
+    engine().Destroy(object());
+    return;
+  }
+  instance = this;
+  if (GameManager* gm = GameManager::instance.get()) {
+    auto it = gm->levelControllers.find(levelType);
+    if (it != gm->levelControllers.end() && levelNumber >= 0 &&
+        static_cast<size_t>(levelNumber) < it->second.gameTypesPerLevel.size() &&
+        static_cast<size_t>(levelNumber) < it->second.timePerLevel.size()) {
+      gameType = it->second.gameTypesPerLevel[static_cast<size_t>(levelNumber)];
+      timerForLevel = static_cast<float>(it->second.timePerLevel[static_cast<size_t>(levelNumber)]);
+    } else {
+      LogError("the catalogue has no entry for {} level {}", LevelTypeName(levelType), levelNumber);
+    }
+  }
+  if (GameController* gc = GameController::instance.get()) {
+    if (SceneObject* cube = gc->GetTipCube()) {
+      cube->SetActive(false);
+      tipCube = cube;
+    }
+  }
+}
+
+void Player::OnDestroyed() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void Player::OnStarted() {
+  // The board's width fills the screen whatever its shape.
+  if (Camera* cam = Camera::Main()) {
+    float w = static_cast<float>(Device::Current().ScreenWidth());
+    float h = static_cast<float>(Device::Current().ScreenHeight());
+    cam->orthographicSize = 1080.0f / (w / h) / 83.0f;
+  }
+  engine().input().multiTouchEnabled = false;
+  if (GameManager* gm = GameManager::instance.get()) gm->FillTile(levelType, gameType);
+  if (GameController* gc = GameController::instance.get()) gc->SetCamera();
+  NetCheck();
+  winCheck = GetComponent<WinCheck>();
+  if (GameController* gc = GameController::instance.get()) {
+    gc->SetStep(stepForLevel);
+    gc->SetTimer(static_cast<int32_t>(timerForLevel));
+  }
+  AnalyticsController::StartLevelProgress(LevelResultName(levelType, levelNumber));
+}
+
+void Player::OnFrame() {
+  if (IsStopped || IsPaused) return;
+  if (isPlaying) timer += engine().time().deltaTime;
+  ButtonFlashing();
+  Move();
+  TipMarkerCheck();
+  if (!check) return;
+
+  NetCheck();
+  if (meter >= 1) meter = 0;
+  if (winCheck && winCheck->ClosedcCircuit(maxRow, maxColumn) && !isClosedCircuit) Win();
+  GameController* gc = GameController::instance.get();
+  if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
+    gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc) {
+    bool asked = false;
+    if (gameType == GameType::Step && stepForLevel - stepCounter <= 0) {
+      gc->ShowMessage(MessageType::MoreStep);
+      asked = true;
+    } else if (gameType == GameType::Time && timerForLevel - timer < 1.0f) {
+      gc->ShowMessage(MessageType::MoreTime);
+      asked = true;
+    }
+    if (asked) hasContinue = true;
+  }
+}
+
+bool Player::IsPointerOverUIObject() const {
+  EventSystem* events = EventSystem::Find(engine());
+  return events && events->IsPointerOver(engine().input().pointerPosition);
+}
+
+void Player::Move() {
+  const Input& in = engine().input();
+  if (!in.pointerDown) return;
+  Camera* cam = Camera::Main();
+  if (!cam) return;
+  RaycastHit hit;
+  if (!Raycast(*cam, in.pointerPosition, Device::Current().ScreenWidth(), Device::Current().ScreenHeight(), 100.0f,
+               hit))
+    return;
+  if (hit.object->tag() != "Tile" || IsPointerOverUIObject()) return;
+  if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t);
+}
+
+void Player::TurnTile(Tile& t) {
+  isClosedCircuit = false;
+  check = false;
+  obj = t.object();
+  if (t.type != kTileBlank) {
+    ++stepCounter;
+    if (gameType == GameType::Step || gameType == GameType::TimeAndStep)
+      if (GameController* gc = GameController::instance.get()) gc->SetStep(stepForLevel - stepCounter);
+  }
+  t.rotationTile = t.rotationTile * Quat::AboutZ(-90);
+  Turn(t);
+  if (t.type == kTileSource || t.type == kTileRobot)
+    SoundManager::Play(SoundType::RotationElement, 0.2f);
+  else if (t.type != kTileBlank)
+    SoundManager::Play(SoundType::RotationTile, 0.2f);
+  if (GameManager* gm = GameManager::instance.get())
+    for (Tile* other : gm->tile)
+      if (other->type != kTileSource) other->tempIsNet = false;
+  PassesAfterTurn();
+  check = true;
+  obj = nullptr;
+}
+
+void Player::Turn(Tile& tile) { tile.pathSide = ShiftClockwise(tile.pathSide); }
+
+void Player::CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet) {
+  if (nextNet.pathSide[static_cast<size_t>(pathside & 3)] && nextNet.tempIsNet) active = true;
+}
+
+bool Player::Pass() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return false;
+  bool changed = false;
+  for (Tile* t : gm->tile) {
+    bool active = false;
+    for (int side = 0; side < kSideCount; ++side) {
+      if (!t->pathSide[static_cast<size_t>(side)]) continue;
+      if (LeadsOffBoard(t->indexRow, t->indexColumn, side, maxRow, maxColumn)) continue;
+      const SideStep step = kSideSteps[static_cast<size_t>(side)];
+      if (const Tile* n = gm->TileAt(t->indexRow + step.dRow, t->indexColumn + step.dColumn))
+        CheckPuzzle(active, FacingSide(side), *n);
+    }
+    if (active && !t->tempIsNet) {
+      t->tempIsNet = true;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void Player::NetCheck() {
+  ++meter;
+  Pass();
+}
+
+void Player::PassesAfterTurn() {
+  GameManager* gm = GameManager::instance.get();
+  const int32_t limit = gm ? static_cast<int32_t>(gm->tile.size()) / 2 : 0;
+  while (meter < limit) {
+    ++meter;
+    // A pass that changes nothing has reached the fixed point: the passes still due
+    // would change nothing either, so only their count is kept.
+    if (!Pass()) {
+      meter = limit;
+      break;
+    }
+  }
+}
+
+void Player::Win() {
+  int32_t stars = tipIsUsed ? 2 : 3;
+  if (addTimeIsUsed) stars -= 1;
+  if (GameController* gc = GameController::instance.get()) gc->Win(GetResultData(true, stars));
+  isClosedCircuit = true;
+  check = false;
+  if (GameManager* gm = GameManager::instance.get())
+    for (Tile* t : gm->tile) t->Win();
+  SoundManager::Play(SoundType::Win, 0.2f);
+  SetEnabled(false);
+}
+
+void Player::AddMoreTime(int32_t value) {
+  hasContinue = false;
+  CanTipShine = true;
+  addTimeIsUsed = true;
+  ++usedExtraTime;
+  timerForLevel += static_cast<float>(value);
+  if (GameController* gc = GameController::instance.get()) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+}
+
+void Player::More() {
+  GameController* gc = GameController::instance.get();
+  if (gameType == GameType::Time) {
+    hasContinue = false;
+    addTimeIsUsed = true;
+    ++usedExtraTime;
+    timerForLevel += static_cast<float>(addTimeADRewerd);
+    if (gc) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+  } else if (gameType == GameType::Step) {
+    stepForLevel += addStepADRewerd;
+    if (gc) gc->SetStep(stepForLevel - stepCounter);
+  }
+}
+
+LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
+  LevelResultData r;
+  r.isWin = isWin;
+  r.levelName = LevelResultName(levelType, levelNumber);
+  r.score = 0;
+  r.duration = static_cast<int32_t>(timer);
+  r.usedTips = usedTips;
+  r.levelStars = stars;
+  r.usedExtraTime = usedExtraTime;
+  return r;
+}
+
+// ---- hints ----
+
+bool Player::IsTileRight(size_t boardIndex) const {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || boardIndex >= gm->tile.size() || boardIndex >= RightRotation.size()) return false;
+  return gm->tile[boardIndex]->rotationTile.AngleZ() == RightRotation[boardIndex];
+}
+
+void Player::GetTip(const std::function<void()>& callback) {
+  ProfileService().IncrementProperty("Used Clues", 1);
+  tipIsUsed = true;
+  ++usedTips;
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  for (size_t i = 0; i < gm->tile.size(); ++i) {
+    if (gm->tile[i]->type == kTileBlank || IsTileRight(i)) continue;
+    tipTileIndex = static_cast<int32_t>(i);
+    if (SceneObject* cube = tipCube.get()) {
+      cube->SetPosition(gm->tile[i]->object()->position());
+      cube->SetActive(true);
+    }
+    if (callback) callback();
+    return;
+  }
+}
+
+void Player::TipChecked() {
+  GameController* gc = GameController::instance.get();
+  if (gc && gc->tipShine) CanTipShine = false;
+}
+
+void Player::TipMarkerCheck() {
+  SceneObject* cube = tipCube.get();
+  if (cube && cube->activeSelf() && IsTileRight(static_cast<size_t>(tipTileIndex))) cube->SetActive(false);
+}
+
+void Player::ButtonFlashing() {
+  GameController* gc = GameController::instance.get();
+  if (!gc || !AllowChangeTipShine || !DataState::tutorial) return;
+  bool wanted = (timerForLevel - timer <= gc->timeToTip) && CanTipShine;
+  if (gc->tipShine != wanted) gc->TipButtonShine(wanted);
+}
+
+}  // namespace gh

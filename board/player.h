@@ -1,0 +1,107 @@
+#pragma once
+// Level play: runs one level from the moment its scene starts until it is won or left.
+// Reads the rule set from the section catalogue, builds the board, turns the tapped
+// tile, counts moves and time, keeps power up to date, detects the win and asks for
+// more time or moves when a Time or Step level runs out.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board/level_result.h"
+#include "board/types.h"
+#include "platform/object.h"
+
+namespace gh {
+
+class Tile;
+class WinCheck;
+
+class Player : public Component {
+ public:
+  static WeakRef<Player> instance;
+
+  // Extra seconds (Time levels) or moves (Step levels) that More() grants.
+  static constexpr int32_t addTimeADRewerd = 30;
+  static constexpr int32_t addStepADRewerd = 20;
+
+  // Level data.
+  LevelType levelType = LevelType::Building;
+  int32_t levelNumber = 0;
+  int32_t maxRow = 0;
+  int32_t maxColumn = 0;
+  int32_t stepForLevel = 0;
+  std::vector<float> RightRotation;
+
+  // From the catalogue.
+  GameType gameType = GameType::Relax;
+  float timerForLevel = 0;
+
+  float timer = 0;
+  int32_t stepCounter = 0;
+  int32_t meter = 0;
+  bool check = true;
+  bool isClosedCircuit = false;
+  SceneObject* obj = nullptr;
+  WinCheck* winCheck = nullptr;
+  bool IsStopped = false;
+  bool IsPaused = false;
+  bool isPlaying = true;
+  bool hasContinue = false;
+  bool tipIsUsed = false;
+  bool addTimeIsUsed = false;
+  int32_t usedTips = 0;
+  int32_t usedExtraTime = 0;
+  bool CanTipShine = true;
+  bool AllowChangeTipShine = true;
+  int32_t tipTileIndex = 0;
+  WeakRef<SceneObject> tipCube;
+
+  int32_t LevelNumber() const { return levelNumber; }
+  float Timer() const { return timer; }
+  int32_t StepCounter() const { return stepCounter; }
+  bool Check() const { return check; }
+  bool IsPlaying() const { return isPlaying; }
+  bool AddTimeIsUsed() const { return addTimeIsUsed; }
+
+  void PauseGame() { IsPaused = true; }
+  void ResumeGame() { IsPaused = false; }
+  void StopGame() { IsStopped = true; }
+  void AddMoreTime(int32_t value);
+  void More();
+  LevelResultData GetResultData(bool isWin, int32_t stars) const;
+
+  // Hints.
+  void GetTip(const std::function<void()>& callback);
+  void TipChecked();
+  // Whether the tile's target angle equals its solution angle.
+  bool IsTileRight(size_t boardIndex) const;
+
+  // Power propagation: one pass over the board.
+  void NetCheck();
+  static void CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet);
+  void Turn(Tile& tile);
+
+  // A tap on a tile, as the frame step handles it (public for the script runner).
+  void TurnTile(Tile& tile);
+  // Whether the pointer is over any interface element.
+  bool IsPointerOverUIObject() const;
+
+ protected:
+  void OnCreated() override;
+  void OnStarted() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  void Move();
+  void Win();
+  void ButtonFlashing();
+  void TipMarkerCheck();
+  bool Pass();
+  // Passes until `meter` reaches half the tile count; a pass that changes nothing ends
+  // the run early with `meter` set as the remaining passes would have left it.
+  void PassesAfterTurn();
+};
+
+}  // namespace gh

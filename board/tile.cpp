@@ -1,0 +1,137 @@
+#include "board/tile.h"
+
+#include "audio/sound_manager.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+
+namespace gh {
+
+SpriteRenderer* Tile::GlowOverlay() const {
+  if (type == kTileRobot) return nullptr;
+  SceneObject* c = object()->child(0);
+  return c ? c->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+SceneObject* Tile::RotatingPart() const {
+  if (type == kTileSource) return object()->child(1);
+  if (type == kTileRobot) return object()->child(0);
+  return nullptr;
+}
+
+SceneObject* Tile::LitIndicator() const {
+  SceneObject* part = type == kTileRobot ? RotatingPart() : nullptr;
+  return part ? part->child(0) : nullptr;
+}
+
+AnimationController* Tile::RobotFigure() const {
+  SceneObject* c = type == kTileRobot ? object()->child(1) : nullptr;
+  return c ? c->GetComponent<AnimationController>() : nullptr;
+}
+
+SceneObject* Tile::WinDecoration() const { return type == kTileRobot ? object()->child(2) : nullptr; }
+
+Quat Tile::DisplayedRotation() const {
+  SceneObject* part = RotatingPart();
+  if (type == kTileRobot && part) return part->rotation();
+  if (type == kTileSource && part) return part->transform().localRotation;
+  return object()->rotation();
+}
+
+void Tile::OnStarted() {
+  // Sources and robots keep their tile object still; the level data gives their
+  // rotating part its starting angle, so the robot's target is read from that part.
+  // A source's target is the tile object's own orientation, which for an unturned
+  // source tile is also its rotating part's start.
+  SceneObject* part = RotatingPart();
+  if (type == kTileRobot && part)
+    rotationTile = part->transform().localRotation;
+  else
+    rotationTile = object()->rotation();
+  initialState = TileInitialState(pathSide, IsNet, rotationTile);
+}
+
+void Tile::OnFrame() {
+  AnimateOrientation(engine().time().deltaTime);
+  Render(false);
+}
+
+void Tile::AnimateOrientation(float dt) {
+  Quat shown = DisplayedRotation();
+  if (Quat::Dot(rotationTile, shown) > 0.999999f) return;
+  Quat next = Quat::Slerp(shown, rotationTile, speedRotation * dt);
+  SceneObject* part = RotatingPart();
+  if ((type == kTileRobot || type == kTileSource) && part)
+    part->transform().localRotation = next;
+  else
+    object()->SetRotation(next);
+}
+
+void Tile::Render(bool reset) {
+  if (type == kTileSource) return;
+  if (IsNet == tempIsNet) return;
+  IsNet = tempIsNet;
+  if (type != kTileRobot) {
+    StopAllRoutines();
+    if (SpriteRenderer* glow = GlowOverlay()) StartRoutine(Shine(glow, tempIsNet, 0.08f));
+    return;
+  }
+  if (AnimationController* figure = RobotFigure()) {
+    if (IsNet) {
+      figure->SetTrigger("on");
+      figure->ResetTrigger("off");
+    } else {
+      figure->SetTrigger("off");
+      figure->ResetTrigger("on");
+    }
+  }
+  if (SceneObject* lit = LitIndicator()) lit->SetActive(IsNet);
+  if (!reset) SoundManager::Play(IsNet ? SoundType::RobotOn : SoundType::RobotOff, 0.2f);
+}
+
+Routine Tile::Shine(SpriteRenderer* tile, bool isIncriment, float incriment) {
+  // Each step reads the opacity back from the sprite, so a fade that replaces an
+  // unfinished one carries on from wherever that one stopped.
+  if (isIncriment) {
+    while (tile->color.a < 1) {
+      float a = tile->color.a + incriment;
+      tile->color = {1, 1, 1, a};
+      co_await EndOfFrame{};
+    }
+  } else {
+    while (tile->color.a > 0) {
+      float a = tile->color.a - incriment;
+      tile->color = {1, 1, 1, a};
+      co_await EndOfFrame{};
+    }
+  }
+}
+
+void Tile::Win() {
+  if (type == kTileRobot) {
+    if (AnimationController* figure = RobotFigure()) figure->SetTrigger("win");
+    if (SceneObject* deco = WinDecoration()) deco->SetActive(true);
+    return;
+  }
+  if (SpriteRenderer* glow = GlowOverlay()) {
+    glow->object()->SetActive(true);
+    glow->color = {1, 1, 1, 1};
+  }
+}
+
+void Tile::Reset() {
+  rotationTile = initialState.rotationTile;
+  if (type == kTileSource) {
+    IsNet = true;
+    tempIsNet = true;
+  } else {
+    // The opposite of the start value, so the next Render always sees a change.
+    IsNet = !initialState.isNet;
+    tempIsNet = initialState.isNet;
+  }
+  for (size_t i = 0; i < pathSide.size(); ++i) pathSide[i] = initialState.pathSide[i];
+  SoundManager::Play(SoundType::Reload, 0.2f);
+  Render(true);
+}
+
+}  // namespace gh

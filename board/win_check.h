@@ -1,0 +1,24 @@
+#pragma once
+// The closed-circuit test that decides a win.
+
+#include <cstdint>
+
+#include "platform/object.h"
+
+namespace gh {
+
+class GameManager;
+
+class WinCheck : public Component {
+ public:
+  WeakRef<GameManager> gameManager;
+
+  // True when every open side meets an open side, every non-blank tile shows power
+  // and every source has an open side.
+  bool ClosedcCircuit(int32_t maxRow, int32_t maxColumn) const;
+
+ protected:
+  void OnStarted() override;
+};
+
+}  // namespace gh

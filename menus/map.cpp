@@ -1,0 +1,28 @@
+#include "menus/map.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace gh {
+
+WeakRef<Map> Map::instance;
+
+void Map::OnCreated() {
+  if (instance && instance.get() != this) {
+    engine().Destroy(object());
+    return;
+  }
+  instance = this;
+  engine().DontDestroyOnLoad(object());
+}
+
+void Map::OnDestroyed() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void Map::Show() { LogInfo("world map asked for; it is not built yet"); }
+void Map::Return() {}
+void Map::SetUpdate() {}
+void Map::UpdateResources() {}
+
+}  // namespace gh

@@ -1,0 +1,535 @@
+#include "progress/game_controller.h"
+
+#include <fmt/format.h>
+
+#include "audio/sound_manager.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "dialogs/message.h"
+#include "menus/inner_menu.h"
+#include "menus/map.h"
+#include "menus/menu_out.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_manager.h"
+#include "progress/game_over.h"
+#include "services/ads_manager.h"
+#include "services/analytics_controller.h"
+
+namespace gh {
+
+WeakRef<GameController> GameController::instance;
+
+namespace {
+
+struct TipHandlers {
+  GameController::TipHandlerId next = 1;
+  std::vector<std::pair<GameController::TipHandlerId, std::function<void()>>> list{{0, [] {}}};
+};
+TipHandlers& Tips() {
+  static TipHandlers handlers;
+  return handlers;
+}
+
+void SetShown(SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+
+void BindCanvas(SceneObject* o, Camera* camera) {
+  if (!o) return;
+  if (Canvas* c = o->GetComponent<Canvas>()) c->SetCamera(camera);
+}
+
+Camera* SecondCamera(Camera* main) {
+  if (!main) return nullptr;
+  SceneObject* first = main->object()->child(0);
+  return first ? first->GetComponent<Camera>() : nullptr;
+}
+
+}  // namespace
+
+// ---- the Tip event ----
+
+GameController::TipHandlerId GameController::SubscribeTip(std::function<void()> handler) {
+  TipHandlerId id = Tips().next++;
+  Tips().list.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void GameController::UnsubscribeTip(TipHandlerId id) {
+  if (id == 0) return;  // the empty handler stays
+  std::erase_if(Tips().list, [id](const auto& h) { return h.first == id; });
+}
+
+void GameController::RaiseTip() {
+  auto handlers = Tips().list;  // a handler may unsubscribe while the event runs
+  for (auto& h : handlers)
+    if (h.second) h.second();
+}
+
+// ---- lifecycle ----
+
+void GameController::OnCreated() {
+  if (instance && instance.get() != this) {
+    engine().Destroy(object());
+    return;
+  }
+  instance = this;
+  engine().DontDestroyOnLoad(object());
+  SetCamera();
+}
+
+void GameController::OnEnabled() {
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  if (Map* map = Map::instance.get(); map && DataState::Score() >= map->updateCost) StoryButtonAnim(true);
+  regen_ = StartRoutine(RegenerateHearts());
+}
+
+void GameController::OnDestroyed() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void GameController::OnFrame() {
+  if (engine().input().backPressed && ExitPanel) {
+    ExitPanel->SetActive(!ExitPanel->activeSelf());
+    if (ExitPanel->activeSelf()) SetBlur(true);
+  }
+  // The menu request handshake: the first frame after a request only moves it on; the
+  // menu is made in the second.
+  if (menuActive) {
+    menuActive = false;
+    menuEnabled = true;
+  } else if (menuEnabled) {
+    if (!innermenu) {
+      if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
+    } else if (!outMenu) {
+      if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
+      engine().Destroy(innermenu.get());
+    }
+    menuEnabled = false;
+  }
+}
+
+// ---- level results ----
+
+void GameController::Win(LevelResultData result) {
+  TipButtonShine(false);
+  win = true;
+  GameManager* gm = GameManager::instance.get();
+  const LevelType s = gm ? gm->levelType : LevelType::Building;
+  const int32_t n = levelNumber;
+  auto& stars = DataState::levelStars[s];
+  const int32_t earned = result.levelStars;
+  if (auto it = stars.find(n); it != stars.end()) {
+    const int32_t old = it->second;
+    if (old <= 2 && earned > old) {
+      result.score = earned - old;
+      DataState::IncreaseScore(result.score);
+      it->second = earned;
+      LogInfo("+{0} stars, prev stars: {1}", result.score, old);
+    }
+  } else {
+    result.score = earned;
+    DataState::IncreaseScore(earned);
+    stars[n] = earned;
+    LogInfo("+{0} stars", earned);
+  }
+  AnalyticsController::EndLevelProgress(result);
+  if (n == DataState::maxLevelOpen[s]) DataState::maxLevelOpen[s] += 1;
+  if (!DataState::tutorial) {
+    DataState::tutorial = true;
+    StoryButtonAnim(true);
+  }
+  if (Map* map = Map::instance.get())
+    if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
+      StoryButtonAnim(true);
+  try {
+    DataState::SaveData();
+  } catch (const std::exception& e) {
+    LogError("could not save the level result: {}", e.what());
+  }
+  StartRoutine(ShowWinPanel(earned));
+}
+
+Routine GameController::ShowWinPanel(int32_t stars) {
+  co_await WaitSeconds{2.0f};
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Win(stars);
+}
+
+void GameController::Lose() {
+  TipButtonShine(false);
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Lose();
+}
+
+void GameController::StoryButtonAnim(bool value) {
+  mapUpdate = value;
+  if (storyStartButton) storyStartButton->SetBool("mapUpdate", value);
+}
+
+int32_t GameController::GetSummLevel(LevelType section, int32_t level) const {
+  int32_t sum = level + 1;
+  if (GameManager* gm = GameManager::instance.get())
+    for (const auto& [type, controller] : gm->levelControllers)
+      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
+  return sum;
+}
+
+void GameController::Repeat() {
+  SoundManager::Play(SoundType::Reload, 0.2f);
+  engine().LoadScene(engine().activeSceneName());
+}
+
+void GameController::RetryLevelForADs() {
+  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::RetryLevel, [] {});
+}
+
+// ---- flow ----
+
+void GameController::FirstPlay() {
+  if (!DataState::intro) {
+    SetShown(introCanvas, true);
+    return;
+  }
+  if (!DataState::tutorial) {
+    engine().LoadScene("Building0");
+    return;
+  }
+  GameManager* gm = GameManager::instance.get();
+  for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
+    LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
+    if (DataState::isSectionOpen[section]) {
+      Menu(LoadInnerMenu(section));
+      return;
+    }
+    // A section not yet opened whose previous section is complete is asked for too; the
+    // open section found further down replaces that request.
+    if (i > 0 && gm) {
+      LevelType previous = kAllLevelTypes[static_cast<size_t>(i - 1)];
+      auto it = gm->levelControllers.find(previous);
+      if (it != gm->levelControllers.end() && DataState::maxLevelOpen[previous] >= it->second.maxLevel)
+        Menu(LoadInnerMenu(section));
+    }
+  }
+}
+
+void GameController::LoadScene(const std::string& name) {
+  win = false;
+  if (DataState::Hearts() <= 0) {
+    afterADsLevelName = name;
+    ShowMessage(MessageType::GetHeartsAndStartLevel);
+    return;
+  }
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::Background, 1.0f);
+  engine().LoadScene(name);
+}
+
+void GameController::NexLevel() {
+  if (levelIsLoad) return;
+  win = false;
+  levelIsLoad = true;
+  levelNumber += 1;
+  GameManager* gm = GameManager::instance.get();
+  const LevelType s = gm ? gm->levelType : LevelType::Building;
+  int32_t maxLevel = 0;
+  if (gm)
+    if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) maxLevel = it->second.maxLevel;
+  if (levelNumber < maxLevel) {
+    auto load = engine().LoadSceneAsync(fmt::format("{}{}", LevelTypeName(s), levelNumber));
+    load->allowSceneActivation = true;
+    SetShown(loadingAdsPanel, false);
+    StartRoutine(WaitForNextLevel(load));
+    return;
+  }
+  levelIsLoad = false;
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+  SetShown(sectionEndCanvas, true);
+}
+
+Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
+  while (!load->isDone) co_await NextFrame{};
+  ShowMessage(MessageType::Empty);
+  levelIsLoad = false;
+}
+
+void GameController::Menu(const Template& menuTemplate, bool fromController) {
+  GameManager* gm = GameManager::instance.get();
+  const LevelType current = gm ? gm->levelType : LevelType::Building;
+  if (innermenu)
+    menuPrefab = outMenuPrefab;
+  else if (fromController)
+    menuPrefab = LoadInnerMenu(current);
+  else if (menuTemplate)
+    menuPrefab = menuTemplate;
+  else
+    menuPrefab = LoadInnerMenu(current);
+  if (Player* player = Player::instance.get(); player && !player->IsStopped) player->StopGame();
+  menuActive = true;
+  PlayButtonClickSound();
+}
+
+Template GameController::LoadInnerMenu(LevelType section) const {
+  for (const auto& entry : innerMenuPrefabs)
+    if (entry.type == section) return entry.innerMenuPrefab;
+  return {};
+}
+
+void GameController::ToStart() {
+  Camera* main = Camera::Main();
+  BindCanvas(object(), main);
+  BindCanvas(GameOverCanvas, SecondCamera(main));
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+  SetShown(ExitPanel, false);
+  if (engine().activeSceneBuildIndex() == 1) {
+    if (outMenu) engine().Destroy(outMenu.get());
+    if (innermenu) engine().Destroy(innermenu.get());
+    return;
+  }
+  engine().LoadScene(1);
+  SetShown(TopPanel, false);
+  SetShown(startCanvas, true);
+  levelNumber = 0;
+}
+
+void GameController::GoToStartAndShowMap() {
+  auto load = engine().LoadSceneAsync(engine().SceneName(1));
+  StartRoutine(ShowMap(load));
+}
+
+Routine GameController::ShowMap(std::shared_ptr<AsyncSceneLoad> load) {
+  while (!load->isDone) co_await NextFrame{};
+  Story();
+  ToStart();
+}
+
+void GameController::Story() {
+  if (Map* map = Map::instance.get()) map->Show();
+}
+
+void GameController::ResetLevel() {
+  if (win) return;
+  if (GameManager* gm = GameManager::instance.get())
+    for (Tile* t : gm->tile) t->Reset();
+  if (Player* player = Player::instance.get()) player->check = true;
+}
+
+void GameController::ShowMessage(MessageType kind) {
+  if (messageCanvas) messageCanvas->Show(kind);
+}
+
+void GameController::PauseGame() {
+  if (Player* player = Player::instance.get()) player->PauseGame();
+}
+
+void GameController::ResumeGame() {
+  if (Player* player = Player::instance.get()) player->ResumeGame();
+}
+
+void GameController::Setting() {
+  if (!settingCanvas) return;
+  settingCanvas->SetActive(!settingCanvas->activeSelf());
+  SetBlur(settingCanvas->activeSelf());
+}
+
+void GameController::Shop() {
+  if (!shopCanvas) return;
+  shopCanvas->SetActive(!shopCanvas->activeSelf());
+  SetBlur(shopCanvas->activeSelf());
+}
+
+void GameController::SetActiveFalse(SceneObject* o) { SetShown(o, false); }
+
+void GameController::SetBlur(bool value) {
+  Camera* main = Camera::Main();
+  Camera* target = value ? main : SecondCamera(main);
+  if (innermenu) BindCanvas(innermenu.get(), target);
+  if (outMenu) BindCanvas(outMenu.get(), target);
+}
+
+void GameController::Exit() { Device::Current().Quit(); }
+
+void GameController::SetTimer(int32_t time) {
+  timeCounterText = time <= 0 ? "0" : fmt::format("{}", time);
+  if (timeCounter) timeCounter->text = timeCounterText;
+}
+
+void GameController::SetStep(int32_t moves) {
+  stepCounterText = moves <= 0 ? "0" : fmt::format("{}", moves);
+  if (stepCounter) stepCounter->text = stepCounterText;
+}
+
+void GameController::UpdateScore() {
+  if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
+}
+
+void GameController::UpdateResourcesValues() {
+  if (Map* map = Map::instance.get()) map->UpdateResources();
+  if (MenuOut* menu = MenuOut::Instance.get()) menu->UpdateResources();
+  if (InnerMenu* menu = InnerMenu::Instance.get()) menu->UpdateResources();
+}
+
+void GameController::PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
+
+void GameController::MenuMusic() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
+}
+
+void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> action) {
+  if (Device::Current().InternetReachability() == NetworkReachability::NotReachable) {
+    LogInfo("нет интернета");
+    return;
+  }
+  SetShown(loadingAdsPanel, true);
+  ADSManager* ads = ADSManager::Instance();
+  if (!ads) return;
+  // The reward is granted through the ad manager's own table; the caller's action runs
+  // once the video has been watched.
+  Rewards reward = Rewards::None;
+  switch (kind) {
+    case ADSType::RewardedVideoAds: reward = Rewards::MoreHearts; break;
+    case ADSType::MoreTimeAndStepAds: reward = Rewards::None; break;
+    case ADSType::GetTipAds: reward = Rewards::GetTip; break;
+    case ADSType::None: break;
+  }
+  auto onWatched = [kind, action = std::move(action)] {
+    if (kind == ADSType::MoreTimeAndStepAds)
+      if (Player* player = Player::instance.get()) player->More();
+    if (action) action();
+  };
+  ads->ShowRewardedVideo(reward, {}, std::move(onWatched));
+}
+
+void GameController::ChangeLanguage() {
+  GameManager* gm = GameManager::instance.get();
+  if (levelNameTextContainer && gm) {
+    for (SceneObject* c : levelNameTextContainer->children())
+      if (c->activeSelf()) c->SetActive(false);
+    if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
+      title->SetActive(true);
+      if (Text* t = title->GetComponent<Text>())
+        t->text = LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm->levelType, levelNumber));
+    }
+  }
+  RefreshBoundTexts();
+}
+
+void GameController::RefreshBoundTexts() {
+  // Filled in once the interface texts are bound to keys.
+}
+
+// ---- hints ----
+
+void GameController::GetTip() {
+  if (DataState::tutorial) {
+    if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
+    return;
+  }
+  RaiseTip();
+  if (Player* player = Player::instance.get()) player->GetTip([] {});
+  TipButtonShine(false);
+}
+
+void GameController::TipButtonShine(bool value) {
+  tipShine = value;
+  if (TipButton) TipButton->SetBool("fliker", value);
+}
+
+SceneObject* GameController::GetTipCube() {
+  if (tipCubePrefab) return engine().Instantiate(tipCubePrefab);
+  return engine().CreateObject("TipCube");
+}
+
+void GameController::UpdateFreeHint() {
+  if (freeHint) freeHint->text = fmt::format("{}", DataState::freeHint);
+}
+
+// ---- interface set-up ----
+
+void GameController::SetCamera() {
+  if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
+  if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
+    SetShown(TopPanel, false);
+    SetShown(startCanvas, true);
+    levelNumber = 0;
+    if (DataState::tutorial) {
+      SetShown(startCanvasButton, true);
+      if (storyStartButton) storyStartButton->SetBool("mapUpdate", mapUpdate);
+    } else {
+      SetShown(startCanvasButton, false);
+    }
+  } else {
+    if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
+    SetShown(TopPanel, true);
+    GameManager* gm = GameManager::instance.get();
+    const GameType game = gm ? gm->gameType : GameType::Relax;
+    const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;
+    const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
+    if (timeCounter) SetShown(timeCounter->object()->parent(), showTime);
+    if (stepCounter) SetShown(stepCounter->object()->parent(), showSteps);
+    SetShown(startCanvas, false);
+    if (levelNameTextContainer && gm) {
+      for (SceneObject* c : levelNameTextContainer->children())
+        if (c->activeSelf()) c->SetActive(false);
+      if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
+        title->SetActive(true);
+        if (Text* t = title->GetComponent<Text>())
+          t->text = LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm->levelType, levelNumber));
+      }
+    }
+    if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
+    if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
+  }
+  Camera* main = Camera::Main();
+  BindCanvas(object(), main);
+  BindCanvas(GameOverCanvas, SecondCamera(main));
+  BindCanvas(allcanvas, SecondCamera(main));
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+}
+
+// ---- heart regeneration ----
+
+Routine GameController::RegenerateHearts() {
+  const TimeSpan step = TimeSpan::FromSeconds(1);
+  int32_t counter = 0;
+  for (;;) {
+    GameManager* gm = GameManager::instance.get();
+    const int32_t maxHearts = gm ? gm->maxHearts : 5;
+    const int32_t minutes = gm ? gm->regenHeartTime : 30;
+    if (DataState::Hearts() < maxHearts) {
+      if (DataState::regenHeartsTimer <= step) {
+        DataState::regenHeartsTimer = TimeSpan::FromSeconds(minutes * 60);
+        DataState::IncreaseHearts(1);
+        try {
+          DataState::SaveData();
+        } catch (const std::exception& e) {
+          LogError("could not save after a heart came back: {}", e.what());
+        }
+      } else {
+        DataState::regenHeartsTimer = DataState::regenHeartsTimer - step;
+      }
+      if (++counter >= 30) {
+        counter = 0;
+        try {
+          DataState::SaveData();
+        } catch (const std::exception& e) {
+          LogError("could not save the heart timer: {}", e.what());
+        }
+      }
+    }
+    co_await WaitRealSeconds{1.0f};
+  }
+}
+
+std::string HeartTimerText() {
+  GameManager* gm = GameManager::instance.get();
+  const int32_t maxHearts = gm ? gm->maxHearts : 5;
+  if (DataState::Hearts() < maxHearts)
+    return fmt::format("{0}:{1:02d}", DataState::regenHeartsTimer.Minutes(), DataState::regenHeartsTimer.Seconds());
+  return LocalizedText("Filled");
+}
+
+}  // namespace gh

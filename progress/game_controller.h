@@ -1,0 +1,161 @@
+#pragma once
+// The persistent flow controller: scenes, menus, panels, level results, the level's
+// heads-up texts, hints' button, and heart regeneration.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/level_result.h"
+#include "board/types.h"
+#include "dialogs/message_type.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "services/ads_types.h"
+
+namespace gh {
+
+class AnimationController;
+class Canvas;
+class Message;
+class Text;
+
+struct LevelTypePrefabs {
+  LevelType type = LevelType::Building;
+  Template innerMenuPrefab;
+};
+
+class GameController : public Component {
+ public:
+  static WeakRef<GameController> instance;
+
+  // Raised each time a hint is given directly. Starts out holding one handler that
+  // does nothing, so raising it never finds it empty. Handlers are keyed so that a
+  // subscriber can leave again.
+  using TipHandlerId = uint64_t;
+  static TipHandlerId SubscribeTip(std::function<void()> handler);
+  static void UnsubscribeTip(TipHandlerId id);
+  static void RaiseTip();
+
+  // ---- configured in the start scene ----
+  Message* messageCanvas = nullptr;
+  Template outMenuPrefab;
+  std::vector<LevelTypePrefabs> innerMenuPrefabs;
+  Template menuPrefab;
+  WeakRef<SceneObject> innermenu;
+  WeakRef<SceneObject> outMenu;
+  bool menuActive = false;
+  bool menuEnabled = false;
+
+  SceneObject* startCanvas = nullptr;
+  SceneObject* startCanvasButton = nullptr;
+  SceneObject* playButton = nullptr;
+  SceneObject* TopPanel = nullptr;
+  SceneObject* introCanvas = nullptr;
+  SceneObject* settingCanvas = nullptr;
+  SceneObject* shopCanvas = nullptr;
+  SceneObject* sectionEndCanvas = nullptr;
+  SceneObject* ExitPanel = nullptr;
+  SceneObject* loadingAdsPanel = nullptr;
+  SceneObject* GameOverCanvas = nullptr;
+  SceneObject* allcanvas = nullptr;
+  SceneObject* levelNameTextContainer = nullptr;
+  Text* heartCount = nullptr;
+  Text* timeCounter = nullptr;
+  Text* stepCounter = nullptr;
+  Text* freeHint = nullptr;
+  AnimationController* storyStartButton = nullptr;
+  AnimationController* TipButton = nullptr;
+  Template tipCubePrefab;
+  float timeToTip = 20;
+  int32_t continuePlayStarsCost = 1;
+
+  // ---- state ----
+  bool win = false;
+  int32_t levelNumber = 0;
+  bool mapUpdate = false;
+  bool tipShine = false;
+  bool levelIsLoad = false;
+  std::string afterADsLevelName;
+
+  // ---- level results (scoring) ----
+  void Win(LevelResultData result);
+  void Lose();
+  void StoryButtonAnim(bool value);
+  int32_t GetSummLevel(LevelType section, int32_t level) const;
+  void Repeat();
+  void RetryLevelForADs();
+
+  // ---- flow ----
+  void FirstPlay();
+  void LoadScene(const std::string& name);
+  void SetAfterADsLevelName(const std::string& name) { afterADsLevelName = name; }
+  void LoadAfterADsLevel() { LoadScene(afterADsLevelName); }
+  void NexLevel();
+  // `menuTemplate` is the chosen template, or empty; `fromController` stands for "the
+  // controller's own object was passed": the current section's level menu.
+  void Menu(const Template& menuTemplate = {}, bool fromController = false);
+  Template LoadInnerMenu(LevelType section) const;
+  void ToStart();
+  void GoToStartAndShowMap();
+  void Story();
+  void ResetLevel();
+  void ShowLeaveLevelMessage() { ShowMessage(MessageType::LeaveLevel); }
+  void ShowRestartLevelMessage() { ShowMessage(MessageType::RestartLevel); }
+  void ShowMessage(MessageType kind);
+  void PauseGame();
+  void ResumeGame();
+  void Setting();
+  void Shop();
+  void SetActiveFalse(SceneObject* object);
+  void SetBlur(bool value);
+  void Exit();
+  void SetTimer(int32_t time);
+  void SetStep(int32_t moves);
+  void UpdateScore();
+  void UpdateResourcesValues();
+  void PlayButtonClickSound();
+  void MenuMusic();
+  // Asks the ad manager for a real video: hearts for RewardedVideoAds, more time or
+  // moves for MoreTimeAndStepAds, a hint for GetTipAds; `action` runs once the video
+  // has been watched.
+  void ShowRewardedVideo(ADSType kind, std::function<void()> action);
+  // Refreshes the panels that live on the controller after a change of language.
+  void ChangeLanguage();
+
+  // ---- hints ----
+  void GetTip();
+  void TipButtonShine(bool value);
+  SceneObject* GetTipCube();
+  void UpdateFreeHint();
+
+  // ---- interface set-up for the scene that just started ----
+  void SetCamera();
+
+  // The heads-up texts as last set (what timeCounter and stepCounter show).
+  std::string timeCounterText;
+  std::string stepCounterText;
+
+ protected:
+  void OnCreated() override;
+  void OnEnabled() override;
+  void OnFrame() override;
+  void OnDestroyed() override;
+
+ private:
+  Routine ShowWinPanel(int32_t stars);
+  Routine WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load);
+  Routine ShowMap(std::shared_ptr<AsyncSceneLoad> load);
+  Routine RegenerateHearts();
+  void RefreshBoundTexts();
+  bool firstActivation_ = true;
+  RoutineHandle regen_;
+};
+
+// The heart countdown as the menus, the map and the hearts dialog show it: "m:ss" while
+// hearts are below the maximum, the localized "Filled" otherwise.
+std::string HeartTimerText();
+
+}  // namespace gh

@@ -1,0 +1,165 @@
+#include "progress/game_manager.h"
+
+#include "audio/sound_manager.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "progress/custom_prefs.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "services/analytics_controller.h"
+
+namespace gh {
+
+WeakRef<GameManager> GameManager::instance;
+
+std::string LocalizedText(std::string_view key) {
+  if (GameManager* gm = GameManager::instance.get()) return LookupText(gm->languages, key);
+  return std::string(key);
+}
+
+void GameManager::OnCreated() {
+  if (instance && instance.get() != this) {
+    engine().Destroy(object());
+    return;
+  }
+  instance = this;
+  engine().DontDestroyOnLoad(object());
+
+  levelControllers[LevelType::Building] = building;
+  levelControllers[LevelType::Mining] = mining;
+  levelControllers[LevelType::Garden] = garden;
+  levelControllers[LevelType::Science] = science;
+  levelControllers[LevelType::Factory] = factory;
+
+  if (!localization) localization = std::make_unique<Localization>(languages);
+
+  bool loaded = false;
+  if (CustomPrefs::GetBool("FirstPlay")) {
+    // LoadSave falls back to the backup and keeps a damaged file aside.
+    if (std::optional<DataHolder> holder = DataState::LoadSave()) {
+      LoadPath(*holder);
+      loaded = true;
+    } else {
+      LogError("no readable save file although the game was played before; starting as a first run");
+    }
+  }
+  if (!loaded) FirstRunPath();
+  Device::Current().SetNeverSleep(true);
+}
+
+void GameManager::LoadPath(const DataHolder& holder) {
+  localization->StartUp(/*firstStart=*/false);
+  const TimeSpan full = TimeSpan::FromMinutes(regenHeartTime);
+  if (DataState::regenHeartsTimer > full) DataState::regenHeartsTimer = full;
+  RefillClosedTime(holder.lastSaveTime);
+}
+
+void GameManager::FirstRunPath() {
+  AnalyticsController::ResetPlayerProperties();
+  localization->StartUp(/*firstStart=*/true);
+  for (LevelType t : kAllLevelTypes) {
+    DataState::maxLevelOpen[t] = 0;
+    DataState::isSectionOpen[t] = false;
+    DataState::achievementUnlocked[t] = 0;
+    DataState::levelStars[t] = {};
+  }
+  DataState::isSectionOpen[LevelType::Building] = true;
+  DataState::intro = false;
+  DataState::tutorial = false;
+  DataState::freeHint = 0;
+  DataState::SetHearts(5, true);
+  DataState::SetScore(0, true);
+  const DateTime now = Clock::Now();
+  DataState::shopAccess = now - TimeSpan::FromHours(2);
+  DataState::regenHeartsTimer = TimeSpan::FromMinutes(30);
+  DataState::moreStepAndTimeAccess = now - TimeSpan::FromHours(2);
+  try {
+    DataState::SaveData();
+  } catch (const std::exception& e) {
+    // Without a saved file the flag stays unset, so the next start runs the first run again.
+    LogError("could not save the first-run state: {}", e.what());
+    return;
+  }
+  CustomPrefs::SetBool("FirstPlay", true);
+  PreferenceStore::Current().SetInt("Like", 0);
+  PreferenceStore::Current().SetInt("Support", 0);
+}
+
+void GameManager::RefillClosedTime(DateTime lastSaveTime) {
+  if (DataState::Hearts() >= maxHearts) return;
+  const TimeSpan elapsed = Clock::Now() - lastSaveTime;
+  if (elapsed <= TimeSpan::Zero()) return;  // the clock was set back
+  const TimeSpan perHeart = TimeSpan::FromMinutes(regenHeartTime);
+  const TimeSpan toFull =
+      DataState::regenHeartsTimer + TimeSpan::FromMinutes(regenHeartTime * (maxHearts - DataState::Hearts() - 1));
+  if (elapsed >= toFull) {
+    DataState::SetHearts(maxHearts, true);
+    DataState::regenHeartsTimer = perHeart;
+    return;
+  }
+  const TimeSpan rest = toFull - elapsed;
+  // rest / perHeart rounded up, in whole ticks so that no rounding of a float can add
+  // or lose a heart.
+  const int32_t missing = static_cast<int32_t>((rest.Ticks() + perHeart.Ticks() - 1) / perHeart.Ticks());
+  DataState::SetHearts(maxHearts - missing, true);
+  // The part of the current heart still to run. When `rest` is a whole number of hearts
+  // the current heart has just begun, so a full heart's time is left, not zero.
+  DataState::regenHeartsTimer = rest - TimeSpan::FromTicks(perHeart.Ticks() * (missing - 1));
+}
+
+void GameManager::OnEnabled() {
+  if (!firstActivation_) return;
+  firstActivation_ = false;
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
+}
+
+void GameManager::OnDestroyed() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void GameManager::ChangeLanguage() {
+  if (!localization) return;
+  localization->SetLanguage([this] {
+    engine().LoadScene(engine().activeSceneName());
+    if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
+  });
+}
+
+void GameManager::FillTile(LevelType type, GameType game) {
+  levelType = type;
+  gameType = game;
+
+  tile.clear();
+  for (SceneObject* o : engine().FindObjectsWithTag("Tile"))
+    if (Tile* t = o->GetComponent<Tile>()) tile.push_back(t);
+
+  Player* player = Player::instance.get();
+  tileMatrixRows = player ? player->maxRow + 1 : 0;
+  tileMatrixColumns = player ? player->maxColumn + 1 : 0;
+  tileMatrix.assign(static_cast<size_t>(tileMatrixRows) * static_cast<size_t>(tileMatrixColumns), nullptr);
+  for (Tile* t : tile) {
+    // A later tile in the same cell wins; a tile outside the grid has no cell.
+    if (t->indexRow < 0 || t->indexRow >= tileMatrixRows || t->indexColumn < 0 || t->indexColumn >= tileMatrixColumns) {
+      LogWarning("tile at ({}, {}) lies outside the {} x {} board", t->indexRow, t->indexColumn, tileMatrixRows,
+                 tileMatrixColumns);
+      continue;
+    }
+    tileMatrix[static_cast<size_t>(t->indexRow * tileMatrixColumns + t->indexColumn)] = t;
+  }
+
+  // The list is rebuilt from the grid, so its order no longer depends on the search.
+  tile.clear();
+  for (Tile* t : tileMatrix) {
+    if (!t) {
+      LogWarning("a board cell has no tile");
+      continue;
+    }
+    tile.push_back(t);
+  }
+}
+
+}  // namespace gh

@@ -1,0 +1,79 @@
+#pragma once
+// The persistent root object: loads the progress or makes the first-run state, refills
+// the hearts earned while the game was closed, settles the language and its text
+// table, and owns the board grid of the level now loaded.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/level_data.h"
+#include "board/types.h"
+#include "localization/localization.h"
+#include "progress/data_holder.h"
+#include "platform/datetime.h"
+#include "platform/object.h"
+
+namespace gh {
+
+class Tile;
+
+class GameManager : public Component {
+ public:
+  static WeakRef<GameManager> instance;
+
+  // Configured section catalogues.
+  LevelController building, garden, mining, factory, science;
+  std::map<LevelType, LevelController> levelControllers;
+  int32_t maxHearts = 5;
+  int32_t regenHeartTime = 30;  // minutes per heart
+  int32_t MaxHearts() const { return maxHearts; }
+  int32_t RegenHeartsMinutes() const { return regenHeartTime; }
+
+  // Languages: the supported list, the cycle order, the language in force and its table.
+  LanguageState languages;
+  std::unique_ptr<Localization> localization;
+
+  // The board of the level now loaded: row-major list and grid.
+  std::vector<Tile*> tile;
+  // (maxRow + 1) x (maxColumn + 1), element (r, c) at r * (maxColumn + 1) + c.
+  std::vector<Tile*> tileMatrix;
+  int32_t tileMatrixRows = 0;
+  int32_t tileMatrixColumns = 0;
+  LevelType levelType = LevelType::Building;
+  GameType gameType = GameType::Relax;
+
+  Tile* TileAt(int32_t row, int32_t column) const {
+    if (row < 0 || column < 0 || row >= tileMatrixRows || column >= tileMatrixColumns) return nullptr;
+    return tileMatrix[static_cast<size_t>(row * tileMatrixColumns + column)];
+  }
+
+  // Builds the board of the level now loaded from the scene's objects tagged "Tile",
+  // sized by the level's Player.
+  void FillTile(LevelType type, GameType game);
+
+  // The settings panel's language button: next language, then the active scene is
+  // reloaded and the flow controller's panels refreshed.
+  void ChangeLanguage();
+
+  // The refill for the time the game was closed (load path).
+  void RefillClosedTime(DateTime lastSaveTime);
+
+ protected:
+  void OnCreated() override;
+  void OnEnabled() override;
+  void OnDestroyed() override;
+
+ private:
+  void LoadPath(const DataHolder& holder);
+  void FirstRunPath();
+  bool firstActivation_ = true;
+};
+
+// The text for `key` in the language in force; the key itself when there is no table
+// yet or the table lacks it (logged once per key).
+std::string LocalizedText(std::string_view key);
+
+}  // namespace gh

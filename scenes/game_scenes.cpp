@@ -1,0 +1,50 @@
+#include "scenes/game_scenes.h"
+
+#include "board/level_data.h"
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "scenes/level_scene.h"
+#include "scenes/start_scene.h"
+
+namespace gh {
+namespace {
+
+void BuildPlainLogoScene(Engine& engine) {
+  BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
+  SceneObject* logo = engine.CreateObject("Logo");
+  auto* sprite = logo->AddComponent<SpriteRenderer>();
+  sprite->sprite = "Logo";
+  sprite->size = {12, 12};
+  engine.LoadScene("StartScene");
+}
+
+}  // namespace
+
+bool RegisterGameScenes(Engine& engine) {
+  Loaded<Catalogue> catalogue = LoadCatalogueFile(AssetsDir() / "levels" / "catalogue.json");
+  if (!catalogue) LogError("{}", catalogue.error);
+  Catalogue sections = catalogue ? *catalogue : Catalogue{};
+
+  engine.RegisterScene("Logo", BuildPlainLogoScene);
+  engine.RegisterScene("StartScene", [sections](Engine& e) { BuildStartScene(e, sections); });
+  for (const LevelController& section : sections.sections) {
+    for (int32_t n = 0; n < section.maxLevel; ++n) {
+      const std::string name = LevelSceneName(section.levelType, n);
+      const auto file = AssetsDir() / "levels" / LevelFileName(section.levelType, n);
+      engine.RegisterScene(name, [file, name](Engine& e) {
+        // Read when the scene loads, so a damaged file costs that level only.
+        Loaded<LevelData> level = LoadLevelFile(file);
+        if (!level) {
+          LogError("level {} cannot be played: {}", name, level.error);
+          BuildCameras(e, {0.07f, 0.09f, 0.15f, 1});
+          return;
+        }
+        BuildLevelScene(e, *level);
+      });
+    }
+  }
+  return catalogue.value.has_value();
+}
+
+}  // namespace gh

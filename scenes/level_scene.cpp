@@ -1,0 +1,190 @@
+#include "scenes/level_scene.h"
+
+#include <string>
+
+#include "board/player.h"
+#include "board/tile.h"
+#include "board/win_check.h"
+#include "board/wiring.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "platform/log.h"
+
+namespace gh {
+namespace {
+
+// Sorting orders of a cell's layers.
+constexpr int kOrderBackground = 0;
+constexpr int kOrderWire = 2;
+constexpr int kOrderGlow = 3;
+constexpr int kOrderPart = 4;
+constexpr int kOrderFigure = 5;
+constexpr int kOrderDecoration = 6;
+
+const char* ShapeName(WireShape s) {
+  switch (s) {
+    case WireShape::End: return "End";
+    case WireShape::Straight: return "Straight";
+    case WireShape::Corner: return "Corner";
+    case WireShape::Tee: return "Tee";
+    case WireShape::Cross: return "Cross";
+    case WireShape::None: break;
+  }
+  return "End";
+}
+
+SpriteRenderer* AddSprite(SceneObject* o, const std::string& name, const std::string& section, float size, int order,
+                          Color color = {}) {
+  auto* s = o->AddComponent<SpriteRenderer>();
+  s->sprite = MakeSpriteKey(name, section);
+  s->size = {size, size};
+  s->sortingOrder = order;
+  s->color = color;
+  return s;
+}
+
+// The robot figure's states: off, on (a gentle bounce while powered) and win.
+void AddRobotFigureAnimation(SceneObject* figure, SpriteRenderer* sprite, const std::string& section) {
+  auto* anim = figure->AddComponent<AnimationController>();
+  const std::string off = MakeSpriteKey("RobotFigure", section);
+  const std::string on = MakeSpriteKey("RobotFigureOn", section);
+  anim->AddState("off", [sprite, off](SceneObject* o, float) {
+    sprite->sprite = off;
+    o->transform().localScale = {1, 1, 1};
+  });
+  anim->AddState("on", [sprite, on](SceneObject* o, float t) {
+    sprite->sprite = on;
+    float pop = t < 0.25f ? 1.0f + 0.12f * (t / 0.25f) : (t < 0.5f ? 1.12f - 0.12f * ((t - 0.25f) / 0.25f) : 1.0f);
+    o->transform().localScale = {pop, pop, 1};
+  });
+  anim->AddState("win", [sprite, on](SceneObject* o, float t) {
+    sprite->sprite = on;
+    float s = 1.0f + 0.08f * std::sin(t * 6.2831853f * 1.5f);
+    o->transform().localScale = {s, s, 1};
+  }, /*loop=*/true);
+  anim->AddTriggerTransition("off", "on", "on");
+  anim->AddTriggerTransition("on", "off", "off");
+  anim->AddTriggerTransition("off", "win", "win");
+  anim->AddTriggerTransition("on", "win", "win");
+  // A reset after a win brings the figure back with the power.
+  anim->AddTriggerTransition("win", "off", "off");
+  anim->AddTriggerTransition("win", "on", "on");
+  anim->SetInitialState("off");
+}
+
+SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& d, const LevelData& level,
+                       float cell, const std::string& section) {
+  const std::string name = "Tile_" + std::to_string(d.indexRow) + "_" + std::to_string(d.indexColumn);
+  SceneObject* o = engine.CreateObject(name, board);
+  o->SetTag("Tile");
+  const float x = (static_cast<float>(d.indexColumn) - static_cast<float>(level.maxColumn) / 2.0f) * cell;
+  const float y = -(static_cast<float>(d.indexRow) - static_cast<float>(level.maxRow) / 2.0f) * cell;
+  o->transform().localPosition = {x, y, 0};
+  const SideMask mask = ToMask(d.pathSide);
+  const WireShape shape = ShapeOf(mask);
+
+  // The cell's frame does not turn, so it sits beside the tile, not under it.
+  SceneObject* frame = engine.CreateObject(name + "_Frame", board);
+  frame->transform().localPosition = {x, y, 0.5f};
+  AddSprite(frame, d.type == kTileBlank ? "TileBlank" : "TileBackground", section, cell, kOrderBackground);
+
+  auto* collider = o->AddComponent<BoxCollider>();
+  collider->size = {cell, cell, 1};
+
+  const Quat start = Quat::AboutZ(static_cast<float>(d.angle));
+  if (d.type == kTileSource) {
+    // The tile object stays still; child 1 turns.
+    SceneObject* glow = engine.CreateObject("Glow", o);
+    AddSprite(glow, "SourceGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
+    glow->SetActive(false);
+    SceneObject* part = engine.CreateObject("Rotor", o);
+    part->transform().localRotation = start;
+    AddSprite(part, std::string("SourceRotor") + ShapeName(shape), section, cell, kOrderPart);
+    AddSprite(o, "SourceBase", section, cell, kOrderFigure);
+  } else if (d.type == kTileRobot) {
+    SceneObject* part = engine.CreateObject("Rotor", o);
+    part->transform().localRotation = start;
+    AddSprite(part, "RobotRotor", section, cell, kOrderPart);
+    SceneObject* lit = engine.CreateObject("Indicator", part);
+    AddSprite(lit, "RobotIndicator", section, cell, kOrderDecoration);
+    lit->SetActive(false);
+    SceneObject* figure = engine.CreateObject("Figure", o);
+    auto* figureSprite = AddSprite(figure, "RobotFigure", section, cell, kOrderFigure);
+    AddRobotFigureAnimation(figure, figureSprite, section);
+    SceneObject* deco = engine.CreateObject("WinDecoration", o);
+    AddSprite(deco, "RobotWin", section, cell, kOrderDecoration);
+    deco->SetActive(false);
+  } else {
+    // Wire tiles and blank cells turn as a whole; child 0 is the glow overlay.
+    o->transform().localRotation = start;
+    SceneObject* glow = engine.CreateObject("Glow", o);
+    if (shape != WireShape::None) {
+      AddSprite(glow, std::string("Glow") + ShapeName(shape), section, cell, kOrderGlow, {1, 1, 1, 0});
+      AddSprite(o, std::string("Wire") + ShapeName(shape), section, cell, kOrderWire);
+    } else {
+      AddSprite(glow, "BlankGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
+    }
+  }
+
+  auto* tile = o->AddComponent<Tile>();
+  tile->pathSide = d.pathSide;
+  tile->type = d.type;
+  tile->IsNet = d.IsNet;
+  tile->tempIsNet = d.IsNet;
+  tile->indexRow = d.indexRow;
+  tile->indexColumn = d.indexColumn;
+  if (level.speedRotation) tile->speedRotation = *level.speedRotation;
+  return o;
+}
+
+}  // namespace
+
+float BoardCellSize(int32_t columns) {
+  const float visibleWidth = 2.0f * 1080.0f / 83.0f;
+  return visibleWidth * 0.94f / static_cast<float>(columns < 1 ? 1 : columns);
+}
+
+SceneObject* BuildCameras(Engine& engine, Color background) {
+  SceneObject* main = engine.CreateObject("Main Camera");
+  main->SetTag("MainCamera");
+  main->transform().localPosition = {0, 0, -10};
+  auto* cam = main->AddComponent<Camera>();
+  cam->backgroundColor = background;
+  cam->orthographicSize = 1080.0f / (1080.0f / 1920.0f) / 83.0f;
+  SceneObject* second = engine.CreateObject("Panel Camera", main);
+  auto* cam2 = second->AddComponent<Camera>();
+  cam2->depth = 1;
+  cam2->clearBackground = false;
+  cam2->cullingMask = 0;  // draws only the canvases bound to it
+  cam2->orthographicSize = cam->orthographicSize;
+  return main;
+}
+
+void BuildLevelScene(Engine& engine, const LevelData& level) {
+  const std::string section(LevelTypeName(level.levelType));
+  BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
+
+  SceneObject* background = engine.CreateObject("Background");
+  background->transform().localPosition = {0, 0, 5};
+  auto* bg = AddSprite(background, "LevelBackground", section, 1, -10);
+  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+
+  SceneObject* board = engine.CreateObject("Board");
+  // A little below the middle, leaving room for the top panel.
+  board->transform().localPosition = {0, -1.0f, 0};
+  const float cell = BoardCellSize(level.Columns());
+  for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section);
+
+  SceneObject* levelObject = engine.CreateObject("Level");
+  auto* player = levelObject->AddComponent<Player>();
+  player->levelType = level.levelType;
+  player->levelNumber = level.levelNumber;
+  player->maxRow = level.maxRow;
+  player->maxColumn = level.maxColumn;
+  player->stepForLevel = level.stepForLevel;
+  player->RightRotation = level.RightRotation;
+  levelObject->AddComponent<WinCheck>();
+}
+
+}  // namespace gh

@@ -1,0 +1,321 @@
+#include "scenes/start_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "art/palette.h"
+#include "art/sounds.h"
+#include "audio/sound_manager.h"
+#include "dialogs/message.h"
+#include "menus/map.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+#include "progress/game_over.h"
+#include "scenes/level_scene.h"
+#include "scenes/scene_parts.h"
+#include "scenes/ui_build.h"
+#include "services/analytics_components.h"
+
+namespace gh {
+namespace {
+
+using ui::MakeButton;
+using ui::MakeRect;
+using ui::MakeText;
+using ui::OnClick;
+
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
+
+const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
+
+GameController* Controller() { return GameController::instance.get(); }
+
+AudioClipPtr ToClip(SoundType cue) {
+  SoundClip pcm = SynthesizeSound(cue);
+  if (pcm.empty()) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::string(SoundTypeName(cue));
+  clip->sampleRate = pcm.sampleRate;
+  clip->channels = pcm.channels;
+  clip->samples.reserve(pcm.samples.size());
+  for (int16_t s : pcm.samples) clip->samples.push_back(static_cast<float>(s) / 32768.0f);
+  return clip;
+}
+
+void BuildSoundManager(Engine& engine) {
+  if (SoundManager::instance) return;  // a copy would destroy itself; skip the synthesis
+  SceneObject* o = engine.CreateObject("SoundManager");
+  auto* manager = o->AddComponent<SoundManager>();
+  auto* catalogue = o->AddComponent<Sound>();
+  for (SoundType cue : kAllSoundCues)
+    if (AudioClipPtr clip = ToClip(cue)) catalogue->audio.push_back({cue, clip});
+  manager->bgmSource = engine.CreateObject("Music", o)->AddComponent<AudioSource>();
+  manager->sfxSource = engine.CreateObject("Effects", o)->AddComponent<AudioSource>();
+}
+
+// The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
+void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+  SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, 300}, {0, -150});
+  gc->TopPanel = top;
+
+  auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
+                          "IconHome", pal.textOnAccent);
+  OnClick(leave.button, [] { if (auto* c = Controller()) c->ShowLeaveLevelMessage(); });
+  auto restart = MakeButton(engine, top, "RestartButton", {1, 1}, {130, 130}, {-95, -90}, "ButtonRound", {}, {},
+                            "IconRetry", pal.textOnAccent);
+  OnClick(restart.button, [] { if (auto* c = Controller()) c->ShowRestartLevelMessage(); });
+
+  SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
+  gc->levelNameTextContainer = titles;
+  for (const std::string& section : kSections) {
+    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76,
+                       PaletteFor(*LevelTypeFromName(section)).text, TextAlign::Center, true);
+    t->object()->SetActive(false);
+  }
+
+  SceneObject* hearts = MakeRect(engine, top, "Hearts", {0, 1}, {200, 90}, {330, -215});
+  ui::AddImage(hearts, "CounterPill", {}, 40);
+  ui::AddImage(MakeRect(engine, hearts, "HeartIcon", {0, 0.5f}, {70, 70}, {45, 0}), "Heart");
+  gc->heartCount = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52,
+                            pal.textOnPanel, TextAlign::Center, true);
+
+  SceneObject* time = MakeRect(engine, top, "TimeDisplay", kTop, {220, 90}, {0, -215});
+  ui::AddImage(time, "CounterPill", {}, 40);
+  ui::AddImage(MakeRect(engine, time, "ClockIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconClock", pal.accentDark);
+  gc->timeCounter = MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.textOnPanel,
+                             TextAlign::Center, true);
+  SceneObject* moves = MakeRect(engine, top, "MovesDisplay", kTop, {220, 90}, {0, -215});
+  ui::AddImage(moves, "CounterPill", {}, 40);
+  ui::AddImage(MakeRect(engine, moves, "MovesIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconMoves", pal.accentDark);
+  gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52,
+                             pal.textOnPanel, TextAlign::Center, true);
+
+  auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
+                         "IconHint", pal.star);
+  OnClick(hint.button, [] { if (auto* c = Controller()) c->GetTip(); });
+  gc->TipButton = hint.object->AddComponent<AnimationController>();
+  gc->TipButton->useUnscaledTime = true;
+  SceneObject* hintObject = hint.object;
+  gc->TipButton->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  gc->TipButton->AddState("flash", [](SceneObject* o, float t) {
+    float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
+    o->transform().localScale = {s, s, 1};
+  }, true);
+  gc->TipButton->AddBoolTransition("still", "flash", "fliker", true);
+  gc->TipButton->AddBoolTransition("flash", "still", "fliker", false);
+  gc->TipButton->SetInitialState("still");
+  (void)hintObject;
+  SceneObject* badge = MakeRect(engine, hint.object, "FreeHintBadge", {1, 1}, {64, 64}, {-8, -8});
+  ui::AddImage(badge, "CounterPill", pal.accent, 30)->raycastTarget = false;
+  gc->freeHint = MakeText(engine, badge, "FreeHintCount", "0", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
+                          TextAlign::Center, true);
+  top->SetActive(false);
+}
+
+void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+  SceneObject* start = ui::MakeFill(engine, canvas, "StartCanvas");
+  gc->startCanvas = start;
+  ui::AddImage(MakeRect(engine, start, "Logo", kCenter, {620, 620}, {0, 380}), "Logo")->raycastTarget = false;
+  MakeText(engine, start, "GameTitle", "Gridhaven", kCenter, {900, 170}, {0, 0}, 130, pal.text, TextAlign::Center,
+           true);
+  auto play = MakeButton(engine, start, "PlayButton", kCenter, {520, 170}, {0, -300}, "ButtonPrimary",
+                         LocalizedText("Play"), pal.textOnAccent, "IconPlay", pal.textOnAccent);
+  OnClick(play.button, [] { if (auto* c = Controller()) c->FirstPlay(); });
+  gc->playButton = play.object;
+
+  SceneObject* group = MakeRect(engine, start, "StartButtons", kBottom, {900, 200}, {0, 260});
+  gc->startCanvasButton = group;
+  auto map = MakeButton(engine, group, "MapButton", kCenter, {170, 170}, {0, 0}, "ButtonRound", {}, {}, "IconMap",
+                        pal.textOnAccent);
+  OnClick(map.button, [] {
+    if (auto* c = Controller()) {
+      c->PlayButtonClickSound();
+      c->Story();
+    }
+  });
+  gc->storyStartButton = map.object->AddComponent<AnimationController>();
+  gc->storyStartButton->useUnscaledTime = true;
+  gc->storyStartButton->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  gc->storyStartButton->AddState("pulse", [](SceneObject* o, float t) {
+    float s = 1.0f + 0.08f * std::sin(t * 6.2831853f);
+    o->transform().localScale = {s, s, 1};
+  }, true);
+  gc->storyStartButton->AddBoolTransition("idle", "pulse", "mapUpdate", true);
+  gc->storyStartButton->AddBoolTransition("pulse", "idle", "mapUpdate", false);
+  gc->storyStartButton->SetInitialState("idle");
+}
+
+void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+  SceneObject* exit = ui::MakeFill(engine, canvas, "ExitPanel");
+  ui::AddImage(exit, "", Color{0, 0, 0, 0.55f});
+  SceneObject* box = MakeRect(engine, exit, "ExitBox", kCenter, {820, 560}, {});
+  ui::AddImage(box, "Panel", {}, 60);
+  MakeText(engine, box, "ExitText", LocalizedText("ExitQuestion"), kCenter, {700, 200}, {0, 90}, 60,
+           pal.textOnPanel);
+  auto yes = MakeButton(engine, box, "ExitYes", kCenter, {300, 140}, {-170, -150}, "ButtonPrimary",
+                        LocalizedText("Yes"), pal.textOnAccent);
+  OnClick(yes.button, [] { if (auto* c = Controller()) c->Exit(); });
+  auto no = MakeButton(engine, box, "ExitNo", kCenter, {300, 140}, {170, -150}, "ButtonSecondary",
+                       LocalizedText("Back"), pal.textOnAccent);
+  OnClick(no.button, [] {
+    if (auto* c = Controller()) c->SetActiveFalse(c->ExitPanel);
+  });
+  gc->ExitPanel = exit;
+  exit->SetActive(false);
+}
+
+void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+  SceneObject* panel = ui::MakeFill(engine, canvas, "SectionEndPanel");
+  ui::AddImage(panel, "", Color{0, 0, 0, 0.55f});
+  SceneObject* box = MakeRect(engine, panel, "SectionEndBox", kCenter, {900, 1100}, {});
+  ui::AddImage(box, "Panel", {}, 60);
+  SceneObject* stars = MakeRect(engine, box, "SectionEndStars", kTop, {500, 160}, {0, -140});
+  for (int i = 0; i < 3; ++i)
+    ui::AddImage(MakeRect(engine, stars, "Star" + std::to_string(i), kCenter, {140, 140}, {(i - 1) * 160.0f, 0}),
+                 "StarFull");
+  auto* end = panel->AddComponent<SectionEnd>();
+  end->text1 = MakeText(engine, box, "SectionEndText1", "", kTop, {800, 130}, {0, -300}, 64, pal.textOnPanel,
+                        TextAlign::Center, true);
+  end->text2 = MakeText(engine, box, "SectionEndText2", "", kTop, {800, 160}, {0, -450}, 48, pal.textOnPanel);
+  end->text3 = MakeText(engine, box, "SectionEndText3", "", kTop, {800, 160}, {0, -610}, 48, pal.textOnPanel);
+  auto back = MakeButton(engine, box, "SectionEndBack", kBottom, {360, 140}, {-200, 130}, "ButtonSecondary", " ",
+                         pal.textOnAccent);
+  auto story = MakeButton(engine, box, "SectionEndStory", kBottom, {360, 140}, {200, 130}, "ButtonPrimary", " ",
+                          pal.textOnAccent);
+  end->backButton = back.button;
+  end->storyButton = story.button;
+  end->backButtonText = back.caption;
+  end->storyButtonText = story.caption;
+  OnClick(back.button, [end] { end->Back(); });
+  OnClick(story.button, [end] { end->Story(); });
+  gc->sectionEndCanvas = panel;
+  panel->SetActive(false);
+}
+
+// One result panel: a title and a robot per section, stars on the win panel.
+SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::string& name, bool won,
+                              GameOverUICOntroller* panels, const Palette& pal) {
+  SceneObject* panel = ui::MakeFill(engine, canvas, name);
+  ui::AddImage(panel, "", Color{0, 0, 0, 0.5f});
+  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1150}, {0, 0});
+  ui::AddImage(box, "Panel", {}, 60);
+  SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
+  SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
+  for (const std::string& section : kSections) {
+    Text* t = MakeText(engine, titles, name + "Title" + section, "", kCenter, {800, 140}, {}, 84,
+                       PaletteFor(*LevelTypeFromName(section)).accentDark, TextAlign::Center, true);
+    t->object()->SetActive(false);
+    SceneObject* robot = MakeRect(engine, robots, name + "Robot" + section, kCenter, {380, 380}, {});
+    ui::AddImage(robot, MakeSpriteKey(won ? "RobotFigureOn" : "RobotFigure", section))->raycastTarget = false;
+    robot->SetActive(false);
+  }
+  if (won) {
+    panels->winTextContainer = titles;
+    panels->winRobotContainer = robots;
+    SceneObject* stars = MakeRect(engine, box, "WinStars", kCenter, {600, 180}, {0, -160});
+    for (int i = 0; i < 3; ++i) {
+      SceneObject* slot = MakeRect(engine, stars, "StarSlot" + std::to_string(i), kCenter, {170, 170},
+                                   {(i - 1) * 190.0f, i == 1 ? 20.0f : 0.0f});
+      ui::AddImage(slot, "StarEmpty");
+      SceneObject* star = MakeRect(engine, slot, "Star" + std::to_string(i), kCenter, {170, 170}, {});
+      ui::AddImage(star, "StarFull");
+      panels->winStars.push_back(star);
+    }
+    auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary",
+                           LocalizedText("Next"), pal.textOnAccent, "IconPlay", pal.textOnAccent);
+    OnClick(next.button, [] { if (auto* c = Controller()) c->NexLevel(); });
+    auto menu = MakeButton(engine, box, "WinMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
+                           {}, "IconHome", pal.textOnAccent);
+    OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
+    panels->winPanel = panel;
+  } else {
+    panels->loseTextContainer = titles;
+    panels->loseRobotContainer = robots;
+    auto retry = MakeButton(engine, box, "RetryButton", kBottom, {420, 150}, {170, 130}, "ButtonPrimary", " ",
+                            pal.textOnAccent, "IconRetry", pal.textOnAccent);
+    auto* lose = panel->AddComponent<Lose>();
+    lose->retryButton = retry.button;
+    lose->retryButtonText = retry.caption;
+    auto menu = MakeButton(engine, box, "LoseMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
+                           {}, "IconHome", pal.textOnAccent);
+    OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
+    panels->losePanel = panel;
+  }
+  panel->SetActive(false);
+  return panel;
+}
+
+}  // namespace
+
+void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
+  const Palette& pal = MenuPalette();
+  BuildCameras(engine, pal.backgroundBottom);
+  SceneObject* background = engine.CreateObject("Background");
+  background->transform().localPosition = {0, 0, 5};
+  auto* bg = background->AddComponent<SpriteRenderer>();
+  bg->sprite = "MenuBackground";
+  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+  bg->sortingOrder = -10;
+  engine.CreateObject("SceneSetUp")->AddComponent<SetCamera>();
+
+  // The persistent objects. A copy brought by a later visit removes itself; the ones
+  // whose making costs something are not made again at all.
+  if (!GameManager::instance) {
+    SceneObject* root = engine.CreateObject("GameManager");
+    auto* gm = root->AddComponent<GameManager>();
+    for (const LevelController& c : catalogue.sections) {
+      switch (c.levelType) {
+        case LevelType::Building: gm->building = c; break;
+        case LevelType::Garden: gm->garden = c; break;
+        case LevelType::Mining: gm->mining = c; break;
+        case LevelType::Factory: gm->factory = c; break;
+        case LevelType::Science: gm->science = c; break;
+      }
+    }
+    // Texts are read by what follows, so the root object starts up first.
+    engine.EndBatch();
+    engine.BeginBatch();
+  }
+  BuildSoundManager(engine);
+  if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
+  if (!GameController::instance) {
+    SceneObject* analytics = engine.CreateObject("Analytics");
+    auto* profile = analytics->AddComponent<ProfileAnalyticsComponent>();
+    profile->settings = LoadProfileAnalyticsSettings(DataDirectory() / kAnalyticsSettingsFileName);
+    analytics->AddComponent<ProgressionAnalyticsComponent>();
+    analytics->AddComponent<SocialSdkComponent>();
+    engine.DontDestroyOnLoad(analytics);
+  }
+  BuildPersistentServices(engine);
+
+  if (GameController::instance) return;
+  SceneObject* flow = ui::MakeCanvas(engine, "GameController", Camera::Main(), 10);
+  auto* gc = flow->AddComponent<GameController>();
+  gc->tipCubePrefab = TipCubeTemplate();
+  BuildStartScreen(engine, flow, gc, pal);
+  BuildTopPanel(engine, flow, gc, pal);
+  gc->introCanvas = BuildIntroPanel(engine, flow);
+  BuildSectionEnd(engine, flow, gc, pal);
+  BuildExitPanel(engine, flow, gc, pal);
+  gc->loadingAdsPanel = BuildLoadingPanel(engine, flow);
+  SceneObject* dialogCanvas = ui::MakeCanvas(engine, "MessageCanvas", nullptr, 40, flow);
+  gc->messageCanvas = BuildDialog(engine, dialogCanvas);
+  gc->outMenuPrefab = CarouselTemplate();
+  for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
+
+  SceneObject* over = ui::MakeCanvas(engine, "GameOverCanvas", nullptr, 30);
+  auto* panels = over->AddComponent<GameOverUICOntroller>();
+  BuildResultPanel(engine, over, "WinPanel", true, panels, pal);
+  BuildResultPanel(engine, over, "LosePanel", false, panels, pal);
+  gc->GameOverCanvas = over;
+  gc->allcanvas = BuildMenuCanvas(engine);
+}
+
+}  // namespace gh

@@ -1,0 +1,44 @@
+#pragma once
+// Small builders for interface objects, so scene code reads as a layout rather than as
+// component plumbing. Positions and sizes are canvas units (1080 x 1920 reference,
+// y up, measured from the anchor).
+
+#include <functional>
+#include <string>
+
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace gh::ui {
+
+// A canvas object drawn through `camera` (nullptr: overlay).
+SceneObject* MakeCanvas(Engine& engine, const std::string& name, Camera* camera, int sortingOrder,
+                        SceneObject* parent = nullptr);
+// An empty rectangle anchored at `anchor` of its parent.
+SceneObject* MakeRect(Engine& engine, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 size,
+                      Vec2 position = {});
+// A rectangle that fills its parent, inset by the margins.
+SceneObject* MakeFill(Engine& engine, SceneObject* parent, const std::string& name, Vec2 insetMin = {},
+                      Vec2 insetMax = {});
+UiImage* AddImage(SceneObject* o, const std::string& spriteKey, Color color = {}, float sliceBorder = 0);
+Text* AddText(SceneObject* o, const std::string& text, float maxSize, Color color, TextAlign align = TextAlign::Center,
+              bool bold = false);
+// A text element of its own.
+Text* MakeText(Engine& engine, SceneObject* parent, const std::string& name, const std::string& text, Vec2 anchor,
+               Vec2 size, Vec2 position, float maxSize, Color color, TextAlign align = TextAlign::Center,
+               bool bold = false);
+// A pressable button with a background sprite and an optional caption and icon.
+struct ButtonParts {
+  SceneObject* object = nullptr;
+  Button* button = nullptr;
+  UiImage* background = nullptr;
+  Text* caption = nullptr;
+  UiImage* icon = nullptr;
+};
+ButtonParts MakeButton(Engine& engine, SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 size,
+                       Vec2 position, const std::string& backgroundKey, const std::string& caption = {},
+                       Color captionColor = {}, const std::string& iconKey = {}, Color iconColor = {});
+void OnClick(Button* button, std::function<void()> fn);
+
+}  // namespace gh::ui

@@ -1,0 +1,42 @@
+#pragma once
+// The rewarded-video manager: asks the ad provider for a video, retries a bounded
+// number of times, and grants the reward once the video has been watched.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "services/ads_types.h"
+
+namespace gh {
+
+class ADSManager : public Component {
+ public:
+  static ADSManager* Instance();
+
+  SceneObject* m_loadingADsPanel = nullptr;
+  int32_t m_hearts = 1;
+  int32_t m_stars = 3;
+  int32_t m_time = 30;
+  Rewards m_reward = Rewards::None;
+  std::function<void()> m_hideMessage;
+  RoutineHandle m_waitReward;
+  int32_t m_counterWaitRewardedAD = 0;
+
+  int32_t ExtraTimeValue() const { return m_time; }
+
+  void ShowRewardedVideo(Rewards reward, std::function<void()> hideMessage);
+  // The same, and `onWatched` runs once, after the reward, when the video has been
+  // watched to its end (the flow controller's own requests use it).
+  void ShowRewardedVideo(Rewards reward, std::function<void()> hideMessage, std::function<void()> onWatched);
+  void ExecuteHideMessage();
+
+  // Called by the ad provider on the main loop.
+  void RewardedVideoAdOpenedEvent();
+  void RewardedVideoAdClosedEvent();
+  void RewardedVideoAdRewardedEvent(const std::string& placement);
+  void RewardedVideoAdShowFailedEvent(const std::string& error);
+};
+
+}  // namespace gh

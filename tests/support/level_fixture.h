@@ -1,0 +1,130 @@
+#pragma once
+// A level scene in the headless engine: the persistent objects a level needs
+// (GameManager, GameController, the sound manager with a clip per cue), a level built
+// from hand-written cells, and helpers to tap tiles and step frames.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "board/level_data.h"
+#include "board/player.h"
+#include "board/tile.h"
+#include "board/win_check.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/headless/headless_device.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+#include "scenes/level_scene.h"
+#include "support/temp_data_dir.h"
+
+namespace gh::testing {
+
+// One cell: its type and its pattern as placed ("T R B L" sides open), at the angle of
+// that pattern; the solution angle defaults to the starting one.
+struct Cell {
+  int32_t type;
+  SideMask mask;
+  int solutionAngle = -1;
+};
+
+inline LevelData MakeLevel(const std::vector<std::vector<Cell>>& rows, GameType game = GameType::Relax) {
+  LevelData level;
+  level.levelType = LevelType::Building;
+  level.levelNumber = 1;
+  level.maxRow = static_cast<int32_t>(rows.size()) - 1;
+  level.maxColumn = static_cast<int32_t>(rows[0].size()) - 1;
+  level.stepForLevel = 10;
+  (void)game;
+  for (int32_t r = 0; r <= level.maxRow; ++r) {
+    for (int32_t c = 0; c <= level.maxColumn; ++c) {
+      const Cell& cell = rows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      LevelTileData t;
+      t.indexRow = r;
+      t.indexColumn = c;
+      t.type = cell.type;
+      t.pathSide = FromMask(cell.mask);
+      t.angle = AngleOfPattern(cell.mask);
+      t.IsNet = cell.type == kTileSource;
+      level.tiles.push_back(t);
+      level.RightRotation.push_back(static_cast<float>(cell.solutionAngle >= 0 ? cell.solutionAngle : t.angle));
+    }
+  }
+  return level;
+}
+
+// Masks by open sides.
+inline constexpr SideMask T = 1, R = 2, B = 4, L = 8;
+
+class LevelFixture {
+ public:
+  explicit LevelFixture(GameType game = GameType::Relax, int32_t timeAllowance = 60) {
+    Device::SetCurrent(&device);
+    DataState::Reset();
+    DataState::moreStepAndTimeAccess = Clock::Now() - TimeSpan::FromHours(2);
+    engine.BeginBatch();
+    SceneObject* root = engine.CreateObject("GameManager");
+    gameManager = root->AddComponent<GameManager>();
+    LevelController building;
+    building.levelType = LevelType::Building;
+    building.maxLevel = 5;
+    building.gameTypesPerLevel.assign(5, game);
+    building.timePerLevel.assign(5, timeAllowance);
+    gameManager->building = building;
+    gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
+    SceneObject* soundObject = engine.CreateObject("SoundManager");
+    soundManager = soundObject->AddComponent<SoundManager>();
+    auto* catalogue = soundObject->AddComponent<Sound>();
+    for (SoundType cue : kAllSoundCues) {
+      auto clip = std::make_shared<AudioClip>();
+      clip->name = std::string(SoundTypeName(cue));
+      clip->sampleRate = 1000;
+      clip->samples.assign(300, 0.1f);  // 0.3 s
+      catalogue->audio.push_back({cue, clip});
+    }
+    soundManager->sfxSource = engine.CreateObject("Effects", soundObject)->AddComponent<AudioSource>();
+    soundManager->bgmSource = engine.CreateObject("Music", soundObject)->AddComponent<AudioSource>();
+    engine.EndBatch();
+  }
+  ~LevelFixture() { Device::SetCurrent(nullptr); }
+
+  void Load(const LevelData& level) {
+    engine.RegisterScene("Level", [level](Engine& e) { BuildLevelScene(e, level); });
+    engine.LoadSceneNow("Level");
+    player = Player::instance.get();
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step(1.0f / 60.0f);
+  }
+
+  Tile* TileAt(int r, int c) const { return gameManager->TileAt(r, c); }
+
+  // Taps the tile through the pointer and the ray cast, and runs the frame.
+  void Tap(int r, int c) {
+    Tile* t = TileAt(r, c);
+    Camera* cam = Camera::Main();
+    Vec2 screen = cam->WorldToScreen(t->object()->position(), device.screenWidth, device.screenHeight);
+    engine.input().PressPointer(screen);
+    Frames(1);
+    engine.input().ReleasePointer(screen);
+  }
+
+  size_t Plays(SoundType cue) const { return audio.PlayCount(std::string(SoundTypeName(cue))); }
+
+  TempDataDir data;
+  HeadlessDevice device;
+  HeadlessAudioDevice audio;
+  Engine engine;
+  GameManager* gameManager = nullptr;
+  GameController* gameController = nullptr;
+  SoundManager* soundManager = nullptr;
+  Player* player = nullptr;
+};
+
+}  // namespace gh::testing
