@@ -5,9 +5,9 @@
 
 namespace gh::levelgen {
 
-bool Generator::ChooseBlanks(const NetworkParams& params, Rng& rng) {
+void Generator::ChooseBlanks(const NetworkParams& params, Rng& rng) {
   active_.assign(static_cast<size_t>(cells_), 1);
-  if (params.blanks <= 0) return true;
+  if (params.blanks <= 0) return;
   order_.resize(static_cast<size_t>(cells_));
   for (int i = 0; i < cells_; ++i) order_[static_cast<size_t>(i)] = i;
   for (int i = cells_ - 1; i > 0; --i) std::swap(order_[static_cast<size_t>(i)], order_[rng.Below(static_cast<uint32_t>(i + 1))]);
@@ -42,7 +42,6 @@ bool Generator::ChooseBlanks(const NetworkParams& params, Rng& rng) {
       active_[static_cast<size_t>(cell)] = 1;
     }
   }
-  return true;
 }
 
 // The growing-tree method: extend from the newest cell (long corridors) or from a random one
@@ -215,6 +214,7 @@ Network Generator::Make(const NetworkParams& params, Rng& rng) {
   puzzle_.height = height_;
   const int maxRepairs = params.maxRepairs > 0 ? params.maxRepairs : 8 + cells_ / 2;
   Network out;
+  if (cells_ < 2) return out;  // no network fits on a single cell
   for (;;) {
     ChooseBlanks(params, rng);
     GrowTree(params, rng);

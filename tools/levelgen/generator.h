@@ -37,11 +37,11 @@ struct Network {
 class Generator {
  public:
   // Makes a network that the solver solves alone; always succeeds for boards of at least 2 cells
-  // (it starts over with a new tree as often as needed).
+  // (it starts over with a new tree as often as needed). A smaller board gives an empty network.
   Network Make(const NetworkParams& params, Rng& rng);
 
  private:
-  bool ChooseBlanks(const NetworkParams& params, Rng& rng);
+  void ChooseBlanks(const NetworkParams& params, Rng& rng);
   void GrowTree(const NetworkParams& params, Rng& rng);
   bool Repair(Rng& rng);
   void AddLink(int a, int side);
