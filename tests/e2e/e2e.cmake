@@ -1,0 +1,70 @@
+# End-to-end runs of the real game: every tests/e2e/*.script is played by
+# `gridhaven --headless --script FILE` (SDL's offscreen video, dummy audio, fixed time
+# step) and passes when the game exits with status 0. Add a .script file and it runs.
+#
+# Header comments tune a script's run:
+#   # data: NAME       share the data directory NAME with other scripts; by default each
+#                      script has its own, emptied before the run
+#   # after: SCRIPT    run after SCRIPT (without the .script), keeping the data directory,
+#                      for a second launch that reads what the first one saved
+#   # args: ...        more command-line arguments (e.g. --language Russian)
+# Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
+# named *.cmk because every tests/**/*.cmake file is included into the build.)
+file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
+set(GRIDHAVEN_E2E_OUT ${CMAKE_BINARY_DIR}/tests/e2e)
+foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
+  get_filename_component(name ${script} NAME_WE)
+  set(data ${name})
+  set(after "")
+  set(args "")
+  file(STRINGS ${script} header REGEX "^# *(data|after|args):")
+  foreach(line IN LISTS header)
+    if(line MATCHES "^# *data: *([A-Za-z0-9_-]+)")
+      set(data ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^# *after: *([A-Za-z0-9_-]+)")
+      set(after ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^# *args: *(.*)$")
+      separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(after STREQUAL "")
+    set(fresh ON)
+  else()
+    set(fresh OFF)
+  endif()
+  string(REPLACE ";" "\\;" args "${args}")
+  add_test(NAME e2e.${name}
+    COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${script}
+            -DDATA=${GRIDHAVEN_E2E_OUT}/data/${data} -DSHOTS=${GRIDHAVEN_E2E_OUT}/shots/${name}
+            -DFRESH=${fresh} "-DARGS=${args}" -P ${CMAKE_CURRENT_LIST_DIR}/run_script.cmk)
+  set_tests_properties(e2e.${name} PROPERTIES FIXTURES_SETUP e2e.${name} RESOURCE_LOCK e2e-data-${data} TIMEOUT 300)
+  if(NOT after STREQUAL "")
+    set_tests_properties(e2e.${name} PROPERTIES FIXTURES_REQUIRED e2e.${after})
+  endif()
+endforeach()
+
+# The command line, and the verdicts of scripts that go wrong.
+function(gridhaven_cli_test name expect_status expect_output)
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> "-DARGS=${ARGN}" -DSTATUS=${expect_status}
+            "-DOUTPUT=${expect_output}" -DWORK=${GRIDHAVEN_E2E_OUT}/cli/${name}
+            -P ${CMAKE_CURRENT_LIST_DIR}/run_expect.cmk)
+endfunction()
+set(cases ${CMAKE_CURRENT_LIST_DIR}/cases)
+gridhaven_cli_test(help 0 "Usage: gridhaven .*--data-dir DIR.*--headless.*--script FILE.*--screenshot-dir DIR.*--language NAME.*--ads MODE" --help)
+gridhaven_cli_test(version 0 "^gridhaven ${PROJECT_VERSION}" --version)
+gridhaven_cli_test(unknown_option 2 "unrecognized option '--bogus'.*Try 'gridhaven --help'" --bogus)
+gridhaven_cli_test(bad_ads 2 "--ads must be available, unavailable or flaky, not 'sometimes'" --ads sometimes)
+gridhaven_cli_test(bad_language 2 "unknown language 'Klingon'" --language=Klingon)
+gridhaven_cli_test(option_without_value 2 "option '--script' needs a file" --headless --script)
+gridhaven_cli_test(missing_script 1 "missing.script: cannot be read" --headless --script ${cases}/missing.script)
+gridhaven_cli_test(script_parse_error 1 "parse_error.txt:3: tap needs two numbers, X and Y" --headless --script ${cases}/parse_error.txt)
+gridhaven_cli_test(script_failed_step 1 "script failed: .*failed_step.txt:4: expect-scene NoSuchScene: the scene is '"
+                   --headless --script ${cases}/failed_step.txt)
+gridhaven_cli_test(show_save_missing 1 "nothing.s" --show-save ${cases}/nothing.s)
+
+# The same script twice gives the same pictures, byte for byte.
+add_test(NAME e2e.deterministic
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${cases}/determinism.txt
+          -DWORK=${GRIDHAVEN_E2E_OUT}/determinism -P ${CMAKE_CURRENT_LIST_DIR}/run_twice.cmk)
+set_tests_properties(e2e.deterministic PROPERTIES TIMEOUT 300)
