@@ -1,0 +1,110 @@
+#include "art/raster.h"
+
+namespace gh::art {
+
+namespace sdf {
+
+float Polygon(V2 p, std::span<const V2> v) {
+  const size_t n = v.size();
+  if (n < 3) return 1e9f;
+  float d = Dot(p - v[0], p - v[0]);
+  float s = 1.0f;
+  for (size_t i = 0, j = n - 1; i < n; j = i, ++i) {
+    V2 e = v[j] - v[i];
+    V2 w = p - v[i];
+    V2 b = w - e * Clamp01(Dot(w, e) / std::max(Dot(e, e), 1e-12f));
+    d = std::min(d, Dot(b, b));
+    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+
+float Heart(V2 p) {
+  // Built for y up with the tip at the origin and the top near y = 1; map into that frame.
+  V2 q{std::abs(p.x) * 1.18f, (0.52f - p.y) * 1.18f};
+  auto dot2 = [](V2 a) { return Dot(a, a); };
+  float d;
+  if (q.y + q.x > 1.0f) {
+    d = std::sqrt(dot2(q - V2{0.25f, 0.75f})) - std::sqrt(2.0f) / 4.0f;
+  } else {
+    float m = 0.5f * std::max(q.x + q.y, 0.0f);
+    d = std::sqrt(std::min(dot2(q - V2{0.0f, 1.0f}), dot2(q - V2{m, m}))) * (q.x - q.y > 0 ? 1.0f : -1.0f);
+  }
+  return d / 1.18f;
+}
+
+float Arc(V2 p, V2 c, float radius, float a0, float a1, float r) {
+  V2 d = p - c;
+  float ang = std::atan2(d.y, d.x);
+  // Bring the angle into [a0, a0 + 2pi).
+  while (ang < a0) ang += 2 * kPi;
+  while (ang >= a0 + 2 * kPi) ang -= 2 * kPi;
+  if (ang <= a1) return std::abs(Len(d) - radius) - r;
+  V2 e0 = c + V2{std::cos(a0), std::sin(a0)} * radius;
+  V2 e1 = c + V2{std::cos(a1), std::sin(a1)} * radius;
+  return std::min(Len(p - e0), Len(p - e1)) - r;
+}
+
+}  // namespace sdf
+
+std::vector<V2> StarPoints(V2 c, float outer, float inner, int points, float startRadians) {
+  std::vector<V2> v;
+  v.reserve(static_cast<size_t>(points) * 2);
+  for (int i = 0; i < points * 2; ++i) {
+    float a = startRadians + kPi * static_cast<float>(i) / static_cast<float>(points);
+    float r = (i % 2) ? inner : outer;
+    v.push_back(c + V2{std::cos(a), std::sin(a)} * r);
+  }
+  return v;
+}
+
+std::vector<V2> GearPoints(V2 c, float outer, float inner, int teeth) {
+  std::vector<V2> v;
+  const float step = 2 * kPi / static_cast<float>(teeth);
+  for (int i = 0; i < teeth; ++i) {
+    float a = step * static_cast<float>(i);
+    // Each tooth: rise, top, fall, valley; the top narrower than the root.
+    float pts[4][2] = {{a - step * 0.30f, inner}, {a - step * 0.17f, outer}, {a + step * 0.17f, outer},
+                       {a + step * 0.30f, inner}};
+    for (auto& q : pts) v.push_back(c + V2{std::cos(q[0]), std::sin(q[0])} * q[1]);
+  }
+  return v;
+}
+
+Canvas::Canvas(int width, int height, float unit)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), unit_(unit),
+      px_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0.0f) {}
+
+void Canvas::Draw(const Canvas& src, V2 at, float opacity) {
+  int ox = static_cast<int>(std::lround(at.x * unit_));
+  int oy = static_cast<int>(std::lround(at.y * unit_));
+  for (int y = 0; y < src.height_; ++y) {
+    int ty = y + oy;
+    if (ty < 0 || ty >= height_) continue;
+    for (int x = 0; x < src.width_; ++x) {
+      int tx = x + ox;
+      if (tx < 0 || tx >= width_) continue;
+      size_t s = (static_cast<size_t>(y) * static_cast<size_t>(src.width_) + static_cast<size_t>(x)) * 4;
+      size_t d = (static_cast<size_t>(ty) * static_cast<size_t>(width_) + static_cast<size_t>(tx)) * 4;
+      float a = src.px_[s + 3] * opacity;
+      float k = 1.0f - a;
+      for (int c = 0; c < 3; ++c) px_[d + c] = src.px_[s + c] * opacity + px_[d + c] * k;
+      px_[d + 3] = a + px_[d + 3] * k;
+    }
+  }
+}
+
+Image Canvas::ToImage() const {
+  Image img(width_, height_);
+  for (size_t i = 0, n = img.pixels.size(); i < n; ++i) {
+    const float* p = &px_[i * 4];
+    float a = Clamp01(p[3]);
+    if (a <= 0.0f) continue;  // fully transparent stays (0,0,0,0)
+    float inv = a >= 1.0f ? 1.0f : 1.0f / a;
+    img.pixels[i] = ToRgba(Color{p[0] * inv, p[1] * inv, p[2] * inv, a});  // back to straight alpha
+  }
+  return img;
+}
+
+}  // namespace gh::art

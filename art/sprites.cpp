@@ -1,0 +1,176 @@
+#include "art/sprites.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/draw.h"
+#include "platform/log.h"
+
+namespace gh {
+namespace {
+
+using art::Canvas;
+
+std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
+  std::array<SpriteInfo, kSpriteCount> all{};
+  constexpr std::string_view names[] = {
+#define GH_SPRITE_NAME(name) #name,
+      GH_SPRITE_LIST(GH_SPRITE_NAME)
+#undef GH_SPRITE_NAME
+  };
+  for (int i = 0; i < kSpriteCount; ++i) all[static_cast<size_t>(i)].name = names[i];
+  auto set = [&](SpriteId id) -> SpriteInfo& { return all[static_cast<size_t>(id)]; };
+  for (int i = static_cast<int>(SpriteId::TileBackground); i <= static_cast<int>(SpriteId::TutorialBox); ++i)
+    all[static_cast<size_t>(i)].boardLayer = true;
+  for (int i = static_cast<int>(SpriteId::IconPlay); i <= static_cast<int>(SpriteId::IconCheck); ++i)
+    all[static_cast<size_t>(i)].glyph = true;
+  for (SpriteId id : {SpriteId::ButtonPrimary, SpriteId::ButtonPrimaryPressed, SpriteId::ButtonSecondary,
+                      SpriteId::ButtonSecondaryPressed}) {
+    set(id).aspect = 3.0f;
+    set(id).nineSlice = 0.46f;
+  }
+  set(SpriteId::Panel).nineSlice = 0.3f;
+  set(SpriteId::PanelDark).nineSlice = 0.25f;
+  set(SpriteId::CounterPill).aspect = 2.8f;
+  set(SpriteId::CounterPill).nineSlice = 0.52f;
+  set(SpriteId::SectionCard).aspect = 0.75f;
+  for (SpriteId id : {SpriteId::SectionCard, SpriteId::SectionEmblem, SpriteId::MapArea, SpriteId::MapStep})
+    set(id).perSection = true;
+  set(SpriteId::MapArea).aspect = kMapAreaAspect;
+  set(SpriteId::MapStep).steps = kMapUpgradeSteps;
+  set(SpriteId::MenuBackground).aspect = 1080.0f / 1920.0f;
+  set(SpriteId::LevelBackground).aspect = 1080.0f / 1920.0f;
+  return all;
+}
+
+const std::array<SpriteInfo, kSpriteCount>& Catalogue() {
+  static const auto all = BuildCatalogue();
+  return all;
+}
+
+}  // namespace
+
+const SpriteInfo& GetSpriteInfo(SpriteId id) {
+  auto i = static_cast<size_t>(id);
+  return Catalogue()[i < Catalogue().size() ? i : 0];
+}
+
+std::optional<SpriteId> SpriteFromName(std::string_view name) {
+  for (int i = 0; i < kSpriteCount; ++i)
+    if (Catalogue()[static_cast<size_t>(i)].name == name) return static_cast<SpriteId>(i);
+  return std::nullopt;
+}
+
+NineSlice NineSliceFor(SpriteId id, int pixelSize) {
+  const SpriteInfo& info = GetSpriteInfo(id);
+  if (info.nineSlice <= 0) return {};
+  int b = static_cast<int>(std::lround(info.nineSlice * static_cast<float>(pixelSize)));
+  return {b, b, b, b};
+}
+
+Image RenderSprite(SpriteId id, int pixelSize, const Palette& palette, int step) {
+  const SpriteInfo& info = GetSpriteInfo(id);
+  int h = std::max(pixelSize, 1);
+  int w = std::max(1, static_cast<int>(std::lround(info.aspect * static_cast<float>(h))));
+  return RenderSpriteSized(id, w, h, palette, step);
+}
+
+Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palette, int step) {
+  if (static_cast<int>(id) < 0 || static_cast<int>(id) >= kSpriteCount) {
+    LogError("Sprite: unknown sprite id {}", static_cast<int>(id));
+    return {};
+  }
+  width = std::clamp(width, 1, 8192);
+  height = std::clamp(height, 1, 8192);
+  Canvas c(width, height, static_cast<float>(height));
+  if (id <= SpriteId::TutorialBox) {
+    art::DrawBoardSprite(id, c, palette);
+  } else if (id < SpriteId::SectionCard) {
+    art::DrawUiSprite(id, c, palette);
+  } else {
+    art::DrawWorldSprite(id, c, palette, step);
+  }
+  return c.ToImage();
+}
+
+RectF MapStepRect(LevelType section, int step) { return art::MapSlot(section, step); }
+
+SidePattern DrawnPattern(WireShape shape) {
+  switch (shape) {
+    case WireShape::End: return {true, false, false, false};
+    case WireShape::Straight: return {true, false, true, false};
+    case WireShape::Corner: return {true, true, false, false};
+    case WireShape::Tee: return {true, true, true, false};
+    case WireShape::Cross: return {true, true, true, true};
+    default: return {false, false, false, false};
+  }
+}
+
+namespace {
+SidePattern TurnClockwise(const SidePattern& p, int k) {
+  SidePattern out{};
+  for (int i = 0; i < 4; ++i) out[static_cast<size_t>((i + k) % 4)] = p[static_cast<size_t>(i)];
+  return out;
+}
+}  // namespace
+
+WirePick PickWire(const SidePattern& pattern) {
+  for (WireShape s : {WireShape::End, WireShape::Straight, WireShape::Corner, WireShape::Tee, WireShape::Cross})
+    for (int k = 0; k < 4; ++k)
+      if (TurnClockwise(DrawnPattern(s), k) == pattern) return {s, k};
+  return {WireShape::None, 0};
+}
+
+std::optional<SpriteId> WireSprite(WireShape shape) {
+  if (shape == WireShape::None) return std::nullopt;
+  return static_cast<SpriteId>(static_cast<int>(SpriteId::WireEnd) + static_cast<int>(shape) - 1);
+}
+std::optional<SpriteId> GlowSprite(WireShape shape) {
+  if (shape == WireShape::None) return std::nullopt;
+  return static_cast<SpriteId>(static_cast<int>(SpriteId::GlowEnd) + static_cast<int>(shape) - 1);
+}
+std::optional<SpriteId> SourceRotorSprite(WireShape shape) {
+  if (shape == WireShape::None) return std::nullopt;
+  return static_cast<SpriteId>(static_cast<int>(SpriteId::SourceRotorEnd) + static_cast<int>(shape) - 1);
+}
+
+Image RotateQuarterTurns(const Image& image, int quarterTurns) {
+  int k = ((quarterTurns % 4) + 4) % 4;
+  if (k == 0 || image.empty()) return image;
+  const int w = image.width, h = image.height;
+  Image out = (k == 2) ? Image(w, h) : Image(h, w);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Rgba& p = image.at(x, y);
+      switch (k) {
+        case 1: out.at(h - 1 - y, x) = p; break;          // clockwise
+        case 2: out.at(w - 1 - x, h - 1 - y) = p; break;
+        default: out.at(y, w - 1 - x) = p; break;         // counter-clockwise
+      }
+    }
+  return out;
+}
+
+Image Composite(const Image& base, const Image& over, float opacity) {
+  if (base.width != over.width || base.height != over.height) return base;
+  Image out = base;
+  opacity = std::clamp(opacity, 0.0f, 1.0f);
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const Rgba& s = over.pixels[i];
+    Rgba& d = out.pixels[i];
+    float sa = s.a / 255.0f * opacity, da = d.a / 255.0f;
+    float oa = sa + da * (1 - sa);
+    if (oa <= 0) {
+      d = {};
+      continue;
+    }
+    auto ch = [&](uint8_t sc, uint8_t dc) {
+      float v = (sc / 255.0f * sa + dc / 255.0f * da * (1 - sa)) / oa;
+      return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    d = {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), static_cast<uint8_t>(std::lround(oa * 255.0f))};
+  }
+  return out;
+}
+
+}  // namespace gh

@@ -1,0 +1,275 @@
+#include "art/sprites.h"
+
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gh {
+namespace {
+
+struct Stats {
+  size_t visible = 0;  // alpha > 0
+  size_t partial = 0;  // 0 < alpha < 255
+  size_t opaque = 0;
+};
+Stats Measure(const Image& img) {
+  Stats s;
+  for (const Rgba& p : img.pixels) {
+    if (p.a > 0) ++s.visible;
+    if (p.a > 0 && p.a < 255) ++s.partial;
+    if (p.a == 255) ++s.opaque;
+  }
+  return s;
+}
+
+// Mean luminance of the visible pixels, weighted by their alpha.
+float MeanLuminance(const Image& img) {
+  double sum = 0, weight = 0;
+  for (const Rgba& p : img.pixels) {
+    sum += Luminance(p) * p.a;
+    weight += p.a;
+  }
+  return weight > 0 ? static_cast<float>(sum / weight) : 0.0f;
+}
+
+bool FillsFrame(SpriteId id) {
+  return id == SpriteId::MapArea || id == SpriteId::MenuBackground || id == SpriteId::LevelBackground;
+}
+
+std::vector<SpriteId> AllSprites() {
+  std::vector<SpriteId> all;
+  for (int i = 0; i < kSpriteCount; ++i) all.push_back(static_cast<SpriteId>(i));
+  return all;
+}
+
+TEST(Sprites, EverySpriteRendersAtEverySizeAndPalette) {
+  std::vector<const Palette*> palettes = {&MenuPalette()};
+  for (LevelType t : kAllLevelTypes) palettes.push_back(&PaletteFor(t));
+  for (const Palette* pal : palettes)
+    for (SpriteId id : AllSprites())
+      for (int size : {18, 64}) {
+        const SpriteInfo& info = GetSpriteInfo(id);
+        SCOPED_TRACE(std::string(info.name) + " at " + std::to_string(size) + " in " +
+                     std::string(LevelTypeName(pal->section)));
+        Image img = RenderSprite(id, size, *pal, info.steps > 1 ? info.steps - 1 : 0);
+        ASSERT_EQ(img.height, size);
+        ASSERT_EQ(img.width, static_cast<int>(std::lround(info.aspect * size)));
+        ASSERT_EQ(img.pixels.size(), static_cast<size_t>(img.width) * img.height);
+        Stats s = Measure(img);
+        EXPECT_GT(s.visible, img.pixels.size() / 50) << "almost empty";
+        if (FillsFrame(id)) {
+          EXPECT_EQ(s.opaque, img.pixels.size()) << "a background has holes";
+        } else {
+          // Shapes end in soft edges, not in hard steps of full and empty pixels.
+          EXPECT_GT(s.partial, 0u);
+          EXPECT_LT(s.visible, img.pixels.size()) << "covers its whole frame";
+        }
+      }
+}
+
+TEST(Sprites, EdgesAreAntiAliasedAtPhoneSize) {
+  // Along every edge of a sprite drawn with coverage, a good share of the visible pixels
+  // are partly transparent; a jaggy drawing would have almost none.
+  for (SpriteId id : {SpriteId::StarFull, SpriteId::Heart, SpriteId::IconPlay, SpriteId::IconSettings,
+                      SpriteId::WireCorner, SpriteId::RobotFigure, SpriteId::Lock, SpriteId::TutorialBox}) {
+    SCOPED_TRACE(GetSpriteInfo(id).name);
+    Image img = RenderSprite(id, 128, MenuPalette());
+    Stats s = Measure(img);
+    size_t edgeLike = 0;
+    for (int y = 1; y + 1 < img.height; ++y)
+      for (int x = 1; x + 1 < img.width; ++x) {
+        bool in = img.at(x, y).a > 0;
+        bool border = (img.at(x - 1, y).a > 0) != in || (img.at(x + 1, y).a > 0) != in ||
+                      (img.at(x, y - 1).a > 0) != in || (img.at(x, y + 1).a > 0) != in;
+        if (border && in && img.at(x, y).a < 255) ++edgeLike;
+      }
+    EXPECT_GT(s.partial, s.visible / 50);
+    EXPECT_GT(edgeLike, 0u);
+  }
+}
+
+TEST(Sprites, RenderingIsDeterministic) {
+  for (SpriteId id : AllSprites()) {
+    const Palette& pal = PaletteFor(LevelType::Mining);
+    Image a = RenderSprite(id, 48, pal, 1);
+    Image b = RenderSprite(id, 48, pal, 1);
+    EXPECT_EQ(a.pixels, b.pixels) << GetSpriteInfo(id).name;
+  }
+}
+
+TEST(Sprites, CatalogueNamesAndMetadata) {
+  std::set<std::string_view> names;
+  for (SpriteId id : AllSprites()) {
+    const SpriteInfo& info = GetSpriteInfo(id);
+    EXPECT_FALSE(info.name.empty());
+    EXPECT_TRUE(names.insert(info.name).second) << info.name;
+    EXPECT_EQ(SpriteFromName(info.name), id);
+    EXPECT_GT(info.aspect, 0.0f);
+    if (info.boardLayer) {
+      EXPECT_EQ(info.aspect, 1.0f) << info.name;
+    }
+  }
+  EXPECT_EQ(SpriteFromName("NoSuchSprite"), std::nullopt);
+  EXPECT_TRUE(NineSliceFor(SpriteId::StarFull, 100).empty());
+  NineSlice n = NineSliceFor(SpriteId::ButtonPrimary, 100);
+  EXPECT_GT(n.left, 0);
+  EXPECT_LT(n.left + n.right, static_cast<int>(std::lround(GetSpriteInfo(SpriteId::ButtonPrimary).aspect * 100)));
+}
+
+TEST(Sprites, NineSliceMiddlesStretchWithoutChange) {
+  // Between the borders every column is the same, so stretching the middle sideways
+  // changes nothing but the width.
+  for (SpriteId id : {SpriteId::ButtonPrimary, SpriteId::ButtonSecondaryPressed, SpriteId::Panel,
+                      SpriteId::PanelDark, SpriteId::CounterPill}) {
+    SCOPED_TRACE(GetSpriteInfo(id).name);
+    const int h = 120;
+    Image img = RenderSprite(id, h, MenuPalette());
+    NineSlice n = NineSliceFor(id, h);
+    ASSERT_FALSE(n.empty());
+    ASSERT_LT(n.left, img.width - n.right);
+    int worst = 0;
+    for (int x = n.left; x < img.width - n.right; ++x)
+      for (int y = 0; y < img.height; ++y) {
+        const Rgba& a = img.at(n.left, y);
+        const Rgba& b = img.at(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+      }
+    EXPECT_LE(worst, 2);
+  }
+}
+
+// The alpha in the middle of each side's edge of a board layer: where wires meet their
+// neighbours.
+std::array<int, 4> EdgeAlpha(const Image& img) {
+  int w = img.width, h = img.height;
+  return {img.at(w / 2, 0).a, img.at(w - 1, h / 2).a, img.at(w / 2, h - 1).a, img.at(0, h / 2).a};
+}
+
+TEST(Sprites, WiresReachExactlyTheirOpenSides) {
+  for (WireShape shape : {WireShape::End, WireShape::Straight, WireShape::Corner, WireShape::Tee, WireShape::Cross}) {
+    SidePattern drawn = DrawnPattern(shape);
+    for (auto sprite : {WireSprite(shape), GlowSprite(shape), SourceRotorSprite(shape)}) {
+      ASSERT_TRUE(sprite.has_value());
+      SCOPED_TRACE(GetSpriteInfo(*sprite).name);
+      Image img = RenderSprite(*sprite, 96, PaletteFor(LevelType::Garden));
+      for (int k = 0; k < 4; ++k) {
+        // A glow sprite halos a little past a closed side's corner, never onto its middle.
+        auto a = EdgeAlpha(img)[static_cast<size_t>(k)];
+        if (drawn[static_cast<size_t>(k)]) {
+          EXPECT_EQ(a, 255) << "side " << k;
+        } else {
+          EXPECT_LT(a, 40) << "side " << k;
+        }
+      }
+    }
+  }
+  Image arm = RenderSprite(SpriteId::RobotRotor, 96, MenuPalette());
+  EXPECT_EQ(EdgeAlpha(arm)[0], 255);
+  EXPECT_EQ(EdgeAlpha(arm)[2], 0);
+}
+
+TEST(Sprites, PickWireCoversEveryPatternAndTurnsTheRightWay) {
+  int blanks = 0;
+  for (int mask = 0; mask < 16; ++mask) {
+    SidePattern want = {(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
+    WirePick pick = PickWire(want);
+    if (mask == 0) {
+      EXPECT_EQ(pick.shape, WireShape::None);
+      ++blanks;
+      continue;
+    }
+    ASSERT_NE(pick.shape, WireShape::None) << mask;
+    EXPECT_GE(pick.quarterTurns, 0);
+    EXPECT_LT(pick.quarterTurns, 4);
+    // The drawn sprite, turned as told, is open exactly on the wanted sides.
+    Image img = RotateQuarterTurns(RenderSprite(*WireSprite(pick.shape), 64, MenuPalette()), pick.quarterTurns);
+    auto edges = EdgeAlpha(img);
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(edges[k] == 255, want[k]) << "mask " << mask << " side " << k;
+  }
+  EXPECT_EQ(blanks, 1);
+  EXPECT_EQ(WireSprite(WireShape::None), std::nullopt);
+}
+
+TEST(Sprites, QuarterTurnsAreExactAndClockwise) {
+  Image img(3, 2);
+  img.at(0, 0) = {1, 0, 0, 255};  // top left
+  img.at(2, 1) = {2, 0, 0, 255};  // bottom right
+  Image cw = RotateQuarterTurns(img, 1);
+  ASSERT_EQ(cw.width, 2);
+  ASSERT_EQ(cw.height, 3);
+  EXPECT_EQ(cw.at(1, 0).r, 1);  // top left went to top right
+  EXPECT_EQ(cw.at(0, 2).r, 2);
+  EXPECT_EQ(RotateQuarterTurns(cw, 3).pixels, img.pixels);
+  EXPECT_EQ(RotateQuarterTurns(img, -1).pixels, RotateQuarterTurns(img, 3).pixels);
+  EXPECT_EQ(RotateQuarterTurns(RotateQuarterTurns(img, 2), 2).pixels, img.pixels);
+}
+
+TEST(Sprites, PoweredLookIsBrighterAndGlows) {
+  for (LevelType t : kAllLevelTypes) {
+    const Palette& pal = PaletteFor(t);
+    SCOPED_TRACE(LevelTypeName(t));
+    for (WireShape shape : {WireShape::End, WireShape::Straight, WireShape::Corner, WireShape::Tee, WireShape::Cross}) {
+      Image off = RenderSprite(*WireSprite(shape), 96, pal);
+      Image glow = RenderSprite(*GlowSprite(shape), 96, pal);
+      Image on = Composite(off, glow, 1.0f);
+      Image half = Composite(off, glow, 0.5f);
+      // Brighter by a wide margin, and the light spreads past the wire (the halo).
+      EXPECT_GT(MeanLuminance(on), 2.0f * MeanLuminance(off));
+      EXPECT_GT(MeanLuminance(half), MeanLuminance(off));
+      EXPECT_LT(MeanLuminance(half), MeanLuminance(on));
+      EXPECT_GT(Measure(on).visible, Measure(off).visible + off.pixels.size() / 20);
+    }
+    // The robot's awake figure and its lit indicator stand out the same way.
+    EXPECT_GT(MeanLuminance(RenderSprite(SpriteId::RobotIndicator, 96, pal)),
+              2.0f * MeanLuminance(RenderSprite(SpriteId::RobotRotor, 96, pal)));
+    Image asleep = RenderSprite(SpriteId::RobotFigure, 96, pal);
+    Image awake = RenderSprite(SpriteId::RobotFigureOn, 96, pal);
+    EXPECT_NE(asleep.pixels, awake.pixels);
+  }
+}
+
+TEST(Sprites, MapStepsStandInsideTheirArea) {
+  for (LevelType t : kAllLevelTypes)
+    for (int s = 0; s < kMapUpgradeSteps; ++s) {
+      RectF r = MapStepRect(t, s);
+      EXPECT_GE(r.x, 0.0f);
+      EXPECT_GE(r.y, 0.0f);
+      EXPECT_LE(r.x + r.w, 1.0f);
+      EXPECT_LE(r.y + r.h, 1.0f);
+      // Square on screen in an area of the map's aspect.
+      EXPECT_NEAR(r.w * kMapAreaAspect, r.h, 1e-5f);
+    }
+  // Every step looks different, and building steps changes the area picture.
+  const Palette& pal = PaletteFor(LevelType::Science);
+  std::set<std::vector<uint8_t>> seen;
+  for (int s = 0; s < kMapUpgradeSteps; ++s) {
+    Image img = RenderSprite(SpriteId::MapStep, 40, pal, s);
+    std::vector<uint8_t> bytes;
+    for (const Rgba& p : img.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
+    seen.insert(bytes);
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kMapUpgradeSteps));
+  EXPECT_NE(RenderSprite(SpriteId::MapArea, 120, pal, 0).pixels,
+            RenderSprite(SpriteId::MapArea, 120, pal, kMapUpgradeSteps).pixels);
+}
+
+TEST(Sprites, SizedRenderingAndBadIds) {
+  Image panel = RenderSpriteSized(SpriteId::Panel, 300, 120, MenuPalette());
+  EXPECT_EQ(panel.width, 300);
+  EXPECT_EQ(panel.height, 120);
+  EXPECT_GT(Measure(panel).visible, 0u);
+  std::vector<std::string> errors;
+  LogSink old = SetLogSink([&](LogLevel, std::string_view line) { errors.emplace_back(line); });
+  EXPECT_TRUE(RenderSprite(static_cast<SpriteId>(kSpriteCount), 32, MenuPalette()).empty());
+  SetLogSink(old);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(RenderSprite(SpriteId::StarFull, 0, MenuPalette()).height, 1);
+}
+
+}  // namespace
+}  // namespace gh

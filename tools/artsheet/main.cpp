@@ -1,0 +1,280 @@
+// artsheet OUTDIR: renders the game's art into contact sheets (one PNG per palette) and
+// its sounds into WAV files, and prints how long making them took. For looking at the
+// art while working on it; nothing it writes is shipped.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "art/palette.h"
+#include "art/sounds.h"
+#include "art/sprites.h"
+#include "audio/sound_type.h"
+#include "platform/png.h"
+
+namespace gh {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void Blit(Image& dst, const Image& src, int ox, int oy) {
+  for (int y = 0; y < src.height; ++y) {
+    int ty = oy + y;
+    if (ty < 0 || ty >= dst.height) continue;
+    for (int x = 0; x < src.width; ++x) {
+      int tx = ox + x;
+      if (tx < 0 || tx >= dst.width) continue;
+      const Rgba& s = src.at(x, y);
+      if (s.a == 0) continue;
+      Rgba& d = dst.at(tx, ty);
+      float sa = s.a / 255.0f, da = d.a / 255.0f;
+      float oa = sa + da * (1 - sa);
+      auto ch = [&](uint8_t sc, uint8_t dc) {
+        return static_cast<uint8_t>((sc * sa + dc * da * (1 - sa)) / oa + 0.5f);
+      };
+      d = {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), static_cast<uint8_t>(oa * 255.0f + 0.5f)};
+    }
+  }
+}
+
+// One board cell as the game stacks it.
+Image Cell(const Palette& pal, int type, SidePattern sides, bool powered, int px) {
+  WirePick pick = PickWire(sides);
+  Image cell = RenderSprite(type == 0 ? SpriteId::TileBlank : SpriteId::TileBackground, px, pal);
+  if (type == 0) return cell;
+  if (type == 5) {
+    cell = RenderSprite(SpriteId::SourceBase, px, pal);
+    Blit(cell, RotateQuarterTurns(RenderSprite(*SourceRotorSprite(pick.shape), px, pal), pick.quarterTurns), 0, 0);
+    return cell;
+  }
+  if (type == 6) {
+    Blit(cell, RotateQuarterTurns(RenderSprite(SpriteId::RobotRotor, px, pal), pick.quarterTurns), 0, 0);
+    if (powered)
+      Blit(cell, RotateQuarterTurns(RenderSprite(SpriteId::RobotIndicator, px, pal), pick.quarterTurns), 0, 0);
+    Blit(cell, RenderSprite(powered ? SpriteId::RobotFigureOn : SpriteId::RobotFigure, px, pal), 0, 0);
+    return cell;
+  }
+  Image wire = RenderSprite(*WireSprite(pick.shape), px, pal);
+  if (powered) wire = Composite(wire, RenderSprite(*GlowSprite(pick.shape), px, pal));
+  Blit(cell, RotateQuarterTurns(wire, pick.quarterTurns), 0, 0);
+  return cell;
+}
+
+// The board as a player sees it: a small level lit along one circuit, at a large and a
+// small tile size, and every board layer alone.
+Image BoardSheet(const Palette& pal) {
+  Image sheet = RenderSpriteSized(SpriteId::LevelBackground, 1000, 1000, pal);
+  struct C {
+    int type;
+    SidePattern s;
+    bool on;
+  };
+  const std::vector<std::vector<C>> board = {
+      {{5, {false, true, false, false}, true}, {2, {false, true, false, true}, true},
+       {2, {false, false, true, true}, true}, {0, {}, false}, {6, {false, false, true, false}, false}},
+      {{6, {false, true, false, false}, true}, {2, {true, true, true, false}, true},
+       {2, {true, false, true, true}, true}, {2, {false, true, true, false}, false},
+       {2, {true, false, false, true}, false}},
+      {{0, {}, false}, {2, {true, true, false, false}, true}, {2, {true, true, true, true}, true},
+       {2, {false, false, false, true}, true}, {2, {true, false, true, false}, false}},
+      {{2, {false, true, false, false}, false}, {2, {false, true, false, true}, false},
+       {2, {true, true, false, true}, false}, {2, {false, false, false, true}, false},
+       {6, {true, false, false, false}, false}},
+  };
+  const int tile = 150, x = 20, y = 20;
+  for (size_t r = 0; r < board.size(); ++r)
+    for (size_t c = 0; c < board[r].size(); ++c) {
+      const C& cell = board[r][c];
+      Blit(sheet, Cell(pal, cell.type, cell.s, cell.on, tile), x + static_cast<int>(c) * tile,
+           y + static_cast<int>(r) * tile);
+    }
+  Blit(sheet, RenderSprite(SpriteId::TipCube, tile, pal), x + 3 * tile, y + 1 * tile);
+  Blit(sheet, RenderSprite(SpriteId::TutorialBox, tile, pal), x + 4 * tile, y + 2 * tile);
+  // The same board small, as on an eight-column board of a small phone.
+  const int small = 44;
+  int sx = x + 5 * tile + 20;
+  for (size_t r = 0; r < board.size(); ++r)
+    for (size_t c = 0; c < board[r].size(); ++c) {
+      const C& cell = board[r][c];
+      Blit(sheet, Cell(pal, cell.type, cell.s, cell.on, small), sx + static_cast<int>(c) * small,
+           y + static_cast<int>(r) * small);
+    }
+  // Every board layer alone, over a blank cell.
+  int i = 0;
+  for (int id = 0; id <= static_cast<int>(SpriteId::TutorialBox); ++id, ++i) {
+    int cx = x + (i % 8) * 120, cy = y + 4 * tile + 30 + (i / 8) * 120;
+    Blit(sheet, RenderSprite(SpriteId::TileBlank, 110, pal), cx, cy);
+    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 110, pal), cx, cy);
+  }
+  return sheet;
+}
+
+Image UiSheet(const Palette& pal) {
+  Image sheet = RenderSpriteSized(SpriteId::MenuBackground, 1000, 1000, pal);
+  int x = 20, y = 20;
+  Blit(sheet, RenderSpriteSized(SpriteId::Panel, 460, 340, pal), x, y);
+  Blit(sheet, RenderSprite(SpriteId::ButtonPrimary, 90, pal), x + 95, y + 220);
+  Blit(sheet, RenderSprite(SpriteId::StarFull, 90, pal), x + 90, y + 60);
+  Blit(sheet, RenderSprite(SpriteId::StarFull, 120, pal), x + 170, y + 35);
+  Blit(sheet, RenderSprite(SpriteId::StarEmpty, 90, pal), x + 280, y + 60);
+  int ux = x + 490;
+  const SpriteId buttons[] = {SpriteId::ButtonPrimary, SpriteId::ButtonPrimaryPressed, SpriteId::ButtonSecondary,
+                              SpriteId::ButtonSecondaryPressed};
+  for (int b = 0; b < 4; ++b) Blit(sheet, RenderSprite(buttons[b], 80, pal), ux + (b % 2) * 250, y + (b / 2) * 90);
+  Blit(sheet, RenderSprite(SpriteId::ButtonRound, 100, pal), ux, y + 190);
+  Blit(sheet, RenderSprite(SpriteId::IconSettings, 84, pal), ux + 8, y + 190);
+  Blit(sheet, RenderSprite(SpriteId::ButtonRoundPressed, 100, pal), ux + 110, y + 190);
+  Blit(sheet, RenderSprite(SpriteId::IconSettings, 84, pal), ux + 118, y + 198);
+  Blit(sheet, RenderSprite(SpriteId::Heart, 100, pal), ux + 230, y + 190);
+  Blit(sheet, RenderSprite(SpriteId::Lock, 90, pal), ux + 340, y + 195);
+  Blit(sheet, RenderSprite(SpriteId::Sparkle, 60, pal), ux + 430, y + 190);
+  Blit(sheet, RenderSprite(SpriteId::Bubble, 60, pal), ux + 430, y + 250);
+  y += 360;
+  Blit(sheet, RenderSprite(SpriteId::CounterPill, 64, pal), x, y);
+  Blit(sheet, RenderSprite(SpriteId::Heart, 56, pal), x + 6, y + 4);
+  Blit(sheet, RenderSprite(SpriteId::CounterPill, 64, pal), x + 200, y);
+  Blit(sheet, RenderSprite(SpriteId::StarFull, 56, pal), x + 206, y + 4);
+  Blit(sheet, RenderSpriteSized(SpriteId::PanelDark, 300, 64, pal), x + 400, y);
+  Blit(sheet, RenderSprite(SpriteId::IconClock, 48, pal), x + 410, y + 8);
+  Blit(sheet, RenderSprite(SpriteId::IconMoves, 48, pal), x + 560, y + 8);
+  y += 90;
+  const SpriteId levels[] = {SpriteId::LevelButtonOpen, SpriteId::LevelButtonCurrent, SpriteId::LevelButtonLocked,
+                             SpriteId::LevelButtonOpen};
+  for (int b = 0; b < 4; ++b) {
+    int bx = x + b * 150, by = y;
+    Blit(sheet, RenderSprite(levels[b], 130, pal), bx, by);
+    for (int s = 0; s < 3; ++s)
+      Blit(sheet, RenderSprite(s < 3 - b ? SpriteId::StarFull : SpriteId::StarEmpty, 40, pal), bx + 8 + s * 38,
+           by + 128);
+  }
+  Blit(sheet, RenderSprite(SpriteId::Logo, 200, pal), x + 620, y - 20);
+  y += 200;
+  int i = 0;
+  for (int id = static_cast<int>(SpriteId::IconPlay); id <= static_cast<int>(SpriteId::IconCheck); ++id, ++i) {
+    int cx = x + (i % 8) * 120, cy = y + (i / 8) * 150;
+    Blit(sheet, RenderSprite(SpriteId::ButtonRound, 90, pal), cx, cy);
+    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 76, pal), cx + 7, cy + 4);
+    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 40, pal), cx + 4, cy + 98);
+    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 24, pal), cx + 56, cy + 106);
+  }
+  return sheet;
+}
+
+Image WorldSheet(const Palette& pal) {
+  Image sheet(1000, 1000, {30, 34, 60, 255});
+  int x = 10, y = 10;
+  Blit(sheet, RenderSprite(SpriteId::MapArea, 560, pal, 0), x, y);
+  Blit(sheet, RenderSprite(SpriteId::MapArea, 560, pal, kMapUpgradeSteps), x + 325, y);
+  Blit(sheet, RenderSprite(SpriteId::SectionCard, 400, pal), x + 650, y);
+  Blit(sheet, RenderSprite(SpriteId::SectionEmblem, 150, pal), x + 650, y + 410);
+  Blit(sheet, RenderSprite(SpriteId::LevelBackground, 400, pal), x + 810, y + 410);
+  Blit(sheet, RenderSprite(SpriteId::MenuBackground, 400, pal), x + 810, y + 590);
+  y += 580;
+  for (int s = 0; s < kMapUpgradeSteps; ++s)
+    Blit(sheet, RenderSprite(SpriteId::MapStep, 150, pal, s), x + (s % 4) * 160, y + (s / 4) * 160);
+  return sheet;
+}
+
+int PhoneSize(SpriteId id) {
+  const SpriteInfo& info = GetSpriteInfo(id);
+  if (info.boardLayer) return 180;
+  if (info.glyph) return 96;
+  switch (id) {
+    case SpriteId::SectionCard: return 720;
+    case SpriteId::MapArea: case SpriteId::MenuBackground: case SpriteId::LevelBackground: return 960;
+    case SpriteId::MapStep: return 324;
+    case SpriteId::Logo: return 512;
+    case SpriteId::SectionEmblem: return 256;
+    case SpriteId::Panel: return 256;
+    default: return 160;
+  }
+}
+
+void WriteWav(const std::string& path, const SoundClip& clip) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  uint32_t bytes = static_cast<uint32_t>(clip.samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(static_cast<uint16_t>(clip.channels));
+  u32(static_cast<uint32_t>(clip.sampleRate));
+  u32(static_cast<uint32_t>(clip.sampleRate * clip.channels * 2));
+  u16(static_cast<uint16_t>(clip.channels * 2));
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  f.write(reinterpret_cast<const char*>(clip.samples.data()), bytes);
+}
+
+}  // namespace
+}  // namespace gh
+
+int main(int argc, char** argv) {
+  using namespace gh;
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(stderr, "usage: artsheet OUTDIR\n  writes <palette>-{board,ui,world}.png and <cue>.wav into OUTDIR\n");
+    return argc == 2 ? 0 : 2;
+  }
+  if (std::string(argv[1]) == "--time") {
+    // Per-sprite cost at phone sizes, Building palette.
+    for (int i = 0; i < kSpriteCount; ++i) {
+      SpriteId id = static_cast<SpriteId>(i);
+      int px = PhoneSize(id);
+      auto a = Clock::now();
+      Image img = RenderSprite(id, px, PaletteFor(LevelType::Building), 2);
+      auto b = Clock::now();
+      std::printf("%-24s %5dx%-5d %8.2f ms\n", GetSpriteInfo(id).name.data(), img.width, img.height, Ms(a, b));
+    }
+    return 0;
+  }
+  std::filesystem::path out = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+
+  struct Named {
+    const char* name;
+    const Palette* pal;
+  };
+  std::vector<Named> palettes = {{"Menu", &MenuPalette()}};
+  for (LevelType t : kAllLevelTypes) palettes.push_back({LevelTypeName(t).data(), &PaletteFor(t)});
+  for (const auto& p : palettes) {
+    const std::pair<const char*, Image (*)(const Palette&)> kinds[] = {
+        {"board", BoardSheet}, {"ui", UiSheet}, {"world", WorldSheet}};
+    for (auto [kind, draw] : kinds) {
+      std::string path = (out / (std::string(p.name) + "-" + kind + ".png")).string();
+      if (!WritePng(path, draw(*p.pal))) return 1;
+    }
+  }
+  auto t0 = Clock::now();
+  for (SoundType cue : kAllSoundCues) {
+    if (IsMusic(cue)) continue;
+    SoundClip clip = SynthesizeEffect(cue);
+    WriteWav((out / (std::string(SoundTypeName(cue)) + ".wav")).string(), clip);
+  }
+  auto t1 = Clock::now();
+  std::printf("effects synthesized and written in %.1f ms\n", Ms(t0, t1));
+  for (SoundType cue : {SoundType::BackgroundGeneral, SoundType::Background}) {
+    auto a = Clock::now();
+    SoundClip clip = SynthesizeMusic(cue);
+    auto b = Clock::now();
+    WriteWav((out / (std::string(SoundTypeName(cue)) + ".wav")).string(), clip);
+    // Two passes in a row, to listen to the loop point.
+    SoundClip twice = clip;
+    twice.samples.insert(twice.samples.end(), clip.samples.begin(), clip.samples.end());
+    WriteWav((out / (std::string(SoundTypeName(cue)) + "-twice.wav")).string(), twice);
+    std::printf("%s: %.1f s of music in %.1f ms\n", SoundTypeName(cue).data(),
+                static_cast<double>(clip.samples.size()) / clip.channels / clip.sampleRate, Ms(a, b));
+  }
+  return 0;
+}
