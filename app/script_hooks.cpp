@@ -4,6 +4,7 @@
 #include "platform/png.h"
 #include "platform/sdl/sdl_game.h"
 #include "platform/ui.h"
+#include "scenes/script_support.h"
 
 namespace gh::app {
 
@@ -33,6 +34,12 @@ ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
     }
     return true;
   };
+  hooks.tilePoint = [&game](int row, int column) {
+    return TileScreenPoint(row, column, game.drawableWidth(), game.drawableHeight());
+  };
+  hooks.nextSolutionTap = [] { return NextSolutionTap(); };
+  hooks.boardReady = [] { return true; };
+  hooks.currentDialog = [] { return CurrentDialogName(); };
   return hooks;
 }
 

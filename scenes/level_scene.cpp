@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "art/palette.h"
+#include "board/learn_level.h"
 #include "board/player.h"
 #include "board/tile.h"
 #include "board/win_check.h"
@@ -10,6 +12,8 @@
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/log.h"
+#include "platform/ui.h"
+#include "scenes/ui_build.h"
 
 namespace gh {
 namespace {
@@ -138,6 +142,34 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   return o;
 }
 
+// The tutorial's guide: two texts on a canvas of the level, the highlight box and the
+// board's frame that stands in its place once the tutorial is over.
+void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* board, float cell) {
+  SceneObject* guide = engine.CreateObject("LearnLevel");
+  auto* learn = guide->AddComponent<LearnLevel>();
+  SceneObject* canvas = ui::MakeCanvas(engine, "LearnCanvas", Camera::Main(), 5, guide);
+  const Color text = PaletteFor(LevelType::Building).text;
+  learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {960, 260}, {0, -470}, 58, text);
+  learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {960, 260}, {0, -470}, 58, text);
+  learn->learn2->object()->SetActive(false);
+  learn->box = engine.CreateObject("TutorialBox", board);
+  learn->box->transform().localPosition.z = -0.5f;
+  auto* sprite = learn->box->AddComponent<SpriteRenderer>();
+  sprite->sprite = "TutorialBox";
+  sprite->size = {cell * 1.12f, cell * 1.12f};
+  sprite->sortingOrder = 18;
+  learn->cells = engine.CreateObject("Cells", board);
+  learn->cells->SetActive(false);
+  for (size_t i = 0; i < data.tiles.size(); ++i) {
+    const std::string name = "Tile_" + std::to_string(data.tiles[i][0]) + "_" + std::to_string(data.tiles[i][1]);
+    if (SceneObject* o = board->FindChild(name))
+      if (Tile* t = o->GetComponent<Tile>()) {
+        learn->_tiles.push_back(t);
+        learn->rightRotation.push_back(i < data.rightRotation.size() ? data.rightRotation[i] : 0.0f);
+      }
+  }
+}
+
 }  // namespace
 
 float BoardCellSize(int32_t columns) {
@@ -177,6 +209,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section);
 
   SceneObject* levelObject = engine.CreateObject("Level");
+  if (level.learnLevel) BuildLearnLevel(engine, *level.learnLevel, board, cell);
   auto* player = levelObject->AddComponent<Player>();
   player->levelType = level.levelType;
   player->levelNumber = level.levelNumber;

@@ -1,0 +1,169 @@
+// The root object's start-up: first run, load path, the refill for the time the game was
+// closed, and a damaged save file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/analytics_recorder.h"
+#include "platform/datetime.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/headless/headless_device.h"
+#include "platform/log.h"
+#include "progress/custom_prefs.h"
+#include "progress/data_state.h"
+#include "progress/game_manager.h"
+#include "progress/save_file.h"
+#include "support/temp_data_dir.h"
+
+namespace gh {
+namespace {
+
+using testing::TempDataDir;
+
+const DateTime kSaved(2026, 3, 14, 12, 0, 0, DateTimeKind::Utc);
+
+class StartUp : public ::testing::Test {
+ protected:
+  StartUp() : clock(kSaved) {
+    Device::SetCurrent(&device);
+    DataState::Reset();
+  }
+  ~StartUp() override { Device::SetCurrent(nullptr); }
+
+  // A game that was played before: this state saved at kSaved.
+  void SavedGame(int32_t hearts, TimeSpan timer) {
+    DataState::Reset();
+    for (LevelType t : kAllLevelTypes) DataState::levelStars[t] = {};
+    DataState::isSectionOpen[LevelType::Building] = true;
+    DataState::SetHearts(hearts, false);
+    DataState::SetScore(7, false);
+    DataState::regenHeartsTimer = timer;
+    DataState::tutorial = true;
+    DataState::SaveData();
+    CustomPrefs::SetBool("FirstPlay", true);
+    DataState::Reset();  // what a new process starts with
+  }
+
+  GameManager* Start() {
+    engine.BeginBatch();
+    auto* gm = engine.CreateObject("GameManager")->AddComponent<GameManager>();
+    engine.EndBatch();
+    return gm;
+  }
+
+  TempDataDir data;
+  HeadlessDevice device;
+  ScopedFrozenClock clock;
+  AnalyticsRecorder analytics;
+  Engine engine;
+};
+
+TEST_F(StartUp, FirstRunMakesTheStartingStateAndSavesItBeforeSettingTheFlag) {
+  Start();
+  EXPECT_EQ(DataState::Hearts(), 5);
+  EXPECT_EQ(DataState::Score(), 0);
+  for (LevelType t : kAllLevelTypes) {
+    EXPECT_EQ(DataState::maxLevelOpen[t], 0);
+    EXPECT_EQ(DataState::isSectionOpen[t], t == LevelType::Building);
+    EXPECT_TRUE(DataState::levelStars[t].empty());
+  }
+  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromMinutes(30));
+  EXPECT_EQ(DataState::moreStepAndTimeAccess, Clock::Now() - TimeSpan::FromHours(2));
+  EXPECT_TRUE(CustomPrefs::GetBool("FirstPlay"));
+  EXPECT_EQ(PreferenceStore::Current().GetString("Language"), "English");
+  EXPECT_TRUE(std::filesystem::exists(SaveFilePath()));
+  EXPECT_TRUE(device.NeverSleep());
+  // The player profile starts clean, with hints at 0 and the starting hearts and stars.
+  auto ops = analytics.Operations("profile");
+  ASSERT_GE(ops.size(), 4u);
+  EXPECT_EQ(ops[0], "ClearProperties");
+  EXPECT_EQ(analytics.Calls("profile", "SetProperty").size(), 3u);
+  EXPECT_EQ(LocalizedText("Play"), "Play");
+}
+
+struct RefillCase {
+  const char* name;
+  int32_t hearts;
+  TimeSpan timer;
+  TimeSpan closed;
+  int32_t wantHearts;
+  TimeSpan wantTimer;
+};
+
+class Refill : public StartUp, public ::testing::WithParamInterface<RefillCase> {};
+
+TEST_P(Refill, HeartsAndTimerAfterTheTimeClosed) {
+  const RefillCase& c = GetParam();
+  SavedGame(c.hearts, c.timer);
+  Clock::Advance(c.closed);
+  Start();
+  EXPECT_EQ(DataState::Hearts(), c.wantHearts);
+  EXPECT_EQ(DataState::regenHeartsTimer, c.wantTimer);
+  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_TRUE(DataState::tutorial);
+}
+
+TimeSpan M(double minutes) { return TimeSpan::FromMinutes(minutes); }
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Refill,
+    ::testing::Values(
+        RefillCase{"twentyFiveMinutes", 2, M(10), M(25), 3, M(15)},
+        RefillCase{"seventyMinutes", 2, M(10), M(70), 5, M(30)},
+        RefillCase{"longerThanFull", 2, M(10), TimeSpan::FromHours(30), 5, M(30)},
+        RefillCase{"thirtySeconds", 4, M(1), TimeSpan::FromSeconds(30), 4, TimeSpan::FromSeconds(30)},
+        RefillCase{"timerClampedFirst", 3, M(45), TimeSpan::Zero(), 3, M(30)},
+        RefillCase{"fullStaysAsSaved", 5, M(12), TimeSpan::FromHours(3), 5, M(12)},
+        RefillCase{"clockSetBack", 2, M(10), -M(50), 2, M(10)},
+        // The current heart completes exactly as the game starts: the next one has just
+        // begun, so a whole heart's time is left, not none.
+        RefillCase{"exactlyOneHeart", 2, M(10), M(10), 3, M(30)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, DamagedSaveFallsBackToTheBackupAndSaysSo) {
+  SavedGame(3, TimeSpan::FromMinutes(20));
+  // A second save makes the first the backup; then the file itself is damaged.
+  DataState::SetHearts(4, false);
+  DataState::SaveData();
+  DataState::Reset();
+  { std::ofstream(SaveFilePath(), std::ios::binary | std::ios::trunc) << "not a save"; }
+  std::vector<std::string> errors;
+  auto previous = SetLogSink([&](LogLevel level, std::string_view line) {
+    if (level != LogLevel::Info) errors.emplace_back(line);
+  });
+  Start();
+  SetLogSink(previous);
+  EXPECT_EQ(DataState::Hearts(), 3) << "the backup's state";
+  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_FALSE(errors.empty());
+}
+
+TEST_F(StartUp, NoReadableSaveAlthoughPlayedBeforeTakesTheFirstRunPath) {
+  CustomPrefs::SetBool("FirstPlay", true);
+  std::filesystem::create_directories(DataDirectory());
+  { std::ofstream(SaveFilePath(), std::ios::binary) << "\x00\x01\x02garbage"; }
+  std::vector<std::string> errors;
+  auto previous = SetLogSink([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) errors.emplace_back(line);
+  });
+  Start();
+  SetLogSink(previous);
+  EXPECT_EQ(DataState::Hearts(), 5);
+  EXPECT_TRUE(DataState::isSectionOpen[LevelType::Building]);
+  EXPECT_FALSE(errors.empty());
+  // The damaged file was kept aside, not overwritten.
+  bool keptAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(DataDirectory()))
+    if (entry.path().filename().string().find("bad") != std::string::npos) keptAside = true;
+  EXPECT_TRUE(keptAside);
+}
+
+TEST_F(StartUp, LaterCopyRemovesItself) {
+  GameManager* first = Start();
+  GameManager* second = Start();
+  EXPECT_EQ(GameManager::instance.get(), first);
+  EXPECT_FALSE(second->alive());
+}
+
+}  // namespace
+}  // namespace gh
