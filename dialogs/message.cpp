@@ -1,10 +1,467 @@
 #include "dialogs/message.h"
 
-// The dialog's kinds and actions are being written; until then it only opens and closes.
+#include <fmt/format.h>
+
+#include <random>
+
+#include "art/palette.h"
+#include "art/sprites.h"
+#include "audio/sound_manager.h"
+#include "board/player.h"
+#include "menus/map.h"
+#include "platform/datetime.h"
+#include "platform/device.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/png.h"
+#include "platform/ui.h"
+#include "progress/custom_prefs.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+#include "services/ads_manager.h"
+#include "services/analytics_controller.h"
 
 namespace gh {
+namespace {
 
-void Message::Show(MessageType messageType) { _messageType = messageType; }
-void Message::Back(bool) { _messageType = MessageType::Empty; }
+std::string T(std::string_view key) { return LocalizedText(key); }
+
+void SetShown(SceneObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+template <typename C>
+void SetShown(C* c, bool shown) {
+  if (c) c->object()->SetActive(shown);
+}
+void SetText(Text* t, const std::string& text) {
+  if (t) t->text = text;
+}
+
+Player* RunningLevel() { return Player::instance.get(); }
+GameController* Flow() { return GameController::instance.get(); }
+
+void Save(const char* what) {
+  try {
+    DataState::SaveData();
+  } catch (const std::exception& e) {
+    LogError("could not save after {}: {}", what, e.what());
+  }
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+enum class Layout { TwoButton, TwoButtonWithClose, OneButtonWithClose, OneButtonNoClose };
+
+// The fixed part of every kind: its cue, its layout, and the keys of its body and
+// captions (empty where the text is composed, or where the button is hidden).
+struct KindLayout {
+  MessageType kind;
+  SoundType sound;
+  Layout layout;
+  const char* body;
+  const char* left;
+  const char* right;
+  const char* center;
+};
+
+constexpr KindLayout kKinds[] = {
+    {MessageType::NotEnoughtHearts, SoundType::NotEnoght, Layout::TwoButtonWithClose, "", "Shop", "WatchAds", ""},
+    {MessageType::NotEnoughtStars, SoundType::NotEnoght, Layout::TwoButtonWithClose, "", "Shop", "WatchAds", ""},
+    {MessageType::TradeHeartsToTip, SoundType::MenuSwipe, Layout::TwoButton, "HeartsToHint", "Back", "Get", ""},
+    {MessageType::GetHearts, SoundType::MenuSwipe, Layout::OneButtonWithClose, "", "", "", "WatchAdsImage"},
+    {MessageType::Invite, SoundType::MenuSwipe, Layout::TwoButton, "Friends", "Back", "Invite", ""},
+    {MessageType::Like, SoundType::MenuSwipe, Layout::TwoButton, "LikeUs", "Back", "Like", ""},
+    {MessageType::Support, SoundType::MenuSwipe, Layout::TwoButton, "SupportUs", "Back", "Support", ""},
+    {MessageType::MapUpdate, SoundType::MenuSwipe, Layout::TwoButton, "", "Back", "Update", ""},
+    {MessageType::ShouldUpdate, SoundType::MenuSwipe, Layout::TwoButton, "ShouldUpdateToOpen", "Back", "Update", ""},
+    {MessageType::MapFullUpdated, SoundType::MenuSwipe, Layout::TwoButton, "", "Back", "Play", ""},
+    {MessageType::Gift, SoundType::MenuSwipe, Layout::TwoButton, "GetGift", "Back", "Get", ""},
+    {MessageType::MoreTime, SoundType::MenuSwipe, Layout::OneButtonNoClose, "MoreTime", "", "", ""},
+    {MessageType::MoreStep, SoundType::MenuSwipe, Layout::TwoButton, "MoreStep", "Back", "WatchAds", ""},
+    {MessageType::ADsToTip, SoundType::MenuSwipe, Layout::OneButtonWithClose, "GetTip", "", "", "WatchAdsImage"},
+    {MessageType::LeaveLevel, SoundType::MenuSwipe, Layout::OneButtonWithClose, "ConfirmLeaveOrRestart", "", "",
+     "Yes"},
+    {MessageType::RestartLevel, SoundType::MenuSwipe, Layout::OneButtonWithClose, "ConfirmLeaveOrRestart", "", "",
+     "Yes"},
+    {MessageType::GetHeartsAndStartLevel, SoundType::MenuSwipe, Layout::OneButtonWithClose, "", "", "",
+     "WatchAdsImage"},
+};
+
+const KindLayout* FindKind(MessageType kind) {
+  for (const KindLayout& k : kKinds)
+    if (k.kind == kind) return &k;
+  return nullptr;
+}
+
+std::mt19937& Random() {
+  static std::mt19937 rng{std::random_device{}()};
+  return rng;
+}
+
+}  // namespace
+
+void Message::OnCreated() { RefreshText(); }
+
+// ---- showing and closing ----
+
+void Message::Show(MessageType messageType) {
+  if (Player* player = RunningLevel()) {
+    if (messageType == MessageType::ADsToTip) player->TipChecked();
+    player->AllowChangeTipShine = false;
+    if (GameController* gc = Flow()) gc->TipButtonShine(false);
+  }
+  StopRoutine(showCloseCo);
+
+  object()->SetActive(true);
+  _messageType = messageType;
+  SetShown(leftButton, true);
+  SetShown(rightButton, true);
+  SetShown(centerButton, false);
+  SetShown(closeButton, false);
+  if (rightButton) rightButton->interactable = true;
+  if (centerButton) centerButton->interactable = true;
+  SetText(bodyText, "");
+
+  const KindLayout* kind = FindKind(messageType);
+  if (!kind) {
+    Back(false);
+    return;
+  }
+  if (messageType == MessageType::MoreTime) {
+    if (Player* player = RunningLevel()) player->isPlaying = false;
+    if (GameController* gc = Flow()) gc->PauseGame();
+  }
+  LayOut(messageType);
+  if (messageType == MessageType::MoreTime) showCloseCo = StartRoutine(ShowCloseAfter(moreTimeCloseDelay));
+}
+
+void Message::LayOut(MessageType messageType) {
+  const KindLayout& kind = *FindKind(messageType);
+  switch (kind.layout) {
+    case Layout::TwoButton: break;
+    case Layout::TwoButtonWithClose: SetShown(closeButton, true); break;
+    case Layout::OneButtonWithClose: ShowOneButtonMessage(true); break;
+    case Layout::OneButtonNoClose: ShowOneButtonMessage(false); break;
+  }
+  SetShown(bodyText, true);
+  SoundManager::Play(kind.sound, 0.2f);
+
+  std::string body = kind.body[0] ? T(kind.body) : std::string();
+  std::string_view centerKey = kind.center;
+  switch (messageType) {
+    case MessageType::NotEnoughtHearts:
+      body = T("NotEnoughtHeartsPrt1") + fmt::format("{}", DataState::Hearts()) + ". " + T("NotEnoughtHeartsPrt2");
+      break;
+    case MessageType::NotEnoughtStars:
+      body = T("NotEnoughtStarsPrt1") + fmt::format("{}", DataState::Score()) + ". " + T("NotEnoughtHeartsPrt2");
+      break;
+    case MessageType::GetHearts:
+    case MessageType::GetHeartsAndStartLevel: {
+      RefreshText();
+      std::uniform_int_distribution<size_t> pick(0, randomText.size() - 1);
+      body = randomText[pick(Random())];
+      break;
+    }
+    case MessageType::MapUpdate: {
+      const Map* map = Map::instance.get();
+      if (!map) LogWarning("the map upgrade offer was opened without a world map");
+      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", map ? map->updateCost : 0));
+      break;
+    }
+    case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
+    case MessageType::MoreTime: {
+      const Player* player = RunningLevel();
+      centerKey = player && player->addTimeIsUsed ? "ContinueForStars" : "WatchAdsImage";
+      break;
+    }
+    default: break;
+  }
+  SetText(bodyText, body);
+  if (kind.left[0]) SetText(LeftButtonText, T(kind.left));
+  if (kind.right[0]) SetText(rightButtonText, T(kind.right));
+  if (!centerKey.empty()) SetText(centerButtonText, T(centerKey));
+  SetShown(rightButtonVideoIcon, std::string_view(kind.right) == "WatchAds");
+  SetShown(centerButtonVideoIcon, centerKey == "WatchAdsImage");
+}
+
+Routine Message::ShowCloseAfter(float seconds) {
+  float left = seconds;
+  while (left > 0) {
+    co_await NextFrame{};
+    left -= engine().time().deltaTime;
+  }
+  SetShown(closeButton, true);
+  showCloseCo = {};
+}
+
+void Message::ShowOneButtonMessage(bool showCloseBtn) {
+  SetShown(leftButton, false);
+  SetShown(rightButton, false);
+  SetShown(centerButton, true);
+  SetShown(closeButton, showCloseBtn);
+}
+
+void Message::Back(bool isPlayerContinue) {
+  if (Player* player = RunningLevel()) {
+    player->AllowChangeTipShine = true;
+    if (isPlayerContinue)
+      if (GameController* gc = Flow()) gc->ResumeGame();
+  }
+  HideAll();
+}
+
+void Message::HideAll() {
+  if (Player* player = RunningLevel()) player->isPlaying = true;
+  _messageType = MessageType::Empty;
+  SetShown(bodyText, false);
+  object()->SetActive(false);
+}
+
+void Message::RefreshText() {
+  randomText.clear();
+  randomText.push_back(T("AddHearts"));
+}
+
+// ---- buttons ----
+
+void Message::ButtonClick(Button* pressedButton) {
+  if (!pressedButton) return;
+  const MessageType kind = _messageType;
+  if (pressedButton == leftButton) {
+    switch (kind) {
+      case MessageType::NotEnoughtHearts:
+      case MessageType::NotEnoughtStars:
+      case MessageType::GetHearts:
+      case MessageType::GetHeartsAndStartLevel: Shop(); break;
+      default: Back(false); break;
+    }
+    return;
+  }
+
+  WeakRef<Message> self(this);
+  auto close = [self] {
+    if (Message* m = self.get()) m->Back(false);
+  };
+
+  if (pressedButton == rightButton) {
+    switch (kind) {
+      case MessageType::NotEnoughtHearts: WhatchAds(true); break;
+      case MessageType::NotEnoughtStars:
+        RequestVideo(Rewards::MoreStars, [self] {
+          if (GameController* gc = Flow()) gc->UpdateResourcesValues();
+          if (Message* m = self.get()) m->Back(false);
+        });
+        break;
+      case MessageType::TradeHeartsToTip:
+      case MessageType::Gift: GetTip(); break;
+      case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
+      case MessageType::Invite: Invite(); break;
+      case MessageType::Like: Like(); break;
+      case MessageType::MapUpdate:
+      case MessageType::ShouldUpdate: MapUpdate(); break;
+      case MessageType::MapFullUpdated: ReturnInMain(); break;
+      case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
+      default: break;  // no action of its own; the dialog stays open
+    }
+    return;
+  }
+
+  if (pressedButton == centerButton) {
+    switch (kind) {
+      case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
+      case MessageType::MoreTime: {
+        Player* player = RunningLevel();
+        if (!player || !player->addTimeIsUsed) {
+          RequestVideo(Rewards::MoreTime, close);
+          break;
+        }
+        GameController* gc = Flow();
+        // The threshold is fixed, whatever the price of continuing is.
+        if (DataState::Score() < 5) {
+          if (gc) gc->Shop();
+          break;
+        }
+        DataState::DecreaseScore(gc ? gc->continuePlayStarsCost : 1);
+        const ADSManager* ads = ADSManager::Instance();
+        player->AddMoreTime(ads ? ads->m_time : 30);
+        if (gc) gc->ResumeGame();
+        Back(false);
+        break;
+      }
+      case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
+      case MessageType::LeaveLevel:
+        DataState::DecreaseHearts(1);
+        Save("leaving a level");
+        if (GameController* gc = Flow()) gc->Menu({}, /*fromController=*/true);
+        Back(false);
+        break;
+      case MessageType::RestartLevel: {
+        DataState::DecreaseHearts(1);
+        Save("restarting a level");
+        GameController* gc = Flow();
+        if (DataState::Hearts() <= 0) {
+          Player* player = RunningLevel();
+          if (player) player->StopGame();
+          if (gc) gc->Lose();
+          if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
+        } else if (gc) {
+          gc->Repeat();
+        }
+        Back(false);
+        break;
+      }
+      case MessageType::GetHeartsAndStartLevel: RequestVideo(Rewards::MoreHeartsAndStartLevel, close); break;
+      default: Back(false); break;
+    }
+  }
+}
+
+void Message::CloseButton() {
+  if (_messageType == MessageType::MoreTime || _messageType == MessageType::MoreStep) {
+    // The player gives the level up.
+    DataState::DecreaseHearts(1);
+    Save("giving up a level");
+    Player* player = RunningLevel();
+    if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
+    if (GameController* gc = Flow()) gc->Lose();
+    if (player) player->SetEnabled(false);
+  }
+  Back(false);
+}
+
+// ---- actions ----
+
+void Message::GetTip() {
+  DataState::freeHint += 2;
+  Save("granting free hints");
+  if (GameController* gc = Flow()) gc->UpdateFreeHint();
+  Back(false);
+}
+
+void Message::Invite() {
+  // The share picture: the pixels of iconShare's sprite at the size of its rectangle.
+  std::string file;
+  if (!iconShare) {
+    LogError("the invite has no share picture configured; sharing the text alone");
+  } else {
+    const SpriteKey key = ParseSpriteKey(iconShare->sprite);
+    const std::optional<SpriteId> id = SpriteFromName(key.name);
+    Vec2 size{0, 0};
+    if (const auto* rt = iconShare->GetComponent<RectTransform>()) size = rt->sizeDelta;
+    const int w = static_cast<int>(size.x + 0.5f);
+    const int h = static_cast<int>(size.y + 0.5f);
+    if (!id || w <= 0 || h <= 0) {
+      LogError("the share picture '{}' ({} x {}) cannot be drawn; sharing the text alone", iconShare->sprite, w, h);
+    } else {
+      const std::optional<LevelType> section = LevelTypeFromName(key.section);
+      const Palette& palette = section ? PaletteFor(*section) : PaletteFor(LevelType::Building);
+      const Image picture = RenderSpriteSized(*id, w, h, palette, key.step);
+      try {
+        EnsureDataDirectory();
+        const std::string path = DataDirectory().string() + "/IconShare.png";
+        if (WritePng(path, picture)) {
+          screenShotPath = path;
+          file = path;
+        }
+      } catch (const std::exception& e) {
+        LogError("could not write the share picture: {}", e.what());
+      }
+    }
+  }
+  Device::Current().Share(file, "", T("Share"));
+  Save("an invitation");
+  if (GameController* gc = Flow()) gc->UpdateScore();
+  Back(false);
+}
+
+std::string Message::StorePageUrl() const { return ReplaceAll(storePageAddress, "{0}", packageId); }
+
+void Message::Like() {
+  Device::Current().OpenUrl(StorePageUrl());
+  Save("the rating offer");
+  CustomPrefs::SetBool("like", true);
+  Back(false);
+}
+
+void Message::Support() {}
+
+void Message::Shop() {
+  if (GameController* gc = Flow()) gc->Shop();
+  HideAll();
+}
+
+void Message::ReturnInMain() {
+  if (Map* map = Map::instance.get()) map->Return();
+  Back(false);
+}
+
+void Message::MapUpdate() {
+  Map* map = Map::instance.get();
+  if (!map) {
+    LogWarning("a map upgrade was asked for without a world map");
+    Back(false);
+    return;
+  }
+  // Checked again now: stars may have been spent since the offer opened.
+  if (DataState::Score() - map->updateCost < 0) {
+    Show(MessageType::NotEnoughtStars);
+    return;
+  }
+  map->SetUpdate();
+  Back(false);
+}
+
+void Message::WhatchAds(bool isDisableButton) {
+  GameController* gc = Flow();
+  WeakRef<Message> self(this);
+  if (isDisableButton) {
+    LogInfo("rewarded button message");
+    if (gc)
+      gc->ShowRewardedVideo(ADSType::RewardedVideoAds, [self] {
+        LogInfo("callback message");
+        DataState::shopAccess = Clock::Now();
+        Save("a rewarded video");
+        if (Message* m = self.get()) m->Back(false);
+      });
+    return;
+  }
+  LogInfo("rewarded button get hearts");
+  if (gc) gc->ShowRewardedVideo(ADSType::RewardedVideoAds, {});
+  Back(false);
+}
+
+void Message::WhatchAdsForTimeAndStep() {
+  DataState::moreStepAndTimeAccess = Clock::Now();
+  WeakRef<Message> self(this);
+  if (GameController* gc = Flow())
+    gc->ShowRewardedVideo(ADSType::MoreTimeAndStepAds, [self] {
+      if (Message* m = self.get()) m->Back(false);
+    });
+}
+
+void Message::WhatchAdsForTip() {
+  WeakRef<Message> self(this);
+  if (GameController* gc = Flow())
+    gc->ShowRewardedVideo(ADSType::GetTipAds, [self] {
+      if (Message* m = self.get()) m->Back(false);
+    });
+}
+
+void Message::RequestVideo(Rewards reward, std::function<void()> hideMessage) {
+  ADSManager* ads = ADSManager::Instance();
+  if (!ads) {
+    LogWarning("no rewarded-video manager; the offer stays open");
+    return;
+  }
+  ads->ShowRewardedVideo(reward, std::move(hideMessage));
+}
 
 }  // namespace gh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/message_type.h"
+#include "services/ads_types.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -31,6 +32,17 @@ class Message : public Component {
   std::string screenShotPath;
   RoutineHandle showCloseCo;
 
+  // Look only: the video marks on the right and center buttons, shown while the
+  // button offers a video ("WatchAds", "WatchAdsImage").
+  SceneObject* rightButtonVideoIcon = nullptr;
+  SceneObject* centerButtonVideoIcon = nullptr;
+  // The store page that Like() opens: the platform store's details page of the
+  // application's package id (settings).
+  std::string packageId = "com.gridhaven.game";
+  std::string storePageAddress = "https://play.google.com/store/apps/details?id={0}";
+  // Seconds of game time before the close button of the more-time offer appears.
+  float moreTimeCloseDelay = 3.0f;
+
   void Show(MessageType messageType);
   void ShowOneButtonMessage(bool showCloseBtn);
   void Back(bool isPlayerContinue);
@@ -48,6 +60,18 @@ class Message : public Component {
   void WhatchAds(bool isDisableButton);
   void WhatchAdsForTimeAndStep();
   void WhatchAdsForTip();
+
+  // The address Like() opens.
+  std::string StorePageUrl() const;
+
+ protected:
+  void OnCreated() override;
+
+ private:
+  void MapUpdate();
+  void RequestVideo(Rewards reward, std::function<void()> hideMessage);
+  void LayOut(MessageType messageType);
+  Routine ShowCloseAfter(float seconds);
 };
 
 }  // namespace gh

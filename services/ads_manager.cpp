@@ -1,11 +1,197 @@
 #include "services/ads_manager.h"
 
-// The rewarded-video manager is being written; until then no video is ever available.
+#include "board/player.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
 
 namespace gh {
+namespace {
 
-ADSManager* ADSManager::Instance() { return nullptr; }
-void ADSManager::ShowRewardedVideo(Rewards, std::function<void()>) {}
-void ADSManager::ShowRewardedVideo(Rewards, std::function<void()>, std::function<void()>) {}
+WeakRef<ADSManager>& InstanceSlot() {
+  static WeakRef<ADSManager> instance;
+  return instance;
+}
+
+GameController* Flow() { return GameController::instance.get(); }
+
+void Save(const char* what) {
+  try {
+    DataState::SaveData();
+  } catch (const std::exception& e) {
+    LogError("could not save after {}: {}", what, e.what());
+  }
+}
+
+// A request checks for a video at most this many times, 3 seconds apart.
+constexpr int32_t kLastRetry = 2;
+constexpr float kRetrySeconds = 3.0f;
+
+}  // namespace
+
+ADSManager* ADSManager::Instance() { return InstanceSlot().get(); }
+
+// ---- set-up ----
+
+void ADSManager::OnCreated() {
+  if (Instance()) return;  // a later copy stays idle
+  InstanceSlot() = this;
+  if (!sdk) sdk = CurrentAdsSdk();
+  if (!sdk) {
+    LogWarning("rewarded videos: no ad provider is installed; no video will ever be available");
+    return;
+  }
+  sdk->ValidateIntegration();
+  WeakRef<ADSManager> self(this);
+  AdsHandlers handlers;
+  handlers.opened = [self] {
+    if (ADSManager* m = self.get()) m->RewardedVideoAdOpenedEvent();
+  };
+  handlers.closed = [self] {
+    if (ADSManager* m = self.get()) m->RewardedVideoAdClosedEvent();
+  };
+  handlers.rewarded = [self](const std::string& placement) {
+    if (ADSManager* m = self.get()) m->RewardedVideoAdRewardedEvent(placement);
+  };
+  handlers.showFailed = [self](const std::string& error) {
+    if (ADSManager* m = self.get()) m->RewardedVideoAdShowFailedEvent(error);
+  };
+  sdk->SetHandlers(std::move(handlers));
+  sdk->Init(settings.appKey, AdUnit::RewardedVideo);
+  for (const auto& [key, value] : settings.metaData) sdk->SetMetaData(key, value);
+}
+
+void ADSManager::OnDestroyed() {
+  if (Instance() != this) return;
+  InstanceSlot().Reset();
+  if (sdk) sdk->SetHandlers({});
+}
+
+void ADSManager::OnApplicationPaused(bool paused) {
+  if (Instance() != this) return;
+  LogInfo("rewarded videos: application {}", paused ? "paused" : "resumed");
+  if (sdk) sdk->OnApplicationPause(paused);
+}
+
+// ---- requests ----
+
+void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMessage) {
+  ShowRewardedVideo(reward, std::move(hideMessage), {});
+}
+
+void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMessage,
+                                   std::function<void()> onWatched) {
+  m_reward = reward;
+  m_hideMessage = std::move(hideMessage);
+  m_onWatched = std::move(onWatched);
+  SetLoadingPanel(true);
+  if (GameController* gc = Flow()) gc->PauseGame();
+
+  if (sdk && sdk->IsRewardedVideoAvailable()) {
+    LogInfo("Show AD");
+    ExecuteHideMessage();
+    m_counterWaitRewardedAD = 0;
+    // A retry still pending from an earlier request would show a second video.
+    StopRoutine(m_waitReward);
+    sdk->ShowRewardedVideo();
+    return;
+  }
+
+  LogInfo("Rewarded Video Not Available");
+  if (m_counterWaitRewardedAD >= kLastRetry) {
+    LogInfo("Stop ad wait, return to the game");
+    m_counterWaitRewardedAD = 0;
+    SetLoadingPanel(false);
+    if (GameController* gc = Flow()) gc->ResumeGame();
+    StopRoutine(m_waitReward);
+    return;
+  }
+  StopRoutine(m_waitReward);
+  m_waitReward = StartRoutine(WaitReward());
+  if (!m_waitReward.running()) LogError("rewarded videos: the manager is not running; the request is dropped");
+}
+
+Routine ADSManager::WaitReward() {
+  LogInfo("Wait reward ad 3 sec and retry");
+  co_await WaitRealSeconds{kRetrySeconds};
+  ++m_counterWaitRewardedAD;
+  ShowRewardedVideo(m_reward, m_hideMessage, m_onWatched);
+}
+
+void ADSManager::ExecuteHideMessage() {
+  std::function<void()> hide = std::move(m_hideMessage);
+  m_hideMessage = nullptr;
+  if (hide) hide();
+}
+
+// ---- events from the provider ----
+
+void ADSManager::RewardedVideoAdOpenedEvent() {
+  LogInfo("AD Rewarded Opened");
+  SetLoadingPanel(false);
+  ExecuteHideMessage();
+}
+
+void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
+  LogInfo("AD Rewarded ShowFailed");
+  SetLoadingPanel(false);
+  if (GameController* gc = Flow()) gc->ResumeGame();
+  ExecuteHideMessage();
+  m_onWatched = nullptr;  // nothing was watched
+}
+
+void ADSManager::RewardedVideoAdClosedEvent() {
+  LogInfo("AD Rewarded Closed");
+  SetLoadingPanel(false);
+  if (GameController* gc = Flow()) gc->ResumeGame();
+}
+
+void ADSManager::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) {
+  LogInfo("AD Rewarded Reward");
+  SetLoadingPanel(false);
+  if (GameController* gc = Flow()) gc->ResumeGame();
+  GrantReward();
+  std::function<void()> watched = std::move(m_onWatched);
+  m_onWatched = nullptr;
+  if (watched) watched();
+}
+
+void ADSManager::GrantReward() {
+  GameController* gc = Flow();
+  switch (m_reward) {
+    case Rewards::None: break;
+    case Rewards::MoreTime:
+      if (Player* player = Player::instance.get()) player->AddMoreTime(m_time);
+      break;
+    case Rewards::MoreHearts:
+    case Rewards::MoreHeartsAndStartLevel:
+      DataState::IncreaseHearts(m_hearts);
+      Save("a rewarded video");
+      if (gc) gc->UpdateResourcesValues();
+      if (m_reward == Rewards::MoreHeartsAndStartLevel && gc) gc->LoadAfterADsLevel();
+      break;
+    case Rewards::MoreStars:
+      DataState::IncreaseScore(m_stars);
+      Save("a rewarded video");
+      if (gc) gc->UpdateResourcesValues();
+      break;
+    case Rewards::GetTip:
+      if (Player* player = Player::instance.get()) player->GetTip([] {});
+      break;
+    case Rewards::RetryLevel:
+      if (gc) gc->Repeat();
+      break;
+  }
+}
+
+void ADSManager::SetLoadingPanel(bool shown) {
+  // Without a panel of its own the manager uses the flow controller's, the one that
+  // the controller's own video requests show, so one panel comes and goes.
+  SceneObject* panel = m_loadingADsPanel.get();
+  if (!panel)
+    if (GameController* gc = Flow()) panel = gc->loadingAdsPanel;
+  if (panel) panel->SetActive(shown);
+}
 
 }  // namespace gh

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "platform/ads.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "services/ads_settings.h"
 #include "services/ads_types.h"
 
 namespace gh {
@@ -15,7 +18,8 @@ class ADSManager : public Component {
  public:
   static ADSManager* Instance();
 
-  SceneObject* m_loadingADsPanel = nullptr;
+  // Shown while a video is awaited; the flow controller's loading panel when empty.
+  WeakRef<SceneObject> m_loadingADsPanel;
   int32_t m_hearts = 1;
   int32_t m_stars = 3;
   int32_t m_time = 30;
@@ -23,6 +27,14 @@ class ADSManager : public Component {
   std::function<void()> m_hideMessage;
   RoutineHandle m_waitReward;
   int32_t m_counterWaitRewardedAD = 0;
+  // The extra action of the request in progress (see the three-argument overload);
+  // cleared once run, or when showing fails.
+  std::function<void()> m_onWatched;
+
+  // The SDK's settings (a scene setting; see services/ads_settings.h) and the SDK
+  // itself: the one in force (CurrentAdsSdk) unless set before the manager is created.
+  AdsSettings settings;
+  AdsSdk* sdk = nullptr;
 
   int32_t ExtraTimeValue() const { return m_time; }
 
@@ -37,6 +49,16 @@ class ADSManager : public Component {
   void RewardedVideoAdClosedEvent();
   void RewardedVideoAdRewardedEvent(const std::string& placement);
   void RewardedVideoAdShowFailedEvent(const std::string& error);
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+  void OnApplicationPaused(bool paused) override;
+
+ private:
+  Routine WaitReward();
+  void GrantReward();
+  void SetLoadingPanel(bool shown);
 };
 
 }  // namespace gh
