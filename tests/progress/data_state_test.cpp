@@ -1,0 +1,243 @@
+#include "progress/data_state.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "progress/custom_prefs.h"
+#include "progress/save_file.h"
+#include "support/temp_data_dir.h"
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the user-profile calls as "Set Hearts 5" / "Increment Stars -1".
+class ProfileRecorder final : public ProfileAnalytics {
+ public:
+  void Initialize(const std::string&, const std::string&) override {}
+  void SetLogging(bool) override {}
+  void StartProgression(const std::string&) override {}
+  void EndProgression(const std::string&, const ProgressionEndParams&) override {}
+  void Flush() override {}
+  void ClearProperties() override { calls.push_back("Clear"); }
+  void SetProperty(const std::string& name, int64_t value) override {
+    calls.push_back("Set " + name + " " + std::to_string(value));
+  }
+  void IncrementProperty(const std::string& name, int64_t delta) override {
+    calls.push_back("Increment " + name + " " + std::to_string(delta));
+  }
+  std::vector<std::string> calls;
+};
+
+class DataStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAnalyticsServices(&profile_, nullptr, nullptr);
+    previousSink_ = SetLogSink([](LogLevel, std::string_view) {});
+    DataState::Reset();
+  }
+  void TearDown() override {
+    SetWriteFaultHook({});
+    SetAnalyticsServices(nullptr, nullptr, nullptr);
+    SetLogSink(previousSink_);
+    DataState::Reset();
+  }
+
+  // Some progress, so that a saved and a reloaded state can be told apart.
+  static void Play(int32_t hearts, int32_t stars, int level) {
+    DataState::SetHearts(hearts, false);
+    DataState::SetScore(stars, false);
+    for (LevelType t : kAllLevelTypes) {
+      DataState::maxLevelOpen[t] = level;
+      DataState::isSectionOpen[t] = t == LevelType::Building;
+      DataState::achievementUnlocked[t] = level / 2;
+      DataState::levelStars[t] = {};
+    }
+    for (int i = 0; i < level; ++i) DataState::levelStars[LevelType::Building][i] = 3;
+    DataState::tutorial = level > 0;
+    DataState::regenHeartsTimer = TimeSpan::FromMinutes(level);
+  }
+
+  testing::TempDataDir data_;
+  ScopedFrozenClock clock_{DateTime(2026, 12, 23, 8, 0, 0, DateTimeKind::Utc), TimeSpan(2, 0, 0)};
+  ProfileRecorder profile_;
+  LogSink previousSink_;
+};
+
+TEST_F(DataStateTest, HeartAndStarOperationsReportToTheProfile) {
+  struct Case {
+    const char* name;
+    int32_t start;
+    std::function<void()> op;
+    int32_t after;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> hearts = {
+      {"decrease at 0 does nothing", 0, [] { DataState::DecreaseHearts(1); }, 0, {}},
+      {"decrease below 0 does nothing", -2, [] { DataState::DecreaseHearts(1); }, -2, {}},
+      {"decrease", 3, [] { DataState::DecreaseHearts(1); }, 2, {"Increment Hearts -1"}},
+      {"increase past the maximum", 5, [] { DataState::IncreaseHearts(3); }, 8, {"Increment Hearts 3"}},
+      {"set without report", 1, [] { DataState::SetHearts(5, false); }, 5, {}},
+      {"set with report", 1, [] { DataState::SetHearts(5, true); }, 5, {"Set Hearts 5"}},
+  };
+  for (const Case& c : hearts) {
+    SCOPED_TRACE(c.name);
+    DataState::SetHearts(c.start, false);
+    profile_.calls.clear();
+    c.op();
+    EXPECT_EQ(DataState::Hearts(), c.after);
+    EXPECT_EQ(profile_.calls, c.calls);
+  }
+  const std::vector<Case> stars = {
+      {"decrease at 0 does nothing", 0, [] { DataState::DecreaseScore(5); }, 0, {}},
+      {"decrease", 12, [] { DataState::DecreaseScore(5); }, 7, {"Increment Stars -5"}},
+      {"decrease may go below 0", 3, [] { DataState::DecreaseScore(5); }, -2, {"Increment Stars -5"}},
+      {"increase", 7, [] { DataState::IncreaseScore(3); }, 10, {"Increment Stars 3"}},
+      {"set with report", 7, [] { DataState::SetScore(0, true); }, 0, {"Set Stars 0"}},
+      {"set without report", 7, [] { DataState::SetScore(40, false); }, 40, {}},
+  };
+  for (const Case& c : stars) {
+    SCOPED_TRACE(c.name);
+    DataState::SetScore(c.start, false);
+    profile_.calls.clear();
+    c.op();
+    EXPECT_EQ(DataState::Score(), c.after);
+    EXPECT_EQ(profile_.calls, c.calls);
+  }
+}
+
+TEST_F(DataStateTest, BooleansAreTheIntegersOneAndZero) {
+  EXPECT_FALSE(CustomPrefs::GetBool("FirstPlay"));  // never written
+  CustomPrefs::SetBool("sfx_mute", true);
+  EXPECT_EQ(data_.prefs.GetInt("sfx_mute"), 1);
+  EXPECT_TRUE(DataState::GetBool("sfx_mute"));
+  DataState::SetBool("sfx_mute", false);
+  EXPECT_EQ(data_.prefs.GetInt("sfx_mute", 9), 0);
+  data_.prefs.SetInt("like", 2);
+  EXPECT_FALSE(CustomPrefs::GetBool("like"));
+  data_.prefs.SetString("bgm_mute", "1");
+  EXPECT_FALSE(CustomPrefs::GetBool("bgm_mute"));
+}
+
+TEST_F(DataStateTest, BeforeStartUpEverythingIsEmptyAndStampedNow) {
+  EXPECT_EQ(DataState::Hearts(), 0);
+  EXPECT_TRUE(DataState::levelStars.empty());
+  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan());
+  EXPECT_EQ(DataState::shopAccess, Clock::Now());
+  EXPECT_EQ(DataState::moreStepAndTimeAccess.Kind(), DateTimeKind::Local);
+}
+
+TEST_F(DataStateTest, TwoSavesLeaveTheSecondRecordWithTheLaterTime) {
+  Play(4, 10, 3);
+  DataState::SaveData();
+  const DateTime first = Clock::Now();
+  Clock::Advance(TimeSpan::FromMinutes(5));
+  Play(3, 12, 4);
+  DataState::SaveData();
+
+  std::optional<LoadedSave> saved = LoadSaveFile();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->holder, DataState::ToHolder(Clock::Now()));
+  EXPECT_EQ(saved->holder.lastSaveTime, first + TimeSpan::FromMinutes(5));
+  EXPECT_EQ(saved->holder.lastSaveTime.Kind(), DateTimeKind::Local);
+  // The first record is kept as the backup.
+  std::vector<uint8_t> backup = *ReadWholeFile(BackupPath(SaveFilePath()));
+  EXPECT_EQ(DecodeDataHolder(backup).lastSaveTime, first);
+}
+
+TEST_F(DataStateTest, LoadTakesOverTheRecordButNotTheCounters) {
+  DataHolder h;
+  h.maxLevelOpen = {{LevelType::Garden, 7}};
+  h.isSectionOpen = {{LevelType::Garden, true}};
+  h.achievementUnlocked = {{LevelType::Garden, 2}};
+  h.levelStars = {{LevelType::Garden, {{0, 3}, {1, 2}}}, {LevelType::Mining, {}}};
+  h.gift = {{"gift", true}};
+  h.hearts = 2;
+  h.score = 31;
+  h.tutorial = h.intro = true;
+  h.inviteCounter = h.likeCounter = h.supportCounter = 9;
+  h.freeHint = 4;
+  h.regenHeartsTimer = TimeSpan::FromMinutes(10);
+  h.shopAccess = DateTime(2026, 12, 1, 0, 0, 0, DateTimeKind::Local);
+  h.moreStepAndTimeAccess = DateTime(2026, 12, 2, 0, 0, 0, DateTimeKind::Local);
+  h.lastSaveTime = DateTime(2026, 12, 3, 0, 0, 0, DateTimeKind::Local);
+  WriteSaveFile(h);
+
+  profile_.calls.clear();
+  std::optional<DataHolder> loaded = DataState::LoadSave();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, h);
+  EXPECT_TRUE(profile_.calls.empty());  // hearts and stars come back without reports
+  DataHolder now = DataState::ToHolder(h.lastSaveTime);
+  EXPECT_EQ(now.inviteCounter, 0);
+  EXPECT_EQ(now.likeCounter, 0);
+  EXPECT_EQ(now.supportCounter, 0);
+  now.inviteCounter = now.likeCounter = now.supportCounter = 9;
+  EXPECT_EQ(now, h);
+}
+
+TEST_F(DataStateTest, NoReadableSaveLeavesTheStateAlone) {
+  Play(4, 10, 3);
+  EXPECT_FALSE(DataState::LoadSave());
+  EXPECT_EQ(DataState::Hearts(), 4);
+  { std::ofstream(SaveFilePath()) << "not a save"; }
+  EXPECT_FALSE(DataState::LoadSave());
+  EXPECT_EQ(DataState::Score(), 10);
+}
+
+// A save that fails at any step, by an error or by the process dying there, leaves a state that
+// the next start-up loads whole: the one before the save or the one after it.
+TEST_F(DataStateTest, AFailedSaveNeverCostsTheLastGoodState) {
+  for (WriteStep step : {WriteStep::CreateTemp, WriteStep::WriteData, WriteStep::FlushData, WriteStep::KeepBackup,
+                         WriteStep::RenameIntoPlace, WriteStep::SyncDirectory}) {
+    for (WriteFault fault : {WriteFault::Fail, WriteFault::Crash}) {
+      SCOPED_TRACE(std::string(WriteStepName(step)) + (fault == WriteFault::Fail ? " / fail" : " / crash"));
+      for (const auto& e : fs::directory_iterator(data_.dir)) fs::remove_all(e.path());
+      Play(5, 1, 1);
+      DataState::SaveData();
+      Play(4, 2, 2);
+      DataState::SaveData();
+      const DataHolder before = DataState::ToHolder(Clock::Now());
+      Clock::Advance(TimeSpan::FromSeconds(1));
+      Play(3, 3, 3);
+      const DataHolder attempted = DataState::ToHolder(Clock::Now());
+
+      SetWriteFaultHook([&](const fs::path&, WriteStep s) { return s == step ? fault : WriteFault::None; });
+      if (fault == WriteFault::Fail) {
+        EXPECT_THROW(DataState::SaveData(), std::system_error);
+        EXPECT_EQ(DataState::ToHolder(Clock::Now()), attempted);  // memory keeps its values
+      } else {
+        EXPECT_THROW(DataState::SaveData(), SimulatedCrash);
+      }
+      SetWriteFaultHook({});
+
+      DataState::Reset();  // the next start-up
+      std::optional<DataHolder> loaded = DataState::LoadSave();
+      ASSERT_TRUE(loaded);
+      EXPECT_TRUE(*loaded == before || *loaded == attempted);
+      EXPECT_EQ(*loaded == attempted, step == WriteStep::SyncDirectory);
+      EXPECT_EQ(DataState::Hearts(), loaded->hearts);
+    }
+  }
+}
+
+TEST_F(DataStateTest, AnUnwritableDirectoryIsAnErrorForTheCaller) {
+  const fs::path blocked = data_.dir / "blocked";
+  { std::ofstream(blocked) << "a file where the directory should be"; }
+  SetDataDirectory(blocked / "sub");
+  Play(2, 2, 2);
+  EXPECT_THROW(DataState::SaveData(), std::system_error);
+  EXPECT_EQ(DataState::Hearts(), 2);
+  SetDataDirectory(data_.dir);
+}
+
+}  // namespace
+}  // namespace gh

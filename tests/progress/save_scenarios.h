@@ -1,0 +1,75 @@
+#pragma once
+// Save records shared by the save-file tests and the Mono interop test, so that the files Mono
+// wrote from them (tests/data/progress/mono-*.s) can be compared with our encoding byte for byte.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "progress/data_holder.h"
+
+namespace gh::testing {
+
+struct SaveScenario {
+  std::string name;
+  DataHolder holder;
+  std::string monoExtra;  // extra lines for SaveProbe's writer
+};
+
+inline std::map<LevelType, int32_t> PerSection(std::function<int32_t(int)> f) {
+  std::map<LevelType, int32_t> m;
+  for (LevelType t : gh::kAllLevelTypes) m[t] = f(static_cast<int>(t));
+  return m;
+}
+
+inline std::vector<SaveScenario> SaveScenarios() {
+  std::vector<SaveScenario> out;
+  const DateTime local(2026, 12, 23, 9, 58, 34, DateTimeKind::Local);
+
+  DataHolder first;  // what a first run saves
+  first.maxLevelOpen = PerSection([](int) { return 0; });
+  for (LevelType t : gh::kAllLevelTypes) first.isSectionOpen[t] = t == LevelType::Building;
+  first.achievementUnlocked = PerSection([](int) { return 0; });
+  for (LevelType t : gh::kAllLevelTypes) first.levelStars[t] = {};
+  first.hearts = 5;
+  first.regenHeartsTimer = TimeSpan::FromMinutes(30);
+  first.shopAccess = local - TimeSpan::FromHours(2);
+  first.moreStepAndTimeAccess = local - TimeSpan::FromHours(2);
+  first.lastSaveTime = local;
+  out.push_back({"first-run", first, ""});
+
+  DataHolder full = first;  // five sections of 40 levels with stars, gifts, all three kinds
+  full.maxLevelOpen = PerSection([](int s) { return 40 - s; });
+  for (LevelType t : gh::kAllLevelTypes) full.isSectionOpen[t] = true;
+  full.achievementUnlocked = PerSection([](int s) { return s * 3 + 1; });
+  for (LevelType t : gh::kAllLevelTypes)
+    for (int level = 0; level < 40; ++level) full.levelStars[t][level] = 1 + (level + static_cast<int>(t)) % 3;
+  full.gift = {{"daily", true}, {"Ünïcødé gift", false}, {"подарок", true}, {"贈り物 🎁", true}, {"", false},
+               {"quote \" and\ttab", true}};
+  full.hearts = 2147483647;
+  full.score = -2147483647 - 1;
+  full.tutorial = full.intro = true;
+  full.freeHint = 6;
+  full.regenHeartsTimer = TimeSpan(-123456789);
+  full.shopAccess = DateTime(637'000'000'000'000'001, DateTimeKind::Utc);
+  full.moreStepAndTimeAccess = DateTime(DateTime::MaxTicks, DateTimeKind::Unspecified);
+  full.lastSaveTime = local;
+  out.push_back({"full", full, ""});
+
+  DataHolder empty;  // every dictionary empty: none has KeyValuePairs
+  out.push_back({"empty", empty, ""});
+
+  DataHolder oneSection = first;  // many levels in one section, others without a level map
+  oneSection.levelStars.clear();
+  for (int level = 0; level < 150; ++level) oneSection.levelStars[LevelType::Garden][level * 7] = 3;
+  oneSection.levelStars[LevelType::Science] = {};
+  oneSection.gift = {{"only", true}};
+  // Mono's dictionaries that were filled and cleared keep an empty KeyValuePairs array.
+  out.push_back({"one-section", oneSection, "#fill-and-clear isSectionOpen\n"});
+  out.back().holder.isSectionOpen.clear();
+  return out;
+}
+
+
+}  // namespace gh::testing
