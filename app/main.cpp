@@ -2,7 +2,9 @@
 // or an offscreen one with --headless), registers the scenes and runs the main loop,
 // optionally driven by a script.
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -31,6 +33,17 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// As near to the start of the process as the program can see.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+// The most memory the process has held (resident), in MiB; 0 where it cannot be read.
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
 
 // The one place the game's scenes are registered; build index 0 is the first scene.
 void RegisterScenes(gh::Engine& engine) {
@@ -108,6 +121,7 @@ int main(int argc, char** argv) {
   sdlOptions.height = options->height;
   sdlOptions.softwareRenderer = options->softwareRenderer;
   sdlOptions.language = options->language;
+  sdlOptions.processStart = kProcessStart;
   if (!game.Open(sdlOptions)) {
     return Fail(game.error() + (options->headless ? "" : " (on a machine without a display, use --headless)"), 1);
   }
@@ -120,7 +134,7 @@ int main(int argc, char** argv) {
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
       gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
-      status = game.Run(engine, &runner);
+      status = game.Run(engine, &runner, options->paced);
       if (runner.failed()) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";
       } else {
@@ -131,5 +145,6 @@ int main(int argc, char** argv) {
     }
   }
   gh::PreferenceStore::SetCurrent(nullptr);
+  gh::LogInfo("peak memory {:.1f} MiB", PeakMemoryMiB());
   return status;
 }

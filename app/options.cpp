@@ -29,6 +29,7 @@ std::string Usage() {
          "  --script FILE           play the steps of FILE with a fixed time step, then quit\n"
          "                          (exit status 1 at the first failed step)\n"
          "  --screenshot-dir DIR    where the script's screenshot steps write (default: .)\n"
+         "  --paced                 play the script at the display's pace, not as fast as possible\n"
          "  --language NAME         pretend the system language is NAME (English, Russian, ...)\n"
          "  --ads MODE              rewarded videos are available, unavailable or flaky\n"
          "  --window WxH            the window's size (default: 540x960)\n"
@@ -73,6 +74,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--headless") {
       if (!flag()) return std::nullopt;
       o.headless = true;
+    } else if (arg == "--paced") {
+      if (!flag()) return std::nullopt;
+      o.paced = true;
     } else if (arg == "--software-renderer") {
       if (!flag()) return std::nullopt;
       o.softwareRenderer = true;

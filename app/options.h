@@ -22,6 +22,7 @@ struct Options {
   AdsAvailability ads = AdsAvailability::Available;
   std::optional<std::filesystem::path> showSave;
   bool softwareRenderer = false;
+  bool paced = false;
   int width = 540, height = 960;
 };
 

@@ -1,8 +1,13 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace gh {
 namespace {
@@ -14,13 +19,51 @@ AudioDevice*& CurrentAudioDevice() {
 
 }  // namespace
 
-AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, const std::vector<int16_t>& samples) {
+struct DeferredSamples {
+  std::future<std::vector<int16_t>> future;
+  std::once_flag taken;
+  std::atomic<bool> done{false};
+};
+
+bool AudioClip::ready() const {
+  if (!deferred || deferred->done) return true;
+  if (deferred->future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  WaitReady();
+  return true;
+}
+
+void AudioClip::WaitReady() const {
+  if (!deferred) return;
+  std::call_once(deferred->taken, [this] {
+    std::vector<int16_t> made;
+    try {
+      made = deferred->future.get();
+    } catch (const std::exception& e) {
+      LogError("audio: the clip '{}' could not be made: {}", name, e.what());
+    }
+    // Clips are made by MakeDeferredAudioClip as non-const objects; only the pointer is const.
+    const_cast<AudioClip*>(this)->pcm16 = std::move(made);
+    deferred->done = true;
+  });
+}
+
+AudioClipPtr MakeDeferredAudioClip(std::string name, int sampleRate, int channels,
+                                   std::function<std::vector<int16_t>()> make) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = std::move(name);
   clip->sampleRate = sampleRate;
   clip->channels = channels;
-  clip->samples.resize(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) clip->samples[i] = static_cast<float>(samples[i]) / 32768.0f;
+  clip->deferred = std::make_shared<DeferredSamples>();
+  clip->deferred->future = std::async(std::launch::async, std::move(make));
+  return clip;
+}
+
+AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = std::move(name);
+  clip->sampleRate = sampleRate;
+  clip->channels = channels;
+  clip->pcm16 = std::move(samples);
   return clip;
 }
 
@@ -45,7 +88,11 @@ double VoiceClock::Now() const {
 }
 
 VoiceId VoiceClock::Start(const AudioClipPtr& clip, const VoiceParams& params) {
-  if (!clip || clip->frameCount() == 0) return 0;
+  if (!clip) return 0;
+  // A one-shot's length decides when it stops sounding, so it needs its samples now; a
+  // loop sounds until stopped and can wait for them.
+  if (!params.loop) clip->WaitReady();
+  if (clip->ready() && clip->frameCount() == 0) return 0;
   Collect();
   VoiceId id = next_++;
   voices_.push_back({id, clip, params, Now()});

@@ -20,23 +20,45 @@
 
 namespace gh {
 
-// Samples of one sound, as synthesized by the art generators: interleaved floats in
-// [-1, 1], `channels` of them per frame.
+struct DeferredSamples;
+
+// Samples of one sound, interleaved, `channels` of them per frame: either floats in
+// [-1, 1] or 16-bit integers (the synthesizer's own form, half the memory, and played
+// without a copy where the mixer runs at the clip's rate). A clip holds one of the two.
+//
+// A deferred clip (MakeDeferredAudioClip) gets its samples from a worker thread, so that
+// long synthesized music does not hold up the first frame. Until then it is not ready:
+// a looping voice of it starts at once and becomes audible when the samples arrive; a
+// one-shot waits for them.
 struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
   std::vector<float> samples;
+  std::vector<int16_t> pcm16;
 
-  size_t frameCount() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+  size_t sampleCount() const { return pcm16.empty() ? samples.size() : pcm16.size(); }
+  // Sample `i` (interleaved index) in [-1, 1], whichever form holds it.
+  float Sample(size_t i) const { return pcm16.empty() ? samples[i] : static_cast<float>(pcm16[i]) / 32768.0f; }
+  size_t frameCount() const { return channels > 0 ? sampleCount() / static_cast<size_t>(channels) : 0; }
   double LengthSeconds() const {
     return sampleRate > 0 ? static_cast<double>(frameCount()) / sampleRate : 0.0;
   }
+
+  // Always true but for a deferred clip whose samples are still being made. Main thread only.
+  bool ready() const;
+  // Blocks until the samples are there.
+  void WaitReady() const;
+  std::shared_ptr<DeferredSamples> deferred;
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
-// A clip from 16-bit samples (the synthesizer's output), scaled to [-1, 1].
-AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, const std::vector<int16_t>& samples);
+// A clip holding 16-bit samples (the synthesizer's output), taken over without conversion.
+AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+// A clip whose 16-bit samples `make` produces on a worker thread, started now. `make`
+// must not touch the engine or any other state of the game.
+AudioClipPtr MakeDeferredAudioClip(std::string name, int sampleRate, int channels,
+                                   std::function<std::vector<int16_t>()> make);
 
 // One sounding clip, named by the device when it starts it; 0 means none.
 using VoiceId = uint64_t;

@@ -14,7 +14,7 @@ bool SdlAudioDevice::Open() {
     LogWarning("audio: no audio output ({}); the game plays silently", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
     LogWarning("audio: the mixer cannot open ({}); the game plays silently", Mix_GetError());
     return false;
   }
@@ -47,6 +47,18 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
   if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
   Converted c;
   c.clip = clip;
+  if (!clip->pcm16.empty() && clip->sampleRate == rate_ && clip->channels == channels_) {
+    // Already in the mixer's form: the chunk reads the clip's own samples (kept alive by `c.clip`).
+    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->pcm16.data())),
+                                static_cast<Uint32>(clip->pcm16.size() * sizeof(int16_t)));
+    if (!c.chunk) {
+      LogError("audio: cannot load the clip '{}': {}", clip->name, Mix_GetError());
+      return nullptr;
+    }
+    Mix_Chunk* chunk = c.chunk;
+    chunks_.emplace(clip.get(), std::move(c));
+    return chunk;
+  }
   const size_t inFrames = clip->frameCount();
   const int inCh = std::max(1, clip->channels);
   const double ratio = static_cast<double>(clip->sampleRate) / rate_;
@@ -59,8 +71,8 @@ Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClipPtr& clip) {
     float t = static_cast<float>(pos - static_cast<double>(i0));
     for (int ch = 0; ch < channels_; ++ch) {
       int src = std::min(ch, inCh - 1);
-      float a = clip->samples[i0 * static_cast<size_t>(inCh) + static_cast<size_t>(src)];
-      float b = clip->samples[i1 * static_cast<size_t>(inCh) + static_cast<size_t>(src)];
+      float a = clip->Sample(i0 * static_cast<size_t>(inCh) + static_cast<size_t>(src));
+      float b = clip->Sample(i1 * static_cast<size_t>(inCh) + static_cast<size_t>(src));
       float v = std::clamp(a + (b - a) * t, -1.0f, 1.0f);
       out[f * static_cast<size_t>(channels_) + static_cast<size_t>(ch)] = static_cast<int16_t>(std::lround(v * 32767));
     }
@@ -93,8 +105,27 @@ VoiceId SdlAudioDevice::Play(const AudioClipPtr& clip, const VoiceParams& params
   ReleaseFinished();
   VoiceId id = voices_.Start(clip, params);
   if (!id || !open_) return id;
+  if (!clip->ready()) {
+    waiting_.push_back(id);
+    return id;
+  }
+  StartChannel(id, clip, params);
+  return id;
+}
+
+void SdlAudioDevice::Update() {
+  std::erase_if(waiting_, [this](VoiceId id) {
+    const VoiceClock::Voice* v = voices_.Find(id);
+    if (!v) return true;  // stopped before it could start
+    if (!v->clip->ready()) return false;
+    if (open_) StartChannel(id, v->clip, v->params);
+    return true;
+  });
+}
+
+void SdlAudioDevice::StartChannel(VoiceId id, const AudioClipPtr& clip, const VoiceParams& params) {
   Mix_Chunk* chunk = ChunkFor(clip);
-  if (!chunk) return id;
+  if (!chunk) return;
   int channel = -1;
   for (size_t i = 0; i < ownerOf_.size(); ++i)
     if (ownerOf_[i] == 0) {
@@ -109,11 +140,10 @@ VoiceId SdlAudioDevice::Play(const AudioClipPtr& clip, const VoiceParams& params
   Mix_Volume(channel, params.mute ? 0 : static_cast<int>(std::lround(std::clamp(params.volume, 0.0f, 1.0f) * 128)));
   if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
     LogWarning("audio: cannot play '{}': {}", clip->name, Mix_GetError());
-    return id;
+    return;
   }
   ownerOf_[static_cast<size_t>(channel)] = id;
   channelOf_[id] = channel;
-  return id;
 }
 
 void SdlAudioDevice::SetVoice(VoiceId voice, float volume, bool mute) {

@@ -1,8 +1,10 @@
 #pragma once
 // Audio through SDL2_mixer: every voice is a mixer channel, music included (a looping
-// chunk), so music and effects share one path. Clips are converted once to the
-// mixer's format and kept. Whether a voice still sounds comes from the shared voice
-// clock, exactly as in the headless device; the mixer only makes it audible.
+// chunk), so music and effects share one path. The mixer runs at 32 kHz stereo, the
+// form the music is synthesized in, so the long music loops play straight from their
+// own samples; other clips are converted once, when first played, and kept. Whether a
+// voice still sounds comes from the shared voice clock, exactly as in the headless
+// device; the mixer only makes it audible.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -25,6 +27,8 @@ class SdlAudioDevice : public AudioDevice {
   void Stop(VoiceId voice) override;
   bool IsPlaying(VoiceId voice) const override { return voices_.IsPlaying(voice); }
   void SetPaused(bool paused) override;
+  // Starts the loops whose deferred clips have become ready (once a frame).
+  void Update();
 
   bool open() const { return open_; }
   int rate() const { return rate_; }
@@ -35,7 +39,8 @@ class SdlAudioDevice : public AudioDevice {
 
   VoiceClock voices_;
   bool open_ = false;
-  int rate_ = 44100;
+  static constexpr int kRate = 32000;
+  int rate_ = kRate;
   int channels_ = 2;
   Uint16 format_ = AUDIO_S16SYS;
   struct Converted {
@@ -46,6 +51,8 @@ class SdlAudioDevice : public AudioDevice {
   std::map<const AudioClip*, Converted> chunks_;
   std::map<VoiceId, int> channelOf_;
   std::vector<VoiceId> ownerOf_;  // by mixer channel
+  std::vector<VoiceId> waiting_;  // loops whose clip is still being made
+  void StartChannel(VoiceId id, const AudioClipPtr& clip, const VoiceParams& params);
 };
 
 }  // namespace gh::sdl

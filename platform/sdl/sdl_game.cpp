@@ -86,7 +86,13 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   SDL_SetWindowMinimumSize(window_, 120, 120);
   const bool software = options.softwareRenderer || options.headless;
   if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdlRenderer_) {
+    // The software renderer draws into the window's surface; SDL would otherwise show
+    // that surface through a hidden GPU renderer, which loads a whole GL driver (tens
+    // of megabytes) to copy one picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!sdlRenderer_) {
     error_ = fmt::format("no renderer: {}", SDL_GetError());
     return false;
@@ -287,7 +293,10 @@ void SdlGame::Present() {
   ++counters_.drawn;
   if (counters_.firstPresentTicks == 0) {
     counters_.firstPresentTicks = std::max<uint64_t>(1, SDL_GetTicks64());
-    LogInfo("first frame presented {} ms after SDL started", counters_.firstPresentTicks);
+    if (options_.processStart) {
+      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *options_.processStart);
+      LogInfo("first frame presented {:.1f} ms after start", ms.count());
+    }
   }
 }
 
@@ -303,6 +312,7 @@ Image SdlGame::Screenshot() {
 
 void SdlGame::Frame(Engine& engine, float dt, bool scripted) {
   Pump(engine, scripted);
+  audio_->Update();
   engine.onDraw = [this, &engine] { Draw(engine); };
   drewThisFrame_ = false;
   engine.Step(dt);
@@ -310,24 +320,30 @@ void SdlGame::Frame(Engine& engine, float dt, bool scripted) {
   if (drewThisFrame_) Present();
 }
 
-int SdlGame::Run(Engine& engine, ScriptRunner* runner) {
+std::chrono::steady_clock::duration SdlGame::RefreshPeriod() const {
+  SDL_DisplayMode mode{};
+  int hz = 60;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
+    hz = mode.refresh_rate;
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
+  using Clock = std::chrono::steady_clock;
+  const auto period = RefreshPeriod();
   int status = 0;
   if (runner) {
     while (!quitRequested()) {
+      const auto start = Clock::now();
       runner->BeforeFrame(drawableWidth(), drawableHeight());
       if (runner->finished()) break;
       Frame(engine, ScriptRunner::kTimeStep, true);
       runner->AfterFrame();
+      if (paced && !(vsync_ && drewThisFrame_)) std::this_thread::sleep_until(start + period);
     }
     if (!runner->finished()) LogInfo("the game quit before its script ended");
     status = runner->exitStatus();
   } else {
-    using Clock = std::chrono::steady_clock;
-    SDL_DisplayMode mode{};
-    int hz = 60;
-    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
-      hz = mode.refresh_rate;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
     auto last = Clock::now() - period;
     while (!quitRequested()) {
       const auto start = Clock::now();

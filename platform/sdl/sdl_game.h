@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ struct SdlGameOptions {
   std::filesystem::path fontRegular;  // empty: the font in the assets folder
   std::filesystem::path fontBold;
   std::optional<LanguageId> language;  // --language
+  // When the process started, for the log line of the first frame presented.
+  std::optional<std::chrono::steady_clock::time_point> processStart;
 };
 
 // Builds one frame's draw list from the scene (the interface toolkit's BuildDrawList).
@@ -64,9 +67,10 @@ class SdlGame {
   const std::string& error() const { return error_; }
 
   // Runs until the game quits. Without a runner: real time, at the display's refresh.
-  // With one: fixed steps of the runner's time step, as fast as frames can be made,
-  // ending with the script; the result is the runner's exit status.
-  int Run(Engine& engine, ScriptRunner* runner = nullptr);
+  // With one: fixed steps of the runner's time step, ending with the script, as fast as
+  // frames can be made or, when `paced`, one step per refresh (to watch a run, or to
+  // measure the game as played); the result is the runner's exit status.
+  int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
   // One frame of `dt` seconds: events, step, draw, present.
   void Frame(Engine& engine, float dt, bool scripted = false);
 
@@ -98,6 +102,7 @@ class SdlGame {
   void Draw(Engine& engine);
   void Present();
   void SetPaused(Engine& engine, bool paused);
+  std::chrono::steady_clock::duration RefreshPeriod() const;
   Vec2 WindowToDrawable(float x, float y) const;
 
   SdlGameOptions options_;

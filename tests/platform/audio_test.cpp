@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/engine.h"
 #include "platform/headless/headless_audio.h"
@@ -126,6 +128,42 @@ TEST_F(AudioSourceTest, NothingToPlayLeavesTheSourceSilent) {
   source->PlayOneShot(Clip("empty", 0));     // no samples
   EXPECT_FALSE(source->isPlaying());
   EXPECT_TRUE(device.events.empty());
+}
+
+TEST_F(AudioSourceTest, DeferredClipsLoopAtOnceAndOneShotsWaitForTheirSamples) {
+  std::promise<void> go;
+  std::shared_future<void> released = go.get_future().share();
+  auto music = MakeDeferredAudioClip("music", 100, 1, [released] {
+    released.wait();
+    return std::vector<int16_t>(50, 7);
+  });
+  EXPECT_FALSE(music->ready());
+  source->clip = music;
+  source->loop = true;
+  source->Play();  // does not wait for the worker
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(device.PlayCount("music"), 1u);
+  go.set_value();
+  music->WaitReady();
+  EXPECT_TRUE(music->ready());
+  EXPECT_EQ(music->frameCount(), 50u);
+  EXPECT_EQ(music->pcm16[3], 7);
+
+  AudioSource* sfx = engine.CreateObject("sfx2")->AddComponent<AudioSource>();
+  sfx->PlayOneShot(MakeDeferredAudioClip("tap", 100, 1, [] { return std::vector<int16_t>(25, 1); }));
+  engine.Step(0.25f);
+  EXPECT_FALSE(sfx->isPlaying());  // exactly its 0.25 s
+  auto broken = MakeDeferredAudioClip("broken", 100, 1, []() -> std::vector<int16_t> { throw std::runtime_error("no"); });
+  sfx->PlayOneShot(broken);
+  EXPECT_FALSE(sfx->isPlaying());
+}
+
+TEST(AudioClipForms, SixteenBitAndFloatClipsLastTheSame) {
+  auto pcm = MakeAudioClip("music", 32000, 2, std::vector<int16_t>(64000, -16384));
+  EXPECT_EQ(pcm->frameCount(), 32000u);
+  EXPECT_DOUBLE_EQ(pcm->LengthSeconds(), 1.0);
+  EXPECT_FLOAT_EQ(pcm->Sample(5), -0.5f);
+  EXPECT_DOUBLE_EQ(Clip("f", 1.0, 2)->LengthSeconds(), 1.0);
 }
 
 }  // namespace

@@ -440,6 +440,21 @@ TEST_F(SdlBackendTest, MixerVoicesFollowTheClock) {
   audio.Stop(loop);
   EXPECT_FALSE(audio.IsPlaying(loop));
   EXPECT_EQ(Mix_Playing(-1), 0);  // the finished one-shot was let go when the loop started
+  // A clip already in the mixer's own form (32 kHz stereo) plays from its samples.
+  auto music = MakeAudioClip("music", 32000, 2, std::vector<int16_t>(64000, 500));
+  VoiceId m = audio.Play(music, {1, false, true});
+  EXPECT_TRUE(audio.IsPlaying(m));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  audio.Stop(m);
+  // A deferred loop counts as playing at once and reaches the mixer once made.
+  auto later = MakeDeferredAudioClip("later", 32000, 2, [] { return std::vector<int16_t>(6400, 100); });
+  VoiceId d = audio.Play(later, {1, false, true});
+  EXPECT_TRUE(audio.IsPlaying(d));
+  later->WaitReady();
+  audio.Update();
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  audio.Stop(d);
+  EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST(SdlDevice, OnlyWebAndMailAddressesAreOpened) {
