@@ -248,6 +248,10 @@ std::optional<std::string> ValidateLevel(const LevelData& level) {
       return fmt::format("tiles[{}].pathSide does not have the shape of type {}", i, t.type);
     if (t.type != kTileBlank && PatternAtAngle(ShapeOf(m), t.angle) != m)
       return fmt::format("tiles[{}].pathSide is not its shape turned to angle {}", i, t.angle);
+    // A source's tile object stays unturned and its target is taken from it, so its rotating
+    // part starts unturned as well.
+    if (t.type == kTileSource && t.angle != 0)
+      return fmt::format("tiles[{}] is a source and must start at angle 0, not {}", i, t.angle);
     if (t.IsNet != (t.type == kTileSource))
       return fmt::format("tiles[{}].IsNet must be {}", i, t.type == kTileSource ? "true" : "false");
     sources += t.type == kTileSource;

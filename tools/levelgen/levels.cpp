@@ -62,22 +62,32 @@ Candidate Measure(Network net, Deducer& deducer) {
 
 // The scramble of a shipped level: a random turn for every tile, then single turns added or taken
 // back on random tiles until exactly `taps` clockwise taps solve the board (within what the pieces
-// allow: a straight piece needs at most one, a cross none).
+// allow: a straight piece needs at most one, a cross none). The source is the exception: the game
+// takes a source's starting orientation from its unturned tile object, so it always starts at
+// angle 0, showing its shape's angle-0 pattern, and needs the turns from there to its solution.
 void ScrambleTo(Candidate& c, int taps, Rng& rng) {
   const std::vector<SideMask>& solved = c.net.solution.masks;
   const size_t cells = solved.size();
+  const size_t source = static_cast<size_t>(c.net.source);
   std::vector<int> turns(cells, 0), limit(cells, 0);
-  int total = 0, most = 0;
+  int total = 0, most = 0, least = 0;
   for (size_t i = 0; i < cells; ++i) {
+    if (i == source) {
+      least = QuarterTurnsToPattern(CanonicalMask(ShapeOf(solved[i])), solved[i]);
+      total += least;
+      most += least;
+      continue;
+    }
     limit[i] = DistinctRotations(solved[i]) - 1;
     most += limit[i];
     // A turn of k taps away from solved: the tile shows the solved pattern turned back k times.
     turns[i] = limit[i] > 0 ? static_cast<int>(rng.Below(static_cast<uint32_t>(limit[i] + 1))) : 0;
     total += turns[i];
   }
-  taps = std::clamp(taps, std::min(1, most), most);
+  taps = std::clamp(taps, std::max(least, std::min(1, most)), most);
   while (total != taps) {
     const size_t i = rng.Below(static_cast<uint32_t>(cells));
+    if (i == source) continue;
     if (total < taps && turns[i] < limit[i]) {
       ++turns[i];
       ++total;
@@ -90,8 +100,8 @@ void ScrambleTo(Candidate& c, int taps, Rng& rng) {
   c.taps = total;
   c.turned = 0;
   for (size_t i = 0; i < cells; ++i) {
-    c.placed[i] = ShiftClockwise(solved[i], -turns[i]);
-    c.turned += turns[i] > 0;
+    c.placed[i] = i == source ? CanonicalMask(ShapeOf(solved[i])) : ShiftClockwise(solved[i], -turns[i]);
+    c.turned += c.placed[i] != solved[i];
   }
 }
 
