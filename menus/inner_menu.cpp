@@ -1,8 +1,82 @@
 #include "menus/inner_menu.h"
 
+#include <fmt/format.h>
+
+#include "menus/select_level_button.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+
 namespace gh {
 
 WeakRef<InnerMenu> InnerMenu::Instance;
-void InnerMenu::UpdateResources() {}
+
+void InnerMenu::OnCreated() { Instance = this; }
+
+void InnerMenu::OnStarted() {
+  MenuStart();
+
+  levelButton.clear();
+  for (SceneObject* container : levelButtonParent) {
+    if (!container) continue;
+    for (SceneObject* child : container->children())
+      if (auto* b = child->GetComponent<SelectLevelButton>()) levelButton.push_back(b);
+  }
+
+  GameController* gc = GameController::instance.get();
+  if (DataState::isSectionOpen[levelType]) {
+    const int32_t open = DataState::maxLevelOpen[levelType];
+    const auto& stars = DataState::levelStars[levelType];
+    for (size_t n = 0; n < levelButton.size(); ++n) {
+      SelectLevelButton* b = levelButton[n];
+      const int32_t i = static_cast<int32_t>(n);
+      if (i <= open) {
+        currentLevel += 1;
+        if (b->text) b->text->color = Color{1, 1, 1, 1};
+        if (b->button) {
+          b->button->interactable = true;
+          WeakRef<InnerMenu> self(this);
+          b->button->onClick.AddListener([self, i] {
+            if (InnerMenu* menu = self.get()) menu->LoadLevel(i);
+          });
+        }
+        auto it = stars.find(i);
+        b->ShowStars(it != stars.end() ? it->second : 0);
+      }
+      if (b->text) b->text->text = fmt::format("{}", gc ? gc->GetSummLevel(levelType, i) : i + 1);
+    }
+  }
+
+  PanelInView(SetPanel());
+  StopRoutine(timer);
+  timer = StartRoutine(RechangeHeartTimer());
+  UpdateResources();
+}
+
+void InnerMenu::UpdateResources() {
+  if (starsText) starsText->text = fmt::format("{}", DataState::Score());
+  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+}
+
+void InnerMenu::LoadOutMenu() {
+  if (GameController* gc = GameController::instance.get()) gc->Menu();
+}
+
+void InnerMenu::LoadLevel(int32_t number) {
+  if (GameController* gc = GameController::instance.get())
+    gc->LoadScene(fmt::format("{}{}", LevelTypeName(levelType), number));
+}
+
+int32_t InnerMenu::SetPanel() const {
+  int32_t total = 0;
+  int32_t pages = 0;
+  for (SceneObject* container : levelButtonParent) {
+    total += container ? static_cast<int32_t>(container->childCount()) : 0;
+    if (total < currentLevel) pages += 1;
+  }
+  return pages;
+}
+
+Routine InnerMenu::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 }  // namespace gh

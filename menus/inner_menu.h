@@ -1,17 +1,50 @@
 #pragma once
-// A section's level select: pages of level buttons, the heart countdown.
-// (The full component is built on MenuBase; this declares what the flow uses.)
+// A section's level select: pages of numbered level buttons browsed by swiping, the
+// hearts, the stars and the countdown to the next heart.
+
+#include <cstdint>
+#include <vector>
 
 #include "board/types.h"
+#include "menus/menu_base.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 
 namespace gh {
 
-class InnerMenu : public Component {
+class SelectLevelButton;
+class Text;
+
+class InnerMenu : public MenuBase {
  public:
+  // The level select made last; never cleared, so readers check that it still lives.
   static WeakRef<InnerMenu> Instance;
+
+  // ---- configured by the scene ----
   LevelType levelType = LevelType::Building;
+  std::vector<SceneObject*> levelButtonParent;  // one container per page; children: its buttons
+  Text* heartsText = nullptr;
+  Text* starsText = nullptr;
+  Text* heartsTimerText = nullptr;
+
+  // ---- state ----
+  std::vector<SelectLevelButton*> levelButton;  // level i at index i, built at start
+  RoutineHandle timer;
+  int32_t currentLevel = 0;  // unlocked levels, counted at start
+
+  // Stars and hearts held, as decimal numbers.
   void UpdateResources();
+  // The back button: the flow replaces this menu with the section carousel.
+  void LoadOutMenu();
+  // Asks the flow to load level `number` of this menu's section ("Garden12").
+  void LoadLevel(int32_t number);
+  // The page that holds the last unlocked level.
+  int32_t SetPanel() const;
+  Routine RechangeHeartTimer();
+
+ protected:
+  void OnCreated() override;
+  void OnStarted() override;
 };
 
 }  // namespace gh

@@ -1,8 +1,79 @@
 #include "menus/menu_out.h"
 
+#include <fmt/format.h>
+
+#include "audio/sound_manager.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+
 namespace gh {
 
 WeakRef<MenuOut> MenuOut::Instance;
-void MenuOut::UpdateResources() {}
+
+void MenuOut::OnCreated() {
+  Instance = this;
+  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+  if (scoreText) scoreText->text = fmt::format("{}", DataState::Score());
+}
+
+void MenuOut::OnStarted() {
+  MenuStart();
+  int32_t open = 0;
+  for (LevelType t : kAllLevelTypes)
+    if (DataState::isSectionOpen[t]) open += 1;
+  for (size_t k = 0; k < Levels.size() && k < kAllLevelTypes.size(); ++k) {
+    SceneObject* page = Levels[k];
+    SceneObject* card = page ? page->child(0) : nullptr;
+    SceneObject* lock = card ? card->child(0) : nullptr;
+    if (lock) lock->SetActive(!DataState::isSectionOpen[kAllLevelTypes[k]]);
+  }
+  // A save without any open section is not one the first run makes; show the first page.
+  PanelInView(open > 0 ? open - 1 : 0);
+  TextInMenu();
+  timer = StartRoutine(RechangeHeartTimer());
+}
+
+void MenuOut::UpdateResources() {
+  if (scoreText) scoreText->text = fmt::format("{}", DataState::Score());
+  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+}
+
+void MenuOut::LoadInnerMenu(LevelType levelType) {
+  if (!DataState::isSectionOpen[levelType]) {
+    SoundManager::Play(SoundType::NotEnoght, 0.2f);
+    return;
+  }
+  if (GameController* gc = GameController::instance.get()) gc->Menu(gc->LoadInnerMenu(levelType));
+  StartRoutine(Down(-2.0f * static_cast<float>(Device::Current().ScreenWidth())));
+  StopRoutine(timer);
+  engine().Destroy(object(), kLeaveSeconds);
+}
+
+void MenuOut::Back() {
+  if (GameController* gc = GameController::instance.get()) gc->ToStart();
+}
+
+void MenuOut::OnDrag(PointerEventData& eventData) {
+  MenuBase::OnDrag(eventData);
+  TextInMenu();
+}
+
+void MenuOut::TextInMenu() {
+  if (nowPanelInView < 0 || nowPanelInView >= static_cast<int32_t>(kAllLevelTypes.size())) return;
+  const LevelType s = kAllLevelTypes[static_cast<size_t>(nowPanelInView)];
+  if (levelNameText) levelNameText->text = LocalizedText(LevelTypeName(s));
+  if (levelFinishedCount) {
+    int32_t total = 0;
+    if (GameManager* gm = GameManager::instance.get())
+      if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) total = it->second.maxLevel;
+    levelFinishedCount->text = fmt::format("{}/{}", DataState::maxLevelOpen[s], total);
+  }
+}
+
+Routine MenuOut::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 }  // namespace gh

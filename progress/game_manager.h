@@ -12,6 +12,7 @@
 #include "board/level_data.h"
 #include "board/types.h"
 #include "localization/localization.h"
+#include "localization/ui_localization.h"
 #include "progress/data_holder.h"
 #include "platform/datetime.h"
 #include "platform/object.h"
@@ -35,6 +36,9 @@ class GameManager : public Component {
   // Languages: the supported list, the cycle order, the language in force and its table.
   LanguageState languages;
   std::unique_ptr<Localization> localization;
+  // Fonts of the languages that need other fonts than the scenes were made with; the
+  // first record of a language counts.
+  std::vector<SpecificLangFont> specificFonts;
 
   // The board of the level now loaded: row-major list and grid.
   std::vector<Tile*> tile;

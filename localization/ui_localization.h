@@ -1,0 +1,72 @@
+#pragma once
+// Binding of fixed interface texts to the text table, and of their fonts to the language.
+//
+// A text widget that shows a fixed text (a caption, a title, a label) carries a
+// UiLocalization naming its key; the component fills the widget whenever it comes into
+// view and on request after a change of language. Where a language needs other fonts
+// than the scenes were made with, the root object's `specificFonts` lists them; the
+// component swaps the widget's font from there and back to the scene's own font when
+// the language has no record. Fonts and font assets are matched by name.
+
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace gh {
+
+class RichText;
+class Text;
+
+// A font asset of the rich widgets and the one that replaces it in a language.
+struct FontPairAssets {
+  std::string defaultAsset;
+  std::string specificAsset;
+};
+
+// The fonts of one language: for plain widgets, and replacements for rich ones.
+struct SpecificLangFont {
+  LanguageId language = LanguageId::English;
+  std::string font;
+  std::vector<FontPairAssets> richAssets;
+};
+
+class UiLocalization : public Component {
+ public:
+  UiLocalization() = default;
+  // Binds a plain text widget (isRichText false) or a rich one, before any hook runs.
+  UiLocalization(std::string key, Text* widget, bool changeOnlyFont = false);
+
+  // ---- configured by the scene ----
+  std::string key;
+  RichText* richText = nullptr;  // driven when isRichText
+  Text* text = nullptr;          // driven otherwise
+  bool isRichText = true;
+  bool changeOnlyFont = false;
+
+  // ---- state ----
+  bool isInited = false;
+  std::string defaultRichFont;  // the rich widget's font asset at the first font change
+  std::string defaultTextFont;  // the plain widget's font at the first font change
+
+  // The font for the language in force, then (unless changeOnlyFont) the text for `key`.
+  void SetText();
+  void ChangeFont();
+
+  // The widget this component drives (rich or plain), or null.
+  Text* Driven() const;
+
+ protected:
+  void OnEnabled() override;
+  void OnStarted() override;
+
+ private:
+  Routine SetTextAtEndOfFrame();
+};
+
+// Refreshes every UiLocalization in the engine (shown or hidden), after a change of language.
+void RefreshUiLocalizations(Engine& engine);
+
+}  // namespace gh

@@ -1,0 +1,73 @@
+#include "menus/intro_story.h"
+
+#include "audio/sound_manager.h"
+#include "menus/text_size_controller.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_manager.h"
+
+namespace gh {
+
+void IntroStory::OnEnabled() {
+  WeakRef<IntroStory> self(this);
+  if (back) back->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->back_OnClick(); });
+  if (next) next->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->next_OnClick(); });
+  if (start) start->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->start_OnClick(); });
+  TextSizeController::Attach(object(), buttonText);
+}
+
+void IntroStory::OnDisabled() {
+  if (back) back->onClick.RemoveAllListeners();
+  if (next) next->onClick.RemoveAllListeners();
+  // The start handler does nothing, but one more would be added each time the panel shows.
+  if (start) start->onClick.RemoveAllListeners();
+}
+
+void IntroStory::OnStarted() {
+  text.clear();
+  for (const char* key : kPageKeys) text.push_back(LocalizedText(key));
+  ShowPage();
+  if (GameManager* gm = GameManager::instance.get()) {
+    if (gm->languages.currentLanguage == LanguageId::English) lastStory = 4;
+    if (gm->languages.currentLanguage == LanguageId::Russian) lastStory = 5;
+  }
+}
+
+void IntroStory::ShowPage() {
+  if (introText && currentStory >= 0 && currentStory < static_cast<int32_t>(text.size()))
+    introText->text = text[static_cast<size_t>(currentStory)];
+}
+
+void IntroStory::next_OnClick() {
+  if (currentStory == lastStory) {
+    PreferenceStore::Current().SetString(kPlanetNamePreference,
+                                         planetsNameInputField ? planetsNameInputField->text() : std::string());
+    DataState::intro = true;
+    try {
+      DataState::SaveData();
+    } catch (const std::exception& e) {
+      LogError("could not save after the intro: {}", e.what());
+    }
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::Background, 1.0f);
+    engine().LoadScene(kFirstLevelScene);
+    // The panel lives on the persistent flow canvas; left shown it would cover the level.
+    object()->SetActive(false);
+    return;
+  }
+  if (currentStory < lastStory) {
+    currentStory += 1;
+    ShowPage();
+  }
+}
+
+void IntroStory::back_OnClick() {
+  if (currentStory > 0) {
+    currentStory -= 1;
+    ShowPage();
+  }
+}
+
+}  // namespace gh
