@@ -83,19 +83,19 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   SceneObject* hearts = MakeRect(engine, top, "Hearts", {0, 1}, {200, 90}, {330, -215});
   ui::AddImage(hearts, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, hearts, "HeartIcon", {0, 0.5f}, {70, 70}, {45, 0}), "Heart");
-  gc->heartCount = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52,
-                            pal.textOnPanel, TextAlign::Center, true);
+  gc->heartCount = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52, pal.text,
+                            TextAlign::Center, true);
 
   SceneObject* time = MakeRect(engine, top, "TimeDisplay", kTop, {220, 90}, {0, -215});
   ui::AddImage(time, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, time, "ClockIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconClock", pal.accentDark);
-  gc->timeCounter = MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.textOnPanel,
+  gc->timeCounter = MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
                              TextAlign::Center, true);
   SceneObject* moves = MakeRect(engine, top, "MovesDisplay", kTop, {220, 90}, {0, -215});
   ui::AddImage(moves, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, moves, "MovesIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconMoves", pal.accentDark);
-  gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52,
-                             pal.textOnPanel, TextAlign::Center, true);
+  gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
+                             TextAlign::Center, true);
 
   auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
                          "IconHint", pal.star);
@@ -114,7 +114,7 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   (void)hintObject;
   SceneObject* badge = MakeRect(engine, hint.object, "FreeHintBadge", {1, 1}, {64, 64}, {-8, -8});
   ui::AddImage(badge, "CounterPill", pal.accent, 30)->raycastTarget = false;
-  gc->freeHint = MakeText(engine, badge, "FreeHintCount", "0", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
+  gc->freeHint = MakeText(engine, badge, "FreeHintCount", "", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
                           TextAlign::Center, true);
   top->SetActive(false);
 }

@@ -12,6 +12,7 @@
 #include "board/player.h"
 #include "board/tile.h"
 #include "board/win_check.h"
+#include "dialogs/message.h"
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -72,11 +73,19 @@ class LevelFixture {
     gameManager = root->AddComponent<GameManager>();
     LevelController building;
     building.levelType = LevelType::Building;
-    building.maxLevel = 5;
-    building.gameTypesPerLevel.assign(5, game);
-    building.timePerLevel.assign(5, timeAllowance);
+    building.maxLevel = 20;
+    building.gameTypesPerLevel.assign(20, game);
+    building.timePerLevel.assign(20, timeAllowance);
     gameManager->building = building;
+    LevelController garden = building;
+    garden.levelType = LevelType::Garden;
+    garden.maxLevel = 15;
+    garden.gameTypesPerLevel.resize(15);
+    garden.timePerLevel.resize(15);
+    gameManager->garden = garden;
     gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
+    // A dialog without its layout: enough to see which kind was asked for.
+    gameController->messageCanvas = engine.CreateObject("Dialog", gameController->object())->AddComponent<Message>();
     SceneObject* soundObject = engine.CreateObject("SoundManager");
     soundManager = soundObject->AddComponent<SoundManager>();
     auto* catalogue = soundObject->AddComponent<Sound>();
@@ -99,9 +108,10 @@ class LevelFixture {
     player = Player::instance.get();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Step(1.0f / 60.0f);
+  void Frames(int n, float seconds = 1.0f / 60.0f) {
+    for (int i = 0; i < n; ++i) engine.Step(seconds);
   }
+  MessageType Dialog() const { return gameController->messageCanvas->_messageType; }
 
   Tile* TileAt(int r, int c) const { return gameManager->TileAt(r, c); }
 

@@ -1,0 +1,227 @@
+// Level play: taps, moves, the clock, the more-time and more-moves requests, stars.
+#include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "scenes/ui_build.h"
+#include "support/level_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+// Unsolved: the wire stands across and the robot faces up; one tap on the wire and three
+// on the robot solve it.
+LevelData Small() {
+  return MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}},
+                    {{kTileBlank, 0}, {kTileBlank, 0}, {kTileBlank, 0}}});
+}
+
+TEST(PlayerTap, BlankCellTurnsWithoutAMoveOrASound) {
+  LevelFixture f;
+  f.Load(Small());
+  f.Frames(2);
+  const size_t sounds = f.audio.PlayCount();
+  Tile* blank = f.TileAt(1, 1);
+  f.Tap(1, 1);
+  EXPECT_EQ(blank->rotationTile.AngleZ(), 270.0f);
+  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.audio.PlayCount(), sounds);
+  EXPECT_EQ(f.player->meter, 0) << "the board was recomputed and the frame's pass ran";
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.Plays(SoundType::RotationTile), 1u);
+  f.Tap(0, 2);
+  EXPECT_EQ(f.Plays(SoundType::RotationElement), 1u);
+}
+
+TEST(PlayerTap, TapOnAnInterfaceElementOverTheBoardDoesNothing) {
+  LevelFixture f;
+  f.Load(Small());
+  f.Frames(1);
+  SceneObject* canvas = ui::MakeCanvas(f.engine, "Cover", nullptr, 50);
+  ui::AddImage(ui::MakeFill(f.engine, canvas, "Veil"), "", Color{0, 0, 0, 0.3f});
+  f.Frames(1);
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.TileAt(0, 1)->pathSide, FromMask(T | B));
+}
+
+struct DisplayCase {
+  GameType game;
+  bool movesShown;
+};
+
+class MoveDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(MoveDisplay, CountsEveryMoveButShowsThemOnlyWhereMovesAreLimited) {
+  LevelFixture f(GetParam().game);
+  f.Load(Small());
+  f.Frames(1);
+  EXPECT_EQ(f.gameController->stepCounterText, "10");
+  f.Tap(0, 1);
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->stepCounter, 2);
+  EXPECT_EQ(f.gameController->stepCounterText, GetParam().movesShown ? "8" : "10");
+}
+
+INSTANTIATE_TEST_SUITE_P(RuleSets, MoveDisplay,
+                         ::testing::Values(DisplayCase{GameType::Relax, false}, DisplayCase{GameType::Time, false},
+                                           DisplayCase{GameType::Step, true},
+                                           DisplayCase{GameType::TimeAndStep, true}));
+
+TEST(PlayerLimits, StepLevelAsksForMoreMovesWhenNoneAreLeftAndOnlyOnce) {
+  LevelFixture f(GameType::Step);
+  LevelData level = Small();
+  level.stepForLevel = 3;
+  f.Load(level);
+  f.Frames(1);
+  f.Tap(1, 0);  // blank: no move
+  f.Tap(0, 1);
+  f.Tap(0, 1);
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  f.Tap(0, 1);  // the last move
+  EXPECT_EQ(f.Dialog(), MessageType::MoreStep);
+  EXPECT_TRUE(f.player->hasContinue);
+  f.gameController->messageCanvas->Back(true);
+  f.Tap(0, 1);
+  f.Frames(5);
+  EXPECT_EQ(f.Dialog(), MessageType::Empty) << "not asked again until time is added";
+  EXPECT_EQ(f.gameController->stepCounterText, "0");
+}
+
+TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdded) {
+  LevelFixture f(GameType::Time, 10);
+  f.Load(Small());
+  f.Frames(1);
+  f.Frames(8, 1.0f);  // about 8 s played
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  EXPECT_EQ(f.gameController->timeCounterText, "1");
+  f.Frames(2, 1.0f);
+  EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
+  EXPECT_TRUE(f.player->IsPaused) << "the offer of more time pauses the level";
+  f.gameController->messageCanvas->Back(true);
+  f.Frames(3, 1.0f);
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  EXPECT_EQ(f.gameController->timeCounterText, "0") << "a negative remainder shows as 0";
+  f.player->AddMoreTime(30);
+  EXPECT_FALSE(f.player->hasContinue);
+  EXPECT_EQ(f.player->usedExtraTime, 1);
+  f.Frames(20, 1.0f);
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  f.Frames(10, 1.0f);
+  EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
+}
+
+TEST(PlayerLimits, NoRequestWhileTheOfferIsNotYetOpenAgain) {
+  LevelFixture f(GameType::Time, 5);
+  f.Load(Small());
+  DataState::moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1);
+  f.Frames(30, 1.0f);
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  EXPECT_FALSE(f.player->hasContinue);
+}
+
+TEST(PlayerLimits, SolvedInTheFrameTheTimeRunsOutReportsTheWinAndStillAsks) {
+  LevelFixture f(GameType::Time, 10);
+  f.Load(Small());
+  f.Frames(1);
+  f.Tap(0, 1);
+  f.Tap(0, 2);
+  f.Tap(0, 2);
+  f.Tap(0, 2);  // solved; the tiles show their power on the next frame
+  f.player->timer = 9.5f;
+  f.Frames(1, 0.6f);  // the win is seen in this frame, and less than a second is left
+  EXPECT_TRUE(f.gameController->win);
+  EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
+}
+
+struct StarsCase {
+  bool tip, addedTime;
+  int32_t stars;
+};
+class Stars : public ::testing::TestWithParam<StarsCase> {};
+
+TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
+  LevelFixture f;
+  f.Load(Small());
+  f.Frames(1);
+  if (GetParam().tip) f.player->GetTip([] {});
+  if (GetParam().addedTime) f.player->AddMoreTime(10);
+  f.Tap(0, 1);
+  f.Tap(0, 2);
+  f.Tap(0, 2);
+  f.Tap(0, 2);
+  f.Frames(2);
+  ASSERT_TRUE(f.gameController->win);
+  EXPECT_EQ(DataState::levelStars[LevelType::Building][1], GetParam().stars);
+  EXPECT_FALSE(f.player->enabled()) << "level play stops after the win";
+  EXPECT_EQ(f.Plays(SoundType::Win), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, Stars,
+                         ::testing::Values(StarsCase{false, false, 3}, StarsCase{true, false, 2},
+                                           StarsCase{false, true, 2}, StarsCase{true, true, 1}));
+
+TEST(PlayerResult, DescribesTheLevelForResultsAndAnalytics) {
+  LevelFixture f;
+  f.Load(Small());
+  f.Frames(1);
+  f.player->timer = 41.9f;
+  f.player->usedTips = 2;
+  f.player->usedExtraTime = 1;
+  LevelResultData r = f.player->GetResultData(false, 0);
+  EXPECT_FALSE(r.isWin);
+  EXPECT_EQ(r.levelName, "Building 2");
+  EXPECT_EQ(r.duration, 41);
+  EXPECT_EQ(r.usedTips, 2);
+  EXPECT_EQ(r.usedExtraTime, 1);
+  EXPECT_EQ(r.score, 0);
+}
+
+TEST(PlayerPause, PausedLevelStandsStillAndStoppedLevelStaysStopped) {
+  LevelFixture f(GameType::Time, 60);
+  f.Load(Small());
+  f.Frames(1);
+  f.player->PauseGame();
+  const float t = f.player->timer;
+  f.Frames(10, 1.0f);
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->timer, t);
+  EXPECT_EQ(f.player->stepCounter, 0);
+  f.player->ResumeGame();
+  f.player->isPlaying = false;  // a dialog holds the clock; taps still work
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->timer, t);
+  EXPECT_EQ(f.player->stepCounter, 1);
+  f.player->StopGame();
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->stepCounter, 1);
+}
+
+TEST(PlayerMore, AddsTimeInTimeLevelsAndMovesInStepLevels) {
+  {
+    LevelFixture f(GameType::Time, 60);
+    f.Load(Small());
+    f.Frames(1);
+    f.player->More();
+    EXPECT_EQ(f.player->timerForLevel, 90.0f);
+    EXPECT_TRUE(f.player->addTimeIsUsed);
+  }
+  {
+    LevelFixture f(GameType::Step);
+    f.Load(Small());
+    f.Frames(1);
+    f.Tap(0, 1);
+    f.player->hasContinue = true;
+    f.player->More();
+    EXPECT_EQ(f.player->stepForLevel, 30);
+    EXPECT_EQ(f.gameController->stepCounterText, "29");
+    EXPECT_TRUE(f.player->hasContinue);
+    EXPECT_FALSE(f.player->addTimeIsUsed);
+  }
+}
+
+}  // namespace
+}  // namespace gh
