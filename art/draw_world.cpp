@@ -190,9 +190,11 @@ void DrawSectionCard(Canvas& c, const Palette& pal) {
          m * c.Unit());
   auto card = [&](V2 p) { return sdf::Box(p, cc, half, rad); };
   Color top = Lighten(pal.backgroundBottom, 0.12f), bottom = pal.backgroundTop, spot = pal.backgroundSpot;
+  const float invH = 1.0f / (2 * half.y), invGlow = 1.0f / (0.5f * h);
+  const V2 glowAt{w / 2, 0.4f * h};
   c.Fill(b, card, [&](V2 p) {
-    Color base = Mix(top, bottom, Clamp01((p.y - cc.y + half.y) / (2 * half.y)));
-    float glow = Clamp01(1.0f - Len(p - V2{w / 2, 0.4f * h}) / (0.5f * h));
+    Color base = Mix(top, bottom, Clamp01((p.y - cc.y + half.y) * invH));
+    float glow = Clamp01(1.0f - Len(p - glowAt) * invGlow);
     return Mix(base, spot, 0.35f * glow * glow);
   });
   // Name band at the bottom.
@@ -206,9 +208,9 @@ void DrawSectionCard(Canvas& c, const Palette& pal) {
 
 // Slots on the island, as (centre x, bottom y) in fractions of the area; all slots are
 // the same square size.
-constexpr float kSlotW = 0.3f;
-constexpr std::array<V2, kMapUpgradeSteps> kSlots = {V2{0.27f, 0.47f}, V2{0.71f, 0.45f}, V2{0.5f, 0.57f},
-                                                     V2{0.23f, 0.655f}, V2{0.75f, 0.655f}};
+constexpr float kSlotW = 0.35f;
+constexpr std::array<V2, kMapUpgradeSteps> kSlots = {V2{0.27f, 0.465f}, V2{0.72f, 0.45f}, V2{0.5f, 0.565f},
+                                                     V2{0.24f, 0.66f}, V2{0.76f, 0.66f}};
 
 bool Mirrored(LevelType s) { return s == LevelType::Garden || s == LevelType::Factory; }
 
@@ -529,13 +531,17 @@ void StepScience(Canvas& c, const Palette& pal, int step) {
     }
     case 2: {  // satellite dish
       Solid(c, all, [](V2 p) { return sdf::Box(p, {0.5f, 0.78f}, {0.06f, 0.1f}, 0.02f); }, white, dark, 0.012f);
+      // The bowl: a disc less an offset disc, tilted to the sky.
       auto dish = [](V2 p) {
-        V2 q = Rotate(p, 0.5f, {0.5f, 0.5f});
-        return sdf::Intersect(sdf::Circle(q, {0.5f, 0.28f}, 0.32f), 0.45f - q.y);
+        V2 q = Rotate(p, 0.55f, {0.5f, 0.55f});
+        return sdf::Subtract(sdf::Circle(q, {0.5f, 0.42f}, 0.27f), sdf::Circle(q, {0.5f, 0.3f}, 0.27f));
       };
-      Solid(c, all, [&](V2 p) { return sdf::Ring(dish(p), 0.0f) - 0.03f; }, white, dark, 0.012f);
-      c.Fill(all, [](V2 p) { return sdf::Segment(p, {0.5f, 0.6f}, {0.62f, 0.36f}, 0.01f); }, dark);
-      c.Glow(all, [](V2 p) { return sdf::Circle(p, {0.63f, 0.34f}, 0.02f); }, pal.wireOn, 0.05f);
+      Solid(c, all, dish, VGradient(white, Hex(0xc8c0ee), 0.3f, 0.7f), dark, 0.014f);
+      V2 feed = Rotate(V2{0.5f, 0.3f}, -0.55f, {0.5f, 0.55f});
+      V2 root = Rotate(V2{0.5f, 0.6f}, -0.55f, {0.5f, 0.55f});
+      c.Fill(all, [&](V2 p) { return sdf::Segment(p, root, feed, 0.012f); }, dark);
+      c.Glow(all, [&](V2 p) { return sdf::Circle(p, feed, 0.022f); }, pal.wireOn, 0.05f);
+      c.Fill(all, [&](V2 p) { return sdf::Circle(p, feed, 0.024f); }, pal.wireOnCore);
       break;
     }
     case 3: {  // rocket on its pad
@@ -617,35 +623,49 @@ void DrawMapArea(Canvas& c, const Palette& pal, int builtSteps) {
   // The island: a surface seen from above and a rocky underside tapering to a point.
   V2 top{w * 0.5f, 0.52f};
   float rx = w * 0.47f, ry = 0.17f;
+  const float irx = 1.0f / rx, iry = 1.0f / ry, rmin = std::min(rx, ry);
   auto surface = [=](V2 p) {
-    V2 q{(p.x - top.x) / rx, (p.y - top.y) / ry};
-    return (Len(q) - 1.0f) * std::min(rx, ry);
+    V2 q{(p.x - top.x) * irx, (p.y - top.y) * iry};
+    return (Len(q) - 1.0f) * rmin;
   };
-  std::array<V2, 7> rock = {V2{top.x - rx, top.y},         V2{top.x - rx * 0.8f, top.y + 0.17f},
-                            V2{top.x - rx * 0.45f, top.y + 0.3f}, V2{top.x - rx * 0.05f, top.y + 0.4f},
-                            V2{top.x + rx * 0.3f, top.y + 0.31f}, V2{top.x + rx * 0.75f, top.y + 0.2f},
-                            V2{top.x + rx, top.y}};
+  // The underside: a deep bowl with a few rocks hanging from it.
+  const float ibx = 1.0f / (rx * 0.99f), iby = 1.0f / 0.36f, bmin = std::min(rx * 0.99f, 0.36f);
+  auto rockShape = [=](V2 p) {
+    V2 q{(p.x - top.x) * ibx, (p.y - top.y) * iby};
+    float bowl = sdf::Intersect((Len(q) - 1.0f) * bmin, top.y - p.y);
+    float hang = std::min({sdf::Circle(p, {top.x - rx * 0.35f, top.y + 0.3f}, 0.05f),
+                           sdf::Circle(p, {top.x + rx * 0.3f, top.y + 0.31f}, 0.045f),
+                           sdf::Circle(p, {top.x + rx * 0.02f, top.y + 0.37f}, 0.04f)});
+    return std::min(bowl, hang);
+  };
   Rect islandBox{0, 0.3f, w, 0.95f};
-  c.Glow(islandBox, [&](V2 p) { return sdf::Hollow(std::min(surface(p), sdf::Polygon(p, rock)), 0.03f); },
+  c.Glow(islandBox, [&](V2 p) { return sdf::Hollow(std::min(surface(p), rockShape(p)), 0.03f); },
          WithAlpha(pal.glow, 0.12f), 0.08f);
   Color cliff = g.cliff;
-  c.Fill(islandBox, [&](V2 p) { return sdf::Polygon(p, rock) - 0.01f; }, [&](V2 p) {
-    return Darken(cliff, 0.4f * Clamp01((p.y - top.y) / 0.4f));
+  Color cliffTop = Lighten(cliff, 0.15f), cliffTip = Darken(cliff, 0.45f);
+  c.Fill(islandBox, [&](V2 p) { return rockShape(p); }, [&](V2 p) {
+    // Lit from above and a little from the left, fading towards the tip.
+    float t = Clamp01((p.y - top.y) * 2.5f);
+    float side = Clamp01(0.5f + (p.x - top.x) * irx * 0.5f);
+    return Mix(Mix(cliffTop, cliff, side * 0.6f), cliffTip, t);
   });
   // Strata across the rock.
   for (int k = 1; k < 5; ++k) {
     float y = top.y + 0.07f * static_cast<float>(k);
     c.Fill({0, y - 0.02f, w, y + 0.02f}, [&](V2 p) {
       return sdf::Intersect(std::abs(p.y - y - 0.012f * std::sin(p.x * 25.0f + static_cast<float>(k))) - 0.004f,
-                            sdf::Polygon(p, rock) + 0.02f);
+                            rockShape(p) + 0.02f);
     }, WithAlpha(Darken(cliff, 0.3f), 0.5f));
   }
   c.Fill(islandBox, [&](V2 p) { return surface(p + V2{0, -0.02f}); }, Darken(g.surface, 0.3f));
   Color surf = g.surface;
   c.Fill(islandBox, surface, [&](V2 p) {
-    float t = Clamp01(Len(V2{(p.x - top.x) / rx, (p.y - top.y + 0.05f) / ry}));
+    float t = Clamp01(Len(V2{(p.x - top.x) * irx, (p.y - top.y + 0.05f) * iry}));
     return Mix(Lighten(surf, 0.18f), surf, t * t);
   });
+  // A bright rim along the far edge of the surface.
+  c.Fill(islandBox, [&](V2 p) { return sdf::Intersect(sdf::Ring(surface(p) + 0.006f, 0.004f), p.y - top.y); },
+         WithAlpha(Lighten(surf, 0.5f), 0.8f));
   // Rubble where the upgrades will stand, then the steps already built.
   for (int k = 0; k < kMapUpgradeSteps; ++k) {
     RectF r = MapSlot(pal.section, k);

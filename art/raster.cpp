@@ -97,12 +97,22 @@ void Canvas::Draw(const Canvas& src, V2 at, float opacity) {
 
 Image Canvas::ToImage() const {
   Image img(width_, height_);
-  for (size_t i = 0, n = img.pixels.size(); i < n; ++i) {
-    const float* p = &px_[i * 4];
-    float a = Clamp01(p[3]);
+  const size_t n = img.pixels.size();
+  const float* p = px_.data();
+  Rgba* out = img.pixels.data();
+  auto q = [](float v) {
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+  };
+  for (size_t i = 0; i < n; ++i, p += 4) {
+    float a = p[3];
     if (a <= 0.0f) continue;  // fully transparent stays (0,0,0,0)
-    float inv = a >= 1.0f ? 1.0f : 1.0f / a;
-    img.pixels[i] = ToRgba(Color{p[0] * inv, p[1] * inv, p[2] * inv, a});  // back to straight alpha
+    if (a >= 1.0f) {
+      out[i] = {q(p[0]), q(p[1]), q(p[2]), 255};
+    } else {
+      float inv = 1.0f / a;  // back to straight alpha
+      out[i] = {q(p[0] * inv), q(p[1] * inv), q(p[2] * inv), q(a)};
+    }
   }
   return img;
 }

@@ -96,8 +96,12 @@ class Canvas {
   // edge for soft shadows; 1 is the plain anti-aliased edge.
   template <class Shape, class Paint>
   void Fill(Rect box, Shape&& shape, Paint&& paint, float blurPx = 1.0f) {
-    VisitShape(box, shape, (0.5f * blurPx + 1.0f) / unit_, [&](V2 p, float d, size_t i) {
-      float cov = Coverage(d, blurPx);
+    constexpr bool kNeedsDistance =
+        !std::is_same_v<std::decay_t<Paint>, Color> && std::is_invocable_v<Paint&, V2, float>;
+    const float scale = unit_ / blurPx;
+    const bool soft = blurPx > 1.0f;
+    VisitShape<!kNeedsDistance>(box, shape, (0.5f * blurPx + 1.0f) / unit_, [&](V2 p, float d, size_t i) {
+      float cov = Coverage(d * scale, soft);
       if (cov <= 0) return;
       Blend(i, PaintAt(paint, p, d), cov);
     });
@@ -107,12 +111,13 @@ class Canvas {
   template <class Shape>
   void Glow(Rect box, Shape&& shape, Color c, float radius, bool inside = true) {
     box = {box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius};
-    VisitShape(box, shape, radius + 1.0f / unit_, [&](V2, float d, size_t i) {
+    const float invRadius = 1.0f / radius;
+    VisitShape<true>(box, shape, radius + 1.0f / unit_, [&](V2, float d, size_t i) {
       float f;
       if (d <= 0) {
         f = inside ? 1.0f : 1.0f - Clamp01(0.5f - d * unit_);
       } else {
-        f = Clamp01(1.0f - d / radius);
+        f = Clamp01(1.0f - d * invRadius);
         f = f * f;
       }
       if (f > 0) Blend(i, c, f);
@@ -134,8 +139,8 @@ class Canvas {
   // Removes what lies under the shape (destination-out).
   template <class Shape>
   void Erase(Rect box, Shape&& shape) {
-    VisitShape(box, shape, 1.5f / unit_, [&](V2, float d, size_t i) {
-      float cov = Coverage(d, 1.0f);
+    VisitShape<true>(box, shape, 1.5f / unit_, [&](V2, float d, size_t i) {
+      float cov = Coverage(d * unit_, false);
       if (cov <= 0) return;
       for (int k = 0; k < 4; ++k) px_[i + k] *= 1.0f - cov;
     });
@@ -152,9 +157,11 @@ class Canvas {
 
  private:
   // Visits the pixels of `box` where `shape` comes within `reach` units, in 8 x 8 blocks:
-  // a block whose centre lies farther than reach plus its own half diagonal is skipped
-  // whole. That is safe because every shape here gives its exact distance or less.
-  template <class Shape, class F>
+  // a block whose centre lies farther out than reach plus its own half diagonal is skipped
+  // whole, and one as deep inside is, when `kInteriorFast`, visited without evaluating the
+  // shape again (its pixels get a distance of "far inside"). That is safe because every
+  // shape here gives its exact distance or less.
+  template <bool kInteriorFast, class Shape, class F>
   void VisitShape(Rect box, Shape& shape, float reach, F&& f) {
     constexpr int kBlock = 8;
     int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * unit_ - 2)));
@@ -168,7 +175,16 @@ class Canvas {
       for (int bx = x0; bx < x1; bx += kBlock) {
         int ex = std::min(bx + kBlock, x1);
         V2 mid{(static_cast<float>(bx + ex) * 0.5f) * inv, (static_cast<float>(by + ey) * 0.5f) * inv};
-        if (shape(mid) > skip) continue;
+        const float dm = shape(mid);
+        if (dm > skip) continue;
+        if (kInteriorFast && dm < -skip) {
+          for (int y = by; y < ey; ++y) {
+            float py = (static_cast<float>(y) + 0.5f) * inv;
+            size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
+            for (int x = bx; x < ex; ++x, i += 4) f(V2{(static_cast<float>(x) + 0.5f) * inv, py}, -1e9f, i);
+          }
+          continue;
+        }
         for (int y = by; y < ey; ++y) {
           float py = (static_cast<float>(y) + 0.5f) * inv;
           size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
@@ -194,14 +210,15 @@ class Canvas {
       for (int x = x0; x < x1; ++x, i += 4) f(V2{(static_cast<float>(x) + 0.5f) * inv, py}, i);
     }
   }
-  float Coverage(float d, float blurPx) const {
-    float t = 0.5f - d * unit_ / blurPx;
+  // Coverage of a pixel whose centre lies `dScaled` edge widths from the edge.
+  [[gnu::always_inline]] static float Coverage(float dScaled, bool soft) {
+    float t = 0.5f - dScaled;
     if (t <= 0) return 0;
     if (t >= 1) return 1;
-    return blurPx > 1.0f ? t * t * (3 - 2 * t) : t;
+    return soft ? t * t * (3 - 2 * t) : t;
   }
   template <class Paint>
-  static Color PaintAt(Paint& paint, V2 p, float d) {
+  [[gnu::always_inline]] static Color PaintAt(Paint& paint, V2 p, float d) {
     if constexpr (std::is_same_v<std::decay_t<Paint>, Color>) {
       (void)p;
       (void)d;
@@ -213,7 +230,7 @@ class Canvas {
       return paint(p);
     }
   }
-  void Blend(size_t i, Color c, float cov) {
+  [[gnu::always_inline]] void Blend(size_t i, Color c, float cov) {
     float a = Clamp01(c.a) * cov;
     if (a >= 1.0f) {
       px_[i] = c.r;
@@ -236,7 +253,8 @@ class Canvas {
 
 // Vertical gradient paint between two colours over [y0, y1].
 inline auto VGradient(Color top, Color bottom, float y0, float y1) {
-  return [=](V2 p) { return Mix(top, bottom, Clamp01((p.y - y0) / (y1 - y0))); };
+  const float inv = 1.0f / (y1 - y0);
+  return [=](V2 p) { return Mix(top, bottom, Clamp01((p.y - y0) * inv)); };
 }
 // Deterministic pseudo-random numbers for scattered details.
 class Rng {

@@ -182,18 +182,21 @@ Image WorldSheet(const Palette& pal) {
   return sheet;
 }
 
+// Pixel heights on a 1080 x 1920 screen (as bench/art_bench.cpp measures them).
 int PhoneSize(SpriteId id) {
   const SpriteInfo& info = GetSpriteInfo(id);
   if (info.boardLayer) return 180;
   if (info.glyph) return 96;
   switch (id) {
-    case SpriteId::SectionCard: return 720;
     case SpriteId::MapArea: case SpriteId::MenuBackground: case SpriteId::LevelBackground: return 960;
-    case SpriteId::MapStep: return 324;
+    case SpriteId::SectionCard: return 720;
+    case SpriteId::MapStep: return 336;
     case SpriteId::Logo: return 512;
     case SpriteId::SectionEmblem: return 256;
     case SpriteId::Panel: return 256;
-    default: return 160;
+    case SpriteId::ButtonPrimary: case SpriteId::ButtonPrimaryPressed: case SpriteId::ButtonSecondary:
+    case SpriteId::ButtonSecondaryPressed: return 160;
+    default: return 140;
   }
 }
 
@@ -232,7 +235,7 @@ int main(int argc, char** argv) {
       SpriteId id = static_cast<SpriteId>(i);
       int px = PhoneSize(id);
       auto a = Clock::now();
-      Image img = RenderSprite(id, px, PaletteFor(LevelType::Building), 2);
+      Image img = RenderSprite(id, px, PaletteFor(LevelType::Building), id == SpriteId::MapStep ? 2 : 0);
       auto b = Clock::now();
       std::printf("%-24s %5dx%-5d %8.2f ms\n", GetSpriteInfo(id).name.data(), img.width, img.height, Ms(a, b));
     }
