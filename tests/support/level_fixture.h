@@ -50,7 +50,8 @@ inline LevelData MakeLevel(const std::vector<std::vector<Cell>>& rows, GameType 
       t.indexColumn = c;
       t.type = cell.type;
       t.pathSide = FromMask(cell.mask);
-      t.angle = AngleOfPattern(cell.mask);
+      // A source's tile object stays unturned, so its angle is always 0.
+      t.angle = cell.type == kTileSource ? 0 : AngleOfPattern(cell.mask);
       t.IsNet = cell.type == kTileSource;
       level.tiles.push_back(t);
       level.RightRotation.push_back(static_cast<float>(cell.solutionAngle >= 0 ? cell.solutionAngle : t.angle));
@@ -66,6 +67,9 @@ class LevelFixture {
  public:
   explicit LevelFixture(GameType game = GameType::Relax, int32_t timeAllowance = 60) {
     Device::SetCurrent(&device);
+    // The build order of the game: the level scenes come after the logo and start scenes.
+    engine.RegisterScene("Logo", nullptr);
+    engine.RegisterScene("StartScene", nullptr);
     DataState::Reset();
     DataState::moreStepAndTimeAccess = Clock::Now() - TimeSpan::FromHours(2);
     engine.BeginBatch();

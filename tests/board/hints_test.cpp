@@ -1,0 +1,97 @@
+// Hints: the marker on the first wrong tile, the hint button's flashing, the tutorial's
+// direct hint and the offer afterwards.
+#include <gtest/gtest.h>
+
+#include "progress/data_state.h"
+#include "support/level_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+// A blank first, a straight half a turn off its solution, a corner one turn off.
+LevelData HintBoard() {
+  return MakeLevel({{{kTileBlank, 0, 90}, {kTileStraight, T | B, 180}, {kTileCorner, T | R, 270}},
+                    {{kTileSource, T}, {kTileRobot, T}, {kTileBlank, 0}}});
+}
+
+TEST(Hints, MarkTheFirstWrongNonBlankTileAndHideOnceItIsRight) {
+  LevelFixture f;
+  f.Load(HintBoard());
+  f.Frames(1);
+  int calls = 0;
+  f.player->GetTip([&] { ++calls; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(f.player->tipTileIndex, 1) << "the straight: its wiring would do, but its angle is off";
+  SceneObject* cube = f.player->tipCube.get();
+  ASSERT_TRUE(cube->activeSelf());
+  EXPECT_EQ(cube->position().xy(), f.TileAt(0, 1)->object()->position().xy());
+  f.Tap(0, 1);
+  f.Tap(0, 1);  // 0 -> 270 -> 180: right; the marker goes before the turn has been drawn
+  EXPECT_FALSE(cube->activeSelf());
+  f.Tap(0, 1);
+  f.Frames(2);
+  EXPECT_FALSE(cube->activeSelf()) << "it does not come back when the tile is turned away again";
+  EXPECT_TRUE(f.player->tipIsUsed);
+  EXPECT_EQ(f.player->usedTips, 1);
+}
+
+TEST(Hints, OnABoardWithEveryTileRightNoMarkerButTheHintIsCounted) {
+  LevelFixture f;
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, L}}, {{kTileRobot, R}, {kTileBlank, 0}}}));
+  f.Frames(1);
+  int calls = 0;
+  f.player->GetTip([&] { ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(f.player->tipCube->activeSelf());
+  EXPECT_TRUE(f.player->tipIsUsed);
+}
+
+TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
+  LevelFixture f;
+  f.Load(HintBoard());
+  f.Frames(1);
+  int tips = 0;
+  auto id = GameController::SubscribeTip([&] { ++tips; });
+  f.gameController->GetTip();
+  EXPECT_EQ(tips, 1);
+  EXPECT_TRUE(f.player->tipCube->activeSelf());
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  DataState::tutorial = true;
+  f.gameController->GetTip();
+  EXPECT_EQ(tips, 1);
+  EXPECT_EQ(f.Dialog(), MessageType::ADsToTip);
+  GameController::UnsubscribeTip(id);
+}
+
+TEST(HintButton, FlashesInTheLastTwentySecondsInEveryRuleSetAfterTheFirstWin) {
+  for (GameType game : {GameType::Relax, GameType::Time}) {
+    LevelFixture f(game, 60);
+    DataState::tutorial = true;
+    f.Load(HintBoard());
+    f.Frames(1);
+    f.Frames(39, 1.0f);
+    EXPECT_FALSE(f.gameController->tipShine) << GameTypeName(game);
+    f.Frames(1, 1.0f);
+    EXPECT_TRUE(f.gameController->tipShine) << GameTypeName(game);
+    // Opening the offer while it flashes keeps it still until time is added.
+    f.player->TipChecked();
+    f.gameController->TipButtonShine(false);
+    f.Frames(3, 1.0f);
+    EXPECT_FALSE(f.gameController->tipShine);
+    f.player->AddMoreTime(1);  // still within the last twenty seconds
+    f.Frames(1, 1.0f);
+    EXPECT_TRUE(f.gameController->tipShine);
+  }
+}
+
+TEST(HintButton, NeverFlashesBeforeTheFirstWin) {
+  LevelFixture f(GameType::Time, 30);
+  f.Load(HintBoard());
+  f.Frames(40, 1.0f);
+  EXPECT_FALSE(f.gameController->tipShine);
+}
+
+}  // namespace
+}  // namespace gh

@@ -1,0 +1,192 @@
+// Level results: stars awarded only as an improvement, unlocks, the first win, the
+// win and lose panels and the lose panel's retry.
+#include <gtest/gtest.h>
+
+#include "platform/analytics_recorder.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_over.h"
+#include "scenes/ui_build.h"
+#include "support/level_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+LevelResultData Result(int32_t stars) {
+  LevelResultData r;
+  r.isWin = true;
+  r.levelName = "Building 5";
+  r.levelStars = stars;
+  return r;
+}
+
+class Results : public ::testing::Test {
+ protected:
+  Results() {
+    f.gameController->levelNumber = 4;
+    DataState::SetScore(0, false);
+  }
+  int32_t Stored() { return DataState::levelStars[LevelType::Building][4]; }
+  AnalyticsRecorder analytics;
+  LevelFixture f;
+};
+
+TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
+  struct Step {
+    int32_t stars, wantScore, wantStored;
+  };
+  const Step steps[] = {{2, 2, 2}, {3, 3, 3}, {3, 3, 3}, {1, 3, 3}};
+  for (const Step& s : steps) {
+    f.gameController->Win(Result(s.stars));
+    EXPECT_EQ(DataState::Score(), s.wantScore) << "win with " << s.stars;
+    EXPECT_EQ(Stored(), s.wantStored);
+  }
+  // The score reported with each level end is what that win added.
+  auto ends = analytics.Calls("profile", "EndProgression");
+  ASSERT_EQ(ends.size(), 4u);
+  std::vector<int64_t> earned;
+  for (const auto& e : ends)
+    for (const auto& r : e["parameters"]["earned"])
+      if (r["name"] == "Stars") earned.push_back(r["amount"].get<int64_t>());
+  EXPECT_EQ(earned, (std::vector<int64_t>{2, 1, 0, 0}));
+}
+
+TEST_F(Results, AWorseWinAfterABetterOneAwardsNothing) {
+  f.gameController->Win(Result(2));
+  f.gameController->Win(Result(1));
+  EXPECT_EQ(DataState::Score(), 2);
+  EXPECT_EQ(Stored(), 2);
+}
+
+TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
+  DataState::maxLevelOpen[LevelType::Building] = 4;
+  f.gameController->Win(Result(3));
+  EXPECT_EQ(DataState::maxLevelOpen[LevelType::Building], 5);
+  f.gameController->levelNumber = 2;
+  f.gameController->Win(Result(3));
+  EXPECT_EQ(DataState::maxLevelOpen[LevelType::Building], 5);
+}
+
+TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
+  ASSERT_FALSE(DataState::tutorial);
+  f.gameController->Win(Result(1));
+  EXPECT_TRUE(DataState::tutorial);
+  EXPECT_TRUE(f.gameController->mapUpdate);
+  EXPECT_TRUE(f.gameController->win);
+  auto saved = DataState::LoadSave();
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_TRUE(saved->tutorial);
+  EXPECT_EQ(saved->levelStars.at(LevelType::Building).at(4), 1);
+}
+
+TEST_F(Results, GameWideLevelNumbers) {
+  // The fixture's catalogue: 20 Building levels, 15 Garden levels.
+  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Building, 0), 1);
+  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Garden, 0), 21);
+  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Mining, 2), 38);
+}
+
+// Panels of a game-over canvas: titles and robots per section, three stars.
+struct Panels {
+  explicit Panels(Engine& e) {
+    e.BeginBatch();
+    SceneObject* canvas = ui::MakeCanvas(e, "GameOver", nullptr, 1);
+    controller = canvas->AddComponent<GameOverUICOntroller>();
+    controller->winPanel = e.CreateObject("Win", canvas);
+    controller->losePanel = e.CreateObject("Lose", canvas);
+    controller->winTextContainer = e.CreateObject("WinTexts", controller->winPanel);
+    controller->winRobotContainer = e.CreateObject("WinRobots", controller->winPanel);
+    controller->loseTextContainer = e.CreateObject("LoseTexts", controller->losePanel);
+    controller->loseRobotContainer = e.CreateObject("LoseRobots", controller->losePanel);
+    for (int i = 0; i < 5; ++i) {
+      for (SceneObject* c : {controller->winTextContainer, controller->loseTextContainer}) {
+        SceneObject* t = e.CreateObject("T", c);
+        t->AddComponent<Text>();
+        t->SetActive(false);
+      }
+      e.CreateObject("R", controller->winRobotContainer)->SetActive(false);
+      e.CreateObject("R", controller->loseRobotContainer)->SetActive(false);
+    }
+    for (int i = 0; i < 3; ++i) controller->winStars.push_back(e.CreateObject("Star", controller->winPanel));
+    SceneObject* retry = e.CreateObject("RetryButton", controller->losePanel);
+    lose = controller->losePanel->AddComponent<Lose>();
+    lose->retryButton = retry->AddComponent<Button>();
+    lose->retryButtonText = e.CreateObject("Caption", retry)->AddComponent<Text>();
+    controller->winPanel->SetActive(false);
+    controller->losePanel->SetActive(false);
+    e.EndBatch();
+  }
+  GameOverUICOntroller* controller = nullptr;
+  Lose* lose = nullptr;
+};
+
+TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  f.Frames(1);
+  Panels panels(f.engine);
+  DataState::levelStars[LevelType::Building][1] = 3;
+  f.gameController->levelNumber = 1;
+  f.gameController->Win(Result(2));
+  f.Frames(100);  // 1.67 s
+  EXPECT_FALSE(panels.controller->winPanel->activeSelf());
+  f.Frames(25);
+  ASSERT_TRUE(panels.controller->winPanel->activeSelf());
+  EXPECT_TRUE(panels.controller->winStars[0]->activeSelf());
+  EXPECT_TRUE(panels.controller->winStars[1]->activeSelf());
+  EXPECT_FALSE(panels.controller->winStars[2]->activeSelf());
+  SceneObject* title = panels.controller->winTextContainer->child(0);
+  EXPECT_TRUE(title->activeSelf());
+  EXPECT_EQ(title->GetComponent<Text>()->text, "Level 2");
+  EXPECT_TRUE(panels.controller->winRobotContainer->child(0)->activeSelf());
+  EXPECT_FALSE(panels.controller->winRobotContainer->child(1)->activeSelf());
+}
+
+TEST_F(Results, LosePanelRetriesWithHeartsAndOffersAVideoWithout) {
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  f.Frames(1);
+  Panels panels(f.engine);
+  f.gameController->Lose();
+  EXPECT_TRUE(panels.controller->losePanel->activeSelf());
+  EXPECT_EQ(panels.lose->retryButtonText->text, "Retry");
+  panels.controller->Hide();
+  DataState::SetHearts(0, false);
+  f.gameController->Lose();
+  EXPECT_EQ(panels.lose->retryButtonText->text, LocalizedText("WatchAdsImage"));
+  WeakRef<Player> before = f.player;
+  EXPECT_TRUE(panels.lose->retryButton->Press());
+  f.Frames(2);
+  EXPECT_EQ(Player::instance.get(), before.get()) << "no heart: the level is not restarted without a video";
+  EXPECT_EQ(f.Plays(SoundType::ButtonClick), 1u);
+}
+
+TEST_F(Results, RepeatReloadsTheLevelWithoutSpendingAHeart) {
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  f.Frames(1);
+  WeakRef<Player> before = f.player;
+  const int32_t hearts = DataState::Hearts();
+  f.gameController->Repeat();
+  f.Frames(2);
+  EXPECT_FALSE(before);
+  EXPECT_NE(Player::instance.get(), nullptr);
+  EXPECT_EQ(DataState::Hearts(), hearts);
+  EXPECT_EQ(f.Plays(SoundType::Reload), 1u);
+}
+
+TEST_F(Results, ResetLevelRestoresTheBoardUnlessWon) {
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}}}));
+  f.Frames(1);
+  f.Tap(0, 2);
+  f.gameController->ResetLevel();
+  EXPECT_EQ(f.TileAt(0, 2)->pathSide, FromMask(T));
+  f.Tap(0, 1);
+  for (int i = 0; i < 3; ++i) f.Tap(0, 2);
+  f.Frames(2);
+  ASSERT_TRUE(f.gameController->win);
+  f.gameController->ResetLevel();
+  EXPECT_EQ(f.TileAt(0, 2)->pathSide, FromMask(L)) << "a won board stays as it is";
+}
+
+}  // namespace
+}  // namespace gh
