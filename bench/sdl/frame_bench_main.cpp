@@ -1,7 +1,8 @@
 // Frame time of the level scene with the largest shipped board, through the SDL backend
 // with SDL's software renderer at 1080 x 1920 (offscreen, so no display is needed).
 //
-//   LevelFrameDraw   build the draw list and execute it (what every frame that moves costs)
+//   LevelFrameDraw   build the draw list, execute it and let the renderer finish the pixels
+//                    (SDL queues copies until a flush; what every frame that moves costs)
 //   LevelFrameIdle   a whole frame of an untouched level: step, build, compare, no drawing
 //   LevelFrameFull   a whole frame that draws: step, build, execute, present
 //
@@ -93,6 +94,7 @@ void LevelFrameDraw(benchmark::State& state) {
     list.Clear();
     gh::BuildDrawList(*f.engine, f.game.drawableWidth(), f.game.drawableHeight(), list);
     f.game.renderer().Execute(list);
+    SDL_RenderFlush(f.game.sdlRenderer());
   }
   state.counters["commands"] = static_cast<double>(list.commands.size());
   state.counters["sprites"] = f.game.renderer().stats().sprites;

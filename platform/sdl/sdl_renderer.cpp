@@ -13,9 +13,14 @@ constexpr uint64_t kTextTextureLifeFrames = 120;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-void Tint(SDL_Texture* t, const Color& c) {
+// Colour and opacity of one copy. A fully opaque picture drawn fully opaque needs no
+// blending: the software renderer then copies rows instead of mixing every pixel,
+// which is most of the cost of a full-screen background.
+void Tint(SDL_Texture* t, const Color& c, bool opaque = false) {
   SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
-  SDL_SetTextureAlphaMod(t, Channel(c.a));
+  const Uint8 alpha = Channel(c.a);
+  SDL_SetTextureAlphaMod(t, alpha);
+  SDL_SetTextureBlendMode(t, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 int HAlign(TextAlign a) {
@@ -57,18 +62,23 @@ void SdlRenderer::ClearCache() {
   stats_.textureCount = 0;
 }
 
-SDL_Texture* SdlRenderer::Upload(const Image& img) {
+SDL_Texture* SdlRenderer::Upload(const Image& img, bool* opaque) {
   if (img.empty()) return nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width,
-                                     img.height);
-  if (!t) {
-    LogError("renderer: cannot make a {} x {} texture: {}", img.width, img.height, SDL_GetError());
-    return nullptr;
-  }
   std::vector<Uint32> px(img.pixels.size());
+  bool allOpaque = true;
   for (size_t i = 0; i < px.size(); ++i) {
     const Rgba& c = img.pixels[i];
     px[i] = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+    allOpaque = allOpaque && c.a == 255;
+  }
+  if (opaque) *opaque = allOpaque;
+  // An opaque picture is kept without alpha, in the window surface's own layout, so the
+  // software renderer copies it row by row (backgrounds cover the whole screen).
+  SDL_Texture* t = SDL_CreateTexture(renderer_, allOpaque && opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+  if (!t) {
+    LogError("renderer: cannot make a {} x {} texture: {}", img.width, img.height, SDL_GetError());
+    return nullptr;
   }
   SDL_UpdateTexture(t, nullptr, px.data(), img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -99,11 +109,12 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, in
     return &*best;
   }
   Uint64 start = SDL_GetPerformanceCounter();
-  SDL_Texture* tex = Upload(RenderSpriteArt(*e.art, w, h, q));
+  bool opaque = false;
+  SDL_Texture* tex = Upload(RenderSpriteArt(*e.art, w, h, q), &opaque);
   rasterMsThisFrame_ += 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
   if (!tex) return nullptr;
-  list.push_back({tex, w, h, frame_});
+  list.push_back({tex, w, h, frame_, opaque});
   exact = true;
   return &list.back();
 }
@@ -136,7 +147,7 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
     const int q = static_cast<int>((4 - k % 4) % 4);
     const Texture* t = SpriteTexture(e, w, h, q, exact);
     if (!t) return;
-    Tint(t->texture, s.color);
+    Tint(t->texture, s.color, t->opaque);
     const int tw = q % 2 ? h : w, th = q % 2 ? w : h;
     if (exact) {
       SDL_Rect dst{static_cast<int>(std::lround(s.center.x - tw / 2.0f)),
@@ -151,7 +162,7 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
   }
   const Texture* t = SpriteTexture(e, w, h, 0, exact);
   if (!t) return;
-  Tint(t->texture, s.color);
+  Tint(t->texture, s.color);  // a turned picture has transparent corners
   SDL_FRect dst{s.center.x - s.size.x / 2, s.center.y - s.size.y / 2, s.size.x, s.size.y};
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
 }
@@ -237,6 +248,20 @@ void SdlRenderer::DrawTextCommand(const DrawText& t) {
   }
 }
 
+bool SdlRenderer::CoversScreen(const DrawCommand& cmd, int screenW, int screenH) {
+  if (cmd.kind != DrawCommand::Kind::Sprite || !clips_.empty()) return false;
+  const DrawSprite& s = cmd.sprite;
+  if (s.color.a < 1 || NormalizedDegrees(s.rotationDegrees) != 0 || s.sliceBorder > 0) return false;
+  const int w = Whole(s.size.x), h = Whole(s.size.y);
+  const long left = std::lround(s.center.x - w / 2.0f), top = std::lround(s.center.y - h / 2.0f);
+  if (left > 0 || top > 0 || left + w < screenW || top + h < screenH) return false;
+  auto it = sprites_.find(s.sprite);
+  if (it == sprites_.end() || !it->second.art) return false;
+  for (const Texture& t : it->second.textures[0])
+    if (t.w == w && t.h == h) return t.opaque;
+  return false;  // not made yet: clear this once
+}
+
 void SdlRenderer::SetClip() {
   if (clips_.empty()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -252,9 +277,15 @@ void SdlRenderer::Execute(const DrawList& list) {
   incomplete_ = false;
   clips_.clear();
   SetClip();
-  for (const DrawCommand& cmd : list.commands) {
+  int screenW = 0, screenH = 0;
+  SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const DrawCommand& cmd = list.commands[i];
     switch (cmd.kind) {
       case DrawCommand::Kind::Clear: {
+        // A camera's clear under a background that covers the whole screen opaquely is
+        // never seen; skipping it saves a pass over every pixel.
+        if (i + 1 < list.commands.size() && CoversScreen(list.commands[i + 1], screenW, screenH)) break;
         const Color& c = cmd.clearColor;
         SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), 255);
         SDL_RenderClear(renderer_);

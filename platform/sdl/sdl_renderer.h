@@ -57,6 +57,7 @@ class SdlRenderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     uint64_t lastFrame = 0;
+    bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
   };
   struct SpriteEntry {
     std::optional<SpriteArt> art;
@@ -72,8 +73,9 @@ class SdlRenderer {
   // The texture of `e` at w x h turned `q` quarter turns; `exact` false when a
   // nearby size stood in.
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
-  SDL_Texture* Upload(const Image& img);
+  SDL_Texture* Upload(const Image& img, bool* opaque = nullptr);
   void SetClip();
+  bool CoversScreen(const DrawCommand& cmd, int screenW, int screenH);
   void Evict();
 
   SDL_Renderer* renderer_;

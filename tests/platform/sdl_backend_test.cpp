@@ -140,6 +140,28 @@ TEST_F(SdlBackendTest, AnEndWireTurnedAQuarterCounterClockwisePointsLeft) {
   EXPECT_GT(inHalf(frame, true), 2 * inHalf(frame, false));
 }
 
+// An opaque full-screen background is copied, not blended, and the clear under it is
+// skipped once the renderer knows the picture is opaque: the frame is the art, exactly.
+TEST_F(SdlBackendTest, AnOpaqueBackgroundIsTheWholeFrame) {
+  auto art = ResolveSprite("LevelBackground", "Garden", 0);
+  ASSERT_TRUE(art);
+  Image expected = RenderSpriteArt(*art, 540, 960);
+  DrawCommand clear = Clear();
+  clear.clearColor = {1, 0, 0, 1};
+  DrawList list;
+  list.commands = {clear, Sprite("LevelBackground@Garden", {270, 480}, {540, 960})};
+  for (int pass = 0; pass < 2; ++pass) {
+    Image frame = Draw(list);
+    int differ = 0;
+    for (size_t i = 0; i < frame.pixels.size(); ++i) differ += !Near(frame.pixels[i], expected.pixels[i], 0);
+    EXPECT_EQ(differ, 0) << "pass " << pass;
+  }
+  // Half transparent, it blends with what the clear left.
+  list.commands[1].sprite.color.a = 0.5f;
+  Image blended = Draw(list);
+  EXPECT_TRUE(Near(blended.at(270, 480), Over({255, 0, 0, 255}, expected.at(270, 480), {1, 1, 1, 0.5f}), 2));
+}
+
 TEST_F(SdlBackendTest, TurningSpritesAndClippingAndUnknownKeys) {
   DrawList list;
   DrawCommand clip;
