@@ -1,0 +1,159 @@
+#include "menus/menu_out.h"
+
+#include <gtest/gtest.h>
+
+#include "menus/all_canvas.h"
+#include "menus/inner_menu.h"
+#include "menus/menu_fixture.h"
+
+namespace gh {
+namespace {
+
+using testing::MenuFixture;
+
+class MenuOutTest : public ::testing::Test {
+ protected:
+  MenuOutTest() {
+    for (LevelType t : kAllLevelTypes) {
+      DataState::isSectionOpen[t] = false;
+      DataState::maxLevelOpen[t] = 0;
+    }
+    DataState::isSectionOpen[LevelType::Building] = true;
+  }
+  MenuOut* Open() {
+    f.Open(OutMenuTemplate());
+    return MenuOut::Instance.get();
+  }
+  static SceneObject* LockOf(SceneObject* page) { return page->child(0)->child(0); }
+  static SceneObject* CardOf(SceneObject* page) { return page->child(0); }
+
+  MenuFixture f;
+};
+
+TEST_F(MenuOutTest, OnlyTheFirstSectionOpenShowsItWithTheOthersLocked) {
+  DataState::maxLevelOpen[LevelType::Building] = 12;
+  MenuOut* menu = Open();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Levels.size(), 5u);
+  EXPECT_EQ(menu->nowPanelInView, 0);
+  EXPECT_EQ(menu->arrowLeft->color.a, 0);
+  EXPECT_EQ(menu->arrowRight->color.a, 1);
+  EXPECT_FALSE(LockOf(menu->Levels[0])->activeSelf());
+  for (size_t k = 1; k < 5; ++k) EXPECT_TRUE(LockOf(menu->Levels[k])->activeSelf()) << k;
+  EXPECT_EQ(menu->levelNameText->text, LocalizedText("Building"));
+  EXPECT_NE(menu->levelNameText->text, "Building");  // the shipped name, not the key
+  EXPECT_EQ(menu->levelFinishedCount->text, "12/40");
+  EXPECT_EQ(menu->heartsText->text, std::to_string(DataState::Hearts()));
+  EXPECT_EQ(menu->scoreText->text, std::to_string(DataState::Score()));
+  EXPECT_TRUE(menu->timer.running());
+}
+
+TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
+  DataState::isSectionOpen[LevelType::Garden] = true;
+  DataState::maxLevelOpen[LevelType::Building] = 40;
+  DataState::maxLevelOpen[LevelType::Garden] = 3;
+  MenuOut* menu = Open();
+  EXPECT_EQ(menu->nowPanelInView, 1);
+  EXPECT_EQ(menu->levelNameText->text, LocalizedText("Garden"));
+  EXPECT_EQ(menu->levelFinishedCount->text, "3/40");
+  EXPECT_FALSE(LockOf(menu->Levels[1])->activeSelf());
+  EXPECT_TRUE(LockOf(menu->Levels[2])->activeSelf());
+}
+
+TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
+  MenuOut* menu = Open();
+  menu->PanelInView(2);
+  const size_t before = f.Plays(SoundType::NotEnoght);
+  f.Tap(CardOf(menu->Levels[2]));  // the tap lands on the lock, the card takes it
+  EXPECT_EQ(f.Plays(SoundType::NotEnoght), before + 1);
+  EXPECT_FALSE(f.gameController->menuActive || f.gameController->menuEnabled);
+  f.Seconds(1);
+  EXPECT_TRUE(MenuOut::Instance);
+  EXPECT_EQ(menu->content->transform().localPosition.y, 0);
+  EXPECT_TRUE(menu->timer.running());
+}
+
+TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
+  DataState::isSectionOpen[LevelType::Garden] = true;
+  MenuOut* menu = Open();
+  f.gameController->outMenu = menu->object();
+  WeakRef<SceneObject> carousel(menu->object());
+  f.Tap(CardOf(menu->Levels[1]));
+  EXPECT_FALSE(menu->timer.running());
+  f.Frames(3);  // the flow's two-frame handshake
+  ASSERT_TRUE(InnerMenu::Instance);
+  EXPECT_EQ(InnerMenu::Instance->levelType, LevelType::Garden);
+  EXPECT_TRUE(carousel);
+  EXPECT_LT(menu->content->transform().localPosition.y, 0);  // on its way down
+  f.Seconds(0.5f);
+  EXPECT_FALSE(carousel);
+  EXPECT_TRUE(InnerMenu::Instance);
+}
+
+TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {
+  DataState::isSectionOpen[LevelType::Garden] = true;
+  DataState::maxLevelOpen[LevelType::Building] = 40;
+  MenuOut* menu = Open();
+  ASSERT_EQ(menu->nowPanelInView, 1);
+  const Vec2 start = MenuFixture::CenterOf(CardOf(menu->Levels[1]));
+  f.engine.input().PressPointer(start);
+  f.Frames(1);
+  f.engine.input().MovePointer({start.x - 60, start.y});
+  f.Frames(1);  // still dragging: the page and its texts have changed
+  EXPECT_EQ(menu->nowPanelInView, 2);
+  EXPECT_EQ(menu->levelNameText->text, LocalizedText("Mining"));
+  EXPECT_EQ(menu->levelFinishedCount->text, "0/40");
+  f.engine.input().ReleasePointer({start.x - 60, start.y});
+  f.Frames(1);
+  EXPECT_FALSE(f.gameController->menuActive);  // a swipe never opens the section under it
+}
+
+TEST_F(MenuOutTest, ArrowClickFollowsWithTheTexts) {
+  MenuOut* menu = Open();
+  menu->PageBy(1);
+  EXPECT_EQ(menu->levelNameText->text, LocalizedText("Garden"));
+}
+
+TEST_F(MenuOutTest, BackReturnsToTheStartScreen) {
+  f.engine.RegisterScene("Logo", [](Engine&) {});
+  f.engine.RegisterScene("StartScene", [](Engine&) {});
+  f.engine.LoadSceneNow("StartScene");
+  MenuOut* menu = Open();
+  f.gameController->outMenu = menu->object();
+  WeakRef<SceneObject> carousel(menu->object());
+  menu->Back();
+  f.Frames(1);
+  EXPECT_FALSE(carousel);
+}
+
+TEST_F(MenuOutTest, ResourcesFollowTheFlowController) {
+  MenuOut* menu = Open();
+  DataState::SetScore(33, false);
+  DataState::SetHearts(4, false);
+  f.gameController->UpdateResourcesValues();
+  EXPECT_EQ(menu->scoreText->text, "33");
+  EXPECT_EQ(menu->heartsText->text, "4");
+}
+
+TEST(AllCanvasTest, TheFirstHolderOfEachKindSurvivesAndLaterCopiesGo) {
+  MenuFixture f;
+  f.engine.RegisterScene("A", [](Engine& e) {
+    BuildAllCanvas(e);
+    e.CreateObject("Copy")->AddComponent<AllCanvas>();
+    BuildAllCanvas1(e);
+  });
+  f.engine.LoadSceneNow("A");
+  SceneObject* first = AllCanvas::instance->object();
+  SceneObject* first1 = AllCanvas1::instance->object();
+  EXPECT_EQ(first->name(), "AllCanvas");
+  EXPECT_EQ(f.engine.FindObject("Copy"), nullptr);
+  f.engine.LoadSceneNow("A");  // the scene brings its own holders again
+  EXPECT_EQ(AllCanvas::instance->object(), first);
+  EXPECT_EQ(AllCanvas1::instance->object(), first1);
+  int holders = 0;
+  for (SceneObject* o : f.engine.RootObjects()) holders += (o->GetComponent<AllCanvas>() != nullptr) ? 1 : 0;
+  EXPECT_EQ(holders, 1);
+}
+
+}  // namespace
+}  // namespace gh
