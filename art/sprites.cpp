@@ -121,6 +121,14 @@ WirePick PickWire(const SidePattern& pattern) {
   return {WireShape::None, 0};
 }
 
+WirePick PickWireAtAngle(const SidePattern& pathSide, float angleDegrees) {
+  // Shown turned counter-clockwise by the angle, the image must hold the pattern turned
+  // back clockwise by the same amount.
+  int quarters = static_cast<int>(std::lround(angleDegrees / 90.0f));
+  quarters = ((quarters % 4) + 4) % 4;
+  return PickWire(TurnClockwise(pathSide, quarters));
+}
+
 std::optional<SpriteId> WireSprite(WireShape shape) {
   if (shape == WireShape::None) return std::nullopt;
   return static_cast<SpriteId>(static_cast<int>(SpriteId::WireEnd) + static_cast<int>(shape) - 1);

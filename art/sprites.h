@@ -108,6 +108,12 @@ struct WirePick {
 // Which shape draws `pattern`, and how far to turn it. A pattern with no open side is
 // WireShape::None (a blank cell).
 WirePick PickWire(const SidePattern& pattern);
+// For a tile whose level data gives `pathSide` at its starting `angleDegrees` (0, 90, 180
+// or 270; positive angles turn counter-clockwise as the player sees the board): the shape,
+// and the clockwise quarter turns to bake into its wire, glow (or rotor) image, so that the
+// image shown turned by the tile's angle shows `pathSide`. Angles off the quarter grid are
+// rounded to the nearest quarter.
+WirePick PickWireAtAngle(const SidePattern& pathSide, float angleDegrees);
 // The base wire, the glow overlay and the source's rotating part of a shape
 // (nullopt for WireShape::None).
 std::optional<SpriteId> WireSprite(WireShape shape);

@@ -195,6 +195,29 @@ TEST(Sprites, PickWireCoversEveryPatternAndTurnsTheRightWay) {
   EXPECT_EQ(WireSprite(WireShape::None), std::nullopt);
 }
 
+TEST(Sprites, TileImagesShowTheirPatternAtTheirStartingAngle) {
+  // A tile of the level data: pattern as placed at its angle. Its image turned by that
+  // angle (counter-clockwise on screen) must be open exactly where the pattern says.
+  for (int mask = 1; mask < 16; ++mask)
+    for (int angle : {0, 90, 180, 270}) {
+      SidePattern placed = {(mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0};
+      WirePick pick = PickWireAtAngle(placed, static_cast<float>(angle));
+      ASSERT_NE(pick.shape, WireShape::None);
+      Image baked = RotateQuarterTurns(RenderSprite(*WireSprite(pick.shape), 48, MenuPalette()), pick.quarterTurns);
+      Image shown = RotateQuarterTurns(baked, -angle / 90);
+      auto edges = EdgeAlpha(shown);
+      for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(edges[k] == 255, placed[k]) << "mask " << mask << " angle " << angle << " side " << k;
+    }
+  // A quarter turn of play (angle - 90, pattern one place clockwise) keeps the same image.
+  SidePattern p = {true, true, false, false};
+  SidePattern turned = {false, true, true, false};
+  WirePick a = PickWireAtAngle(p, 180), b = PickWireAtAngle(turned, 90);
+  EXPECT_EQ(a.shape, b.shape);
+  EXPECT_EQ(a.quarterTurns, b.quarterTurns);
+  EXPECT_EQ(PickWireAtAngle(p, -90).quarterTurns, PickWireAtAngle(p, 270).quarterTurns);
+}
+
 TEST(Sprites, QuarterTurnsAreExactAndClockwise) {
   Image img(3, 2);
   img.at(0, 0) = {1, 0, 0, 255};  // top left

@@ -117,7 +117,7 @@ Image BoardSheet(const Palette& pal) {
 }
 
 Image UiSheet(const Palette& pal) {
-  Image sheet = RenderSpriteSized(SpriteId::MenuBackground, 1000, 1000, pal);
+  Image sheet = RenderSpriteSized(SpriteId::MenuBackground, 1000, 1160, pal);
   int x = 20, y = 20;
   Blit(sheet, RenderSpriteSized(SpriteId::Panel, 460, 340, pal), x, y);
   Blit(sheet, RenderSprite(SpriteId::ButtonPrimary, 90, pal), x + 95, y + 220);
@@ -164,6 +164,67 @@ Image UiSheet(const Palette& pal) {
     Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 40, pal), cx + 4, cy + 98);
     Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 24, pal), cx + 56, cy + 106);
   }
+  return sheet;
+}
+
+// Two mock screens at half a phone's resolution: a level and the section menu, to judge
+// the whole look rather than single sprites.
+Image ScreensSheet(const Palette& pal) {
+  const int W = 540, H = 960;
+  Image sheet(2 * W + 20, H, {20, 20, 30, 255});
+  Image level = RenderSpriteSized(SpriteId::LevelBackground, W, H, pal);
+  Blit(level, RenderSpriteSized(SpriteId::PanelDark, W - 20, 80, pal), 10, 14);
+  Blit(level, RenderSprite(SpriteId::CounterPill, 52, pal), 24, 28);
+  Blit(level, RenderSprite(SpriteId::Heart, 44, pal), 30, 32);
+  Blit(level, RenderSprite(SpriteId::CounterPill, 52, pal), 190, 28);
+  Blit(level, RenderSprite(SpriteId::StarFull, 44, pal), 196, 32);
+  Blit(level, RenderSprite(SpriteId::IconClock, 40, pal), 370, 34);
+  Blit(level, RenderSprite(SpriteId::IconPause, 40, pal), 470, 34);
+  // A 6 x 8 board fitting the width, lit from the source along the top row.
+  const int cols = 6, rows = 8, tile = (W - 20) / cols;
+  const int bx = 10, by = 130;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      int type = 2;
+      SidePattern s = {false, true, false, true};
+      bool on = false;
+      if (r == 0 && c == 0) { type = 5; s = {false, true, false, false}; on = true; }
+      else if (r == 0 && c < 5) { on = true; }
+      else if (r == 0 && c == 5) { type = 6; s = {false, false, false, true}; on = true; }
+      else if ((r * 7 + c * 3) % 9 == 0) { type = 0; }
+      else if ((r + c) % 3 == 0) { s = {true, true, false, false}; }
+      else if ((r * c) % 4 == 1) { s = {true, true, true, false}; }
+      else if (r == 6 && c == 2) { type = 6; s = {true, false, false, false}; }
+      else if ((r + 2 * c) % 5 == 0) { s = {true, false, true, false}; }
+      Blit(level, Cell(pal, type, s, on, tile), bx + c * tile, by + r * tile);
+    }
+  Blit(level, RenderSprite(SpriteId::TipCube, tile, pal), bx + 3 * tile, by + 2 * tile);
+  const SpriteId bottom[] = {SpriteId::IconBack, SpriteId::IconHint, SpriteId::IconRetry};
+  for (int i = 0; i < 3; ++i) {
+    int cx = 70 + i * 170;
+    Blit(level, RenderSprite(SpriteId::ButtonRound, 100, pal), cx, 840);
+    Blit(level, RenderSprite(bottom[i], 80, pal), cx + 10, 846);
+  }
+  Blit(sheet, level, 0, 0);
+
+  Image menu = RenderSpriteSized(SpriteId::MenuBackground, W, H, pal);
+  Blit(menu, RenderSpriteSized(SpriteId::PanelDark, W - 20, 80, pal), 10, 14);
+  Blit(menu, RenderSprite(SpriteId::CounterPill, 52, pal), 24, 28);
+  Blit(menu, RenderSprite(SpriteId::Heart, 44, pal), 30, 32);
+  Blit(menu, RenderSprite(SpriteId::CounterPill, 52, pal), 190, 28);
+  Blit(menu, RenderSprite(SpriteId::StarFull, 44, pal), 196, 32);
+  Blit(menu, RenderSprite(SpriteId::SectionCard, 520, pal), (W - 390) / 2, 150);
+  Blit(menu, RenderSprite(SpriteId::IconArrowLeft, 70, pal), 4, 380);
+  Blit(menu, RenderSprite(SpriteId::IconArrowRight, 70, pal), W - 74, 380);
+  Blit(menu, RenderSprite(SpriteId::ButtonPrimary, 110, pal), (W - 330) / 2, 700);
+  Blit(menu, RenderSprite(SpriteId::IconPlay, 80, pal), (W - 80) / 2, 708);
+  const SpriteId row[] = {SpriteId::IconHome, SpriteId::IconMap, SpriteId::IconShop, SpriteId::IconSettings};
+  for (int i = 0; i < 4; ++i) {
+    int cx = 40 + i * 125;
+    Blit(menu, RenderSprite(SpriteId::ButtonRound, 96, pal), cx, 840);
+    Blit(menu, RenderSprite(row[i], 76, pal), cx + 10, 846);
+  }
+  Blit(sheet, menu, W + 20, 0);
   return sheet;
 }
 
@@ -226,7 +287,7 @@ void WriteWav(const std::string& path, const SoundClip& clip) {
 int main(int argc, char** argv) {
   using namespace gh;
   if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(stderr, "usage: artsheet OUTDIR\n  writes <palette>-{board,ui,world}.png and <cue>.wav into OUTDIR\n");
+    std::fprintf(stderr, "usage: artsheet OUTDIR\n  writes <palette>-{board,ui,world,screens}.png and <cue>.wav into OUTDIR\n");
     return argc == 2 ? 0 : 2;
   }
   if (std::string(argv[1]) == "--time") {
@@ -253,7 +314,7 @@ int main(int argc, char** argv) {
   for (LevelType t : kAllLevelTypes) palettes.push_back({LevelTypeName(t).data(), &PaletteFor(t)});
   for (const auto& p : palettes) {
     const std::pair<const char*, Image (*)(const Palette&)> kinds[] = {
-        {"board", BoardSheet}, {"ui", UiSheet}, {"world", WorldSheet}};
+        {"board", BoardSheet}, {"ui", UiSheet}, {"world", WorldSheet}, {"screens", ScreensSheet}};
     for (auto [kind, draw] : kinds) {
       std::string path = (out / (std::string(p.name) + "-" + kind + ".png")).string();
       if (!WritePng(path, draw(*p.pal))) return 1;
