@@ -14,8 +14,6 @@ namespace {
 
 constexpr Color kBackdrop{0.03f, 0.04f, 0.07f, 0.97f};
 constexpr Color kScreenGlyph{0.92f, 0.95f, 1.0f, 0.9f};
-constexpr Color kTrack{1, 1, 1, 0.14f};
-constexpr Color kFill = Color::Hex(0xFFC53D);
 constexpr Color kCaption{0.9f, 0.93f, 1.0f, 1.0f};
 constexpr Color kOnButton = Color::Hex(0x1D2433);
 
@@ -152,13 +150,13 @@ void DesktopAdsProvider::EnsurePanel() {
   glyph->raycastTarget = false;
 
   SceneObject* track = Rect(e, back, "AdsVideoProgress", {0.5f, 0.5f}, {880, 26}, {0, -160});
-  Picture(track, "", kTrack)->raycastTarget = false;
+  Picture(track, "PanelDark", {1, 1, 1, 1}, 13)->raycastTarget = false;
   progressFill_ = e.CreateObject("AdsVideoProgressFill", track);
   auto* fill = progressFill_->AddComponent<RectTransform>();
   fill->anchorMin = {0, 0};
   fill->anchorMax = {0, 1};
   fill->sizeDelta = {0, 0};
-  Picture(progressFill_, "", kFill)->raycastTarget = false;
+  Picture(progressFill_, "ButtonPrimary", {1, 1, 1, 1}, 13)->raycastTarget = false;
 
   caption_ = Label(Rect(e, back, "AdsVideoCaption", {0.5f, 0.5f}, {900, 130}, {0, -290}), 56, kCaption, false);
 

@@ -25,10 +25,10 @@ constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
 
 // A round video mark in the button's top-right corner: the button pays with a video.
 SceneObject* VideoBadge(Engine& engine, SceneObject* button, const std::string& name, const Palette& pal) {
-  SceneObject* badge = MakeRect(engine, button, name, {1, 1}, {86, 86}, {-14, -10});
-  UiImage* back = ui::AddImage(badge, "ButtonRound", pal.secondary);
+  SceneObject* badge = MakeRect(engine, button, name, {1, 1}, {92, 78}, {-16, -8});
+  UiImage* back = ui::AddImage(badge, "PanelDark", {}, 22);
   back->raycastTarget = false;
-  SceneObject* glyph = MakeRect(engine, badge, name + "Glyph", kCenter, {52, 52}, {});
+  SceneObject* glyph = MakeRect(engine, badge, name + "Glyph", kCenter, {50, 50}, {});
   UiImage* icon = ui::AddImage(glyph, "IconVideo", pal.textOnAccent);
   icon->raycastTarget = false;
   icon->preserveAspect = true;
@@ -132,12 +132,10 @@ SceneObject* BuildLoadingAdsPanel(Engine& engine, SceneObject* canvasParent) {
   ui::AddImage(panel, "", kDim);
   SceneObject* box = MakeRect(engine, panel, "LoadingAdsBox", kCenter, {720, 460}, {});
   ui::AddImage(box, "Panel", {}, 56);
-  SceneObject* ring = MakeRect(engine, box, "LoadingAdsSpinner", kTop, {170, 170}, {0, -150});
+  SceneObject* ring = MakeRect(engine, box, "LoadingAdsSpinner", kTop, {180, 180}, {0, -160});
   UiImage* spin = ui::AddImage(ring, "IconRetry", pal.accent);
   spin->raycastTarget = false;
   spin->preserveAspect = true;
-  SceneObject* video = MakeRect(engine, ring, "LoadingAdsVideo", kCenter, {70, 70}, {});
-  ui::AddImage(video, "IconVideo", pal.accentDark)->raycastTarget = false;
   Text* label = ui::MakeText(engine, box, "LoadingAdsText", LocalizedText("LoadingVideo"), kBottom, {640, 140},
                              {0, 110}, 58, pal.textOnPanel, TextAlign::Center, true);
   auto* spinner = panel->AddComponent<LoadingAdsSpinner>();
