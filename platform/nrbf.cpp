@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -84,29 +86,66 @@ size_t DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp) {
 // ---------------------------------------------------------------------------------------------
 // Writer
 
-void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+// Appends to a byte vector through a raw cursor: the vector grows in large steps and is cut
+// to the written size at the end, so a record costs a few stores, not a push_back per byte.
+class Out {
+ public:
+  explicit Out(std::vector<uint8_t>& v) : v_(v), n_(v.size()) {}
+  ~Out() { v_.resize(n_); }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
 
-void PutLE(std::vector<uint8_t>& out, uint64_t v, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  uint8_t* Grab(size_t k) {
+    if (n_ + k > v_.size()) v_.resize(std::max(v_.size() * 2, n_ + k + 4096));
+    uint8_t* p = v_.data() + n_;
+    n_ += k;
+    return p;
+  }
+  void Bytes(const void* p, size_t k) {
+    if (k) std::memcpy(Grab(k), p, k);
+  }
+
+ private:
+  std::vector<uint8_t>& v_;
+  size_t n_;
+};
+
+void PutU8(Out& out, uint8_t v) { *out.Grab(1) = v; }
+
+void PutLE(Out& out, uint64_t v, size_t bytes) {
+  uint8_t* p = out.Grab(bytes);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, bytes);
+  } else {
+    for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
 }
 
-void PutI32(std::vector<uint8_t>& out, int32_t v) { PutLE(out, static_cast<uint32_t>(v), 4); }
+void PutI32(Out& out, int32_t v) { PutLE(out, static_cast<uint32_t>(v), 4); }
 
-void PutString(std::vector<uint8_t>& out, std::string_view s) {
+void PutString(Out& out, std::string_view s) {
   if (s.size() > INT32_MAX) throw std::invalid_argument("nrbf: string longer than 2 GiB");
   auto n = static_cast<uint32_t>(s.size());
   while (n >= 0x80) {
-    out.push_back(static_cast<uint8_t>(n | 0x80));
+    PutU8(out, static_cast<uint8_t>(n | 0x80));
     n >>= 7;
   }
-  out.push_back(static_cast<uint8_t>(n));
-  out.insert(out.end(), s.begin(), s.end());
+  PutU8(out, static_cast<uint8_t>(n));
+  out.Bytes(s.data(), s.size());
 }
 
 class Writer {
  public:
   Writer(const Document& doc, std::vector<uint8_t>& out)
-      : doc_(doc), out_(out), ids_(doc.objects.size(), 0), libraryIds_(doc.libraries.size(), 0) {}
+      : doc_(doc), out_(out), ids_(doc.objects.size(), 0), libraryIds_(doc.libraries.size(), 0),
+        nameKey_(doc.layouts.size()) {
+    // The formatter reuses a layout by the class name; number the distinct names once so that the
+    // lookup per record is an index, not a hash of a long generic type name.
+    std::unordered_map<std::string_view, uint32_t> names;
+    for (size_t i = 0; i < doc.layouts.size(); ++i)
+      nameKey_[i] = names.emplace(doc.layouts[i].name, static_cast<uint32_t>(names.size())).first->second;
+    written_.resize(names.size());
+  }
 
   void Run() {
     if (doc_.root >= doc_.objects.size()) throw std::invalid_argument("nrbf: the document has no root");
@@ -137,8 +176,9 @@ class Writer {
 
  private:
   struct Written {
-    int32_t id;
-    uint32_t layout;
+    bool any = false;
+    int32_t id = 0;
+    uint32_t layout = 0;
   };
 
   const Object& Obj(ObjectIndex i) const {
@@ -188,7 +228,8 @@ class Writer {
       if (v.kind != ValueKind::Object) continue;
       const Object& m = Obj(v.object);
       if (m.kind == ObjectKind::Class) EnsureLibrary(Layout(m).library);
-      if (m.kind == ObjectKind::Array && m.elementType.binary == BinaryType::Class) EnsureLibrary(m.elementType.library);
+      if (m.kind == ObjectKind::Array && doc_.ArrayOf(m).elementType.binary == BinaryType::Class)
+        EnsureLibrary(doc_.ArrayOf(m).elementType.library);
     }
   }
 
@@ -222,11 +263,11 @@ class Writer {
       throw std::invalid_argument("nrbf: member values do not match the layout of " + layout.name);
     EnsureMemberLibraries(o, layout);
 
-    auto it = written_.find(layout.name);
-    if (it != written_.end() && (it->second.layout == o.layout || Compatible(doc_.layouts[it->second.layout], layout))) {
+    Written& seen = written_[nameKey_[o.layout]];
+    if (seen.any && (seen.layout == o.layout || Compatible(doc_.layouts[seen.layout], layout))) {
       PutU8(out_, static_cast<uint8_t>(RecordType::ClassWithId));
       PutI32(out_, id);
-      PutI32(out_, it->second.id);
+      PutI32(out_, seen.id);
     } else {
       bool system = layout.library == kNoLibrary;
       RecordType type = layout.typed ? (system ? RecordType::SystemClassWithMembersAndTypes
@@ -242,7 +283,7 @@ class Writer {
         for (const MemberType& t : layout.memberTypes) PutTypeInfo(t);
       }
       if (!system) PutI32(out_, libraryIds_[layout.library]);
-      written_[layout.name] = Written{id, o.layout};
+      seen = Written{true, id, o.layout};
     }
 
     for (size_t i = 0; i < count; ++i) {
@@ -263,7 +304,7 @@ class Writer {
       if (bits > 0x10FFFF) throw std::invalid_argument("nrbf: Char out of range");
       std::string s;
       AppendUtf8(s, static_cast<uint32_t>(bits));
-      out_.insert(out_.end(), s.begin(), s.end());
+      out_.Bytes(s.data(), s.size());
     } else if (type == PrimitiveType::Decimal) {
       PutString(out_, doc_.decimals.at(bits));
     } else {
@@ -290,7 +331,7 @@ class Writer {
       if (isNew) {
         PutU8(out_, static_cast<uint8_t>(RecordType::BinaryObjectString));
         PutI32(out_, id);
-        PutString(out_, o.text);
+        PutString(out_, doc_.TextOf(o));
       } else {
         PutReference(id);
       }
@@ -327,7 +368,9 @@ class Writer {
   }
 
   void WriteArray(ObjectIndex index, int32_t id) {
-    const Object& a = doc_.objects[index];
+    const Object& o = doc_.objects[index];
+    if (o.info >= doc_.arrays.size()) throw std::invalid_argument("nrbf: an array object has no array info");
+    const ArrayInfo& a = doc_.arrays[o.info];
     const MemberType& elem = a.elementType;
     uint64_t total = 1;
     for (int32_t len : a.lengths) {
@@ -335,7 +378,7 @@ class Writer {
       total *= static_cast<uint64_t>(len);
       if (total > INT32_MAX) throw std::invalid_argument("nrbf: array too large");
     }
-    if (a.lengths.empty() || total != a.values.size()) throw std::invalid_argument("nrbf: array items do not match its lengths");
+    if (a.lengths.empty() || total != o.values.size()) throw std::invalid_argument("nrbf: array items do not match its lengths");
     bool offsetShape = a.shape == ArrayShape::SingleOffset || a.shape == ArrayShape::JaggedOffset ||
                        a.shape == ArrayShape::RectangularOffset;
     if (offsetShape && a.lowerBounds.size() != a.lengths.size())
@@ -387,13 +430,14 @@ class Writer {
   }
 
   const Document& doc_;
-  std::vector<uint8_t>& out_;
+  Out out_;
   int32_t nextId_ = 1;
   ObjectIndex previous_ = kNoObject;
   std::vector<int32_t> ids_;
   std::vector<int32_t> libraryIds_;
   std::vector<ObjectIndex> queue_;
-  std::unordered_map<std::string_view, Written> written_;
+  std::vector<uint32_t> nameKey_;  // per layout: the number of its class name
+  std::vector<Written> written_;   // per class name: the record that last defined its layout
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -428,7 +472,11 @@ Expect ExpectFor(BinaryType t) {
 class Reader {
  public:
   Reader(std::span<const uint8_t> data, const ReadLimits& limits)
-      : data_(data), limits_(limits), slotBudget_(limits.slotsPerByte * data.size() + 1024) {}
+      : data_(data), limits_(limits), slotBudget_(limits.slotsPerByte * data.size() + 1024) {
+    // The formatter's smallest records take about 9 bytes; a little headroom avoids regrowth.
+    doc_.objects.reserve(data.size() / 24 + 16);
+    ids_.reserve(data.size() / 24 + 16);
+  }
 
   Document Run() {
     if (data_.empty()) Fail(0, "the stream is empty");
@@ -468,21 +516,35 @@ class Reader {
     if (pos_ != data_.size())
       Fail(pos_, fmt::format("{} bytes follow the MessageEnd record", data_.size() - pos_));
 
+    // Ids are checked for uniqueness once all are known: sorting them costs less than a hash
+    // table entry per object.
+    std::sort(ids_.begin(), ids_.end());
+    for (size_t i = 1; i < ids_.size(); ++i) {
+      if (ids_[i].first != ids_[i - 1].first) continue;
+      const Object& a = doc_.objects[ids_[i - 1].second];
+      const Object& b = doc_.objects[ids_[i].second];
+      const Object& later = a.offset > b.offset ? a : b;
+      const Object& first = a.offset > b.offset ? b : a;
+      Fail(later.offset, fmt::format("duplicate object id {} (first defined at offset {})", later.id, first.offset));
+    }
+    auto lookup = [&](int32_t id) -> ObjectIndex {
+      auto it = std::lower_bound(ids_.begin(), ids_.end(), std::pair<int32_t, ObjectIndex>(id, 0));
+      return it != ids_.end() && it->first == id ? it->second : kNoObject;
+    };
     for (const PendingRef& ref : refs_) {
-      auto it = objectsById_.find(ref.id);
-      if (it == objectsById_.end()) Fail(ref.offset, fmt::format("reference to object id {}, which the stream never defines", ref.id));
-      const Object& target = doc_.objects[it->second];
+      ObjectIndex found = lookup(ref.id);
+      if (found == kNoObject) Fail(ref.offset, fmt::format("reference to object id {}, which the stream never defines", ref.id));
+      const Object& target = doc_.objects[found];
       bool ok = ref.expect == Expect::Any || (ref.expect == Expect::String && target.kind == ObjectKind::String) ||
                 (ref.expect == Expect::Class && target.kind != ObjectKind::String) ||
                 (ref.expect == Expect::Array && target.kind == ObjectKind::Array);
       if (!ok)
         Fail(ref.offset, fmt::format("reference to object id {} (offset {}) where {} was expected", ref.id,
                                      target.offset, ExpectName(ref.expect)));
-      doc_.objects[ref.owner].values[ref.slot].object = it->second;
+      doc_.objects[ref.owner].values[ref.slot].object = found;
     }
-    auto root = objectsById_.find(rootId);
-    if (root == objectsById_.end()) Fail(1, fmt::format("the root id {} names no object of the stream", rootId));
-    doc_.root = root->second;
+    doc_.root = lookup(rootId);
+    if (doc_.root == kNoObject) Fail(1, fmt::format("the root id {} names no object of the stream", rootId));
     return std::move(doc_);
   }
 
@@ -542,10 +604,18 @@ class Reader {
     if (length > Left()) Fail(at, fmt::format("string of {} bytes runs past the end ({} left)", length, Left()));
     const uint8_t* p = data_.data() + pos_;
     pos_ += length;
+    // Invalid UTF-8 becomes U+FFFD, as the .NET decoder does; valid text passes unchanged.
+    size_t ascii = 0;
+    for (uint64_t word; ascii + 8 <= length; ascii += 8) {
+      std::memcpy(&word, p + ascii, 8);
+      if (word & 0x8080808080808080ull) break;
+    }
+    while (ascii < length && p[ascii] < 0x80) ++ascii;
+    if (ascii == length) return std::string(reinterpret_cast<const char*>(p), length);
     std::string out;
     out.reserve(length);
-    // Invalid UTF-8 becomes U+FFFD, as the .NET decoder does; valid text passes unchanged.
-    for (size_t i = 0; i < length;) {
+    out.append(reinterpret_cast<const char*>(p), ascii);
+    for (size_t i = ascii; i < length;) {
       uint32_t cp;
       size_t n = DecodeUtf8(p + i, length - i, cp);
       if (n == 0) {
@@ -604,9 +674,7 @@ class Reader {
 
   void RegisterId(int32_t id, size_t start, ObjectIndex index) {
     if (id == 0) Fail(start, "object id 0");
-    auto [it, inserted] = objectsById_.emplace(id, index);
-    if (!inserted)
-      Fail(start, fmt::format("duplicate object id {} (first defined at offset {})", id, doc_.objects[it->second].offset));
+    ids_.emplace_back(id, index);
   }
 
   ObjectIndex NewObject(ObjectKind kind, size_t start, bool nested) {
@@ -680,12 +748,18 @@ class Reader {
       // Each member takes at least a name byte (and a type byte when typed).
       int32_t count = Count("member count", 1);
       layout.memberNames.reserve(static_cast<size_t>(count));
-      std::unordered_set<std::string> seen;
+      std::unordered_set<std::string_view> seen;  // only for the rare class with many members
       for (int32_t i = 0; i < count; ++i) {
         size_t at = pos_;
         layout.memberNames.push_back(String());
-        if (!seen.insert(layout.memberNames.back()).second)
-          Fail(at, fmt::format("member {} appears twice in {}", layout.memberNames.back(), layout.name));
+        const std::string& name = layout.memberNames.back();
+        bool twice = false;
+        if (count <= 16) {
+          for (int32_t k = 0; k < i && !twice; ++k) twice = layout.memberNames[k] == name;
+        } else {
+          twice = !seen.insert(name).second;
+        }
+        if (twice) Fail(at, fmt::format("member {} appears twice in {}", name, layout.name));
       }
       layout.typed = type == RecordType::SystemClassWithMembersAndTypes || type == RecordType::ClassWithMembersAndTypes;
       if (layout.typed) {
@@ -704,25 +778,27 @@ class Reader {
     RegisterId(id, start, index);
     doc_.objects[index].id = id;
     doc_.objects[index].layout = layoutIndex;
-    layoutById_.emplace(id, layoutIndex);
+    // Only a record that carries the layout can be named by a later ClassWithId.
+    if (type != RecordType::ClassWithId && !layoutById_.emplace(id, layoutIndex).second)
+      Fail(start, fmt::format("duplicate object id {}", id));
 
     size_t count = doc_.layouts[layoutIndex].memberNames.size();
-    std::vector<Value> values;
-    values.reserve(std::min(count, Left()));
+    doc_.objects[index].values.reserve(std::min(count, Left()));
     for (size_t i = 0; i < count; ++i) {
-      // The layout vector may grow while nested records are read; look the type up each time.
+      // The layout and object vectors may grow while nested records are read: index them afresh.
       const ClassLayout& layout = doc_.layouts[layoutIndex];
+      Value v;
       if (layout.typed && layout.memberTypes[i].binary == BinaryType::Primitive) {
-        values.push_back(Primitive(layout.memberTypes[i].primitive));
+        v = Primitive(layout.memberTypes[i].primitive);
       } else {
         Expect expect = layout.typed ? ExpectFor(layout.memberTypes[i].binary) : Expect::Any;
         int32_t ref = 0;
         size_t at = pos_;
-        values.push_back(ReadValue(expect, false, nullptr, ref));
+        v = ReadValue(expect, false, nullptr, ref);
         if (ref) refs_.push_back(PendingRef{index, static_cast<uint32_t>(i), ref, at, expect});
       }
+      doc_.objects[index].values.push_back(v);
     }
-    doc_.objects[index].values = std::move(values);
     return index;
   }
 
@@ -732,7 +808,8 @@ class Reader {
     std::string text = String();
     RegisterId(id, start, index);
     doc_.objects[index].id = id;
-    doc_.objects[index].text = std::move(text);
+    doc_.objects[index].info = static_cast<uint32_t>(doc_.strings.size());
+    doc_.strings.push_back(std::move(text));
     return index;
   }
 
@@ -780,7 +857,7 @@ class Reader {
     }
 
     size_t itemsAt = pos_;
-    std::vector<Value> values;
+    ValueList values;
     if (elem.binary == BinaryType::Primitive) {
       size_t size = PrimitiveSize(elem.primitive);
       uint64_t minBytes = total * (size ? size : 1);
@@ -802,7 +879,7 @@ class Reader {
           if (nullRun > total - values.size())
             Fail(at, fmt::format("a run of {} nulls overruns the array's {} remaining items", nullRun, total - values.size()));
           ClaimSlots(nullRun, at);
-          values.insert(values.end(), nullRun, Value::Null());
+          values.append(nullRun, Value::Null());
           continue;
         }
         ClaimSlots(1, at);
@@ -812,10 +889,8 @@ class Reader {
     }
     Object& o = doc_.objects[index];
     o.id = id;
-    o.shape = shape;
-    o.lengths = std::move(lengths);
-    o.lowerBounds = std::move(lowerBounds);
-    o.elementType = std::move(elem);
+    o.info = static_cast<uint32_t>(doc_.arrays.size());
+    doc_.arrays.push_back(ArrayInfo{shape, std::move(lengths), std::move(lowerBounds), std::move(elem)});
     o.values = std::move(values);
     return index;
   }
@@ -894,7 +969,7 @@ class Reader {
   uint64_t slotBudget_;
   int depth_ = 0;
   Document doc_;
-  std::unordered_map<int32_t, ObjectIndex> objectsById_;
+  std::vector<std::pair<int32_t, ObjectIndex>> ids_;
   std::unordered_map<int32_t, int32_t> libraryById_;
   std::unordered_map<int32_t, uint32_t> layoutById_;
   std::vector<PendingRef> refs_;
@@ -975,29 +1050,29 @@ uint32_t Document::AddLayout(ClassLayout layout) {
   return static_cast<uint32_t>(layouts.size() - 1);
 }
 
-ObjectIndex Document::AddClass(uint32_t layout, std::vector<Value> values, bool valueType) {
-  Object o;
+ObjectIndex Document::AddClass(uint32_t layout, ValueList values, bool valueType) {
+  Object& o = objects.emplace_back();
   o.kind = ObjectKind::Class;
   o.layout = layout;
   o.values = std::move(values);
   o.valueType = valueType;
-  objects.push_back(std::move(o));
   return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
 ObjectIndex Document::AddString(std::string text) {
   Object o;
   o.kind = ObjectKind::String;
-  o.text = std::move(text);
+  o.info = static_cast<uint32_t>(strings.size());
+  strings.push_back(std::move(text));
   objects.push_back(std::move(o));
   return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
-ObjectIndex Document::AddArray(MemberType elementType, std::vector<Value> items) {
+ObjectIndex Document::AddArray(MemberType elementType, ValueList items) {
   Object o;
   o.kind = ObjectKind::Array;
-  o.elementType = std::move(elementType);
-  o.lengths = {static_cast<int32_t>(items.size())};
+  o.info = static_cast<uint32_t>(arrays.size());
+  arrays.push_back(ArrayInfo{ArrayShape::Single, {static_cast<int32_t>(items.size())}, {}, std::move(elementType)});
   o.values = std::move(items);
   objects.push_back(std::move(o));
   return static_cast<ObjectIndex>(objects.size() - 1);

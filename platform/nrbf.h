@@ -11,7 +11,9 @@
 // depth is checked before use, no allocation follows a size beyond what the remaining bytes can
 // hold, and any fault is a DecodeError carrying the byte offset. It never crashes or hangs.
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -161,24 +163,109 @@ struct Value {
 // (1 UTC, 2 local, 3 local in the repeated hour of a daylight-saving change).
 uint64_t DateTimeBits(DateTime d);
 
+// Member values or array items. Most objects of a save hold one to four values (enum keys,
+// key-value pairs, dictionaries), so up to four are kept inline without an allocation.
+class ValueList {
+ public:
+  static constexpr uint32_t kInline = 4;
+
+  ValueList() = default;
+  ValueList(std::initializer_list<Value> values) { Append(values.begin(), values.size()); }
+  ValueList(const std::vector<Value>& values) { Append(values.data(), values.size()); }  // NOLINT: implicit
+  ValueList(const ValueList& other) { Append(other.data(), other.size()); }
+  ValueList(ValueList&& other) noexcept { Take(other); }
+  ValueList& operator=(const ValueList& other) {
+    if (this != &other) {
+      clear();
+      Append(other.data(), other.size());
+    }
+    return *this;
+  }
+  ValueList& operator=(ValueList&& other) noexcept {
+    if (this != &other) {
+      delete[] heap_;
+      heap_ = nullptr;
+      capacity_ = kInline;
+      Take(other);
+    }
+    return *this;
+  }
+  ~ValueList() { delete[] heap_; }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Value* data() { return heap_ ? heap_ : inline_; }
+  const Value* data() const { return heap_ ? heap_ : inline_; }
+  Value& operator[](size_t i) { return data()[i]; }
+  const Value& operator[](size_t i) const { return data()[i]; }
+  Value* begin() { return data(); }
+  Value* end() { return data() + size_; }
+  const Value* begin() const { return data(); }
+  const Value* end() const { return data() + size_; }
+  Value& back() { return data()[size_ - 1]; }
+  void clear() { size_ = 0; }
+  void reserve(size_t n) {
+    if (n <= capacity_) return;
+    Value* grown = new Value[n];
+    std::copy(begin(), end(), grown);
+    delete[] heap_;
+    heap_ = grown;
+    capacity_ = static_cast<uint32_t>(n);
+  }
+  void push_back(const Value& v) {
+    if (size_ == capacity_) reserve(size_t{capacity_} * 2);
+    data()[size_++] = v;
+  }
+  void append(size_t n, const Value& v) {
+    reserve(std::max<size_t>(size_ + n, size_t{capacity_}));
+    std::fill(end(), end() + n, v);
+    size_ += static_cast<uint32_t>(n);
+  }
+
+ private:
+  void Append(const Value* values, size_t n) {
+    reserve(size_ + n);
+    std::copy(values, values + n, end());
+    size_ += static_cast<uint32_t>(n);
+  }
+  void Take(ValueList& other) {
+    if (other.heap_) {
+      heap_ = other.heap_;
+      capacity_ = other.capacity_;
+      other.heap_ = nullptr;
+      other.capacity_ = kInline;
+    } else {
+      std::copy(other.inline_, other.inline_ + other.size_, inline_);
+    }
+    size_ = other.size_;
+    other.size_ = 0;
+  }
+
+  Value inline_[kInline];
+  Value* heap_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInline;
+};
+
 enum class ObjectKind : uint8_t { Class, Array, String };
+
+struct ArrayInfo {
+  ArrayShape shape = ArrayShape::Single;
+  std::vector<int32_t> lengths;
+  std::vector<int32_t> lowerBounds;
+  MemberType elementType;
+};
 
 struct Object {
   ObjectKind kind = ObjectKind::Class;
   // Structs and enums: written inline where used, never referred to. Reader: the record was nested.
   bool valueType = false;
-  int32_t id = 0;      // reader: the id in the stream
-  size_t offset = 0;   // reader: where the object's record starts
+  int32_t id = 0;       // reader: the id in the stream
   uint32_t layout = 0;  // Class: index into Document::layouts
+  uint32_t info = 0;    // Array: index into Document::arrays; String: into Document::strings
+  size_t offset = 0;    // reader: where the object's record starts
   // Class: the member values in layout order. Array: the items, last index fastest.
-  std::vector<Value> values;
-  // Array.
-  ArrayShape shape = ArrayShape::Single;
-  std::vector<int32_t> lengths;
-  std::vector<int32_t> lowerBounds;
-  MemberType elementType;
-  // String.
-  std::string text;
+  ValueList values;
 };
 
 class Document {
@@ -186,18 +273,23 @@ class Document {
   std::vector<Library> libraries;
   std::vector<ClassLayout> layouts;
   std::vector<Object> objects;
+  std::vector<ArrayInfo> arrays;
+  std::vector<std::string> strings;
   std::vector<std::string> decimals;
   ObjectIndex root = kNoObject;
 
   int32_t AddLibrary(std::string name);
   uint32_t AddLayout(ClassLayout layout);
-  ObjectIndex AddClass(uint32_t layout, std::vector<Value> values, bool valueType = false);
+  ObjectIndex AddClass(uint32_t layout, ValueList values, bool valueType = false);
   ObjectIndex AddString(std::string text);
   // A single-dimension array with lower bound 0.
-  ObjectIndex AddArray(MemberType elementType, std::vector<Value> items);
+  ObjectIndex AddArray(MemberType elementType, ValueList items);
 
   const Object& At(ObjectIndex index) const { return objects.at(index); }
   const ClassLayout& LayoutOf(const Object& object) const { return layouts.at(object.layout); }
+  const ArrayInfo& ArrayOf(const Object& object) const { return arrays.at(object.info); }
+  ArrayInfo& ArrayOf(const Object& object) { return arrays.at(object.info); }
+  const std::string& TextOf(const Object& object) const { return strings.at(object.info); }
   // The value of a class object's member, or nullptr when the class has no such member.
   const Value* Member(const Object& object, std::string_view name) const;
   // The library name of a class object ("" for the core library).

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <optional>
 
 #include "platform/nrbf.h"
@@ -80,7 +81,7 @@ int32_t HashSizeAfterAdds(size_t count) {
 
 class HolderEncoder {
  public:
-  explicit HolderEncoder(const std::string& libraryName) {
+  explicit HolderEncoder(const std::string& libraryName) : libraryName_(libraryName) {
     lib_ = doc_.AddLibrary(libraryName);
     const std::string core(nrbf::kCoreLibrary);
     const std::string levelType = "[LevelType, " + libraryName + "]";
@@ -114,9 +115,19 @@ class HolderEncoder {
     holderLayout_ = doc_.AddLayout(
         ClassLayout{"DataHolder", lib_, std::vector<std::string>(kDataHolderMembers.begin(), kDataHolderMembers.end()),
                     std::move(types)});
+    baseObjects_ = doc_.objects.size();
   }
 
+  const std::string& libraryName() const { return libraryName_; }
+
+  // The layouts and comparers stay; the objects of the previous record go.
   void Encode(const DataHolder& h, std::vector<uint8_t>& out) {
+    doc_.objects.resize(baseObjects_);
+    size_t stars = 0;
+    for (const auto& [type, levels] : h.levelStars) stars += levels.size();
+    doc_.objects.reserve(baseObjects_ + 16 + 3 * (h.maxLevelOpen.size() + h.isSectionOpen.size() +
+                                                  h.achievementUnlocked.size() + h.levelStars.size()) +
+                         2 * (h.levelStars.size() + h.gift.size()) + stars);
     std::vector<Value> members;
     members.reserve(17);
     members.push_back(LevelMap(levelInt_, h.maxLevelOpen, [](int32_t v) { return Value::Int32(v); }));
@@ -209,7 +220,9 @@ class HolderEncoder {
     return AddDictionary(kind, std::move(entries));
   }
 
+  std::string libraryName_;
   Document doc_;
+  size_t baseObjects_ = 0;
   int32_t lib_ = 0;
   uint32_t levelTypeLayout_ = 0;
   uint32_t holderLayout_ = 0;
@@ -245,7 +258,9 @@ class HolderDecoder {
       std::map<int32_t, int32_t> stars;
       ReadDictionary(v, at, "levelStars entry", [&](const Value& key, const Value& value, const Object& pair) {
         int32_t level = Int(key, pair);
-        if (!stars.emplace(level, Int(value, pair)).second) Fail(pair, fmt::format("duplicate level {} in levelStars", level));
+        size_t before = stars.size();
+        stars.emplace_hint(stars.end(), level, Int(value, pair));  // pairs come in key order as a rule
+        if (stars.size() == before) Fail(pair, fmt::format("duplicate level {} in levelStars", level));
       });
       return stars;
     });
@@ -294,7 +309,7 @@ class HolderDecoder {
   }
   std::string Text(const Value& v, const Object& at) {
     if (v.kind != ValueKind::Object || doc_.At(v.object).kind != ObjectKind::String) Fail(at, "a key is not a string");
-    return doc_.At(v.object).text;
+    return doc_.TextOf(doc_.At(v.object));
   }
 
   const Object& ClassObject(const Value& v, const Object& at, std::string_view what) {
@@ -323,7 +338,7 @@ class HolderDecoder {
   void ReadDictionary(const Value& v, const Object& at, std::string_view what, F entry) {
     const Object& d = ClassObject(v, at, what);
     const ClassLayout& layout = doc_.LayoutOf(d);
-    if (!StartsWith(layout.name, std::string(kGeneric) + "Dictionary`2"))
+    if (!StartsWith(layout.name, "System.Collections.Generic.Dictionary`2"))
       Fail(d, fmt::format("{} is a {}, not a dictionary", what, layout.name));
     Int(Member(d, "Version"), d, "Version");
     int32_t hashSize = Int(Member(d, "HashSize"), d, "HashSize");
@@ -335,9 +350,11 @@ class HolderDecoder {
       // The runtimes' default comparers: which one depends on the runtime and the key type, and
       // all compare keys by value.
       bool known = false;
-      for (std::string_view accepted : {"EnumEqualityComparer`1", "ObjectEqualityComparer`1", "GenericEqualityComparer`1",
-                                        "NonRandomizedStringEqualityComparer"})
-        known = known || StartsWith(name, std::string(kGeneric) + std::string(accepted));
+      for (std::string_view accepted :
+           {"System.Collections.Generic.EnumEqualityComparer`1", "System.Collections.Generic.ObjectEqualityComparer`1",
+            "System.Collections.Generic.GenericEqualityComparer`1",
+            "System.Collections.Generic.NonRandomizedStringEqualityComparer"})
+        known = known || StartsWith(name, accepted);
       if (!known) Fail(c, fmt::format("{} uses the unsupported comparer {}", what, name));
     }
     const Value* pairs = doc_.Member(d, "KeyValuePairs");
@@ -348,10 +365,11 @@ class HolderDecoder {
     if (pairs->kind != ValueKind::Object || doc_.At(pairs->object).kind != ObjectKind::Array)
       Fail(d, fmt::format("the KeyValuePairs of {} are not an array", what));
     const Object& array = doc_.At(pairs->object);
-    if (array.lengths.size() != 1) Fail(array, "KeyValuePairs is not a one-dimensional array");
+    if (doc_.ArrayOf(array).lengths.size() != 1) Fail(array, "KeyValuePairs is not a one-dimensional array");
     for (const Value& item : array.values) {
       const Object& pair = ClassObject(item, array, "a KeyValuePairs item");
-      entry(Member(pair, "key"), Member(pair, "value"), pair);
+      auto [key, value] = PairSlots(pair);
+      entry(pair.values[key], pair.values[value], pair);
     }
   }
 
@@ -360,13 +378,32 @@ class HolderDecoder {
     std::map<LevelType, V> map;
     ReadDictionary(Member(root, name), root, name, [&](const Value& key, const Value& value, const Object& pair) {
       LevelType type = Level(key, pair);
-      if (map.count(type)) Fail(pair, fmt::format("duplicate key {} in {}", LevelTypeName(type), name));
-      map.emplace(type, valueOf(value, pair));
+      size_t before = map.size();
+      map.emplace_hint(map.end(), type, valueOf(value, pair));
+      if (map.size() == before) Fail(pair, fmt::format("duplicate key {} in {}", LevelTypeName(type), name));
     });
     return map;
   }
 
+  // Where "key" and "value" sit in a pair's layout; pairs share a few layouts, so the names are
+  // looked up once per layout rather than once per pair.
+  std::pair<size_t, size_t> PairSlots(const Object& pair) {
+    if (pairSlots_.size() < doc_.layouts.size()) pairSlots_.resize(doc_.layouts.size(), {SIZE_MAX, SIZE_MAX});
+    auto& slots = pairSlots_[pair.layout];
+    if (slots.first == SIZE_MAX) {
+      const ClassLayout& layout = doc_.LayoutOf(pair);
+      auto find = [&](std::string_view name) {
+        for (size_t i = 0; i < layout.memberNames.size() && i < pair.values.size(); ++i)
+          if (layout.memberNames[i] == name) return i;
+        Fail(pair, fmt::format("{} has no member {}", layout.name, name));
+      };
+      slots = {find("key"), find("value")};
+    }
+    return slots;
+  }
+
   const Document& doc_;
+  std::vector<std::pair<size_t, size_t>> pairSlots_;
 };
 
 nlohmann::ordered_json DateJson(DateTime d) {
@@ -389,7 +426,11 @@ std::vector<uint8_t> EncodeDataHolder(const DataHolder& holder, const SaveFormat
 }
 
 void EncodeDataHolder(const DataHolder& holder, const SaveFormat& format, std::vector<uint8_t>& out) {
-  HolderEncoder(format.libraryName).Encode(holder, out);
+  // Building the layouts (long generic type names) costs as much as the record itself, so the
+  // encoder is kept for the next save with the same library name.
+  thread_local std::unique_ptr<HolderEncoder> encoder;
+  if (!encoder || encoder->libraryName() != format.libraryName) encoder = std::make_unique<HolderEncoder>(format.libraryName);
+  encoder->Encode(holder, out);
 }
 
 DataHolder DecodeDataHolder(std::span<const uint8_t> bytes) {

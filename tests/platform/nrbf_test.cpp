@@ -184,15 +184,15 @@ TEST(NrbfTest, WriterAndReaderAgreeOnAGeneralGraph) {
   ObjectIndex stringArray = doc.AddArray(MemberType::String(), {Value::Ref(shared), Value::Null(), Value::Ref(doc.AddString(""))});
   ObjectIndex intArray = doc.AddArray(MemberType::Primitive(PrimitiveType::Int32), {Value::Int32(-1), Value::Int32(2)});
   ObjectIndex grid = doc.AddArray(MemberType::Primitive(PrimitiveType::Int32), {});
-  doc.objects[grid].shape = ArrayShape::Rectangular;
-  doc.objects[grid].lengths = {2, 3};
+  doc.ArrayOf(doc.objects[grid]).shape = ArrayShape::Rectangular;
+  doc.ArrayOf(doc.objects[grid]).lengths = {2, 3};
   for (int i = 0; i < 6; ++i) doc.objects[grid].values.push_back(Value::Int32(i));
   ObjectIndex points = doc.AddArray(MemberType::Class("Point", lib), {});
   for (int i = 0; i < 3; ++i) {
     ObjectIndex point = doc.AddClass(pointLayout, {Value::Int32(i), Value::Int32(-i)}, true);
     doc.objects[points].values.push_back(Value::Ref(point));
   }
-  doc.objects[points].lengths = {3};
+  doc.ArrayOf(doc.objects[points]).lengths = {3};
 
   uint32_t nodeLayout = doc.AddLayout(ClassLayout{"Node", lib, {"next", "label"},
                                                   {MemberType::Class("Node", lib), MemberType::String()}});
@@ -233,13 +233,13 @@ TEST(NrbfTest, WriterAndReaderAgreeOnAGeneralGraph) {
 
   const Object& objs = back.At(back.Member(root, "objects")->object);
   ASSERT_EQ(objs.values.size(), objects.size());
-  EXPECT_EQ(back.At(objs.values[1].object).text, "shared text ✓");
+  EXPECT_EQ(back.TextOf(back.At(objs.values[1].object)), "shared text ✓");
   EXPECT_TRUE(objs.values[2].IsPrimitive(PrimitiveType::Int32));
   EXPECT_EQ(std::count_if(objs.values.begin(), objs.values.end(), [](const Value& v) { return v.kind == ValueKind::Null; }),
             304);
   const Object& strings = back.At(back.Member(root, "strings")->object);
   EXPECT_EQ(strings.values[0].object, objs.values[1].object);  // one string object, referenced twice
-  EXPECT_EQ(back.At(back.Member(root, "grid")->object).lengths, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(back.ArrayOf(back.At(back.Member(root, "grid")->object)).lengths, (std::vector<int32_t>{2, 3}));
   const Object& pts = back.At(back.Member(root, "points")->object);
   EXPECT_TRUE(back.At(pts.values[2].object).valueType);
   EXPECT_EQ(back.At(pts.values[2].object).values[1].AsInt32(), -2);
@@ -272,7 +272,7 @@ TEST(NrbfTest, ReaderTakesEveryOrderTheFormatAllows) {
 
   Document doc = Read(s.b);
   const Object& root = doc.At(doc.root);
-  EXPECT_EQ(doc.At(doc.Member(root, "text")->object).text, "défini après");
+  EXPECT_EQ(doc.TextOf(doc.At(doc.Member(root, "text")->object)), "défini après");
   const Object& other = doc.At(doc.Member(root, "other")->object);
   EXPECT_FALSE(doc.LayoutOf(other).typed);
   EXPECT_EQ(doc.Member(other, "x")->AsInt32(), 7);
@@ -285,7 +285,7 @@ TEST(NrbfTest, ReaderTakesEveryOrderTheFormatAllows) {
 
 TEST(NrbfTest, InvalidUtf8InStringsBecomesReplacementCharacters) {
   Document doc = Read(Bytes().Header().U8(6).I32(1).Str("a\xff" "b\xc3").End().b);
-  EXPECT_EQ(doc.At(doc.root).text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(doc.TextOf(doc.At(doc.root)), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 }
 
 TEST(NrbfWriterTest, RefusesInconsistentDocuments) {
