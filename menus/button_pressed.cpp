@@ -6,14 +6,16 @@ namespace gh {
 
 void ButtonPressed::OnEnabled() {
   WeakRef<ButtonPressed> self(this);
-  if (Button* b = _button.get()) b->onClick.AddListener([self] {
+  if (Button* b = _button.get()) listener_ = b->onClick.AddListener([self] {
       if (ButtonPressed* p = self.get()) p->Button_OnClik();
     });
 }
 
 void ButtonPressed::OnDisabled() {
-  // Run-time listeners only: bindings the scene made on the button stay.
-  if (Button* b = _button.get()) b->onClick.RemoveAllListeners();
+  // Only the handler this component added: other components' run-time handlers on the
+  // same button (a level's load, the intro's paging) must outlive a hide and show.
+  if (Button* b = _button.get()) b->onClick.RemoveListener(listener_);
+  listener_ = 0;
 }
 
 void ButtonPressed::Button_OnClik() {

@@ -32,6 +32,9 @@ class ButtonPressed : public Component {
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+
+ private:
+  ListenerId listener_ = 0;
 };
 
 // Puts a ButtonPressed on a button's object, with the button's own object as the graphic.

@@ -7,7 +7,9 @@ namespace gh {
 void CompanyLogo::OnStarted() { StartRoutine(Delay()); }
 
 Routine CompanyLogo::Delay() {
-  co_await FixedStep{};
+  // One step of the clock before the load starts, so the logo is drawn once first. (A
+  // frame rather than a fixed step: the engine's frame does not run fixed steps.)
+  co_await NextFrame{};
   std::shared_ptr<AsyncSceneLoad> load = engine().LoadSceneAsync(kNextScene);
   load->allowSceneActivation = false;
   float logoTime = kLogoSeconds;

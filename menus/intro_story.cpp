@@ -13,17 +13,19 @@ namespace gh {
 
 void IntroStory::OnEnabled() {
   WeakRef<IntroStory> self(this);
-  if (back) back->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->back_OnClick(); });
-  if (next) next->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->next_OnClick(); });
-  if (start) start->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->start_OnClick(); });
+  if (back) backListener_ = back->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->back_OnClick(); });
+  if (next) nextListener_ = next->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->next_OnClick(); });
+  if (start)
+    startListener_ = start->onClick.AddListener([self] { if (IntroStory* s = self.get()) s->start_OnClick(); });
   TextSizeController::Attach(object(), buttonText);
 }
 
 void IntroStory::OnDisabled() {
-  if (back) back->onClick.RemoveAllListeners();
-  if (next) next->onClick.RemoveAllListeners();
-  // The start handler does nothing, but one more would be added each time the panel shows.
-  if (start) start->onClick.RemoveAllListeners();
+  // The handlers this panel added, not those of other components on the same buttons (the
+  // punch). The start handler does nothing, but one more would pile up at every show.
+  if (back) back->onClick.RemoveListener(backListener_);
+  if (next) next->onClick.RemoveListener(nextListener_);
+  if (start) start->onClick.RemoveListener(startListener_);
 }
 
 void IntroStory::OnStarted() {

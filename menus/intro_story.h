@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/ui.h"
 
 namespace gh {
-
-class Button;
-class InputField;
-class Text;
 
 class IntroStory : public Component {
  public:
@@ -47,6 +44,7 @@ class IntroStory : public Component {
 
  private:
   void ShowPage();
+  ListenerId backListener_ = 0, nextListener_ = 0, startListener_ = 0;
 };
 
 }  // namespace gh
