@@ -175,7 +175,9 @@ void SdlRenderer::DrawNineSlice(const DrawSprite& s, SpriteEntry& e) {
   const Texture* t = SpriteTexture(e, texW, texH, 0, exact);
   if (!t) return;
   Tint(t->texture, s.color);
-  const int tb = std::clamp(NineSliceBorder(art, t->h), 0, std::min(t->w, t->h) / 2);
+  // At least one pixel row and column must stay between the borders: it is what
+  // stretches over the middle (a pill's border is nearly half its height).
+  const int tb = std::clamp(NineSliceBorder(art, t->h), 0, (std::min(t->w, t->h) - 1) / 2);
   const float b = std::min({s.sliceBorder, s.size.x / 2, s.size.y / 2});
   const int sx[4] = {0, tb, t->w - tb, t->w};
   const int sy[4] = {0, tb, t->h - tb, t->h};

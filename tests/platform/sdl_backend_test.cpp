@@ -214,6 +214,24 @@ TEST_F(SdlBackendTest, NineSliceCornersKeepTheirSizeAndTheMiddleStretches) {
   EXPECT_TRUE(Near(frame.at(475, 480), kBackgroundRgba));
 }
 
+// A pill's border is nearly half its height; whatever the sizes, the pieces meet with
+// no gap between them.
+TEST_F(SdlBackendTest, NineSlicePiecesLeaveNoGap) {
+  for (float border : {10.0f, 20.0f, 27.0f, 28.0f, 33.0f}) {
+    for (float height : {40.0f, 54.0f, 64.0f, 90.0f}) {
+      DrawList list;
+      DrawCommand pill = Sprite("CounterPill", {270, 480}, {316, height});
+      pill.sprite.sliceBorder = border;
+      list.commands = {Clear(), pill};
+      Image frame = Draw(list);
+      int gaps = 0;
+      const int top = static_cast<int>(std::ceil(480 - height / 2 + 3)), bottom = static_cast<int>(480 + height / 2 - 3);
+      for (int y = top; y < bottom; ++y) gaps += Near(frame.at(270, y), kBackgroundRgba, 1);
+      EXPECT_EQ(gaps, 0) << "border " << border << ", height " << height;
+    }
+  }
+}
+
 TEST_F(SdlBackendTest, TextIsDrawnInsideItsBoxAndBrokenAsMeasured) {
   DrawList list;
   DrawCommand t;
