@@ -153,26 +153,30 @@ void DrawBolt(Canvas& c, V2 at, float s, Color fill, Color edge) {
   c.Fill(box, [&](V2 p) { return shape(p) - s * 0.01f; }, fill);
 }
 
+// The generator in the middle of a source cell: a metal housing with a lit chamber and
+// the bolt. It does not turn and carries no cell frame (the board draws that), so it can
+// sit above or below the turning part.
 void DrawSourceBase(Canvas& c, const Palette& pal) {
-  DrawCellFrame(c, pal);
   Rect box = Around(kCenter, 0.4f);
-  // The generator: a metal housing with a lit chamber and the bolt in its middle.
-  c.Glow(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.3f); }, WithAlpha(pal.glow, 0.45f), 0.12f);
-  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.31f); }, pal.metalDark);
-  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.28f); }, Darken(pal.tileFace, 0.45f));
+  c.Glow(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.23f); }, WithAlpha(pal.glow, 0.5f), 0.1f);
+  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.245f); }, Darken(pal.metalDark, 0.35f));
+  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.23f); },
+         [&](V2 p) { return Mix(Lighten(pal.metal, 0.35f), pal.metalDark, Clamp01((p.y - 0.27f) * 2.2f)); });
+  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.19f); }, Darken(pal.tileFace, 0.45f));
   Color glow = pal.glow, on = pal.wireOn;
-  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.235f); },
-         [&](V2 p) { return Mix(Lighten(on, 0.3f), Darken(glow, 0.25f), Clamp01(Len(p - kCenter) / 0.235f)); });
-  DrawBolt(c, kCenter, 0.30f, pal.wireOnCore, Darken(pal.glow, 0.45f));
+  c.Fill(box, [](V2 p) { return sdf::Circle(p, kCenter, 0.17f); },
+         [&](V2 p) { return Mix(Lighten(on, 0.3f), Darken(glow, 0.25f), Clamp01(Len(p - kCenter) * (1 / 0.17f))); });
+  DrawBolt(c, kCenter, 0.24f, pal.wireOnCore, Darken(pal.glow, 0.45f));
 }
 
 // The source's turning part: lit wire arms from its collar to the edges, and the collar
-// itself with a rivet at the root of every arm so the turn is plain to see.
+// itself with a rivet at the root of every arm so the turn is plain to see. The middle
+// stays empty for the generator.
 void DrawSourceRotor(Canvas& c, const Palette& pal, WireShape shape) {
   SidePattern sides = DrawnPattern(shape);
   DrawWireGlow(c, pal, sides, shape, 0.28f);
   Rect box = Around(kCenter, 0.4f);
-  auto collar = [](V2 p) { return sdf::Ring(sdf::Circle(p, kCenter, 0.3f), 0.045f); };
+  auto collar = [](V2 p) { return sdf::Ring(sdf::Circle(p, kCenter, 0.295f), 0.042f); };
   c.Fill(box, collar, Darken(pal.metalDark, 0.3f));
   c.Fill(box, [&](V2 p) { return collar(p) + 0.012f; }, [&](V2 p) {
     float t = Clamp01((p.y - 0.2f) / 0.6f);
@@ -181,9 +185,9 @@ void DrawSourceRotor(Canvas& c, const Palette& pal, WireShape shape) {
   for (int k = 0; k < 4; ++k) {
     if (!sides[static_cast<size_t>(k)]) continue;
     V2 dir = kEdge[static_cast<size_t>(k)] - kCenter;
-    V2 q = kCenter + dir * (0.3f / Len(dir));
-    c.Fill(Around(q, 0.05f), [&](V2 p) { return sdf::Circle(p, q, 0.03f); }, pal.wireOnCore);
-    c.Fill(Around(q, 0.05f), [&](V2 p) { return sdf::Ring(sdf::Circle(p, q, 0.03f), 0.006f); },
+    V2 q = kCenter + dir * (0.295f / Len(dir));
+    c.Fill(Around(q, 0.05f), [&](V2 p) { return sdf::Circle(p, q, 0.028f); }, pal.wireOnCore);
+    c.Fill(Around(q, 0.05f), [&](V2 p) { return sdf::Ring(sdf::Circle(p, q, 0.028f), 0.006f); },
            Darken(pal.glow, 0.4f));
   }
 }

@@ -95,30 +95,13 @@ Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palet
 
 RectF MapStepRect(LevelType section, int step) { return art::MapSlot(section, step); }
 
-SidePattern DrawnPattern(WireShape shape) {
-  switch (shape) {
-    case WireShape::End: return {true, false, false, false};
-    case WireShape::Straight: return {true, false, true, false};
-    case WireShape::Corner: return {true, true, false, false};
-    case WireShape::Tee: return {true, true, true, false};
-    case WireShape::Cross: return {true, true, true, true};
-    default: return {false, false, false, false};
-  }
-}
-
-namespace {
-SidePattern TurnClockwise(const SidePattern& p, int k) {
-  SidePattern out{};
-  for (int i = 0; i < 4; ++i) out[static_cast<size_t>((i + k) % 4)] = p[static_cast<size_t>(i)];
-  return out;
-}
-}  // namespace
+SidePattern DrawnPattern(WireShape shape) { return FromMask(CanonicalMask(shape)); }
 
 WirePick PickWire(const SidePattern& pattern) {
-  for (WireShape s : {WireShape::End, WireShape::Straight, WireShape::Corner, WireShape::Tee, WireShape::Cross})
-    for (int k = 0; k < 4; ++k)
-      if (TurnClockwise(DrawnPattern(s), k) == pattern) return {s, k};
-  return {WireShape::None, 0};
+  const SideMask m = ToMask(pattern);
+  const WireShape shape = ShapeOf(m);
+  if (shape == WireShape::None) return {WireShape::None, 0};
+  return {shape, QuarterTurnsToPattern(CanonicalMask(shape), m)};
 }
 
 WirePick PickWireAtAngle(const SidePattern& pathSide, float angleDegrees) {
@@ -126,7 +109,7 @@ WirePick PickWireAtAngle(const SidePattern& pathSide, float angleDegrees) {
   // back clockwise by the same amount.
   int quarters = static_cast<int>(std::lround(angleDegrees / 90.0f));
   quarters = ((quarters % 4) + 4) % 4;
-  return PickWire(TurnClockwise(pathSide, quarters));
+  return PickWire(ShiftClockwise(pathSide, quarters));
 }
 
 std::optional<SpriteId> WireSprite(WireShape shape) {

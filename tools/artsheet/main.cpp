@@ -50,8 +50,8 @@ Image Cell(const Palette& pal, int type, SidePattern sides, bool powered, int px
   Image cell = RenderSprite(type == 0 ? SpriteId::TileBlank : SpriteId::TileBackground, px, pal);
   if (type == 0) return cell;
   if (type == 5) {
-    cell = RenderSprite(SpriteId::SourceBase, px, pal);
     Blit(cell, RotateQuarterTurns(RenderSprite(*SourceRotorSprite(pick.shape), px, pal), pick.quarterTurns), 0, 0);
+    Blit(cell, RenderSprite(SpriteId::SourceBase, px, pal), 0, 0);
     return cell;
   }
   if (type == 6) {
