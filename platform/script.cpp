@@ -59,6 +59,7 @@ constexpr StepSpec kSteps[] = {
     {"tap-tile", ScriptStep::Kind::TapTile},
     {"press", ScriptStep::Kind::Press},
     {"key", ScriptStep::Kind::Key},
+    {"type", ScriptStep::Kind::Type},
     {"screenshot", ScriptStep::Kind::Screenshot},
     {"load-scene", ScriptStep::Kind::LoadScene},
     {"solve", ScriptStep::Kind::Solve},
@@ -115,6 +116,12 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       if (auto e = expect(1, "a key name (escape)"); !e.empty()) return e;
       if (w[1] != "escape") return fmt::format("key: unknown key '{}' (known: escape)", w[1]);
       step.name = w[1];
+      return {};
+    }
+    case K::Type: {
+      // The rest of the line, words joined by single blanks.
+      if (args == 0) return "type needs the TEXT to type";
+      for (size_t i = 1; i < w.size(); ++i) step.name += (i > 1 ? " " : "") + w[i];
       return {};
     }
     case K::Screenshot: {
@@ -298,6 +305,9 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
     }
     case K::Key:
       input.PressBack();
+      return true;
+    case K::Type:
+      input.TypeText(step.name);
       return true;
     case K::Screenshot: {
       std::string name = step.name;

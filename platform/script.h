@@ -29,7 +29,7 @@ namespace gh {
 class Engine;
 
 struct ScriptStep {
-  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog };
+  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
   std::string text;      // the line as written, trimmed (for messages)
@@ -37,7 +37,7 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, in reference pixels
   int row = 0, column = 0;  // tap-tile
-  std::string name;      // press, key, screenshot, load-scene, expect-scene, expect-dialog
+  std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog
 };
 
 struct Script {

@@ -13,6 +13,7 @@
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "localization/ui_localization.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
@@ -417,8 +418,28 @@ void GameController::ChangeLanguage() {
   RefreshBoundTexts();
 }
 
+namespace {
+// The first shown bound text on `o` or below it.
+UiLocalization* FirstShownBinding(SceneObject* o) {
+  for (UiLocalization* b : o->GetComponentsInChildren<UiLocalization>())
+    if (b->object()->activeInHierarchy()) return b;
+  return nullptr;
+}
+}  // namespace
+
 void GameController::RefreshBoundTexts() {
-  // Filled in once the interface texts are bound to keys.
+  if (startCanvasButton)
+    for (SceneObject* c : startCanvasButton->children())
+      if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
+  if (playButton)
+    if (UiLocalization* b = playButton->GetComponentInChildren<UiLocalization>(true)) b->SetText();
+  if (shopCanvas)
+    for (UiLocalization* b : shopCanvas->GetComponentsInChildren<UiLocalization>()) b->SetText();
+  // The quit panel's inner container is its first child's first child.
+  SceneObject* first = ExitPanel ? ExitPanel->child(0) : nullptr;
+  if (SceneObject* inner = first ? first->child(0) : nullptr)
+    for (SceneObject* c : inner->children())
+      if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
 }
 
 // ---- hints ----
@@ -444,7 +465,15 @@ SceneObject* GameController::GetTipCube() {
 }
 
 void GameController::UpdateFreeHint() {
-  if (freeHint) freeHint->text = fmt::format("{}", DataState::freeHint);
+  if (!freeHint) return;
+  freeHint->text = fmt::format("{}", DataState::freeHint);
+  ShowFreeHintBadge();
+}
+
+void GameController::ShowFreeHintBadge() {
+  // The counter's badge (its parent) is shown once it has a count to show.
+  if (freeHint && freeHint->object()->parent() && !freeHint->text.empty())
+    freeHint->object()->parent()->SetActive(true);
 }
 
 // ---- interface set-up ----
@@ -482,6 +511,7 @@ void GameController::SetCamera() {
     }
     if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
     if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
+    ShowFreeHintBadge();
   }
   Camera* main = Camera::Main();
   BindCanvas(object(), main);

@@ -150,6 +150,7 @@ class GameController : public Component {
   Routine ShowMap(std::shared_ptr<AsyncSceneLoad> load);
   Routine RegenerateHearts();
   void RefreshBoundTexts();
+  void ShowFreeHintBadge();
   bool firstActivation_ = true;
   RoutineHandle regen_;
 };

@@ -5,19 +5,11 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "scenes/level_scene.h"
+#include "scenes/menu_scenes.h"
 #include "scenes/start_scene.h"
 
 namespace gh {
 namespace {
-
-void BuildPlainLogoScene(Engine& engine) {
-  BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
-  SceneObject* logo = engine.CreateObject("Logo");
-  auto* sprite = logo->AddComponent<SpriteRenderer>();
-  sprite->sprite = "Logo";
-  sprite->size = {12, 12};
-  engine.LoadScene("StartScene");
-}
 
 }  // namespace
 
@@ -26,7 +18,7 @@ bool RegisterGameScenes(Engine& engine) {
   if (!catalogue) LogError("{}", catalogue.error);
   Catalogue sections = catalogue ? *catalogue : Catalogue{};
 
-  engine.RegisterScene("Logo", BuildPlainLogoScene);
+  engine.RegisterScene("Logo", BuildLogoScene);
   engine.RegisterScene("StartScene", [sections](Engine& e) { BuildStartScene(e, sections); });
   for (const LevelController& section : sections.sections) {
     for (int32_t n = 0; n < section.maxLevel; ++n) {

@@ -149,8 +149,9 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
   auto* learn = guide->AddComponent<LearnLevel>();
   SceneObject* canvas = ui::MakeCanvas(engine, "LearnCanvas", Camera::Main(), 5, guide);
   const Color text = PaletteFor(LevelType::Building).text;
-  learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {960, 260}, {0, -470}, 58, text);
-  learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {960, 260}, {0, -470}, 58, text);
+  // Between the top panel and the board.
+  learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
+  learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2->object()->SetActive(false);
   learn->box = engine.CreateObject("TutorialBox", board);
   learn->box->transform().localPosition.z = -0.5f;

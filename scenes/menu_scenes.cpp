@@ -158,7 +158,7 @@ struct CounterParts {
 CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& pal, const std::string& section) {
   CounterParts parts;
   SceneObject* hearts = MakeRect(engine, parent, "HeartsCounter", kTopLeft, {270, 104}, {175, -110});
-  AddImage(hearts, MakeSpriteKey("CounterPill", section), {}, 50)->raycastTarget = false;
+  AddImage(hearts, MakeSpriteKey("CounterPill", section), {}, 52)->raycastTarget = false;
   AddImage(MakeRect(engine, hearts, "HeartIcon", kLeft, {92, 92}, {52, 2}), "Heart")->raycastTarget = false;
   parts.hearts = MakeText(engine, hearts, "HeartsText", fmt::format("{}", DataState::Hearts()), kRight, {150, 84},
                           {-88, 0}, 60, pal.text, TextAlign::Center, true);
@@ -166,7 +166,7 @@ CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& p
                                pal.textMuted, TextAlign::Center, true);
 
   SceneObject* stars = MakeRect(engine, parent, "StarsCounter", kTopRight, {270, 104}, {-175, -110});
-  AddImage(stars, MakeSpriteKey("CounterPill", section), {}, 50)->raycastTarget = false;
+  AddImage(stars, MakeSpriteKey("CounterPill", section), {}, 52)->raycastTarget = false;
   AddImage(MakeRect(engine, stars, "StarIcon", kLeft, {96, 96}, {52, 2}), "StarFull")->raycastTarget = false;
   parts.stars = MakeText(engine, stars, "StarsText", fmt::format("{}", DataState::Score()), kRight, {150, 84},
                          {-88, 0}, 60, pal.text, TextAlign::Center, true);
@@ -228,8 +228,9 @@ void BuildArrows(Engine& engine, SceneObject* parent, MenuBase* menu, float y) {
     float x;
     int32_t step;
   };
-  for (const Side& side : {Side{"MenuArrowLeft", "IconArrowLeft", kLeft, 72, -1},
-                           Side{"MenuArrowRight", "IconArrowRight", kRight, -72, 1}}) {
+  // Beside the page column, wherever the screen's edges are.
+  for (const Side& side : {Side{"MenuArrowLeft", "IconArrowLeft", kCenter, -468, -1},
+                           Side{"MenuArrowRight", "IconArrowRight", kCenter, 468, 1}}) {
     SceneObject* arrow = MakeRect(engine, parent, side.name, side.anchor, {120, 150}, {side.x, y});
     UiImage* glyph = AddImage(arrow, side.glyph);
     glyph->preserveAspect = true;
@@ -344,7 +345,8 @@ SceneObject* BuildInnerMenu(Engine& engine, SceneObject* parent, LevelType secti
 
 SceneObject* BuildOutMenu(Engine& engine, SceneObject* parent) {
   const Palette& pal = MenuPalette();
-  SceneObject* root = ui::MakeCanvas(engine, "SectionMenu", Camera::Main(), kMenuSortingOrder, parent);
+  // One above the level selects: the carousel slides out over the level select it opened.
+  SceneObject* root = ui::MakeCanvas(engine, "SectionMenu", Camera::Main(), kMenuSortingOrder + 1, parent);
   auto* menu = root->AddComponent<MenuOut>();
 
   SceneObject* content = MakeFill(engine, root, "Content");
@@ -357,7 +359,7 @@ SceneObject* BuildOutMenu(Engine& engine, SceneObject* parent) {
   menu->levelNameText = MakeText(engine, content, "SectionName", "", kTop, {760, 130}, {0, -300}, 96, pal.text,
                                  TextAlign::Center, true);
   SceneObject* finished = MakeRect(engine, content, "SectionProgress", kTop, {320, 90}, {0, -405});
-  AddImage(finished, "CounterPill", {}, 44)->raycastTarget = false;
+  AddImage(finished, "CounterPill", {}, 45)->raycastTarget = false;
   AddImage(MakeRect(engine, finished, "ProgressIcon", kLeft, {56, 56}, {48, 0}), "IconCheck", pal.star)
       ->raycastTarget = false;
   menu->levelFinishedCount = MakeText(engine, finished, "SectionFinishedCount", "", kRight, {220, 70}, {-125, 0},
@@ -447,26 +449,26 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   AddImage(panel, "MenuBackground");
   auto* intro = panel->AddComponent<IntroStory>();
 
-  AddImage(MakeRect(engine, panel, "IntroPlanet", kTop, {380, 380}, {0, -300}), "Logo")->raycastTarget = false;
-  SceneObject* box = MakeRect(engine, panel, "IntroBox", kCenter, {940, 980}, {0, -60});
+  AddImage(MakeRect(engine, panel, "IntroPlanet", kTop, {360, 360}, {0, -270}), "Logo")->raycastTarget = false;
+  SceneObject* box = MakeRect(engine, panel, "IntroBox", kCenter, {940, 860}, {0, 40});
   AddImage(box, "Panel", {}, 60);
-  intro->introText = MakeText(engine, box, "IntroText", "", kTop, {820, 600}, {0, -340}, 58, pal.textOnPanel,
+  intro->introText = MakeText(engine, box, "IntroText", "", kTop, {820, 600}, {0, -330}, 58, pal.textOnPanel,
                               TextAlign::Center, false);
 
-  // The planet's name: typed on the last page, kept whatever page is shown.
-  SceneObject* field = MakeRect(engine, box, "PlanetNameField", kBottom, {640, 120}, {-60, 250});
-  AddImage(field, "CounterPill", {}, 56);
+  // The planet's name, under the story: typed on the last page, kept whatever page is shown.
+  SceneObject* field = MakeRect(engine, panel, "PlanetNameField", kCenter, {660, 116}, {-70, -520});
+  AddImage(field, "CounterPill", {}, 58);
   auto* input = field->AddComponent<InputField>();
   input->characterLimit = 24;
-  input->textComponent = MakeText(engine, field, "PlanetName", "", kCenter, {560, 90}, {}, 54, pal.text,
+  input->textComponent = MakeText(engine, field, "PlanetName", "", kCenter, {580, 90}, {}, 54, pal.text,
                                   TextAlign::Center, true);
-  Text* hint = MakeText(engine, field, "PlanetNameHint", "", kCenter, {560, 90}, {}, 46, WithAlpha(pal.textMuted, 0.8f),
+  Text* hint = MakeText(engine, field, "PlanetNameHint", "", kCenter, {580, 90}, {}, 46, WithAlpha(pal.textMuted, 0.8f),
                         TextAlign::Center, false);
   input->placeholder = Localize(hint, "PlanetNameHint");
   intro->planetsNameInputField = input;
 
   // The start button confirms the name: a press away from the field ends its edit.
-  auto start = MakeButton(engine, box, "IntroStart", kBottom, {120, 120}, {330, 250}, "ButtonRound", {}, {},
+  auto start = MakeButton(engine, panel, "IntroStart", kCenter, {124, 124}, {350, -520}, "ButtonRound", {}, {},
                           "IconCheck", pal.textOnAccent);
   intro->start = start.button;
   Punch(start.button);

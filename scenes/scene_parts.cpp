@@ -2,17 +2,32 @@
 
 #include "platform/camera.h"
 #include "platform/ui.h"
+#include "scenes/dialog_scene.h"
+#include "scenes/menu_scenes.h"
+#include "services/ads_manager.h"
 
 namespace gh {
 
 void BuildPersistentServices(Engine& engine) { EventSystem::Get(engine); }
 
-Message* BuildDialog(Engine&, SceneObject*) { return nullptr; }
-SceneObject* BuildLoadingPanel(Engine&, SceneObject*) { return nullptr; }
-SceneObject* BuildIntroPanel(Engine&, SceneObject*) { return nullptr; }
-SceneObject* BuildMenuCanvas(Engine&) { return nullptr; }
-Template CarouselTemplate() { return {}; }
-Template LevelMenuTemplate(LevelType) { return {}; }
+Message* BuildDialog(Engine& engine, SceneObject* canvas) { return BuildMessageDialog(engine, canvas); }
+
+SceneObject* BuildLoadingPanel(Engine& engine, SceneObject* canvas) {
+  SceneObject* panel = BuildLoadingAdsPanel(engine, canvas);
+  // The ad manager and the flow controller show and hide the same panel.
+  if (!ADSManager::Instance()) BuildAdsManager(engine, panel);
+  return panel;
+}
+
+SceneObject* BuildIntroPanel(Engine& engine, SceneObject* canvas) { return BuildIntroCanvas(engine, canvas); }
+
+SceneObject* BuildMenuCanvas(Engine& engine) {
+  BuildAllCanvas1(engine);
+  return BuildAllCanvas(engine);
+}
+
+Template CarouselTemplate() { return OutMenuTemplate(); }
+Template LevelMenuTemplate(LevelType section) { return InnerMenuTemplate(section); }
 
 Template TipCubeTemplate() {
   return [](Engine& engine, SceneObject* parent) {

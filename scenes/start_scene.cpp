@@ -116,6 +116,7 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   ui::AddImage(badge, "CounterPill", pal.accent, 30)->raycastTarget = false;
   gc->freeHint = MakeText(engine, badge, "FreeHintCount", "", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
                           TextAlign::Center, true);
+  badge->SetActive(false);  // shown once there are free hints
   top->SetActive(false);
 }
 
@@ -125,8 +126,9 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
   ui::AddImage(MakeRect(engine, start, "Logo", kCenter, {620, 620}, {0, 380}), "Logo")->raycastTarget = false;
   MakeText(engine, start, "GameTitle", "Gridhaven", kCenter, {900, 170}, {0, 0}, 130, pal.text, TextAlign::Center,
            true);
-  auto play = MakeButton(engine, start, "PlayButton", kCenter, {520, 170}, {0, -300}, "ButtonPrimary",
-                         LocalizedText("Play"), pal.textOnAccent, "IconPlay", pal.textOnAccent);
+  auto play = MakeButton(engine, start, "PlayButton", kCenter, {520, 170}, {0, -300}, "ButtonPrimary", " ",
+                         pal.textOnAccent, "IconPlay", pal.textOnAccent);
+  ui::Localized(play.caption, "Play");
   OnClick(play.button, [] { if (auto* c = Controller()) c->FirstPlay(); });
   gc->playButton = play.object;
 
@@ -155,15 +157,18 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
 void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* exit = ui::MakeFill(engine, canvas, "ExitPanel");
   ui::AddImage(exit, "", Color{0, 0, 0, 0.55f});
-  SceneObject* box = MakeRect(engine, exit, "ExitBox", kCenter, {820, 560}, {});
-  ui::AddImage(box, "Panel", {}, 60);
-  MakeText(engine, box, "ExitText", LocalizedText("ExitQuestion"), kCenter, {700, 200}, {0, 90}, 60,
-           pal.textOnPanel);
-  auto yes = MakeButton(engine, box, "ExitYes", kCenter, {300, 140}, {-170, -150}, "ButtonPrimary",
-                        LocalizedText("Yes"), pal.textOnAccent);
+  SceneObject* frame = MakeRect(engine, exit, "ExitBox", kCenter, {820, 560}, {});
+  ui::AddImage(frame, "Panel", {}, 60);
+  SceneObject* box = ui::MakeFill(engine, frame, "ExitContent");  // one child per control
+  ui::Localized(MakeText(engine, box, "ExitText", "", kCenter, {700, 200}, {0, 90}, 60, pal.textOnPanel),
+                "ExitQuestion");
+  auto yes = MakeButton(engine, box, "ExitYes", kCenter, {300, 140}, {-170, -150}, "ButtonPrimary", " ",
+                        pal.textOnAccent);
+  ui::Localized(yes.caption, "Yes");
   OnClick(yes.button, [] { if (auto* c = Controller()) c->Exit(); });
-  auto no = MakeButton(engine, box, "ExitNo", kCenter, {300, 140}, {170, -150}, "ButtonSecondary",
-                       LocalizedText("Back"), pal.textOnAccent);
+  auto no = MakeButton(engine, box, "ExitNo", kCenter, {300, 140}, {170, -150}, "ButtonSecondary", " ",
+                       pal.textOnAccent);
+  ui::Localized(no.caption, "No");
   OnClick(no.button, [] {
     if (auto* c = Controller()) c->SetActiveFalse(c->ExitPanel);
   });
@@ -228,8 +233,9 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
       ui::AddImage(star, "StarFull");
       panels->winStars.push_back(star);
     }
-    auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary",
-                           LocalizedText("Next"), pal.textOnAccent, "IconPlay", pal.textOnAccent);
+    auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
+                           pal.textOnAccent, "IconPlay", pal.textOnAccent);
+    ui::Localized(next.caption, "Next");
     OnClick(next.button, [] { if (auto* c = Controller()) c->NexLevel(); });
     auto menu = MakeButton(engine, box, "WinMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
                            {}, "IconHome", pal.textOnAccent);

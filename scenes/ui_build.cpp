@@ -1,5 +1,8 @@
 #include "scenes/ui_build.h"
 
+#include "localization/ui_localization.h"
+#include "progress/game_manager.h"
+
 namespace gh::ui {
 
 SceneObject* MakeCanvas(Engine& engine, const std::string& name, Camera* camera, int sortingOrder,
@@ -76,6 +79,13 @@ ButtonParts MakeButton(Engine& engine, SceneObject* parent, const std::string& n
 
 void OnClick(Button* button, std::function<void()> fn) {
   if (button) button->onClick.AddPersistentListener(std::move(fn));
+}
+
+Text* Localized(Text* text, const std::string& key) {
+  if (!text) return nullptr;
+  text->text = LocalizedText(key);
+  text->object()->AddComponent<UiLocalization>(key, text);
+  return text;
 }
 
 }  // namespace gh::ui

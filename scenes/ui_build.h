@@ -40,5 +40,8 @@ ButtonParts MakeButton(Engine& engine, SceneObject* parent, const std::string& n
                        Vec2 position, const std::string& backgroundKey, const std::string& caption = {},
                        Color captionColor = {}, const std::string& iconKey = {}, Color iconColor = {});
 void OnClick(Button* button, std::function<void()> fn);
+// Binds a fixed text to its key: the key's text now, and again whenever it comes into
+// view or the language changes.
+Text* Localized(Text* text, const std::string& key);
 
 }  // namespace gh::ui
