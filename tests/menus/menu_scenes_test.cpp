@@ -1,0 +1,99 @@
+// The menus as the scenes build them: the buttons scripts press by name, and what they do.
+#include "scenes/menu_scenes.h"
+
+#include <gtest/gtest.h>
+
+#include "menus/inner_menu.h"
+#include "menus/intro_story.h"
+#include "menus/menu_fixture.h"
+#include "menus/menu_out.h"
+#include "scenes/ui_build.h"
+
+namespace gh {
+namespace {
+
+using testing::MenuFixture;
+
+class MenuScenesTest : public ::testing::Test {
+ protected:
+  MenuScenesTest() {
+    for (LevelType t : kAllLevelTypes) {
+      DataState::isSectionOpen[t] = false;
+      DataState::maxLevelOpen[t] = 0;
+    }
+    DataState::isSectionOpen[LevelType::Building] = true;
+  }
+  bool Pressable(const char* name) { return FindPressableButton(f.engine, name) != nullptr; }
+  // As a script's press finds it: pressable, and the top-most thing at its centre.
+  bool OnTop(const char* name) {
+    Button* b = FindPressableButton(f.engine, name);
+    if (!b) return false;
+    auto hits = EventSystem::Get(f.engine).RaycastAll(MenuFixture::CenterOf(b->object()));
+    return !hits.empty() && hits[0].object == b->object();
+  }
+  bool PressByName(const char* name) {
+    Button* b = FindPressableButton(f.engine, name);
+    if (!b) return false;
+    f.Tap(b->object());
+    return true;
+  }
+  MenuFixture f;
+};
+
+TEST_F(MenuScenesTest, LevelSelectButtonsAreFoundByNameAndOnlyOpenLevelsPress) {
+  DataState::maxLevelOpen[LevelType::Building] = 2;
+  f.Open(InnerMenuTemplate(LevelType::Building));
+  for (const char* name : {"LevelButton_0", "LevelButton_2", "MenuArrowRight", "MenuBack", "MenuMap", "MenuShop"})
+    EXPECT_TRUE(Pressable(name)) << name;
+  EXPECT_FALSE(Pressable("LevelButton_3"));  // locked
+
+  int loads = 0;
+  f.engine.RegisterScene("Building2", [&loads](Engine&) { ++loads; });
+  ASSERT_TRUE(PressByName("LevelButton_2"));
+  EXPECT_EQ(loads, 1);
+}
+
+TEST_F(MenuScenesTest, LevelSelectHasOnePagePerEightLevels) {
+  f.Open(InnerMenuTemplate(LevelType::Factory));
+  InnerMenu* menu = InnerMenu::Instance.get();
+  ASSERT_EQ(menu->Levels.size(), 5u);
+  ASSERT_EQ(menu->levelButtonParent.size(), 5u);
+  for (SceneObject* container : menu->levelButtonParent) EXPECT_EQ(container->childCount(), 8u);
+  EXPECT_EQ(menu->levelButtonParent[1]->child(0)->name(), "LevelButton_8");
+}
+
+TEST_F(MenuScenesTest, ArrowButtonsPageTheLevelSelect) {
+  DataState::maxLevelOpen[LevelType::Building] = 20;
+  f.Open(InnerMenuTemplate(LevelType::Building));
+  InnerMenu* menu = InnerMenu::Instance.get();
+  ASSERT_EQ(menu->nowPanelInView, 2);
+  ASSERT_TRUE(PressByName("MenuArrowLeft"));
+  EXPECT_EQ(menu->nowPanelInView, 1);
+  f.Seconds(1);
+  EXPECT_TRUE(OnTop("LevelButton_8"));
+  EXPECT_FALSE(OnTop("LevelButton_16"));  // a page away: off the screen and cut by the page column
+}
+
+TEST_F(MenuScenesTest, CarouselCardsAndBackAreFoundByName) {
+  f.Open(OutMenuTemplate());
+  for (const char* name : {"SectionCard_Building", "MenuArrowRight", "MenuBack", "MenuMap", "MenuShop"})
+    EXPECT_TRUE(Pressable(name)) << name;
+  ASSERT_TRUE(PressByName("SectionCard_Building"));
+  f.Frames(3);
+  ASSERT_TRUE(InnerMenu::Instance);
+  EXPECT_EQ(InnerMenu::Instance->levelType, LevelType::Building);
+}
+
+TEST_F(MenuScenesTest, IntroButtonsAreFoundByNameOnceShown) {
+  SceneObject* canvas = ui::MakeCanvas(f.engine, "Flow", Camera::Main(), 10);
+  SceneObject* panel = BuildIntroCanvas(f.engine, canvas);
+  EXPECT_FALSE(Pressable("IntroNext"));
+  panel->SetActive(true);
+  f.Frames(1);
+  for (const char* name : {"IntroBack", "IntroNext", "IntroStart"}) EXPECT_TRUE(Pressable(name)) << name;
+  ASSERT_TRUE(PressByName("IntroNext"));
+  EXPECT_EQ(panel->GetComponent<IntroStory>()->currentStory, 1);
+}
+
+}  // namespace
+}  // namespace gh
