@@ -52,6 +52,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SdlFonts* fonts) : render
 SdlRenderer::~SdlRenderer() { ClearCache(); }
 
 void SdlRenderer::ClearCache() {
+  if (white_) SDL_DestroyTexture(white_);
+  white_ = nullptr;
   for (auto& [key, e] : sprites_)
     for (auto& list : e.textures)
       for (auto& t : list) SDL_DestroyTexture(t.texture);
@@ -119,8 +121,24 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, in
   return &list.back();
 }
 
+void SdlRenderer::DrawPlainRect(const DrawSprite& s) {
+  if (!white_) {
+    Image dot(1, 1, Rgba{255, 255, 255, 255});
+    white_ = Upload(dot);
+    if (!white_) return;
+  }
+  Tint(white_, s.color);
+  SDL_FRect dst{s.center.x - s.size.x / 2, s.center.y - s.size.y / 2, s.size.x, s.size.y};
+  SDL_RenderCopyExF(renderer_, white_, nullptr, &dst, -NormalizedDegrees(s.rotationDegrees), nullptr, SDL_FLIP_NONE);
+}
+
 void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
   if (s.color.a <= 0.002f || !(s.size.x > 0) || !(s.size.y > 0)) return;
+  if (s.sprite.empty()) {  // no picture: a plain rectangle of the colour
+    ++stats_.sprites;
+    DrawPlainRect(s);
+    return;
+  }
   auto [it, fresh] = sprites_.try_emplace(s.sprite);
   SpriteEntry& e = it->second;
   if (fresh) {

@@ -69,6 +69,7 @@ class SdlRenderer {
 
   void DrawSpriteCommand(const DrawSprite& s);
   void DrawNineSlice(const DrawSprite& s, SpriteEntry& e);
+  void DrawPlainRect(const DrawSprite& s);
   void DrawTextCommand(const DrawText& t);
   // The texture of `e` at w x h turned `q` quarter turns; `exact` false when a
   // nearby size stood in.
@@ -80,6 +81,7 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;
   const SdlFonts* fonts_;
+  SDL_Texture* white_ = nullptr;  // one white pixel: plain rectangles are it, tinted and stretched
   std::unordered_map<std::string, SpriteEntry> sprites_;
   std::unordered_map<std::string, TextEntry> texts_;
   std::vector<SDL_Rect> clips_;

@@ -5,8 +5,8 @@
 # Header comments tune a script's run:
 #   # data: NAME       share the data directory NAME with other scripts; by default each
 #                      script has its own, emptied before the run
-#   # after: SCRIPT    run after SCRIPT (without the .script), keeping the data directory,
-#                      for a second launch that reads what the first one saved
+#   # after: SCRIPT    run after SCRIPT (without the .script) in its data directory, kept
+#                      as it left it: a second launch that reads what the first one saved
 #   # args: ...        more command-line arguments (e.g. --language Russian)
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
@@ -14,7 +14,7 @@ file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.sc
 set(GRIDHAVEN_E2E_OUT ${CMAKE_BINARY_DIR}/tests/e2e)
 foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
   get_filename_component(name ${script} NAME_WE)
-  set(data ${name})
+  set(data "")
   set(after "")
   set(args "")
   file(STRINGS ${script} header REGEX "^# *(data|after|args):")
@@ -32,7 +32,13 @@ foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
   else()
     set(fresh OFF)
   endif()
-  string(REPLACE ";" "\\;" args "${args}")
+  if(data STREQUAL "")
+    if(after STREQUAL "")
+      set(data ${name})
+    else()
+      set(data ${after})
+    endif()
+  endif()
   add_test(NAME e2e.${name}
     COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${script}
             -DDATA=${GRIDHAVEN_E2E_OUT}/data/${data} -DSHOTS=${GRIDHAVEN_E2E_OUT}/shots/${name}

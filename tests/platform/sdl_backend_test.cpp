@@ -171,6 +171,7 @@ TEST_F(SdlBackendTest, TurningSpritesAndClippingAndUnknownKeys) {
   DrawCommand unclip;
   unclip.kind = DrawCommand::Kind::ClipPop;
   list.commands = {Clear(),
+                   Sprite("", {470, 100}, {40, 20}, 0, {1, 0, 0, 1}),     // a plain rectangle
                    Sprite("TileBackground", {400, 700}, {100, 100}, 30),  // mid-turn
                    clip,
                    Sprite("TileBackground", {125, 130}, {400, 400}),
@@ -179,7 +180,10 @@ TEST_F(SdlBackendTest, TurningSpritesAndClippingAndUnknownKeys) {
                    Sprite("TileBackground@Nowhere", {270, 480}, {100, 100})};
   Image frame = Draw(list);
   EXPECT_EQ(game.renderer().stats().skipped, 2);
-  EXPECT_EQ(game.renderer().stats().sprites, 2);
+  EXPECT_EQ(game.renderer().stats().sprites, 3);
+  EXPECT_TRUE(Near(frame.at(470, 100), Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(Near(frame.at(489, 109), Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(Near(frame.at(492, 100), kBackgroundRgba));
   EXPECT_FALSE(Near(frame.at(400, 700), kBackgroundRgba));  // the turned tile's middle
   // Inside the clip the big tile shows; right outside it nothing does.
   EXPECT_FALSE(Near(frame.at(125, 130), kBackgroundRgba));
