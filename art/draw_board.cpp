@@ -198,11 +198,13 @@ void DrawRobotFigure(Canvas& c, const Palette& pal, bool on) {
   V2 body{0.5f, 0.53f};
   Rect box{0.1f, 0.1f, 0.9f, 0.92f};
   c.Glow(box, [&](V2 p) { return sdf::Circle(p, body + V2{0, 0.03f}, 0.25f); }, WithAlpha(pal.shadow, 0.5f), 0.06f);
-  // Antenna.
-  c.Fill(box, [&](V2 p) { return sdf::Segment(p, {0.5f, 0.3f}, {0.5f, 0.2f}, 0.016f); }, pal.metalDark);
+  // Antenna, leaning to the upper right so it never meets the cable's plug, which comes
+  // in straight from one of the four sides.
+  const V2 root{0.64f, 0.33f}, tipAt{0.71f, 0.225f};
+  c.Fill(box, [&](V2 p) { return sdf::Segment(p, root, tipAt, 0.016f); }, pal.metalDark);
   Color tip = on ? pal.wireOnCore : pal.metalDark;
-  if (on) c.Glow(box, [](V2 p) { return sdf::Circle(p, {0.5f, 0.185f}, 0.035f); }, WithAlpha(pal.glow, 0.8f), 0.07f);
-  c.Fill(box, [](V2 p) { return sdf::Circle(p, {0.5f, 0.185f}, 0.038f); }, tip);
+  if (on) c.Glow(box, [&](V2 p) { return sdf::Circle(p, tipAt, 0.035f); }, WithAlpha(pal.glow, 0.8f), 0.07f);
+  c.Fill(box, [&](V2 p) { return sdf::Circle(p, tipAt, 0.038f); }, tip);
   // Ears.
   for (float x : {0.245f, 0.755f})
     c.Fill(box, [&](V2 p) { return sdf::Box(p, {x, 0.53f}, {0.035f, 0.07f}, 0.03f); }, pal.metalDark);
