@@ -11,7 +11,6 @@
 #include <system_error>
 #include <vector>
 
-#include "app/demo_scene.h"
 #include "app/options.h"
 #include "app/script_hooks.h"
 #include "platform/assets.h"
@@ -24,11 +23,8 @@
 #include "platform/script.h"
 #include "platform/sdl/sdl_game.h"
 #include "progress/save_file.h"
-
-#if __has_include("scenes/game_scenes.h")
 #include "scenes/game_scenes.h"
-#define GRIDHAVEN_HAS_GAME_SCENES 1
-#endif
+
 
 namespace fs = std::filesystem;
 
@@ -45,14 +41,6 @@ double PeakMemoryMiB() {
   return 0;
 }
 
-// The one place the game's scenes are registered; build index 0 is the first scene.
-void RegisterScenes(gh::Engine& engine) {
-#ifdef GRIDHAVEN_HAS_GAME_SCENES
-  gh::RegisterGameScenes(engine);
-#else
-  gh::app::RegisterDemoScene(engine);
-#endif
-}
 
 // A build folder carries its own assets (with the font) beside the executable; a
 // program run from anywhere else falls back to the source tree's.
@@ -130,7 +118,9 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     gh::Engine engine;
-    RegisterScenes(engine);
+    // Build index 0 is the first scene (the logo). A missing catalogue is logged; the
+    // start scene still comes up.
+    gh::RegisterGameScenes(engine);
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
       gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
