@@ -314,7 +314,9 @@ class DecodeError : public std::runtime_error {
 
 struct ReadLimits {
   int maxDepth = 64;             // records nested inside records
-  size_t slotsPerByte = 16;      // array items (nulls included) per byte of input, at most
+  // Array items (nulls included) per byte of input, at most. Every item but a run of nulls takes
+  // a byte or more, so 2 leaves room for real null runs while a 5-byte run of 2^31 nulls is refused.
+  size_t slotsPerByte = 2;
 };
 
 // Decodes one stream (header to message end; nothing may follow). Throws DecodeError.
