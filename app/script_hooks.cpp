@@ -11,15 +11,20 @@ namespace gh::app {
 ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
   ScriptHooks hooks;
   hooks.buttonPoint = [&engine, &game](const std::string& name) -> std::optional<Vec2> {
-    Button* button = FindPressableButton(engine, name);
-    if (!button) return std::nullopt;
+    SceneObject* target = nullptr;
+    if (Button* button = FindPressableButton(engine, name)) target = button->object();
+    // A text field is pressed the same way: the tap focuses it for `type`.
+    if (!target)
+      for (InputField* field : engine.FindComponents<InputField>())
+        if (field->object()->name() == name && field->interactable) target = field->object();
+    if (!target) return std::nullopt;
     const int w = game.drawableWidth(), h = game.drawableHeight();
-    Vec2 at = ComputeUiGeometry(*button->object(), w, h).ScreenCenter();
+    Vec2 at = ComputeUiGeometry(*target, w, h).ScreenCenter();
     // Pressable means a tap there reaches it: nothing may lie over its centre.
     auto hits = EventSystem::Get(engine).RaycastAll(at);
     if (hits.empty()) return std::nullopt;
     for (SceneObject* o = hits.front().object; o; o = o->parent())
-      if (o == button->object()) return at;
+      if (o == target) return at;
     return std::nullopt;
   };
   hooks.screenshot = [&game](const std::filesystem::path& file, std::string& error) {

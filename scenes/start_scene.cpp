@@ -310,13 +310,17 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   gc->introCanvas = BuildIntroPanel(engine, flow);
   BuildSectionEnd(engine, flow, gc, pal);
   BuildExitPanel(engine, flow, gc, pal);
-  gc->loadingAdsPanel = BuildLoadingPanel(engine, flow);
-  SceneObject* dialogCanvas = ui::MakeCanvas(engine, "MessageCanvas", nullptr, 40, flow);
+  // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
+  SceneObject* dialogCanvas = ui::MakeCanvas(engine, "MessageCanvas", nullptr, 40);
+  engine.DontDestroyOnLoad(dialogCanvas);
   gc->messageCanvas = BuildDialog(engine, dialogCanvas);
+  // Over the dialog: a dialog's request for a video shows the wait on top of it.
+  gc->loadingAdsPanel = BuildLoadingPanel(engine, dialogCanvas);
   gc->outMenuPrefab = CarouselTemplate();
   for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
 
-  SceneObject* over = ui::MakeCanvas(engine, "GameOverCanvas", nullptr, 30);
+  // Drawn through the panel camera under the menus, which open over a finished level.
+  SceneObject* over = ui::MakeCanvas(engine, "GameOverCanvas", nullptr, 4);
   auto* panels = over->AddComponent<GameOverUICOntroller>();
   BuildResultPanel(engine, over, "WinPanel", true, panels, pal);
   BuildResultPanel(engine, over, "LosePanel", false, panels, pal);
