@@ -626,6 +626,10 @@ SoundClip SynthesizeMusic(SoundType cue) {
   }
 }
 
+std::shared_future<SoundClip> SynthesizeMusicAsync(SoundType cue) {
+  return std::async(std::launch::async, [cue] { return SynthesizeMusic(cue); }).share();
+}
+
 SoundClip SynthesizeSound(SoundType cue) { return IsMusic(cue) ? SynthesizeMusic(cue) : SynthesizeEffect(cue); }
 
 }  // namespace gh

@@ -8,6 +8,7 @@
 // and effects mixed together never clip.
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "audio/sound_type.h"
@@ -33,6 +34,9 @@ SoundClip SynthesizeEffect(SoundType cue);
 // Takes tens of milliseconds: a caller that cares about start-up time runs it on a worker
 // thread or on first use.
 SoundClip SynthesizeMusic(SoundType cue);
+// The same on a worker thread of its own, so start-up need not wait for it; the future
+// is ready with exactly the clip SynthesizeMusic gives.
+std::shared_future<SoundClip> SynthesizeMusicAsync(SoundType cue);
 // Either of the above, by cue.
 SoundClip SynthesizeSound(SoundType cue);
 

@@ -152,10 +152,13 @@ TEST_P(Music, LoopsSeamlesslyWithoutClipping) {
 INSTANTIATE_TEST_SUITE_P(Sounds, Music, ::testing::Values(SoundType::Background, SoundType::BackgroundGeneral),
                          [](const auto& info) { return std::string(SoundTypeName(info.param)); });
 
-TEST(Sounds, TheTwoPiecesAreDifferent) {
-  SoundClip menus = SynthesizeMusic(SoundType::BackgroundGeneral);
+TEST(Sounds, TheTwoPiecesAreDifferentAndTheWorkerMakesTheSame) {
+  auto menusLater = SynthesizeMusicAsync(SoundType::BackgroundGeneral);
   SoundClip levels = SynthesizeMusic(SoundType::Background);
+  const SoundClip& menus = menusLater.get();
   EXPECT_NE(menus.Frames(), levels.Frames());
+  EXPECT_EQ(menus.samples, SynthesizeMusic(SoundType::BackgroundGeneral).samples);
+  EXPECT_TRUE(SynthesizeMusicAsync(SoundType::Win).get().empty());
 }
 
 TEST(SoundType, NamesAndValues) {
