@@ -223,7 +223,7 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
   if (::fsync(dirFd.get()) != 0 && errno != EINVAL && errno != EROFS) fail(errno, WriteStep::SyncDirectory);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file) {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file, size_t maxBytes) {
   Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -232,6 +232,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file) {
   struct stat st{};
   if (::fstat(fd.get(), &st) != 0) throw std::system_error(errno, std::generic_category(), "reading " + file.string());
   if (!S_ISREG(st.st_mode)) throw std::system_error(EISDIR, std::generic_category(), "reading " + file.string());
+  if (static_cast<uint64_t>(st.st_size) > maxBytes)
+    throw std::system_error(EFBIG, std::generic_category(), fmt::format("reading {} ({} bytes)", file.string(), st.st_size));
   std::vector<uint8_t> data;
   data.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[16384];
@@ -242,6 +244,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file) {
       throw std::system_error(errno, std::generic_category(), "reading " + file.string());
     }
     if (n == 0) break;
+    if (data.size() + static_cast<size_t>(n) > maxBytes)  // the file grew while it was read
+      throw std::system_error(EFBIG, std::generic_category(), "reading " + file.string());
     data.insert(data.end(), buffer, buffer + n);
   }
   return data;
@@ -260,13 +264,15 @@ std::optional<fs::path> KeepAside(const fs::path& file) {
   return aside;
 }
 
-ReadSource ReadWithFallback(const fs::path& target, const std::function<void(const std::vector<uint8_t>&)>& accept) {
+ReadSource ReadWithFallback(const fs::path& target, const std::function<void(const std::vector<uint8_t>&)>& accept,
+                            size_t maxBytes) {
   auto attempt = [&](const fs::path& file) {
     std::optional<std::vector<uint8_t>> bytes;
     try {
-      bytes = ReadWholeFile(file);
+      bytes = ReadWholeFile(file, maxBytes);
     } catch (const std::exception& e) {
       LogError("cannot read {}: {}", file.string(), e.what());
+      KeepAside(file);
       return false;
     }
     if (!bytes) return false;

@@ -9,6 +9,7 @@
 //  - ReadWithFallback: read the target; if it is missing or the caller rejects its contents, set
 //    the bad file aside for inspection and try the backup; say in the log what happened.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -64,8 +65,9 @@ struct SimulatedCrash {
 // std::system_error naming the step and the file.
 void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true);
 
-// The whole file, or nothing when it does not exist; throws std::system_error for other errors.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file);
+// The whole file, or nothing when it does not exist; throws std::system_error for other errors,
+// also (EFBIG) for a file longer than maxBytes.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes = SIZE_MAX);
 
 // Renames a damaged file to "<name>.bad-<UTC stamp>" (a suffix makes it unique) so the next save
 // does not overwrite the evidence. Returns the new path, or nothing (and a log line) if it failed.
@@ -76,7 +78,9 @@ enum class ReadSource { Primary, Backup, None };
 // Reads `target`, handing the bytes to `accept`, which throws (any std::exception) to reject them.
 // A rejected or unreadable target is set aside and the backup tried the same way; a rejected
 // backup is set aside too. Returns which copy was accepted, or None when neither was.
+// Files longer than maxBytes count as unreadable (and are set aside too).
 ReadSource ReadWithFallback(const std::filesystem::path& target,
-                            const std::function<void(const std::vector<uint8_t>&)>& accept);
+                            const std::function<void(const std::vector<uint8_t>&)>& accept,
+                            size_t maxBytes = SIZE_MAX);
 
 }  // namespace gh

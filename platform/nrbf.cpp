@@ -473,9 +473,11 @@ class Reader {
  public:
   Reader(std::span<const uint8_t> data, const ReadLimits& limits)
       : data_(data), limits_(limits), slotBudget_(limits.slotsPerByte * data.size() + 1024) {
-    // The formatter's smallest records take about 9 bytes; a little headroom avoids regrowth.
-    doc_.objects.reserve(data.size() / 24 + 16);
-    ids_.reserve(data.size() / 24 + 16);
+    // A save holds about one object per 28 bytes; reserving that avoids regrowth, and the cap keeps
+    // a huge input from reserving much before its records have been seen.
+    const size_t expected = std::min<size_t>(data.size() / 24 + 16, size_t{1} << 16);
+    doc_.objects.reserve(expected);
+    ids_.reserve(expected);
   }
 
   Document Run() {

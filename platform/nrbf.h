@@ -217,7 +217,7 @@ class ValueList {
     data()[size_++] = v;
   }
   void append(size_t n, const Value& v) {
-    reserve(std::max<size_t>(size_ + n, size_t{capacity_}));
+    if (size_ + n > capacity_) reserve(std::max<size_t>(size_ + n, size_t{capacity_} * 2));
     std::fill(end(), end() + n, v);
     size_ += static_cast<uint32_t>(n);
   }

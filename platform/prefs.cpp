@@ -15,6 +15,7 @@ namespace {
 using nlohmann::json;
 constexpr const char* kFormat = "gridhaven-preferences";
 constexpr int kVersion = 1;
+constexpr size_t kMaxFileBytes = 16u << 20;  // preferences are a few hundred bytes
 
 bool IsValidUtf8(const std::string& s) {
   size_t i = 0, n = s.size();
@@ -99,9 +100,10 @@ PreferenceStore::PreferenceStore() = default;
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
-    bytes = ReadWholeFile(*file_);
+    bytes = ReadWholeFile(*file_, kMaxFileBytes);
   } catch (const std::exception& e) {
     LogError("preferences: cannot read {}: {}; starting empty", file_->string(), e.what());
+    KeepAside(*file_);
     return;
   }
   if (!bytes) return;

@@ -16,7 +16,8 @@ void WriteSaveFile(const DataHolder& holder, const std::filesystem::path& file) 
 
 std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file) {
   std::optional<DataHolder> holder;
-  ReadSource source = ReadWithFallback(file, [&](const std::vector<uint8_t>& bytes) { holder = DecodeDataHolder(bytes); });
+  ReadSource source = ReadWithFallback(
+      file, [&](const std::vector<uint8_t>& bytes) { holder = DecodeDataHolder(bytes); }, kMaxSaveFileBytes);
   if (source == ReadSource::None || !holder) return std::nullopt;
   return LoadedSave{std::move(*holder), source};
 }
@@ -24,7 +25,7 @@ std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file) {
 int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
-    bytes = ReadWholeFile(file);
+    bytes = ReadWholeFile(file, kMaxSaveFileBytes);
   } catch (const std::exception& e) {
     err << fmt::format("{}: cannot read: {}\n", file.string(), e.what());
     return 1;

@@ -15,6 +15,9 @@ namespace gh {
 // DataDirectory() / "state.s".
 std::filesystem::path SaveFilePath();
 
+// A save is some 15 KB; a file far beyond that is not one, and is not read into memory.
+inline constexpr size_t kMaxSaveFileBytes = 16u << 20;
+
 // Encodes and writes the record; the previous file becomes the backup. Throws std::system_error
 // when the file cannot be written (the previous file and its backup are then left intact).
 void WriteSaveFile(const DataHolder& holder, const std::filesystem::path& file = SaveFilePath());

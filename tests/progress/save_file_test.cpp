@@ -74,5 +74,18 @@ TEST_F(SaveFileTest, ADamagedSaveFallsBackToItsBackupAndIsKeptAside) {
   EXPECT_FALSE(LoadSaveFile());
 }
 
+TEST_F(SaveFileTest, AFileFarLargerThanASaveIsNotReadIntoMemory) {
+  WriteSaveFile(holder_);
+  WriteSaveFile(holder_);
+  fs::resize_file(SaveFilePath(), kMaxSaveFileBytes + 1);  // sparse: costs no disk space
+  std::optional<LoadedSave> loaded = LoadSaveFile();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->source, ReadSource::Backup);
+  std::ostringstream out, err;
+  fs::resize_file(BackupPath(SaveFilePath()), kMaxSaveFileBytes + 1);
+  EXPECT_EQ(ShowSave(BackupPath(SaveFilePath()), out, err), 1);
+  EXPECT_NE(err.str().find("File too large"), std::string::npos) << err.str();
+}
+
 }  // namespace
 }  // namespace gh
