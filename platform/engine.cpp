@@ -290,6 +290,9 @@ void Engine::Step(float unscaledSeconds) {
 
   RunStarts();
 
+  // One fixed step per frame, before the frame step.
+  routines_.ResumeFixedStep();
+
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

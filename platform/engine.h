@@ -5,7 +5,8 @@
 //
 // Order of one frame (Step):
 //   1. time advances; input for this frame is in place (set by the backend before Step)
-//   2. started hooks of components that have not started yet
+//   2. started hooks of components that have not started yet, then routines waiting
+//      for a fixed step (one fixed step per frame)
 //   3. frame step of every enabled component on a shown object, in creation order
 //   4. routines waiting for the next frame, game or real seconds, or a condition
 //   5. animation controllers and tweens (registered frame-late updaters)

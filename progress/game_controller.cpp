@@ -108,6 +108,8 @@ void GameController::OnFrame() {
   } else if (menuEnabled) {
     if (!innermenu) {
       if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
+      // The start screen would show through a menu moved onto the main camera.
+      if (innermenu) SetShown(startCanvas, false);
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
       engine().Destroy(innermenu.get());
@@ -288,6 +290,7 @@ void GameController::ToStart() {
   if (engine().activeSceneBuildIndex() == 1) {
     if (outMenu) engine().Destroy(outMenu.get());
     if (innermenu) engine().Destroy(innermenu.get());
+    SetShown(startCanvas, true);
     return;
   }
   engine().LoadScene(1);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "audio/sound_manager.h"
+#include "menus/text_size_controller.h"
 #include "platform/engine.h"
 #include "progress/data_state.h"
 #include "progress/game_controller.h"
@@ -108,6 +109,10 @@ void SectionEnd::OnEnabled() {
   if (text1) text1->text = LocalizedText("SectionEnd1");
   if (text2) text2->text = LocalizedText("SectionEnd2");
   if (text3) text3->text = LocalizedText("SectionEnd3");
+  std::vector<Text*> captions;
+  for (Text* t : {backButtonText, storyButtonText})
+    if (t) captions.push_back(t);
+  TextSizeController::Attach(object(), captions);
 }
 
 void SectionEnd::Back() {

@@ -174,9 +174,10 @@ TEST_F(InnerMenuTest, HeartCountdownRefreshesOnceASecondWhileTheMenuLives) {
   f.Seconds(1.1f);
   EXPECT_EQ(menu->heartsText->text, "1");
   EXPECT_EQ(menu->heartsTimerText->text.substr(0, 3), "19:");  // heart regeneration counts down too
+  RoutineHandle timer = menu->timer;  // the menu itself is freed with its object
   f.engine.Destroy(menu->object());
   f.Frames(1);
-  EXPECT_FALSE(menu->timer.running());
+  EXPECT_FALSE(timer.running());
 }
 
 TEST_F(InnerMenuTest, BackReplacesTheMenuWithTheCarouselOnTheSecondFrame) {

@@ -42,6 +42,13 @@ class Runner : public Component {
       ++steps;
     }
   }
+  Routine EveryFixedStep(int limit) {
+    FrameCounter alive;
+    for (int i = 0; i < limit; ++i) {
+      co_await FixedStep{};
+      ++steps;
+    }
+  }
   bool flag = false;
   Routine UntilFlag() {
     FrameCounter alive;
@@ -101,6 +108,16 @@ TEST_F(RoutineTest, ConditionIsCheckedEachFrame) {
   runner->flag = true;
   Frames(1);
   EXPECT_EQ(runner->steps, 1);
+}
+
+TEST_F(RoutineTest, FixedStepResumesOncePerFrameBeforeTheFrameStep) {
+  runner->StartRoutine(runner->EveryFixedStep(3));
+  EXPECT_EQ(runner->steps, 0);
+  Frames(1);
+  EXPECT_EQ(runner->steps, 1);
+  Frames(5);
+  EXPECT_EQ(runner->steps, 3);
+  EXPECT_EQ(gLiveFrames, 0);
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesAfterTheDrawCallback) {

@@ -1,0 +1,164 @@
+// Scene flow: starting a level needs a heart, the next level after a win, the section's
+// end, the menu handshake, the start action and the return to the start screen.
+#include <gtest/gtest.h>
+
+#include "progress/data_state.h"
+#include "support/level_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+LevelData Level(LevelType type, int32_t number) {
+  LevelData level = MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}});
+  level.levelType = type;
+  level.levelNumber = number;
+  return level;
+}
+
+class Flow : public ::testing::Test {
+ protected:
+  Flow() {
+    for (int n = 0; n < 20; ++n) Register(LevelType::Building, n);
+    for (int n = 0; n < 15; ++n) Register(LevelType::Garden, n);
+  }
+  void Register(LevelType type, int n) {
+    LevelData level = Level(type, n);
+    f.engine.RegisterScene(LevelSceneName(type, n), [level](Engine& e) { BuildLevelScene(e, level); });
+  }
+  // A menu template that records each instantiation.
+  Template Counted(const std::string& name) {
+    return [this, name](Engine& e, SceneObject* parent) {
+      ++made[name];
+      return e.CreateObject(name, parent);
+    };
+  }
+  LevelFixture f;
+  std::map<std::string, int> made;
+};
+
+TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
+  f.engine.LoadSceneNow("StartScene");
+  DataState::SetHearts(0, false);
+  f.gameController->LoadScene("Garden3");
+  f.Frames(2);
+  EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
+  EXPECT_EQ(f.Dialog(), MessageType::GetHeartsAndStartLevel);
+  EXPECT_EQ(f.gameController->afterADsLevelName, "Garden3");
+  DataState::SetHearts(1, false);  // what the video's reward does, then it starts the level
+  f.gameController->LoadAfterADsLevel();
+  f.Frames(2);
+  EXPECT_EQ(f.engine.activeSceneName(), "Garden3");
+  EXPECT_EQ(f.audio.PlayCount("Background"), 1u) << "levels have their own music";
+}
+
+TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
+  f.engine.LoadSceneNow("Building4");
+  f.Frames(1);
+  f.gameController->win = true;
+  f.gameController->NexLevel();
+  f.gameController->NexLevel();
+  EXPECT_EQ(f.gameController->levelNumber, 5);
+  EXPECT_FALSE(f.gameController->win);
+  for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
+  EXPECT_EQ(f.engine.activeSceneName(), "Building5");
+  f.Frames(2);
+  EXPECT_FALSE(f.gameController->levelIsLoad);
+  EXPECT_EQ(f.gameController->levelNumber, 5);
+}
+
+TEST_F(Flow, AfterTheLastLevelOfASectionTheSectionEndPanelShows) {
+  f.gameController->sectionEndCanvas = f.engine.CreateObject("SectionEnd", f.gameController->object());
+  f.gameController->sectionEndCanvas->SetActive(false);
+  f.engine.LoadSceneNow("Building19");
+  f.Frames(1);
+  f.gameController->NexLevel();
+  f.Frames(5);
+  EXPECT_EQ(f.engine.activeSceneName(), "Building19");
+  EXPECT_TRUE(f.gameController->sectionEndCanvas->activeSelf());
+  EXPECT_FALSE(f.gameController->levelIsLoad);
+}
+
+TEST_F(Flow, AMenuIsMadeOnTheSecondFrameAndALaterRequestReplacesAPendingOne) {
+  f.engine.LoadSceneNow("StartScene");
+  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")},
+                                        {LevelType::Garden, Counted("GardenMenu")}};
+  f.gameController->outMenuPrefab = Counted("Carousel");
+  f.gameController->Menu(f.gameController->LoadInnerMenu(LevelType::Building));
+  f.gameController->Menu(f.gameController->LoadInnerMenu(LevelType::Garden));
+  f.Frames(1);
+  EXPECT_TRUE(made.empty());
+  f.Frames(1);
+  EXPECT_EQ(made["GardenMenu"], 1);
+  EXPECT_EQ(made["BuildingMenu"], 0);
+  // With a level menu open, the next request is the carousel, and the level menu goes.
+  f.gameController->Menu();
+  f.Frames(2);
+  EXPECT_EQ(made["Carousel"], 1);
+  EXPECT_FALSE(f.gameController->innermenu);
+  EXPECT_TRUE(f.gameController->outMenu);
+}
+
+TEST_F(Flow, FirstPlayShowsTheIntroThenTheTutorialThenTheNewestOpenSection) {
+  f.engine.LoadSceneNow("StartScene");
+  f.gameController->introCanvas = f.engine.CreateObject("Intro", f.gameController->object());
+  f.gameController->introCanvas->SetActive(false);
+  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")},
+                                        {LevelType::Garden, Counted("GardenMenu")}};
+  f.gameController->FirstPlay();
+  EXPECT_TRUE(f.gameController->introCanvas->activeSelf());
+  DataState::intro = true;
+  f.gameController->FirstPlay();
+  f.Frames(1);
+  EXPECT_EQ(f.engine.activeSceneName(), "Building0");
+  f.engine.LoadSceneNow("StartScene");
+  DataState::tutorial = true;
+  DataState::isSectionOpen[LevelType::Garden] = true;
+  f.gameController->FirstPlay();
+  f.Frames(2);
+  EXPECT_EQ(made["GardenMenu"], 1);
+  EXPECT_EQ(made["BuildingMenu"], 0);
+}
+
+TEST_F(Flow, ToStartInTheStartSceneClosesTheMenusWithoutAReload) {
+  f.engine.LoadSceneNow("StartScene");
+  f.gameController->innermenu = f.engine.CreateObject("Menu");
+  WeakRef<SceneObject> menu = f.gameController->innermenu;
+  SceneObject* marker = f.engine.CreateObject("SceneMarker");
+  WeakRef<SceneObject> kept = marker;
+  f.gameController->ToStart();
+  f.Frames(1);
+  EXPECT_FALSE(menu);
+  EXPECT_TRUE(kept) << "the scene was not loaded again";
+  // From a level it loads the start scene.
+  f.engine.LoadSceneNow("Building2");
+  f.Frames(1);
+  f.gameController->ToStart();
+  f.Frames(1);
+  EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
+  EXPECT_EQ(f.gameController->levelNumber, 0);
+}
+
+TEST_F(Flow, TimeAndMovesDisplaysNeverShowNegativeNumbers) {
+  f.gameController->SetTimer(-3);
+  EXPECT_EQ(f.gameController->timeCounterText, "0");
+  f.gameController->SetStep(0);
+  EXPECT_EQ(f.gameController->stepCounterText, "0");
+  f.gameController->SetTimer(42);
+  EXPECT_EQ(f.gameController->timeCounterText, "42");
+}
+
+TEST_F(Flow, BackKeyTogglesTheQuitPanel) {
+  f.gameController->ExitPanel = f.engine.CreateObject("Exit", f.gameController->object());
+  f.gameController->ExitPanel->SetActive(false);
+  f.engine.input().PressBack();
+  f.Frames(1);
+  EXPECT_TRUE(f.gameController->ExitPanel->activeSelf());
+  f.engine.input().PressBack();
+  f.Frames(1);
+  EXPECT_FALSE(f.gameController->ExitPanel->activeSelf());
+}
+
+}  // namespace
+}  // namespace gh
