@@ -236,6 +236,34 @@ TEST_F(SdlBackendTest, NineSlicePiecesLeaveNoGap) {
   }
 }
 
+// With a raster budget (a window), a frame that has made its share of textures draws a
+// sprite seen before at another size scaled from that one, says the frame is
+// incomplete, and the next frame makes it exactly.
+TEST_F(SdlBackendTest, ABusyFrameStandsInANearbySizeAndTheNextMakesItExactly) {
+  game.renderer().rasterBudgetMs = 1e-6;
+  DrawList first, second;
+  first.commands = {Clear(), Sprite("TileBackground", {270, 480}, {100, 100})};
+  Draw(first);
+  EXPECT_FALSE(game.renderer().incomplete());
+  second.commands = {Clear(), Sprite("RobotFigure", {100, 100}, {50, 50}), Sprite("TileBackground", {270, 480}, {120, 120})};
+  Image stand = Draw(second);
+  EXPECT_TRUE(game.renderer().incomplete());
+  EXPECT_EQ(game.renderer().stats().texturesMade, 1);  // the robot only
+  Image exact = Draw(second);
+  EXPECT_FALSE(game.renderer().incomplete());
+  EXPECT_EQ(game.renderer().stats().texturesMade, 1);  // now the tile at 120
+  // Both cover the same 120-pixel square; only the exact one is the art at that size.
+  EXPECT_FALSE(Near(stand.at(270, 480), kBackgroundRgba));
+  EXPECT_FALSE(Near(stand.at(215, 480), kBackgroundRgba));
+  auto art = ResolveSprite("TileBackground", "", 0);
+  Image expected = RenderSpriteArt(*art, 120, 120);
+  int mismatches = 0;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 120; ++x)
+      mismatches += !Near(exact.at(210 + x, 420 + y), Over(kBackgroundRgba, expected.at(x, y), {}), 3);
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(SdlBackendTest, TextIsDrawnInsideItsBoxAndBrokenAsMeasured) {
   DrawList list;
   DrawCommand t;
