@@ -17,51 +17,52 @@ struct FrameCounter {
 
 class Runner : public Component {
  public:
-  int steps = 0;
+  // Counted outside the component, so a test can read it after the owner is freed.
+  int* counter = nullptr;
   Routine EveryFrame(int limit) {
     FrameCounter alive;
     for (int i = 0; i < limit; ++i) {
-      ++steps;
+      ++*counter;
       co_await NextFrame{};
     }
   }
   Routine AfterSeconds(float s) {
     FrameCounter alive;
     co_await WaitSeconds{s};
-    ++steps;
+    ++*counter;
   }
   Routine AfterRealSeconds(float s) {
     FrameCounter alive;
     co_await WaitRealSeconds{s};
-    ++steps;
+    ++*counter;
   }
   Routine AtEndOfFrame() {
     FrameCounter alive;
     for (;;) {
       co_await EndOfFrame{};
-      ++steps;
+      ++*counter;
     }
   }
   Routine EveryFixedStep(int limit) {
     FrameCounter alive;
     for (int i = 0; i < limit; ++i) {
       co_await FixedStep{};
-      ++steps;
+      ++*counter;
     }
   }
   bool flag = false;
   Routine UntilFlag() {
     FrameCounter alive;
     co_await WaitUntil{[this] { return flag; }};
-    ++steps;
+    ++*counter;
   }
   Routine DestroysOwnObject() {
     FrameCounter alive;
     co_await NextFrame{};
-    ++steps;
+    ++*counter;
     engine().Destroy(object());
     co_await NextFrame{};
-    ++steps;  // never reached
+    ++*counter;  // never reached
   }
 };
 
@@ -71,6 +72,7 @@ class RoutineTest : public ::testing::Test {
     gLiveFrames = 0;
     obj = engine.CreateObject("runner");
     runner = obj->AddComponent<Runner>();
+    runner->counter = &steps;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Step(0.1f);
@@ -78,15 +80,16 @@ class RoutineTest : public ::testing::Test {
   Engine engine;
   SceneObject* obj = nullptr;
   Runner* runner = nullptr;
+  int steps = 0;
 };
 
 TEST_F(RoutineTest, RunsAtOnceUpToTheFirstWaitThenOncePerFrame) {
   runner->StartRoutine(runner->EveryFrame(3));
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
   Frames(1);
-  EXPECT_EQ(runner->steps, 2);
+  EXPECT_EQ(steps, 2);
   Frames(5);
-  EXPECT_EQ(runner->steps, 3);
+  EXPECT_EQ(steps, 3);
   EXPECT_EQ(gLiveFrames, 0);
   EXPECT_EQ(runner->RunningRoutineCount(), 0u);
 }
@@ -96,37 +99,37 @@ TEST_F(RoutineTest, GameSecondsFollowTheTimeScaleRealSecondsDoNot) {
   runner->StartRoutine(runner->AfterSeconds(0.5f));
   runner->StartRoutine(runner->AfterRealSeconds(0.5f));
   Frames(5);  // 0.5 real seconds, 0.25 game seconds
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
   Frames(5);
-  EXPECT_EQ(runner->steps, 2);
+  EXPECT_EQ(steps, 2);
 }
 
 TEST_F(RoutineTest, ConditionIsCheckedEachFrame) {
   runner->StartRoutine(runner->UntilFlag());
   Frames(3);
-  EXPECT_EQ(runner->steps, 0);
+  EXPECT_EQ(steps, 0);
   runner->flag = true;
   Frames(1);
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
 }
 
 TEST_F(RoutineTest, FixedStepResumesOncePerFrameBeforeTheFrameStep) {
   runner->StartRoutine(runner->EveryFixedStep(3));
-  EXPECT_EQ(runner->steps, 0);
+  EXPECT_EQ(steps, 0);
   Frames(1);
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
   Frames(5);
-  EXPECT_EQ(runner->steps, 3);
+  EXPECT_EQ(steps, 3);
   EXPECT_EQ(gLiveFrames, 0);
 }
 
 TEST_F(RoutineTest, EndOfFrameResumesAfterTheDrawCallback) {
   int drawnAtStep = -1;
-  engine.onDraw = [&] { drawnAtStep = runner->steps; };
+  engine.onDraw = [&] { drawnAtStep = steps; };
   runner->StartRoutine(runner->AtEndOfFrame());
   Frames(1);
   EXPECT_EQ(drawnAtStep, 0);
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
 }
 
 struct StopCase {
@@ -141,12 +144,12 @@ TEST_P(RoutineStopTest, StoppedRoutineNeverResumesAndItsFrameIsFreedAtOnce) {
   runner->StartRoutine(runner->AfterSeconds(5.0f));
   Frames(2);
   ASSERT_EQ(gLiveFrames, 2);
-  int before = runner->steps;
+  int before = steps;
   GetParam().stop(engine, obj, runner, h);
   EXPECT_EQ(gLiveFrames, 0) << GetParam().what;
   EXPECT_FALSE(h.running());
   Frames(5);
-  EXPECT_EQ(runner->steps, before) << GetParam().what;
+  EXPECT_EQ(steps, before) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,22 +171,22 @@ TEST_F(RoutineTest, StopOneLeavesTheOthersRunning) {
   h.Stop();
   EXPECT_EQ(gLiveFrames, 1);
   Frames(2);
-  EXPECT_EQ(runner->steps, 1 + 2);
+  EXPECT_EQ(steps, 1 + 2);
 }
 
 TEST_F(RoutineTest, RoutineThatDestroysItsOwnerEndsAtItsNextWait) {
   runner->StartRoutine(runner->DestroysOwnObject());
   Frames(1);
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
   EXPECT_EQ(gLiveFrames, 0);
   Frames(3);
-  EXPECT_EQ(runner->steps, 1);
+  EXPECT_EQ(steps, 1);
 }
 
 TEST_F(RoutineTest, HiddenOwnerCannotStartRoutines) {
   obj->SetActive(false);
   runner->StartRoutine(runner->EveryFrame(5));
-  EXPECT_EQ(runner->steps, 0);
+  EXPECT_EQ(steps, 0);
   EXPECT_EQ(gLiveFrames, 0);
 }
 
@@ -191,6 +194,7 @@ TEST_F(RoutineTest, EngineTeardownFreesRunningRoutines) {
   {
     Engine local;
     auto* r = local.CreateObject("r")->AddComponent<Runner>();
+    r->counter = &steps;
     r->StartRoutine(r->EveryFrame(100));
     r->StartRoutine(r->AtEndOfFrame());
     EXPECT_EQ(gLiveFrames, 2);
