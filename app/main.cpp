@@ -2,6 +2,8 @@
 // or an offscreen one with --headless), registers the scenes and runs the main loop,
 // optionally driven by a script.
 
+#include <SDL.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,10 +47,11 @@ double PeakMemoryMiB() {
 // A build folder carries its own assets (with the font) beside the executable; a
 // program run from anywhere else falls back to the source tree's.
 void FindAssets() {
+  char* base = SDL_GetBasePath();  // the executable's folder, on every platform SDL knows
+  if (!base) return;
+  fs::path beside = fs::path(base) / "assets";
+  SDL_free(base);
   std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return;
-  fs::path beside = exe.parent_path() / "assets";
   if (fs::exists(beside / "Language.xml", ec)) gh::SetAssetsDir(beside);
 }
 
