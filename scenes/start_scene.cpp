@@ -37,16 +37,15 @@ const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Sci
 
 GameController* Controller() { return GameController::instance.get(); }
 
+// Effects are short and made now; the two music loops take longer and are made on a
+// worker thread (the synthesis touches nothing of the game), audible once ready.
 AudioClipPtr ToClip(SoundType cue) {
-  SoundClip pcm = SynthesizeSound(cue);
+  const std::string name(SoundTypeName(cue));
+  if (IsMusic(cue))
+    return MakeDeferredAudioClip(name, kMusicSampleRate, 2, [cue] { return SynthesizeMusic(cue).samples; });
+  SoundClip pcm = SynthesizeEffect(cue);
   if (pcm.empty()) return nullptr;
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = std::string(SoundTypeName(cue));
-  clip->sampleRate = pcm.sampleRate;
-  clip->channels = pcm.channels;
-  clip->samples.reserve(pcm.samples.size());
-  for (int16_t s : pcm.samples) clip->samples.push_back(static_cast<float>(s) / 32768.0f);
-  return clip;
+  return MakeAudioClip(name, pcm.sampleRate, pcm.channels, std::move(pcm.samples));
 }
 
 void BuildSoundManager(Engine& engine) {
