@@ -110,7 +110,8 @@ void DrawIcon(SpriteId id, Canvas& c) {
         handle = std::min(handle, sdf::Segment(p, {0.36f, 0.38f}, {0.36f, 0.45f}, 0.04f));
         handle = std::min(handle, sdf::Segment(p, {0.64f, 0.38f}, {0.64f, 0.45f}, 0.04f));
         float holes = std::min(sdf::Circle(p, {0.36f, 0.48f}, 0.035f), sdf::Circle(p, {0.64f, 0.48f}, 0.035f));
-        return std::min(sdf::Subtract(body, holes), sdf::Subtract(handle, body - 0.0f) );
+        // The handle stops at the bag; the holes it hangs from are cut into the bag.
+        return std::min(sdf::Subtract(body, holes), sdf::Subtract(handle, body));
       };
       break;
     case SpriteId::IconMap:

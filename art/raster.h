@@ -63,7 +63,6 @@ inline float Union(float a, float b) { return std::min(a, b); }
 inline float Subtract(float a, float b) { return std::max(a, -b); }
 inline float Intersect(float a, float b) { return std::max(a, b); }
 inline float Ring(float d, float halfWidth) { return std::abs(d) - halfWidth; }
-inline float Round(float d, float r) { return d - r; }
 // Keeps only the outer `margin` of a shape (positive deeper inside). For shadows and
 // halos under opaque shapes: the part that would be covered anyway is never visited.
 inline float Hollow(float d, float margin) { return std::max(d, -d - margin); }
@@ -106,17 +105,14 @@ class Canvas {
       Blend(i, PaintAt(paint, p, d), cov);
     });
   }
-  // A halo: full strength inside the shape (when `inside`), fading to nothing at
-  // `radius` units outside it.
+  // A halo: full strength inside the shape, fading to nothing at `radius` units outside it.
   template <class Shape>
-  void Glow(Rect box, Shape&& shape, Color c, float radius, bool inside = true) {
+  void Glow(Rect box, Shape&& shape, Color c, float radius) {
     box = {box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius};
     const float invRadius = 1.0f / radius;
     VisitShape<true>(box, shape, radius + 1.0f / unit_, [&](V2, float d, size_t i) {
-      float f;
-      if (d <= 0) {
-        f = inside ? 1.0f : 1.0f - Clamp01(0.5f - d * unit_);
-      } else {
+      float f = 1.0f;
+      if (d > 0) {
         f = Clamp01(1.0f - d * invRadius);
         f = f * f;
       }
@@ -135,20 +131,6 @@ class Canvas {
   // A soft round light: `c` at full alpha at the centre, fading out at `radius`.
   void Spot(V2 centre, float radius, Color c) {
     Glow(Around(centre, 0.0f), [centre](V2 p) { return Len(p - centre); }, c, radius);
-  }
-  // Removes what lies under the shape (destination-out).
-  template <class Shape>
-  void Erase(Rect box, Shape&& shape) {
-    VisitShape<true>(box, shape, 1.5f / unit_, [&](V2, float d, size_t i) {
-      float cov = Coverage(d * unit_, false);
-      if (cov <= 0) return;
-      for (int k = 0; k < 4; ++k) px_[i + k] *= 1.0f - cov;
-    });
-  }
-  // Paints every pixel (backgrounds).
-  template <class Paint>
-  void FillAll(Paint&& paint) {
-    Visit(Bounds(), 0.0f, [&](V2 p, size_t i) { Blend(i, PaintAt(paint, p, -1.0f), 1.0f); });
   }
   // Draws another canvas over this one, its top-left at `at` (units), scaled by its units.
   void Draw(const Canvas& src, V2 at, float opacity = 1.0f);
@@ -194,20 +176,6 @@ class Canvas {
           }
         }
       }
-    }
-  }
-  template <class F>
-  void Visit(Rect box, float blurPx, F&& f) {
-    float pad = blurPx + 1.0f;
-    int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * unit_ - pad)));
-    int y0 = std::max(0, static_cast<int>(std::floor(box.y0 * unit_ - pad)));
-    int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1 * unit_ + pad)));
-    int y1 = std::min(height_, static_cast<int>(std::ceil(box.y1 * unit_ + pad)));
-    const float inv = 1.0f / unit_;
-    for (int y = y0; y < y1; ++y) {
-      float py = (static_cast<float>(y) + 0.5f) * inv;
-      size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x0)) * 4;
-      for (int x = x0; x < x1; ++x, i += 4) f(V2{(static_cast<float>(x) + 0.5f) * inv, py}, i);
     }
   }
   // Coverage of a pixel whose centre lies `dScaled` edge widths from the edge.

@@ -10,35 +10,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A sine table read with a 32-bit fixed-point phase (a full turn is 2^32) and linear
-// interpolation: cheap enough to run tens of millions of times at start-up, and far below
-// audible error at this size.
-class SineTable {
- public:
-  static constexpr int kBits = 12;
-  static constexpr int kSize = 1 << kBits;
-  SineTable() {
-    for (int i = 0; i <= kSize; ++i) v_[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * kPi * i / kSize));
-  }
-  float At(uint32_t phase) const {
-    uint32_t i = phase >> (32 - kBits);
-    float t = static_cast<float>((phase >> (32 - kBits - 16)) & 0xffffu) * (1.0f / 65536.0f);
-    float a = v_[i], b = v_[i + 1];
-    return a + (b - a) * t;
-  }
-  // For callers with a phase in turns.
-  float operator()(double cycles) const { return At(ToPhase(cycles - std::floor(cycles))); }
-  static uint32_t ToPhase(double turns) { return static_cast<uint32_t>(static_cast<int64_t>(turns * 4294967296.0)); }
-
- private:
-  std::array<float, kSize + 1> v_{};
-};
-
-const SineTable& Sine() {
-  static const SineTable table;
-  return table;
-}
-
 double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 // A float buffer of interleaved frames. A looping buffer wraps everything written past
@@ -116,6 +87,42 @@ std::span<const Partial> PartialsOf(Timbre t) {
   }
 }
 
+// One cycle of a waveform, read with a 32-bit fixed-point phase (a full turn is 2^32) and
+// linear interpolation: cheap enough to run tens of millions of times at start-up and far
+// below audible error at this size. A timbre whose partials are all whole multiples of the
+// fundamental and share one envelope (the pad) fits in one table, one lookup a sample.
+class WaveTable {
+ public:
+  static constexpr int kBits = 12;
+  static constexpr int kSize = 1 << kBits;
+  explicit WaveTable(std::span<const Partial> partials) {
+    for (int i = 0; i <= kSize; ++i) {
+      double x = 2 * kPi * i / kSize, v = 0;
+      for (const Partial& p : partials) v += p.amp * std::sin(p.ratio * x);
+      v_[static_cast<size_t>(i)] = static_cast<float>(v);
+    }
+  }
+  float At(uint32_t phase) const {
+    uint32_t i = phase >> (32 - kBits);
+    float t = static_cast<float>((phase >> (32 - kBits - 16)) & 0xffffu) * (1.0f / 65536.0f);
+    float a = v_[i], b = v_[i + 1];
+    return a + (b - a) * t;
+  }
+  static uint32_t ToPhase(double turns) { return static_cast<uint32_t>(static_cast<int64_t>(turns * 4294967296.0)); }
+
+ private:
+  std::array<float, kSize + 1> v_{};
+};
+
+const WaveTable& Sine() {
+  static const WaveTable table(PartialsOf(Timbre::Sine));
+  return table;
+}
+const WaveTable& PadTable() {
+  static const WaveTable table(PartialsOf(Timbre::Pad));
+  return table;
+}
+
 struct Note {
   double start = 0;   // seconds
   double freq = 440;  // Hz
@@ -132,41 +139,12 @@ struct Note {
   float pan = 0;          // -1 left .. 1 right
 };
 
-// A single-cycle table of a timbre whose partials are all whole multiples of the
-// fundamental and share one envelope, so one lookup per sample stands for all of them.
-class HarmonicTable {
- public:
-  static constexpr int kBits = 11;
-  static constexpr int kSize = 1 << kBits;
-  explicit HarmonicTable(std::span<const Partial> partials) {
-    for (int i = 0; i <= kSize; ++i) {
-      double x = 2 * kPi * i / kSize, v = 0;
-      for (const Partial& p : partials) v += p.amp * std::sin(p.ratio * x);
-      v_[static_cast<size_t>(i)] = static_cast<float>(v);
-    }
-  }
-  float At(uint32_t phase) const {
-    uint32_t i = phase >> (32 - kBits);
-    float t = static_cast<float>((phase >> (32 - kBits - 16)) & 0xffffu) * (1.0f / 65536.0f);
-    float a = v_[i], b = v_[i + 1];
-    return a + (b - a) * t;
-  }
-
- private:
-  std::array<float, kSize + 1> v_{};
-};
-
-const HarmonicTable& PadTable() {
-  static const HarmonicTable table(PartialsOf(Timbre::Pad));
-  return table;
-}
-
 void Render(Buffer& b, const Note& n) {
   const double sr = b.Rate();
   const long long first = std::llround(n.start * sr);
   const long long count = std::max<long long>(1, std::llround(n.length * sr));
   const float gl = n.amp * std::sqrt(0.5f * (1.0f - n.pan)), gr = n.amp * std::sqrt(0.5f * (1.0f + n.pan));
-  const SineTable& sine = Sine();
+  const WaveTable& sine = Sine();
   const bool table = n.timbre == Timbre::Pad;
   auto partials = table ? PartialsOf(Timbre::Sine) : PartialsOf(n.timbre);
   // Decays, glides and the vibrato run as per-sample recurrences: no exp or pow per sample.
@@ -180,14 +158,14 @@ void Render(Buffer& b, const Note& n) {
     env[np] = partials[np].amp;
     envStep[np] = n.decay > 0 ? static_cast<float>(std::exp(-partials[np].decayScale / (n.decay * sr))) : 1.0f;
     ratio[np] = static_cast<float>(partials[np].ratio);
-    inc[np] = SineTable::ToPhase(f0 * partials[np].ratio / sr);
+    inc[np] = WaveTable::ToPhase(f0 * partials[np].ratio / sr);
   }
   const bool moving = n.glideTo > 0 || n.vibrato > 0;
   double f = f0;
   const double glideStep = n.glideTo > 0 ? std::pow(n.glideTo / n.freq, 1.0 / static_cast<double>(count)) : 1.0;
   const double vibDepth = n.vibrato / 12.0 * std::log(2.0);
   uint32_t vibPhase = 0;
-  const uint32_t vibInc = SineTable::ToPhase(n.vibratoRate / sr);
+  const uint32_t vibInc = WaveTable::ToPhase(n.vibratoRate / sr);
   const long long attackN = std::max<long long>(1, std::llround(n.attack * sr));
   const long long releaseN = std::max<long long>(1, std::llround(n.release * sr));
   const float attackInv = 1.0f / static_cast<float>(attackN), releaseInv = 1.0f / static_cast<float>(releaseN);
@@ -200,7 +178,7 @@ void Render(Buffer& b, const Note& n) {
         fi *= 1.0 + x + 0.5 * x * x;  // e^x for the small x of a vibrato
         vibPhase += vibInc;
       }
-      const uint32_t base = SineTable::ToPhase(fi / sr);
+      const uint32_t base = WaveTable::ToPhase(fi / sr);
       for (size_t k = 0; k < np; ++k) inc[k] = static_cast<uint32_t>(static_cast<float>(base) * ratio[k]);
       f *= glideStep;
     }

@@ -40,6 +40,20 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::MapStep).steps = kMapUpgradeSteps;
   set(SpriteId::MenuBackground).aspect = 1080.0f / 1920.0f;
   set(SpriteId::LevelBackground).aspect = 1080.0f / 1920.0f;
+  for (SpriteInfo& info : all) {
+    if (info.boardLayer) info.phoneHeight = 180;
+    if (info.glyph) info.phoneHeight = 96;
+  }
+  for (SpriteId id : {SpriteId::MapArea, SpriteId::MenuBackground, SpriteId::LevelBackground})
+    set(id).phoneHeight = 960;
+  for (SpriteId id : {SpriteId::ButtonPrimary, SpriteId::ButtonPrimaryPressed, SpriteId::ButtonSecondary,
+                      SpriteId::ButtonSecondaryPressed})
+    set(id).phoneHeight = 160;
+  set(SpriteId::SectionCard).phoneHeight = 720;
+  set(SpriteId::MapStep).phoneHeight = 336;
+  set(SpriteId::Logo).phoneHeight = 512;
+  set(SpriteId::SectionEmblem).phoneHeight = 256;
+  set(SpriteId::Panel).phoneHeight = 256;
   return all;
 }
 
@@ -142,25 +156,33 @@ Image RotateQuarterTurns(const Image& image, int quarterTurns) {
   return out;
 }
 
+void DrawImage(Image& dst, const Image& src, int x, int y, float opacity) {
+  opacity = std::clamp(opacity, 0.0f, 1.0f);
+  for (int sy = 0; sy < src.height; ++sy) {
+    const int ty = y + sy;
+    if (ty < 0 || ty >= dst.height) continue;
+    for (int sx = 0; sx < src.width; ++sx) {
+      const int tx = x + sx;
+      if (tx < 0 || tx >= dst.width) continue;
+      const Rgba& s = src.at(sx, sy);
+      if (s.a == 0) continue;
+      Rgba& d = dst.at(tx, ty);
+      float sa = s.a / 255.0f * opacity, da = d.a / 255.0f;
+      float oa = sa + da * (1 - sa);
+      if (oa <= 0) continue;
+      auto ch = [&](uint8_t sc, uint8_t dc) {
+        float v = (sc / 255.0f * sa + dc / 255.0f * da * (1 - sa)) / oa;
+        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+      };
+      d = {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), static_cast<uint8_t>(std::lround(oa * 255.0f))};
+    }
+  }
+}
+
 Image Composite(const Image& base, const Image& over, float opacity) {
   if (base.width != over.width || base.height != over.height) return base;
   Image out = base;
-  opacity = std::clamp(opacity, 0.0f, 1.0f);
-  for (size_t i = 0; i < out.pixels.size(); ++i) {
-    const Rgba& s = over.pixels[i];
-    Rgba& d = out.pixels[i];
-    float sa = s.a / 255.0f * opacity, da = d.a / 255.0f;
-    float oa = sa + da * (1 - sa);
-    if (oa <= 0) {
-      d = {};
-      continue;
-    }
-    auto ch = [&](uint8_t sc, uint8_t dc) {
-      float v = (sc / 255.0f * sa + dc / 255.0f * da * (1 - sa)) / oa;
-      return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
-    d = {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), static_cast<uint8_t>(std::lround(oa * 255.0f))};
-  }
+  DrawImage(out, over, 0, 0, opacity);
   return out;
 }
 

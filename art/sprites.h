@@ -76,6 +76,10 @@ struct SpriteInfo {
   bool glyph = false;       // white, meant to be tinted
   bool perSection = false;  // looks differ per palette section (cards, map, emblems)
   int steps = 1;            // number of `step` variants (map upgrade steps)
+  // Pixels high on a 1080 x 1920 phone screen: board cells at the tile size of a
+  // six-column board, the soft full-screen pictures (backgrounds, map areas) at half the
+  // screen's resolution, as they are meant to be drawn and scaled up.
+  int phoneHeight = 140;
 };
 
 const SpriteInfo& GetSpriteInfo(SpriteId id);
@@ -122,8 +126,11 @@ std::optional<SpriteId> SourceRotorSprite(WireShape shape);
 
 // An image turned clockwise by `quarterTurns` quarter turns, exactly (no resampling).
 Image RotateQuarterTurns(const Image& image, int quarterTurns);
-// Draws `over` onto `base` (same size) with `opacity`, as the glow overlay is drawn
-// over its wire; used by tools and tests to see a powered cell.
+// Draws `src` over `dst` with its top-left at (x, y) and `opacity` (straight-alpha "over"),
+// clipped to `dst`. For tools and tests that stack layers as the renderer does.
+void DrawImage(Image& dst, const Image& src, int x, int y, float opacity = 1.0f);
+// `over` drawn onto a copy of `base` (same size) with `opacity`, as the glow overlay is
+// drawn over its wire.
 Image Composite(const Image& base, const Image& over, float opacity = 1.0f);
 
 // ---- World map ------------------------------------------------------------------------

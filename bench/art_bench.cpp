@@ -10,26 +10,7 @@
 namespace gh {
 namespace {
 
-// Pixel heights on a 1080 x 1920 screen. Board cells at the tile size of a six-column
-// board; the soft full-screen pictures (backgrounds, map areas) at half the screen's
-// resolution, as they are meant to be drawn and scaled up.
-int PhoneHeight(SpriteId id) {
-  const SpriteInfo& info = GetSpriteInfo(id);
-  if (info.boardLayer) return 180;
-  if (info.glyph) return 96;
-  switch (id) {
-    case SpriteId::MapArea: case SpriteId::MenuBackground: case SpriteId::LevelBackground: return 960;
-    case SpriteId::SectionCard: return 720;
-    case SpriteId::MapStep: return 336;
-    case SpriteId::Logo: return 512;
-    case SpriteId::SectionEmblem: return 256;
-    case SpriteId::Panel: return 256;
-    case SpriteId::ButtonPrimary: case SpriteId::ButtonPrimaryPressed: case SpriteId::ButtonSecondary:
-    case SpriteId::ButtonSecondaryPressed: return 160;
-    default: return 140;
-  }
-}
-
+// Each sprite at the height a phone screen shows it (SpriteInfo::phoneHeight), every step.
 size_t RenderAll(const Palette& pal, bool sectionOnly) {
   size_t pixels = 0;
   for (int i = 0; i < kSpriteCount; ++i) {
@@ -37,7 +18,7 @@ size_t RenderAll(const Palette& pal, bool sectionOnly) {
     const SpriteInfo& info = GetSpriteInfo(id);
     if (sectionOnly && !info.perSection) continue;
     for (int step = 0; step < info.steps; ++step) {
-      Image img = RenderSprite(id, PhoneHeight(id), pal, step);
+      Image img = RenderSprite(id, info.phoneHeight, pal, step);
       pixels += img.pixels.size();
       benchmark::DoNotOptimize(img.pixels.data());
     }

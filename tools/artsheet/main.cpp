@@ -24,46 +24,26 @@ double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-void Blit(Image& dst, const Image& src, int ox, int oy) {
-  for (int y = 0; y < src.height; ++y) {
-    int ty = oy + y;
-    if (ty < 0 || ty >= dst.height) continue;
-    for (int x = 0; x < src.width; ++x) {
-      int tx = ox + x;
-      if (tx < 0 || tx >= dst.width) continue;
-      const Rgba& s = src.at(x, y);
-      if (s.a == 0) continue;
-      Rgba& d = dst.at(tx, ty);
-      float sa = s.a / 255.0f, da = d.a / 255.0f;
-      float oa = sa + da * (1 - sa);
-      auto ch = [&](uint8_t sc, uint8_t dc) {
-        return static_cast<uint8_t>((sc * sa + dc * da * (1 - sa)) / oa + 0.5f);
-      };
-      d = {ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), static_cast<uint8_t>(oa * 255.0f + 0.5f)};
-    }
-  }
-}
-
 // One board cell as the game stacks it.
 Image Cell(const Palette& pal, int type, SidePattern sides, bool powered, int px) {
   WirePick pick = PickWire(sides);
   Image cell = RenderSprite(type == 0 ? SpriteId::TileBlank : SpriteId::TileBackground, px, pal);
   if (type == 0) return cell;
   if (type == 5) {
-    Blit(cell, RotateQuarterTurns(RenderSprite(*SourceRotorSprite(pick.shape), px, pal), pick.quarterTurns), 0, 0);
-    Blit(cell, RenderSprite(SpriteId::SourceBase, px, pal), 0, 0);
+    DrawImage(cell, RotateQuarterTurns(RenderSprite(*SourceRotorSprite(pick.shape), px, pal), pick.quarterTurns), 0, 0);
+    DrawImage(cell, RenderSprite(SpriteId::SourceBase, px, pal), 0, 0);
     return cell;
   }
   if (type == 6) {
-    Blit(cell, RotateQuarterTurns(RenderSprite(SpriteId::RobotRotor, px, pal), pick.quarterTurns), 0, 0);
+    DrawImage(cell, RotateQuarterTurns(RenderSprite(SpriteId::RobotRotor, px, pal), pick.quarterTurns), 0, 0);
     if (powered)
-      Blit(cell, RotateQuarterTurns(RenderSprite(SpriteId::RobotIndicator, px, pal), pick.quarterTurns), 0, 0);
-    Blit(cell, RenderSprite(powered ? SpriteId::RobotFigureOn : SpriteId::RobotFigure, px, pal), 0, 0);
+      DrawImage(cell, RotateQuarterTurns(RenderSprite(SpriteId::RobotIndicator, px, pal), pick.quarterTurns), 0, 0);
+    DrawImage(cell, RenderSprite(powered ? SpriteId::RobotFigureOn : SpriteId::RobotFigure, px, pal), 0, 0);
     return cell;
   }
   Image wire = RenderSprite(*WireSprite(pick.shape), px, pal);
   if (powered) wire = Composite(wire, RenderSprite(*GlowSprite(pick.shape), px, pal));
-  Blit(cell, RotateQuarterTurns(wire, pick.quarterTurns), 0, 0);
+  DrawImage(cell, RotateQuarterTurns(wire, pick.quarterTurns), 0, 0);
   return cell;
 }
 
@@ -92,26 +72,26 @@ Image BoardSheet(const Palette& pal) {
   for (size_t r = 0; r < board.size(); ++r)
     for (size_t c = 0; c < board[r].size(); ++c) {
       const C& cell = board[r][c];
-      Blit(sheet, Cell(pal, cell.type, cell.s, cell.on, tile), x + static_cast<int>(c) * tile,
+      DrawImage(sheet, Cell(pal, cell.type, cell.s, cell.on, tile), x + static_cast<int>(c) * tile,
            y + static_cast<int>(r) * tile);
     }
-  Blit(sheet, RenderSprite(SpriteId::TipCube, tile, pal), x + 3 * tile, y + 1 * tile);
-  Blit(sheet, RenderSprite(SpriteId::TutorialBox, tile, pal), x + 4 * tile, y + 2 * tile);
+  DrawImage(sheet, RenderSprite(SpriteId::TipCube, tile, pal), x + 3 * tile, y + 1 * tile);
+  DrawImage(sheet, RenderSprite(SpriteId::TutorialBox, tile, pal), x + 4 * tile, y + 2 * tile);
   // The same board small, as on an eight-column board of a small phone.
   const int small = 44;
   int sx = x + 5 * tile + 20;
   for (size_t r = 0; r < board.size(); ++r)
     for (size_t c = 0; c < board[r].size(); ++c) {
       const C& cell = board[r][c];
-      Blit(sheet, Cell(pal, cell.type, cell.s, cell.on, small), sx + static_cast<int>(c) * small,
+      DrawImage(sheet, Cell(pal, cell.type, cell.s, cell.on, small), sx + static_cast<int>(c) * small,
            y + static_cast<int>(r) * small);
     }
   // Every board layer alone, over a blank cell.
   int i = 0;
   for (int id = 0; id <= static_cast<int>(SpriteId::TutorialBox); ++id, ++i) {
     int cx = x + (i % 8) * 120, cy = y + 4 * tile + 30 + (i / 8) * 120;
-    Blit(sheet, RenderSprite(SpriteId::TileBlank, 110, pal), cx, cy);
-    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 110, pal), cx, cy);
+    DrawImage(sheet, RenderSprite(SpriteId::TileBlank, 110, pal), cx, cy);
+    DrawImage(sheet, RenderSprite(static_cast<SpriteId>(id), 110, pal), cx, cy);
   }
   return sheet;
 }
@@ -119,50 +99,50 @@ Image BoardSheet(const Palette& pal) {
 Image UiSheet(const Palette& pal) {
   Image sheet = RenderSpriteSized(SpriteId::MenuBackground, 1000, 1160, pal);
   int x = 20, y = 20;
-  Blit(sheet, RenderSpriteSized(SpriteId::Panel, 460, 340, pal), x, y);
-  Blit(sheet, RenderSprite(SpriteId::ButtonPrimary, 90, pal), x + 95, y + 220);
-  Blit(sheet, RenderSprite(SpriteId::StarFull, 90, pal), x + 90, y + 60);
-  Blit(sheet, RenderSprite(SpriteId::StarFull, 120, pal), x + 170, y + 35);
-  Blit(sheet, RenderSprite(SpriteId::StarEmpty, 90, pal), x + 280, y + 60);
+  DrawImage(sheet, RenderSpriteSized(SpriteId::Panel, 460, 340, pal), x, y);
+  DrawImage(sheet, RenderSprite(SpriteId::ButtonPrimary, 90, pal), x + 95, y + 220);
+  DrawImage(sheet, RenderSprite(SpriteId::StarFull, 90, pal), x + 90, y + 60);
+  DrawImage(sheet, RenderSprite(SpriteId::StarFull, 120, pal), x + 170, y + 35);
+  DrawImage(sheet, RenderSprite(SpriteId::StarEmpty, 90, pal), x + 280, y + 60);
   int ux = x + 490;
   const SpriteId buttons[] = {SpriteId::ButtonPrimary, SpriteId::ButtonPrimaryPressed, SpriteId::ButtonSecondary,
                               SpriteId::ButtonSecondaryPressed};
-  for (int b = 0; b < 4; ++b) Blit(sheet, RenderSprite(buttons[b], 80, pal), ux + (b % 2) * 250, y + (b / 2) * 90);
-  Blit(sheet, RenderSprite(SpriteId::ButtonRound, 100, pal), ux, y + 190);
-  Blit(sheet, RenderSprite(SpriteId::IconSettings, 84, pal), ux + 8, y + 190);
-  Blit(sheet, RenderSprite(SpriteId::ButtonRoundPressed, 100, pal), ux + 110, y + 190);
-  Blit(sheet, RenderSprite(SpriteId::IconSettings, 84, pal), ux + 118, y + 198);
-  Blit(sheet, RenderSprite(SpriteId::Heart, 100, pal), ux + 230, y + 190);
-  Blit(sheet, RenderSprite(SpriteId::Lock, 90, pal), ux + 340, y + 195);
-  Blit(sheet, RenderSprite(SpriteId::Sparkle, 60, pal), ux + 430, y + 190);
-  Blit(sheet, RenderSprite(SpriteId::Bubble, 60, pal), ux + 430, y + 250);
+  for (int b = 0; b < 4; ++b) DrawImage(sheet, RenderSprite(buttons[b], 80, pal), ux + (b % 2) * 250, y + (b / 2) * 90);
+  DrawImage(sheet, RenderSprite(SpriteId::ButtonRound, 100, pal), ux, y + 190);
+  DrawImage(sheet, RenderSprite(SpriteId::IconSettings, 84, pal), ux + 8, y + 190);
+  DrawImage(sheet, RenderSprite(SpriteId::ButtonRoundPressed, 100, pal), ux + 110, y + 190);
+  DrawImage(sheet, RenderSprite(SpriteId::IconSettings, 84, pal), ux + 118, y + 198);
+  DrawImage(sheet, RenderSprite(SpriteId::Heart, 100, pal), ux + 230, y + 190);
+  DrawImage(sheet, RenderSprite(SpriteId::Lock, 90, pal), ux + 340, y + 195);
+  DrawImage(sheet, RenderSprite(SpriteId::Sparkle, 60, pal), ux + 430, y + 190);
+  DrawImage(sheet, RenderSprite(SpriteId::Bubble, 60, pal), ux + 430, y + 250);
   y += 360;
-  Blit(sheet, RenderSprite(SpriteId::CounterPill, 64, pal), x, y);
-  Blit(sheet, RenderSprite(SpriteId::Heart, 56, pal), x + 6, y + 4);
-  Blit(sheet, RenderSprite(SpriteId::CounterPill, 64, pal), x + 200, y);
-  Blit(sheet, RenderSprite(SpriteId::StarFull, 56, pal), x + 206, y + 4);
-  Blit(sheet, RenderSpriteSized(SpriteId::PanelDark, 300, 64, pal), x + 400, y);
-  Blit(sheet, RenderSprite(SpriteId::IconClock, 48, pal), x + 410, y + 8);
-  Blit(sheet, RenderSprite(SpriteId::IconMoves, 48, pal), x + 560, y + 8);
+  DrawImage(sheet, RenderSprite(SpriteId::CounterPill, 64, pal), x, y);
+  DrawImage(sheet, RenderSprite(SpriteId::Heart, 56, pal), x + 6, y + 4);
+  DrawImage(sheet, RenderSprite(SpriteId::CounterPill, 64, pal), x + 200, y);
+  DrawImage(sheet, RenderSprite(SpriteId::StarFull, 56, pal), x + 206, y + 4);
+  DrawImage(sheet, RenderSpriteSized(SpriteId::PanelDark, 300, 64, pal), x + 400, y);
+  DrawImage(sheet, RenderSprite(SpriteId::IconClock, 48, pal), x + 410, y + 8);
+  DrawImage(sheet, RenderSprite(SpriteId::IconMoves, 48, pal), x + 560, y + 8);
   y += 90;
   const SpriteId levels[] = {SpriteId::LevelButtonOpen, SpriteId::LevelButtonCurrent, SpriteId::LevelButtonLocked,
                              SpriteId::LevelButtonOpen};
   for (int b = 0; b < 4; ++b) {
     int bx = x + b * 150, by = y;
-    Blit(sheet, RenderSprite(levels[b], 130, pal), bx, by);
+    DrawImage(sheet, RenderSprite(levels[b], 130, pal), bx, by);
     for (int s = 0; s < 3; ++s)
-      Blit(sheet, RenderSprite(s < 3 - b ? SpriteId::StarFull : SpriteId::StarEmpty, 40, pal), bx + 8 + s * 38,
+      DrawImage(sheet, RenderSprite(s < 3 - b ? SpriteId::StarFull : SpriteId::StarEmpty, 40, pal), bx + 8 + s * 38,
            by + 128);
   }
-  Blit(sheet, RenderSprite(SpriteId::Logo, 200, pal), x + 620, y - 20);
+  DrawImage(sheet, RenderSprite(SpriteId::Logo, 200, pal), x + 620, y - 20);
   y += 200;
   int i = 0;
   for (int id = static_cast<int>(SpriteId::IconPlay); id <= static_cast<int>(SpriteId::IconCheck); ++id, ++i) {
     int cx = x + (i % 8) * 120, cy = y + (i / 8) * 150;
-    Blit(sheet, RenderSprite(SpriteId::ButtonRound, 90, pal), cx, cy);
-    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 76, pal), cx + 7, cy + 4);
-    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 40, pal), cx + 4, cy + 98);
-    Blit(sheet, RenderSprite(static_cast<SpriteId>(id), 24, pal), cx + 56, cy + 106);
+    DrawImage(sheet, RenderSprite(SpriteId::ButtonRound, 90, pal), cx, cy);
+    DrawImage(sheet, RenderSprite(static_cast<SpriteId>(id), 76, pal), cx + 7, cy + 4);
+    DrawImage(sheet, RenderSprite(static_cast<SpriteId>(id), 40, pal), cx + 4, cy + 98);
+    DrawImage(sheet, RenderSprite(static_cast<SpriteId>(id), 24, pal), cx + 56, cy + 106);
   }
   return sheet;
 }
@@ -173,13 +153,13 @@ Image ScreensSheet(const Palette& pal) {
   const int W = 540, H = 960;
   Image sheet(2 * W + 20, H, {20, 20, 30, 255});
   Image level = RenderSpriteSized(SpriteId::LevelBackground, W, H, pal);
-  Blit(level, RenderSpriteSized(SpriteId::PanelDark, W - 20, 80, pal), 10, 14);
-  Blit(level, RenderSprite(SpriteId::CounterPill, 52, pal), 24, 28);
-  Blit(level, RenderSprite(SpriteId::Heart, 44, pal), 30, 32);
-  Blit(level, RenderSprite(SpriteId::CounterPill, 52, pal), 190, 28);
-  Blit(level, RenderSprite(SpriteId::StarFull, 44, pal), 196, 32);
-  Blit(level, RenderSprite(SpriteId::IconClock, 40, pal), 370, 34);
-  Blit(level, RenderSprite(SpriteId::IconPause, 40, pal), 470, 34);
+  DrawImage(level, RenderSpriteSized(SpriteId::PanelDark, W - 20, 80, pal), 10, 14);
+  DrawImage(level, RenderSprite(SpriteId::CounterPill, 52, pal), 24, 28);
+  DrawImage(level, RenderSprite(SpriteId::Heart, 44, pal), 30, 32);
+  DrawImage(level, RenderSprite(SpriteId::CounterPill, 52, pal), 190, 28);
+  DrawImage(level, RenderSprite(SpriteId::StarFull, 44, pal), 196, 32);
+  DrawImage(level, RenderSprite(SpriteId::IconClock, 40, pal), 370, 34);
+  DrawImage(level, RenderSprite(SpriteId::IconPause, 40, pal), 470, 34);
   // A 6 x 8 board fitting the width, lit from the source along the top row.
   const int cols = 6, rows = 8, tile = (W - 20) / cols;
   const int bx = 10, by = 130;
@@ -196,69 +176,51 @@ Image ScreensSheet(const Palette& pal) {
       else if ((r * c) % 4 == 1) { s = {true, true, true, false}; }
       else if (r == 6 && c == 2) { type = 6; s = {true, false, false, false}; }
       else if ((r + 2 * c) % 5 == 0) { s = {true, false, true, false}; }
-      Blit(level, Cell(pal, type, s, on, tile), bx + c * tile, by + r * tile);
+      DrawImage(level, Cell(pal, type, s, on, tile), bx + c * tile, by + r * tile);
     }
-  Blit(level, RenderSprite(SpriteId::TipCube, tile, pal), bx + 3 * tile, by + 2 * tile);
+  DrawImage(level, RenderSprite(SpriteId::TipCube, tile, pal), bx + 3 * tile, by + 2 * tile);
   const SpriteId bottom[] = {SpriteId::IconBack, SpriteId::IconHint, SpriteId::IconRetry};
   for (int i = 0; i < 3; ++i) {
     int cx = 70 + i * 170;
-    Blit(level, RenderSprite(SpriteId::ButtonRound, 100, pal), cx, 840);
-    Blit(level, RenderSprite(bottom[i], 80, pal), cx + 10, 846);
+    DrawImage(level, RenderSprite(SpriteId::ButtonRound, 100, pal), cx, 840);
+    DrawImage(level, RenderSprite(bottom[i], 80, pal), cx + 10, 846);
   }
-  Blit(sheet, level, 0, 0);
+  DrawImage(sheet, level, 0, 0);
 
   Image menu = RenderSpriteSized(SpriteId::MenuBackground, W, H, pal);
-  Blit(menu, RenderSpriteSized(SpriteId::PanelDark, W - 20, 80, pal), 10, 14);
-  Blit(menu, RenderSprite(SpriteId::CounterPill, 52, pal), 24, 28);
-  Blit(menu, RenderSprite(SpriteId::Heart, 44, pal), 30, 32);
-  Blit(menu, RenderSprite(SpriteId::CounterPill, 52, pal), 190, 28);
-  Blit(menu, RenderSprite(SpriteId::StarFull, 44, pal), 196, 32);
-  Blit(menu, RenderSprite(SpriteId::SectionCard, 520, pal), (W - 390) / 2, 150);
-  Blit(menu, RenderSprite(SpriteId::IconArrowLeft, 70, pal), 4, 380);
-  Blit(menu, RenderSprite(SpriteId::IconArrowRight, 70, pal), W - 74, 380);
-  Blit(menu, RenderSprite(SpriteId::ButtonPrimary, 110, pal), (W - 330) / 2, 700);
-  Blit(menu, RenderSprite(SpriteId::IconPlay, 80, pal), (W - 80) / 2, 708);
+  DrawImage(menu, RenderSpriteSized(SpriteId::PanelDark, W - 20, 80, pal), 10, 14);
+  DrawImage(menu, RenderSprite(SpriteId::CounterPill, 52, pal), 24, 28);
+  DrawImage(menu, RenderSprite(SpriteId::Heart, 44, pal), 30, 32);
+  DrawImage(menu, RenderSprite(SpriteId::CounterPill, 52, pal), 190, 28);
+  DrawImage(menu, RenderSprite(SpriteId::StarFull, 44, pal), 196, 32);
+  DrawImage(menu, RenderSprite(SpriteId::SectionCard, 520, pal), (W - 390) / 2, 150);
+  DrawImage(menu, RenderSprite(SpriteId::IconArrowLeft, 70, pal), 4, 380);
+  DrawImage(menu, RenderSprite(SpriteId::IconArrowRight, 70, pal), W - 74, 380);
+  DrawImage(menu, RenderSprite(SpriteId::ButtonPrimary, 110, pal), (W - 330) / 2, 700);
+  DrawImage(menu, RenderSprite(SpriteId::IconPlay, 80, pal), (W - 80) / 2, 708);
   const SpriteId row[] = {SpriteId::IconHome, SpriteId::IconMap, SpriteId::IconShop, SpriteId::IconSettings};
   for (int i = 0; i < 4; ++i) {
     int cx = 40 + i * 125;
-    Blit(menu, RenderSprite(SpriteId::ButtonRound, 96, pal), cx, 840);
-    Blit(menu, RenderSprite(row[i], 76, pal), cx + 10, 846);
+    DrawImage(menu, RenderSprite(SpriteId::ButtonRound, 96, pal), cx, 840);
+    DrawImage(menu, RenderSprite(row[i], 76, pal), cx + 10, 846);
   }
-  Blit(sheet, menu, W + 20, 0);
+  DrawImage(sheet, menu, W + 20, 0);
   return sheet;
 }
 
 Image WorldSheet(const Palette& pal) {
   Image sheet(1000, 1000, {30, 34, 60, 255});
   int x = 10, y = 10;
-  Blit(sheet, RenderSprite(SpriteId::MapArea, 560, pal, 0), x, y);
-  Blit(sheet, RenderSprite(SpriteId::MapArea, 560, pal, kMapUpgradeSteps), x + 325, y);
-  Blit(sheet, RenderSprite(SpriteId::SectionCard, 400, pal), x + 650, y);
-  Blit(sheet, RenderSprite(SpriteId::SectionEmblem, 150, pal), x + 650, y + 410);
-  Blit(sheet, RenderSprite(SpriteId::LevelBackground, 400, pal), x + 810, y + 410);
-  Blit(sheet, RenderSprite(SpriteId::MenuBackground, 400, pal), x + 810, y + 590);
+  DrawImage(sheet, RenderSprite(SpriteId::MapArea, 560, pal, 0), x, y);
+  DrawImage(sheet, RenderSprite(SpriteId::MapArea, 560, pal, kMapUpgradeSteps), x + 325, y);
+  DrawImage(sheet, RenderSprite(SpriteId::SectionCard, 400, pal), x + 650, y);
+  DrawImage(sheet, RenderSprite(SpriteId::SectionEmblem, 150, pal), x + 650, y + 410);
+  DrawImage(sheet, RenderSprite(SpriteId::LevelBackground, 400, pal), x + 810, y + 410);
+  DrawImage(sheet, RenderSprite(SpriteId::MenuBackground, 400, pal), x + 810, y + 590);
   y += 580;
   for (int s = 0; s < kMapUpgradeSteps; ++s)
-    Blit(sheet, RenderSprite(SpriteId::MapStep, 150, pal, s), x + (s % 4) * 160, y + (s / 4) * 160);
+    DrawImage(sheet, RenderSprite(SpriteId::MapStep, 150, pal, s), x + (s % 4) * 160, y + (s / 4) * 160);
   return sheet;
-}
-
-// Pixel heights on a 1080 x 1920 screen (as bench/art_bench.cpp measures them).
-int PhoneSize(SpriteId id) {
-  const SpriteInfo& info = GetSpriteInfo(id);
-  if (info.boardLayer) return 180;
-  if (info.glyph) return 96;
-  switch (id) {
-    case SpriteId::MapArea: case SpriteId::MenuBackground: case SpriteId::LevelBackground: return 960;
-    case SpriteId::SectionCard: return 720;
-    case SpriteId::MapStep: return 336;
-    case SpriteId::Logo: return 512;
-    case SpriteId::SectionEmblem: return 256;
-    case SpriteId::Panel: return 256;
-    case SpriteId::ButtonPrimary: case SpriteId::ButtonPrimaryPressed: case SpriteId::ButtonSecondary:
-    case SpriteId::ButtonSecondaryPressed: return 160;
-    default: return 140;
-  }
 }
 
 void WriteWav(const std::string& path, const SoundClip& clip) {
@@ -294,7 +256,7 @@ int main(int argc, char** argv) {
     // Per-sprite cost at phone sizes, Building palette.
     for (int i = 0; i < kSpriteCount; ++i) {
       SpriteId id = static_cast<SpriteId>(i);
-      int px = PhoneSize(id);
+      int px = GetSpriteInfo(id).phoneHeight;
       auto a = Clock::now();
       Image img = RenderSprite(id, px, PaletteFor(LevelType::Building), id == SpriteId::MapStep ? 2 : 0);
       auto b = Clock::now();
