@@ -407,17 +407,24 @@ void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> actio
   ads->ShowRewardedVideo(reward, {}, std::move(onWatched));
 }
 
-void GameController::ChangeLanguage() {
+std::string GameController::LevelTitle() const {
   GameManager* gm = GameManager::instance.get();
-  if (levelNameTextContainer && gm) {
-    for (SceneObject* c : levelNameTextContainer->children())
-      if (c->activeSelf()) c->SetActive(false);
-    if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
-      title->SetActive(true);
-      if (Text* t = title->GetComponent<Text>())
-        t->text = LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm->levelType, levelNumber));
-    }
+  return LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm ? gm->levelType : LevelType::Building, levelNumber));
+}
+
+void GameController::ShowLevelTitle() {
+  GameManager* gm = GameManager::instance.get();
+  if (!levelNameTextContainer || !gm) return;
+  for (SceneObject* c : levelNameTextContainer->children())
+    if (c->activeSelf()) c->SetActive(false);
+  if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
+    title->SetActive(true);
+    if (Text* t = title->GetComponent<Text>()) t->text = LevelTitle();
   }
+}
+
+void GameController::ChangeLanguage() {
+  ShowLevelTitle();
   RefreshBoundTexts();
 }
 
@@ -503,15 +510,7 @@ void GameController::SetCamera() {
     if (timeCounter) SetShown(timeCounter->object()->parent(), showTime);
     if (stepCounter) SetShown(stepCounter->object()->parent(), showSteps);
     SetShown(startCanvas, false);
-    if (levelNameTextContainer && gm) {
-      for (SceneObject* c : levelNameTextContainer->children())
-        if (c->activeSelf()) c->SetActive(false);
-      if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
-        title->SetActive(true);
-        if (Text* t = title->GetComponent<Text>())
-          t->text = LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm->levelType, levelNumber));
-      }
-    }
+    ShowLevelTitle();
     if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
     if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
     ShowFreeHintBadge();

@@ -85,6 +85,8 @@ class GameController : public Component {
   void Lose();
   void StoryButtonAnim(bool value);
   int32_t GetSummLevel(LevelType section, int32_t level) const;
+  // "Level" followed by the current level's number across all sections.
+  std::string LevelTitle() const;
   void Repeat();
   void RetryLevelForADs();
 
@@ -151,6 +153,7 @@ class GameController : public Component {
   Routine RegenerateHearts();
   void RefreshBoundTexts();
   void ShowFreeHintBadge();
+  void ShowLevelTitle();
   bool firstActivation_ = true;
   RoutineHandle regen_;
 };

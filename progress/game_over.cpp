@@ -58,10 +58,7 @@ void GameOverUICOntroller::Lose() { ShowPanel(losePanel, loseTextContainer, lose
 
 void GameOverUICOntroller::SetText(Text* text) {
   if (!text) return;
-  GameController* gc = GameController::instance.get();
-  GameManager* gm = GameManager::instance.get();
-  const int32_t number = gc && gm ? gc->GetSummLevel(gm->levelType, gc->levelNumber) : 0;
-  text->text = LocalizedText("Level") + fmt::format("{}", number);
+  if (GameController* gc = GameController::instance.get()) text->text = gc->LevelTitle();
   text->object()->SetActive(true);
 }
 
