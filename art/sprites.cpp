@@ -28,6 +28,7 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
                       SpriteId::ButtonSecondaryPressed}) {
     set(id).aspect = 3.0f;
     set(id).nineSlice = 0.46f;
+    set(id).phoneHeight = 160;
   }
   set(SpriteId::Panel).nineSlice = 0.3f;
   set(SpriteId::PanelDark).nineSlice = 0.25f;
@@ -46,9 +47,6 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   }
   for (SpriteId id : {SpriteId::MapArea, SpriteId::MenuBackground, SpriteId::LevelBackground})
     set(id).phoneHeight = 960;
-  for (SpriteId id : {SpriteId::ButtonPrimary, SpriteId::ButtonPrimaryPressed, SpriteId::ButtonSecondary,
-                      SpriteId::ButtonSecondaryPressed})
-    set(id).phoneHeight = 160;
   set(SpriteId::SectionCard).phoneHeight = 720;
   set(SpriteId::MapStep).phoneHeight = 336;
   set(SpriteId::Logo).phoneHeight = 512;
