@@ -7,7 +7,9 @@ JOBS ?= $(shell nproc)
 run: build
 	./scripts/run-game $(BUILD)
 
-test: build
+# The engine and game tests once more under AddressSanitizer, LeakSanitizer and UBSan,
+# then the whole suite (end-to-end plays and the Mono round trip included) through CTest.
+test: build test-asan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 deps:
@@ -19,11 +21,10 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The engine and board tests again under AddressSanitizer, LeakSanitizer and UBSan.
 test-asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DGRIDHAVEN_SANITIZE=ON -DGRIDHAVEN_BENCH=OFF
 	cmake --build $(BUILD)-asan -j$(JOBS) --target gridhaven_tests
-	ASAN_OPTIONS=detect_leaks=1 $(BUILD)-asan/tests/gridhaven_tests
+	ASAN_OPTIONS=detect_leaks=1 $(BUILD)-asan/tests/gridhaven_tests --gtest_brief=1
 
 bench: build
 	for b in $(BUILD)/bench/*_bench; do $$b; done

@@ -25,7 +25,9 @@ class IntroStoryTest : public ::testing::Test {
       ++levelLoads;
       saved = DataState::LoadSave();  // what a crash at this point would find on disk
     });
+    // As in the game: the intro lives on the flow controller's canvas, kept across loads.
     SceneObject* canvas = ui::MakeCanvas(f->engine, "Flow", nullptr, 10);
+    f->engine.DontDestroyOnLoad(canvas);
     panel = BuildIntroCanvas(f->engine, canvas);
     intro = panel->GetComponent<IntroStory>();
     EXPECT_FALSE(panel->activeSelf());
