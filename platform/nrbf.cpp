@@ -484,8 +484,7 @@ class Reader {
     if (data_.empty()) Fail(0, "the stream is empty");
     uint8_t first = U8();
     if (first != static_cast<uint8_t>(RecordType::SerializedStreamHeader))
-      Fail(0, fmt::format("not an NRBF stream: it starts with a {} record instead of the header",
-                          RecordTypeName(first)));
+      Fail(0, fmt::format("not an NRBF stream: its first record ({}) is not the header", RecordTypeName(first)));
     int32_t rootId = I32();
     I32();  // the header id: -1 from the binary formatter, anything from remoting
     size_t versionAt = pos_;
