@@ -1,6 +1,7 @@
 // Level play: taps, moves, the clock, the more-time and more-moves requests, stars.
 #include <gtest/gtest.h>
 
+#include "platform/analytics_recorder.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "scenes/ui_build.h"
@@ -144,6 +145,7 @@ struct StarsCase {
 class Stars : public ::testing::TestWithParam<StarsCase> {};
 
 TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
+  AnalyticsRecorder analytics;
   LevelFixture f;
   f.Load(Small());
   f.Frames(1);
@@ -157,7 +159,9 @@ TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
   ASSERT_TRUE(f.gameController->win);
   EXPECT_EQ(DataState::levelStars[LevelType::Building][1], GetParam().stars);
   EXPECT_FALSE(f.player->enabled()) << "level play stops after the win";
+  f.Frames(30);
   EXPECT_EQ(f.Plays(SoundType::Win), 1u);
+  EXPECT_EQ(analytics.Calls("profile", "EndProgression").size(), 1u) << "exactly one win is reported";
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, Stars,
