@@ -3,6 +3,7 @@
 #include <string>
 
 #include "art/palette.h"
+#include "art/sprites.h"
 #include "board/learn_level.h"
 #include "board/player.h"
 #include "board/tile.h"
@@ -26,17 +27,8 @@ constexpr int kOrderPart = 4;
 constexpr int kOrderFigure = 5;
 constexpr int kOrderDecoration = 6;
 
-const char* ShapeName(WireShape s) {
-  switch (s) {
-    case WireShape::End: return "End";
-    case WireShape::Straight: return "Straight";
-    case WireShape::Corner: return "Corner";
-    case WireShape::Tee: return "Tee";
-    case WireShape::Cross: return "Cross";
-    case WireShape::None: break;
-  }
-  return "End";
-}
+// The art catalogue's name of a shape's sprite, from one of its per-shape lookups.
+std::string SpriteName(std::optional<SpriteId> id) { return id ? std::string(GetSpriteInfo(*id).name) : std::string(); }
 
 SpriteRenderer* AddSprite(SceneObject* o, const std::string& name, const std::string& section, float size, int order,
                           Color color = {}) {
@@ -104,7 +96,7 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
     glow->SetActive(false);
     SceneObject* part = engine.CreateObject("Rotor", o);
     part->transform().localRotation = start;
-    AddSprite(part, std::string("SourceRotor") + ShapeName(shape), section, cell, kOrderPart);
+    AddSprite(part, SpriteName(SourceRotorSprite(shape)), section, cell, kOrderPart);
     AddSprite(o, "SourceBase", section, cell, kOrderFigure);
   } else if (d.type == kTileRobot) {
     SceneObject* part = engine.CreateObject("Rotor", o);
@@ -124,8 +116,8 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
     o->transform().localRotation = start;
     SceneObject* glow = engine.CreateObject("Glow", o);
     if (shape != WireShape::None) {
-      AddSprite(glow, std::string("Glow") + ShapeName(shape), section, cell, kOrderGlow, {1, 1, 1, 0});
-      AddSprite(o, std::string("Wire") + ShapeName(shape), section, cell, kOrderWire);
+      AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0});
+      AddSprite(o, SpriteName(WireSprite(shape)), section, cell, kOrderWire);
     } else {
       AddSprite(glow, "BlankGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
     }
