@@ -28,8 +28,10 @@ bool RegisterGameScenes(Engine& engine) {
         // Read when the scene loads, so a damaged file costs that level only.
         Loaded<LevelData> level = LoadLevelFile(file);
         if (!level) {
+          // The player is taken back to the start screen rather than left on an empty scene.
           LogError("level {} cannot be played: {}", name, level.error);
           BuildCameras(e, {0.07f, 0.09f, 0.15f, 1});
+          e.LoadScene("StartScene");
           return;
         }
         BuildLevelScene(e, *level);

@@ -1,0 +1,54 @@
+// The scene list of the build, and what a damaged level file does to it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "scenes/game_scenes.h"
+#include "support/temp_data_dir.h"
+
+namespace gh {
+namespace {
+
+TEST(GameScenes, BuildOrderIsLogoStartThenEveryLevel) {
+  testing::TempDataDir data;
+  Engine engine;
+  ASSERT_TRUE(RegisterGameScenes(engine));
+  EXPECT_EQ(engine.SceneName(0), "Logo");
+  EXPECT_EQ(engine.SceneBuildIndex("StartScene"), 1);
+  EXPECT_EQ(engine.SceneName(2), "Building0");
+  EXPECT_TRUE(engine.HasScene("Science39"));
+  EXPECT_FALSE(engine.HasScene("Science40"));
+}
+
+TEST(GameScenes, ADamagedLevelFileIsLoggedAndThePlayerReturnsToTheStartScreen) {
+  testing::TempDataDir data;
+  const std::filesystem::path shipped = AssetsDir();
+  const std::filesystem::path assets = data.dir / "assets";
+  std::filesystem::create_directories(assets / "levels");
+  std::filesystem::copy_file(shipped / "levels" / "catalogue.json", assets / "levels" / "catalogue.json");
+  std::filesystem::copy_file(shipped / "Language.xml", assets / "Language.xml");
+  { std::ofstream(assets / "levels" / "Garden3.json") << "{\"levelType\": \"Garden\", \"tiles\": ["; }
+  SetAssetsDir(assets);
+  std::vector<std::string> errors;
+  auto previous = SetLogSink([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error) errors.emplace_back(line);
+  });
+  {
+    Engine engine;
+    RegisterGameScenes(engine);
+    engine.LoadSceneNow("Garden3");
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(engine.activeSceneName(), "StartScene");
+  }
+  SetLogSink(previous);
+  SetAssetsDir(shipped);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().find("Garden3"), std::string::npos) << errors.front();
+}
+
+}  // namespace
+}  // namespace gh
