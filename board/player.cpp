@@ -246,7 +246,11 @@ void Player::GetTip(const std::function<void()>& callback) {
     if (gm->tile[i]->type == kTileBlank || IsTileRight(i)) continue;
     tipTileIndex = static_cast<int32_t>(i);
     if (SceneObject* cube = tipCube.get()) {
-      cube->SetPosition(gm->tile[i]->object()->position());
+      SceneObject* tileObject = gm->tile[i]->object();
+      cube->SetPosition(tileObject->position());
+      // The marker is made one scene unit wide; it covers the cell it marks.
+      if (const BoxCollider* cell = tileObject->GetComponent<BoxCollider>())
+        cube->transform().localScale = {cell->size.x, cell->size.y, 1};
       cube->SetActive(true);
     }
     if (callback) callback();

@@ -35,7 +35,7 @@ Template TipCubeTemplate() {
     cube->transform().localPosition.z = -1;
     auto* sprite = cube->AddComponent<SpriteRenderer>();
     sprite->sprite = "TipCube";
-    sprite->size = {2.4f, 2.4f};
+    sprite->size = {1, 1};  // scaled to the cell it marks
     sprite->sortingOrder = 20;
     return cube;
   };
