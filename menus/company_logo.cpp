@@ -7,9 +7,9 @@ namespace gh {
 void CompanyLogo::OnStarted() { StartRoutine(Delay()); }
 
 Routine CompanyLogo::Delay() {
-  // One step of the clock before the load starts, so the logo is drawn once first. (A
-  // frame rather than a fixed step: the engine's frame does not run fixed steps.)
-  co_await NextFrame{};
+  // One fixed step before the load starts (the engine runs one a frame, before the frame
+  // step), so the logo is drawn once first.
+  co_await FixedStep{};
   std::shared_ptr<AsyncSceneLoad> load = engine().LoadSceneAsync(kNextScene);
   load->allowSceneActivation = false;
   float logoTime = kLogoSeconds;
