@@ -271,7 +271,9 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   engine.CreateObject("SceneSetUp")->AddComponent<SetCamera>();
 
   // The persistent objects. A copy brought by a later visit removes itself; the ones
-  // whose making costs something are not made again at all.
+  // whose making costs something are not made again at all. The sound manager comes
+  // first: the root object starts the menu music when it first becomes active.
+  BuildSoundManager(engine);
   if (!GameManager::instance) {
     SceneObject* root = engine.CreateObject("GameManager");
     auto* gm = root->AddComponent<GameManager>();
@@ -288,7 +290,6 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.EndBatch();
     engine.BeginBatch();
   }
-  BuildSoundManager(engine);
   if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
   if (!GameController::instance) {
     SceneObject* analytics = engine.CreateObject("Analytics");

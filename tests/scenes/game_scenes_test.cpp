@@ -5,6 +5,7 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/log.h"
 #include "scenes/game_scenes.h"
 #include "support/temp_data_dir.h"
@@ -21,6 +22,21 @@ TEST(GameScenes, BuildOrderIsLogoStartThenEveryLevel) {
   EXPECT_EQ(engine.SceneName(2), "Building0");
   EXPECT_TRUE(engine.HasScene("Science39"));
   EXPECT_FALSE(engine.HasScene("Science40"));
+}
+
+TEST(GameScenes, TheMenuMusicStartsWhenTheGameStarts) {
+  testing::TempDataDir data;
+  HeadlessAudioDevice audio;
+  Engine engine;
+  RegisterGameScenes(engine);
+  engine.LoadSceneNow("Logo");
+  for (int i = 0; i < 240 && engine.activeSceneName() != "StartScene"; ++i) engine.Step(1.0f / 60);
+  engine.Step(1.0f / 60);
+  ASSERT_EQ(engine.activeSceneName(), "StartScene");
+  EXPECT_EQ(audio.PlayCount("BackgroundGeneral"), 1u);
+  bool looping = false;
+  for (const auto& e : audio.events) looping |= e.clip == "BackgroundGeneral" && e.loop;
+  EXPECT_TRUE(looping);
 }
 
 TEST(GameScenes, ADamagedLevelFileIsLoggedAndThePlayerReturnsToTheStartScreen) {
