@@ -16,8 +16,14 @@ Engine::Engine() : previous_(CurrentSlot()) { CurrentSlot() = this; }
 
 Engine::~Engine() {
   routines_.StopEverything();
-  for (auto& o : objects_)
-    if (!o->destroyed_ && !o->parent_) DestroyRecursive(o.get());
+  // Destroyed hooks may make objects of their own; a few rounds take those too.
+  for (int round = 0; round < 8; ++round) {
+    std::vector<SceneObject*> roots = RootObjects();
+    if (roots.empty()) break;
+    for (SceneObject* o : roots)
+      if (!o->destroyed_) DestroyRecursive(o);
+  }
+  routines_.StopEverything();
   objects_.clear();
   if (CurrentSlot() == this) CurrentSlot() = previous_;
 }
@@ -30,6 +36,13 @@ bool Engine::HasCurrent() { return CurrentSlot() != nullptr; }
 SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
   objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
   SceneObject* o = objects_.back().get();
+  if (parent && parent->destroyed_) {
+    // A child of a destroyed object would outlive its parent: it goes with it.
+    LogWarning("'{}' was made under the destroyed object '{}'", o->name_, parent->name_);
+    o->destroyed_ = true;
+    o->life_.Kill();
+    return o;
+  }
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -47,6 +60,12 @@ SceneObject* Engine::Instantiate(const Template& t, SceneObject* parent) {
 
 void Engine::ComponentAttached(Component* c) {
   components_.push_back(c);
+  if (c->object()->destroyed_) {
+    // Never created: it is freed with its object at the end of the frame.
+    c->destroyed_ = true;
+    c->life_.Kill();
+    return;
+  }
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(c);
     return;
@@ -61,7 +80,8 @@ void Engine::EndBatch() {
   pendingCreate_.clear();
   for (size_t i = 0; i < pending.size(); ++i) {
     Component* c = pending[i];
-    if (!c->destroyed_ && !c->created_ && c->object()->activeInHierarchy()) CreateAndEnable(c);
+    // New components, and created ones whose object was shown inside the batch.
+    if (!c->destroyed_ && c->object()->activeInHierarchy()) CreateAndEnable(c);
   }
 }
 
@@ -94,9 +114,12 @@ void Engine::Activate(SceneObject* o) {
 }
 
 void Engine::Deactivate(SceneObject* o) {
-  for (auto& c : o->components_) {
+  // Copy: disabled hooks may add components.
+  std::vector<Component*> comps;
+  for (auto& c : o->components_) comps.push_back(c.get());
+  for (Component* c : comps) {
     if (c->destroyed_) continue;
-    routines_.StopAll(c.get());
+    routines_.StopAll(c);
     if (c->enabledHookCalled_) {
       c->enabledHookCalled_ = false;
       c->OnDisabled();
@@ -126,7 +149,8 @@ void Engine::DestroyRecursive(SceneObject* o) {
   auto children = o->children_;
   for (SceneObject* ch : children)
     if (!ch->destroyed_) DestroyRecursive(ch);
-  for (auto& c : o->components_) DestroyComponentNow(c.get());
+  // By index: destroyed hooks may add components, which go too.
+  for (size_t i = 0; i < o->components_.size(); ++i) DestroyComponentNow(o->components_[i].get());
   o->life_.Kill();
 }
 
@@ -244,9 +268,11 @@ void Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {
-  // Everything that is not kept goes, then the new scene is built in one batch.
-  for (auto& o : objects_)
-    if (!o->destroyed_ && !o->parent_ && !o->kept_) DestroyRecursive(o.get());
+  // Everything that is not kept goes, then the new scene is built in one batch. The
+  // roots are listed first: destroyed hooks may make objects, which are not destroyed
+  // here but belong to the new scene.
+  for (SceneObject* o : RootObjects())
+    if (!o->destroyed_ && !o->kept_) DestroyRecursive(o);
   FreeDestroyed();
   activeScene_ = name;
   SceneBuilder builder = scenes_[static_cast<size_t>(SceneBuildIndex(name))].second;

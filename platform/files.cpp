@@ -271,8 +271,9 @@ ReadSource ReadWithFallback(const fs::path& target, const std::function<void(con
     try {
       bytes = ReadWholeFile(file, maxBytes);
     } catch (const std::exception& e) {
+      // Not read is not damaged (no permission, too many open files, a passing I/O
+      // error): the file stays where it is, and the next save keeps it as the backup.
       LogError("cannot read {}: {}", file.string(), e.what());
-      KeepAside(file);
       return false;
     }
     if (!bytes) return false;

@@ -56,6 +56,7 @@ void SceneObject::SetActive(bool active) {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
   if (parent == parent_ || parent == this) return;
+  if (destroyed_ || (parent && parent->destroyed_)) return;  // no links to what is gone
   for (SceneObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Vec3 worldPos = position();

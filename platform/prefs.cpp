@@ -117,9 +117,16 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
       if (!key) throw std::runtime_error("entry without a key");
       Value value;
       if (auto it = entry.find("int"); it != entry.end()) {
-        value = it->get<int32_t>();
+        // Only whole numbers that fit: anything else is a damaged file, not a value.
+        if (!it->is_number_integer()) throw std::runtime_error("an integer entry holds no whole number");
+        const int64_t v = it->get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) throw std::runtime_error("an integer entry is out of range");
+        value = static_cast<int32_t>(v);
       } else if (auto fl = entry.find("float"); fl != entry.end()) {
-        value = static_cast<float>(fl->get<double>());
+        const double d = fl->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 3.4028234663852886e38)
+          throw std::runtime_error("a floating-point entry is out of range");
+        value = static_cast<float>(d);
       } else if (auto bits = entry.find("float_bits"); bits != entry.end()) {
         uint32_t raw = bits->get<uint32_t>();
         float f;

@@ -124,7 +124,19 @@ void RoutineScheduler::ResumeFrameWaits(uint64_t frame, double gameTime, double 
       case WaitKind::NextFrame: due = s->frame < frame; break;
       case WaitKind::GameSeconds: due = gameTime >= s->until; break;
       case WaitKind::RealSeconds: due = realTime >= s->until; break;
-      case WaitKind::Condition: due = s->frame < frame && s->condition && s->condition(); break;
+      case WaitKind::Condition:
+        if (s->frame < frame && s->condition) {
+          // The condition runs inside the routine's frame: stopping the routine from it
+          // (hiding or destroying the owner) must wait until it returns.
+          s->running = true;
+          due = s->condition();
+          s->running = false;
+          if (s->finished) {
+            Kill(*s);
+            continue;
+          }
+        }
+        break;
       default: break;
     }
     if (due) Resume(s);

@@ -174,3 +174,110 @@ TEST_F(EngineTest, ChildrenKeepOrderAndWorldTransformComposes) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+// Hooks that make, attach or re-parent while the engine is destroying or hiding things.
+class SpawnsOnDestroy : public Component {
+ public:
+  int spawn = 50;
+  void OnDestroyed() override {
+    for (int i = 0; i < spawn; ++i) engine().CreateObject("fx");
+  }
+};
+class AddsOnDestroy : public Component {
+ public:
+  void OnDestroyed() override { object()->AddComponent<Probe>("late"); }
+};
+class AddsOnDisable : public Component {
+ public:
+  void OnDisabled() override {
+    for (int i = 0; i < 20; ++i) object()->AddComponent<Probe>("late");
+  }
+};
+
+TEST_F(EngineTest, HooksThatMakeObjectsWhileASceneUnloadsAreSafe) {
+  engine.RegisterScene("a", [](Engine& e) {
+    for (int i = 0; i < 3; ++i) e.CreateObject("thing")->AddComponent<SpawnsOnDestroy>();
+  });
+  engine.RegisterScene("b", nullptr);
+  engine.LoadSceneNow("a");
+  engine.LoadSceneNow("b");
+  EXPECT_EQ(engine.FindObject("thing"), nullptr);
+  engine.Step(0.1f);
+  engine.LoadSceneNow("a");  // and again when the engine itself goes, at the end of the test
+}
+
+TEST_F(EngineTest, ComponentsAddedToADestroyedObjectGoWithIt) {
+  auto* o = engine.CreateObject("a");
+  o->AddComponent<AddsOnDestroy>();
+  engine.Destroy(o);
+  engine.Step(0.1f);
+  engine.Step(0.1f);
+  events.clear();
+  engine.Step(0.1f);
+  EXPECT_TRUE(events.empty()) << "a component of a destroyed object never runs";
+}
+
+TEST_F(EngineTest, NothingHangsOffADestroyedObject) {
+  auto* parent = engine.CreateObject("p");
+  auto* live = engine.CreateObject("live");
+  engine.Destroy(parent);
+  WeakRef<SceneObject> child = engine.CreateObject("c", parent);
+  EXPECT_FALSE(child) << "made under a destroyed parent, it goes with it";
+  live->SetParent(parent);
+  EXPECT_EQ(live->parent(), nullptr);
+  engine.Step(0.1f);
+  EXPECT_EQ(live->position().x, 0);
+}
+
+TEST_F(EngineTest, DisabledHooksMayAddComponents) {
+  auto* o = engine.CreateObject("a");
+  o->AddComponent<AddsOnDisable>();
+  o->AddComponent<Probe>("second");
+  engine.Step(0.1f);
+  o->SetActive(false);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "second:disabled"), 1);
+  engine.Destroy(o);
+  engine.Step(0.1f);
+}
+
+TEST_F(EngineTest, AKeptHiddenObjectShownWhileASceneIsBuiltIsEnabledAgain) {
+  auto* kept = engine.CreateObject("kept");
+  kept->AddComponent<Probe>("k");
+  engine.DontDestroyOnLoad(kept);
+  kept->SetActive(false);
+  engine.RegisterScene("next", [kept](Engine&) { kept->SetActive(true); });
+  events.clear();
+  engine.LoadSceneNow("next");
+  EXPECT_EQ(events, (Events{"k:enabled"}));
+  events.clear();
+  kept->SetActive(false);
+  EXPECT_EQ(events, (Events{"k:disabled"}));
+}
+
+class DestroysFromACondition : public Component {
+ public:
+  int polls = 0;
+  Routine Watch() {
+    int local = 0;  // lives in the coroutine frame the condition refers to
+    co_await WaitUntil{[this, &local] {
+      ++local;
+      if (++polls == 2) engine().Destroy(object());
+      return local > 100;
+    }};
+  }
+};
+
+TEST_F(EngineTest, AConditionThatDestroysItsOwnerEndsTheRoutineSafely) {
+  auto* o = engine.CreateObject("a");
+  auto* c = o->AddComponent<DestroysFromACondition>();
+  c->StartRoutine(c->Watch());
+  for (int i = 0; i < 5; ++i) engine.Step(0.1f);
+  EXPECT_EQ(engine.routines().size(), 0u);
+  EXPECT_EQ(engine.FindObject("a"), nullptr);
+}
+
+}  // namespace
+}  // namespace gh

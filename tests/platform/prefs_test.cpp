@@ -100,6 +100,10 @@ TEST_F(PrefsTest, ADamagedFileIsLoggedReadAsEmptyAndKeptAside) {
       "{\"format\": \"gridhaven-preferences\", \"version\": 1, \"entries\": [{\"int\": 1}]}",
       "{\"format\": \"gridhaven-preferences\", \"version\": 1, \"entries\": [{\"key\": \"a\", \"text_hex\": \"zz\"}]}",
       std::string("\0\0\0", 3),
+      // Numbers that do not fit their kind.
+      "{\"format\": \"gridhaven-preferences\", \"version\": 1, \"entries\": [{\"key\": \"a\", \"int\": 1e300}]}",
+      "{\"format\": \"gridhaven-preferences\", \"version\": 1, \"entries\": [{\"key\": \"a\", \"int\": 4294967296}]}",
+      "{\"format\": \"gridhaven-preferences\", \"version\": 1, \"entries\": [{\"key\": \"a\", \"float\": 1e300}]}",
   };
   for (const std::string& content : damaged) {
     SCOPED_TRACE(content);
