@@ -43,13 +43,7 @@ void SetText(Text* t, const std::string& text) {
 Player* RunningLevel() { return Player::instance.get(); }
 GameController* Flow() { return GameController::instance.get(); }
 
-void Save(const char* what) {
-  try {
-    DataState::SaveData();
-  } catch (const std::exception& e) {
-    LogError("could not save after {}: {}", what, e.what());
-  }
-}
+void Save(const char* what) { DataState::SaveOrLog(fmt::format("after {}", what)); }
 
 std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
   if (from.empty()) return text;

@@ -48,11 +48,7 @@ void IntroStory::next_OnClick() {
     PreferenceStore::Current().SetString(kPlanetNamePreference,
                                          planetsNameInputField ? planetsNameInputField->text() : std::string());
     DataState::intro = true;
-    try {
-      DataState::SaveData();
-    } catch (const std::exception& e) {
-      LogError("could not save after the intro: {}", e.what());
-    }
+    DataState::SaveOrLog("after the intro");
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::Background, 1.0f);
     engine().LoadScene(kFirstLevelScene);
     // The panel lives on the persistent flow canvas; left shown it would cover the level.

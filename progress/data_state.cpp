@@ -46,6 +46,16 @@ void DataState::SetScore(int32_t value, bool log) {
 
 void DataState::SaveData() { WriteSaveFile(ToHolder(Clock::Now())); }
 
+bool DataState::SaveOrLog(std::string_view what) {
+  try {
+    SaveData();
+    return true;
+  } catch (const std::exception& e) {
+    LogError("could not save {}: {}", what, e.what());
+    return false;
+  }
+}
+
 bool DataState::GetBool(const std::string& key) { return CustomPrefs::GetBool(key); }
 void DataState::SetBool(const std::string& key, bool value) { CustomPrefs::SetBool(key, value); }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "board/types.h"
 #include "platform/datetime.h"
@@ -49,6 +50,9 @@ class DataState {
   // Builds the record (lastSaveTime = now) and rewrites the save file. Errors reach the caller
   // as std::system_error; the state in memory is not touched either way.
   static void SaveData();
+  // SaveData for callers that carry on whatever happens: a failure is logged with `what`
+  // (what was being saved) and false is returned; the state in memory is untouched.
+  static bool SaveOrLog(std::string_view what);
 
   static bool GetBool(const std::string& key);
   static void SetBool(const std::string& key, bool value);

@@ -151,11 +151,7 @@ void GameController::Win(LevelResultData result) {
   if (Map* map = Map::instance.get())
     if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
       StoryButtonAnim(true);
-  try {
-    DataState::SaveData();
-  } catch (const std::exception& e) {
-    LogError("could not save the level result: {}", e.what());
-  }
+  DataState::SaveOrLog("the level result");
   StartRoutine(ShowWinPanel(earned));
 }
 
@@ -535,21 +531,13 @@ Routine GameController::RegenerateHearts() {
       if (DataState::regenHeartsTimer <= step) {
         DataState::regenHeartsTimer = TimeSpan::FromSeconds(minutes * 60);
         DataState::IncreaseHearts(1);
-        try {
-          DataState::SaveData();
-        } catch (const std::exception& e) {
-          LogError("could not save after a heart came back: {}", e.what());
-        }
+        DataState::SaveOrLog("after a heart came back");
       } else {
         DataState::regenHeartsTimer = DataState::regenHeartsTimer - step;
       }
       if (++counter >= 30) {
         counter = 0;
-        try {
-          DataState::SaveData();
-        } catch (const std::exception& e) {
-          LogError("could not save the heart timer: {}", e.what());
-        }
+        DataState::SaveOrLog("the heart timer");
       }
     }
     co_await WaitRealSeconds{1.0f};

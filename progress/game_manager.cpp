@@ -77,13 +77,8 @@ void GameManager::FirstRunPath() {
   DataState::shopAccess = now - TimeSpan::FromHours(2);
   DataState::regenHeartsTimer = TimeSpan::FromMinutes(30);
   DataState::moreStepAndTimeAccess = now - TimeSpan::FromHours(2);
-  try {
-    DataState::SaveData();
-  } catch (const std::exception& e) {
-    // Without a saved file the flag stays unset, so the next start runs the first run again.
-    LogError("could not save the first-run state: {}", e.what());
-    return;
-  }
+  // Without a saved file the flag stays unset, so the next start runs the first run again.
+  if (!DataState::SaveOrLog("the first-run state")) return;
   CustomPrefs::SetBool("FirstPlay", true);
   PreferenceStore::Current().SetInt("Like", 0);
   PreferenceStore::Current().SetInt("Support", 0);

@@ -16,13 +16,7 @@ WeakRef<ADSManager>& InstanceSlot() {
 
 GameController* Flow() { return GameController::instance.get(); }
 
-void Save(const char* what) {
-  try {
-    DataState::SaveData();
-  } catch (const std::exception& e) {
-    LogError("could not save after {}: {}", what, e.what());
-  }
-}
+void Save(const char* what) { DataState::SaveOrLog(fmt::format("after {}", what)); }
 
 // A request checks for a video at most this many times, 3 seconds apart.
 constexpr int32_t kLastRetry = 2;
