@@ -15,17 +15,9 @@ AudioClipPtr Sound::ClipFor(SoundType cue) const {
 WeakRef<SoundManager> SoundManager::instance;
 
 void SoundManager::OnCreated() {
-  if (instance && instance.get() != this) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
-  engine().DontDestroyOnLoad(object());
+  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 }
 
-void SoundManager::OnDestroyed() {
-  if (instance.get() == this) instance.Reset();
-}
 
 void SoundManager::Play(SoundType sfxType, float volume) {
   if (SoundManager* m = instance.get()) m->PlaySFX(sfxType, volume);

@@ -64,7 +64,6 @@ class SoundManager : public Component {
 
  protected:
   void OnCreated() override;
-  void OnDestroyed() override;
 
  private:
   Routine WatchEffects();

@@ -20,11 +20,7 @@ namespace gh {
 WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
-  if (instance && instance.get() != this) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
+  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
   if (GameManager* gm = GameManager::instance.get()) {
     auto it = gm->levelControllers.find(levelType);
     if (it != gm->levelControllers.end() && levelNumber >= 0 &&
@@ -44,9 +40,6 @@ void Player::OnCreated() {
   }
 }
 
-void Player::OnDestroyed() {
-  if (instance.get() == this) instance.Reset();
-}
 
 void Player::OnStarted() {
   // The board's width fills the screen whatever its shape.

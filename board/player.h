@@ -91,7 +91,6 @@ class Player : public Component {
   void OnCreated() override;
   void OnStarted() override;
   void OnFrame() override;
-  void OnDestroyed() override;
 
  private:
   void Move();

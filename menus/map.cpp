@@ -8,17 +8,9 @@ namespace gh {
 WeakRef<Map> Map::instance;
 
 void Map::OnCreated() {
-  if (instance && instance.get() != this) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
-  engine().DontDestroyOnLoad(object());
+  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 }
 
-void Map::OnDestroyed() {
-  if (instance.get() == this) instance.Reset();
-}
 
 void Map::Show() { LogInfo("world map asked for; it is not built yet"); }
 void Map::Return() {}

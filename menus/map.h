@@ -26,7 +26,6 @@ class Map : public Component {
 
  protected:
   void OnCreated() override;
-  void OnDestroyed() override;
 };
 
 }  // namespace gh

@@ -161,6 +161,21 @@ class Engine {
   Engine* previous_ = nullptr;
 };
 
+// The single-instance rule of persistent components: the first copy claims `instance`
+// (and, with `keepAcrossLoads`, its object survives scene loads); a later copy destroys its
+// own object at once. Returns whether `self` holds the claim. The reference reads empty
+// once the holder is destroyed, so nothing needs to give the claim back.
+template <typename T>
+bool ClaimSingleInstance(WeakRef<T>& instance, T* self, bool keepAcrossLoads) {
+  if (instance && instance.get() != self) {
+    self->engine().Destroy(self->object());
+    return false;
+  }
+  instance = self;
+  if (keepAcrossLoads) self->engine().DontDestroyOnLoad(self->object());
+  return true;
+}
+
 template <typename T>
 T* Engine::FindComponent(bool includeInactive) const {
   for (Component* c : components_) {

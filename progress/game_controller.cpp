@@ -75,12 +75,7 @@ void GameController::RaiseTip() {
 // ---- lifecycle ----
 
 void GameController::OnCreated() {
-  if (instance && instance.get() != this) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
-  engine().DontDestroyOnLoad(object());
+  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
   SetCamera();
 }
 
@@ -91,9 +86,6 @@ void GameController::OnEnabled() {
   regen_ = StartRoutine(RegenerateHearts());
 }
 
-void GameController::OnDestroyed() {
-  if (instance.get() == this) instance.Reset();
-}
 
 void GameController::OnFrame() {
   if (engine().input().backPressed && ExitPanel) {

@@ -144,7 +144,6 @@ class GameController : public Component {
   void OnCreated() override;
   void OnEnabled() override;
   void OnFrame() override;
-  void OnDestroyed() override;
 
  private:
   Routine ShowWinPanel(int32_t stars);

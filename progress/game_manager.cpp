@@ -22,12 +22,7 @@ std::string LocalizedText(std::string_view key) {
 }
 
 void GameManager::OnCreated() {
-  if (instance && instance.get() != this) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
-  engine().DontDestroyOnLoad(object());
+  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 
   levelControllers[LevelType::Building] = building;
   levelControllers[LevelType::Mining] = mining;
@@ -112,9 +107,6 @@ void GameManager::OnEnabled() {
   if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
 }
 
-void GameManager::OnDestroyed() {
-  if (instance.get() == this) instance.Reset();
-}
 
 void GameManager::ChangeLanguage() {
   if (!localization) return;

@@ -68,7 +68,6 @@ class GameManager : public Component {
  protected:
   void OnCreated() override;
   void OnEnabled() override;
-  void OnDestroyed() override;
 
  private:
   void LoadPath(const DataHolder& holder);

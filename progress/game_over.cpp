@@ -26,17 +26,9 @@ size_t CurrentSection() {
 }  // namespace
 
 void GameOverUICOntroller::OnCreated() {
-  if (instance && instance.get() != this) {
-    engine().Destroy(object());
-    return;
-  }
-  instance = this;
-  engine().DontDestroyOnLoad(object());
+  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 }
 
-void GameOverUICOntroller::OnDestroyed() {
-  if (instance.get() == this) instance.Reset();
-}
 
 void GameOverUICOntroller::ShowPanel(SceneObject* panel, SceneObject* texts, SceneObject* robots) {
   if (panel) panel->SetActive(true);

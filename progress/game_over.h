@@ -31,7 +31,6 @@ class GameOverUICOntroller : public Component {
 
  protected:
   void OnCreated() override;
-  void OnDestroyed() override;
 
  private:
   void ShowPanel(SceneObject* panel, SceneObject* texts, SceneObject* robots);
