@@ -64,14 +64,6 @@ int32_t GameWideNumber(LevelType s, int32_t level) {
   return sum;
 }
 
-// A fixed text: its key's text now, and again whenever it comes into view.
-Text* Localize(Text* text, const std::string& key) {
-  if (!text) return nullptr;
-  text->text = LocalizedText(key);
-  text->object()->AddComponent<UiLocalization>(key, text);
-  return text;
-}
-
 void Punch(Button* button) { AddButtonPressed(button); }
 
 // ---- presentation helpers (looks only; the menus' behaviour is in menus/) ----
@@ -214,9 +206,9 @@ void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const P
   Punch(shop.button);
 
   for (auto* caption : {backButton.caption, map.caption, shop.caption}) menu->resizeText.push_back(caption);
-  Localize(backButton.caption, "Back");
-  Localize(map.caption, "Story");
-  Localize(shop.caption, "Shop");
+  ui::Localized(backButton.caption, "Back");
+  ui::Localized(map.caption, "Story");
+  ui::Localized(shop.caption, "Shop");
 }
 
 // The two paging arrows at the sides of the pages, at height `y`.
@@ -313,7 +305,7 @@ SceneObject* BuildInnerMenu(Engine& engine, SceneObject* parent, LevelType secti
 
   Text* title = MakeText(engine, content, "SectionTitle", "", kTop, {470, 120}, {0, -112}, 84, pal.text,
                          TextAlign::Center, true);
-  Localize(title, key);
+  ui::Localized(title, key);
 
   // Pages: 2 columns by 4 rows of buttons. The row of pages is cut to one page's width,
   // so on a wide screen the neighbours do not show beside the page in view.
@@ -464,7 +456,7 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
                                   TextAlign::Center, true);
   Text* hint = MakeText(engine, field, "PlanetNameHint", "", kCenter, {580, 90}, {}, 46, WithAlpha(pal.textMuted, 0.8f),
                         TextAlign::Center, false);
-  input->placeholder = Localize(hint, "PlanetNameHint");
+  input->placeholder = ui::Localized(hint, "PlanetNameHint");
   intro->planetsNameInputField = input;
 
   // The start button confirms the name: a press away from the field ends its edit.
@@ -481,7 +473,7 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   intro->next = next.button;
   Punch(back.button);
   Punch(next.button);
-  intro->buttonText = {Localize(back.caption, "Back"), Localize(next.caption, "Next")};
+  intro->buttonText = {ui::Localized(back.caption, "Back"), ui::Localized(next.caption, "Next")};
   panel->SetActive(false);
   return panel;
 }
