@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "art/palette.h"
-#include "localization/ui_localization.h"
 #include "menus/all_canvas.h"
 #include "menus/button_pressed.h"
 #include "menus/company_logo.h"
