@@ -20,6 +20,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// Counting replacements of the global allocation functions: new and delete both go through
+// malloc and free, which GCC's mismatch check cannot see across the replacement.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;

@@ -19,8 +19,8 @@ SpriteKey ParseSpriteKey(const std::string& key) {
 
 std::string MakeSpriteKey(const std::string& name, const std::string& section, int step) {
   std::string key = name;
-  if (!section.empty()) key += "@" + section;
-  if (step != 0) key += "#" + std::to_string(step);
+  if (!section.empty()) key.append(1, '@').append(section);
+  if (step != 0) key.append(1, '#').append(std::to_string(step));
   return key;
 }
 
