@@ -88,6 +88,23 @@ class WorldCache {
   World lastWorld_;
 };
 
+// A tile's turn ends once its orientation is within a sixth of a degree of the target
+// (the turn's own test), so a resting tile is drawn as turned exactly: a slightly tilted
+// cell would blur and leave hairline seams against its neighbours.
+constexpr float kQuarterSnapDegrees = 0.2f;
+
+}  // namespace
+
+float SnappedToQuarterTurn(float degrees) {
+  float rot = std::fmod(degrees, 360.0f);
+  if (rot < 0) rot += 360;
+  const float quarter = std::round(rot / 90.0f) * 90.0f;
+  if (std::abs(rot - quarter) < kQuarterSnapDegrees) rot = quarter;
+  return rot >= 360 ? rot - 360 : rot;
+}
+
+namespace {
+
 void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vector<SpriteItem>& visible, int w,
                  int h, CommandWriter& out) {
   // `all` is in drawing order already; each camera keeps what its mask lets through.
@@ -112,9 +129,7 @@ void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vec
     c.sprite.sprite = sr.sprite;
     c.sprite.center = center;
     c.sprite.size = size;
-    float rot = it.angle - camAngle;
-    if (rot < 0) rot += 360;
-    c.sprite.rotationDegrees = rot >= 360 ? rot - 360 : rot;
+    c.sprite.rotationDegrees = SnappedToQuarterTurn(it.angle - camAngle);
     c.sprite.color = sr.color;
     c.sprite.sliceBorder = 0;
   }

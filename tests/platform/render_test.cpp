@@ -106,6 +106,24 @@ TEST_F(RenderTest, SpritesLandOnScreenWithTheirWorldPlaceSizeAndTurn) {
   EXPECT_NEAR(list.commands[1].sprite.rotationDegrees, 0, 0.01f);
 }
 
+// A tile's turn stops a fraction of a degree short of its target; it is drawn exactly
+// turned, while an angle on the way (a turn in progress) is drawn as it is.
+TEST_F(RenderTest, AnglesAtRestAreDrawnAsExactQuarterTurns) {
+  struct Case {
+    float in, out;
+  };
+  for (Case c : {Case{270.14f, 270}, Case{269.85f, 270}, Case{-0.1f, 0}, Case{359.9f, 0}, Case{90.16f, 90},
+                 Case{450.1f, 90}, Case{45, 45}, Case{89.5f, 89.5f}, Case{-90, 270}}) {
+    EXPECT_FLOAT_EQ(SnappedToQuarterTurn(c.in), c.out) << c.in;
+  }
+  MakeCamera("Main", 0, 10);
+  SpriteRenderer* tile = MakeSprite("Tile", {0, 0, 0}, 0);
+  tile->object()->transform().localRotation = Quat::AboutZ(-89.86f);  // where a turn to 270 rests
+  BuildDrawList(engine, 1080, 1920, list);
+  ASSERT_EQ(Owners(), (Names{"clear:Main", "Tile"}));
+  EXPECT_EQ(list.commands[1].sprite.rotationDegrees, 270.0f);
+}
+
 TEST_F(RenderTest, SpritesDrawBySortingOrderThenDistanceAndSkipWhatTheCameraDoesNotSee) {
   Camera* cam = MakeCamera("Main", 0);
   cam->cullingMask = 0b01;
