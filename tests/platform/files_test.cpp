@@ -63,7 +63,11 @@ TEST_F(FilesTest, AFaultAtAnyStepLeavesACompleteOldOrNewFile) {
       ReplaceFile(Target(), Bytes("older"));
       ReplaceFile(Target(), Bytes(oldText));
       SetWriteFaultHook([&](const fs::path&, WriteStep s) { return s == step ? fault : WriteFault::None; });
-      if (fault == WriteFault::Fail)
+      // A backup that cannot be kept is logged and the new file still goes in place.
+      const bool writtenAnyway = step == WriteStep::KeepBackup && fault == WriteFault::Fail;
+      if (writtenAnyway)
+        EXPECT_NO_THROW(ReplaceFile(Target(), Bytes(newText)));
+      else if (fault == WriteFault::Fail)
         EXPECT_THROW(ReplaceFile(Target(), Bytes(newText)), std::system_error);
       else
         EXPECT_THROW(ReplaceFile(Target(), Bytes(newText)), SimulatedCrash);
@@ -77,7 +81,7 @@ TEST_F(FilesTest, AFaultAtAnyStepLeavesACompleteOldOrNewFile) {
       EXPECT_EQ(source, ReadSource::Primary);
       EXPECT_TRUE(loaded == oldText || loaded == newText);
       // The new file is in place exactly when the rename happened.
-      EXPECT_EQ(loaded == newText, step == WriteStep::SyncDirectory);
+      EXPECT_EQ(loaded == newText, step == WriteStep::SyncDirectory || writtenAnyway);
       if (fault == WriteFault::Fail) {
         EXPECT_FALSE(fs::exists(TempPath(Target())));  // an error cleans up after itself
       }

@@ -211,7 +211,11 @@ TEST_F(DataStateTest, AFailedSaveNeverCostsTheLastGoodState) {
       const DataHolder attempted = DataState::ToHolder(Clock::Now());
 
       SetWriteFaultHook([&](const fs::path&, WriteStep s) { return s == step ? fault : WriteFault::None; });
-      if (fault == WriteFault::Fail) {
+      // A backup that cannot be kept does not stop the save: the new record goes in place.
+      const bool savedAnyway = step == WriteStep::KeepBackup && fault == WriteFault::Fail;
+      if (savedAnyway) {
+        EXPECT_NO_THROW(DataState::SaveData());
+      } else if (fault == WriteFault::Fail) {
         EXPECT_THROW(DataState::SaveData(), std::system_error);
         EXPECT_EQ(DataState::ToHolder(Clock::Now()), attempted);  // memory keeps its values
       } else {
@@ -223,7 +227,7 @@ TEST_F(DataStateTest, AFailedSaveNeverCostsTheLastGoodState) {
       std::optional<DataHolder> loaded = DataState::LoadSave();
       ASSERT_TRUE(loaded);
       EXPECT_TRUE(*loaded == before || *loaded == attempted);
-      EXPECT_EQ(*loaded == attempted, step == WriteStep::SyncDirectory);
+      EXPECT_EQ(*loaded == attempted, step == WriteStep::SyncDirectory || savedAnyway);
       EXPECT_EQ(DataState::Hearts(), loaded->hearts);
     }
   }
