@@ -174,12 +174,20 @@ std::optional<fs::path> ResolveLinks(const fs::path& target, int& err) {
   return std::nullopt;
 }
 
-// A backup that cannot be kept is said once per file and run; the saves go on without it.
+// A backup that cannot be kept is said once while the fault lasts; the saves go on without it.
+std::set<std::string>& BackupFaults() {
+  static std::set<std::string> faults;
+  return faults;
+}
+
 void BackupNotKept(const fs::path& target, int err, std::string_view why) {
-  static std::set<std::string> said;
-  if (!said.insert(target.string()).second) return;
+  if (!BackupFaults().insert(target.string()).second) return;
   LogError("cannot keep the backup of {} ({}: {}); saving without a new backup", target.string(), why,
            std::strerror(err));
+}
+
+void BackupKept(const fs::path& target) {
+  if (BackupFaults().erase(target.string())) LogInfo("the backup of {} is kept again", target.string());
 }
 
 int SyncDirectoryOf(const fs::path& file) {
@@ -274,6 +282,8 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
       if (backupTempMade) ::unlink(backupTemp.c_str());
       backupTempMade = false;
       BackupNotKept(target, err, what);
+    } else {
+      BackupKept(target);
     }
   }
 

@@ -62,8 +62,8 @@ struct SimulatedCrash {
 
 // Writes `bytes` to `target` as described above, creating the target's directory when missing.
 // A target that is a symbolic link is written through: the file it names is replaced and the
-// link stays. A backup that cannot be kept is logged (once per file and run) and the save goes
-// on without it. With keepBackup false the previous target is simply replaced (preferences).
+// link stays. A backup that cannot be kept is logged (once while the fault lasts) and the save
+// goes on without it. With keepBackup false the previous target is simply replaced (preferences).
 // Throws std::system_error naming the step and the file.
 void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true);
 

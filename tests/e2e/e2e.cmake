@@ -8,6 +8,8 @@
 #   # after: SCRIPT    run after SCRIPT (without the .script) in its data directory, kept
 #                      as it left it: a second launch that reads what the first one saved
 #   # args: ...        more command-line arguments (e.g. --language Russian)
+#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME
+#                      damage the data directory before the run (run_script.cmk)
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
 file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
