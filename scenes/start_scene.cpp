@@ -16,6 +16,7 @@
 #include "progress/game_controller.h"
 #include "progress/game_manager.h"
 #include "progress/game_over.h"
+#include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
@@ -258,6 +259,18 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
   return panel;
 }
 
+// Over everything, taking no taps: the one-line notice that progress could not be saved.
+void BuildSaveNotice(Engine& engine) {
+  SceneObject* canvas = ui::MakeCanvas(engine, "SaveNoticeCanvas", nullptr, 60);
+  auto* notice = canvas->AddComponent<SaveNotice>();
+  SceneObject* panel = MakeRect(engine, canvas, "SaveNotice", kBottom, {960, 190}, {0, 430});
+  ui::AddImage(panel, "CounterPill", Color{0.12f, 0.1f, 0.14f, 0.92f}, 60)->raycastTarget = false;
+  notice->text = MakeText(engine, panel, "SaveNoticeText", "", kCenter, {880, 150}, {}, 46, Color{1, 1, 1, 1},
+                          TextAlign::Center, true);
+  notice->panel = panel;
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
@@ -307,6 +320,8 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     reminders->manager = CurrentNotificationFacility();
   }
   BuildPersistentServices(engine);
+
+  if (!SaveNotice::instance) BuildSaveNotice(engine);
 
   if (GameController::instance) return;
   SceneObject* flow = ui::MakeCanvas(engine, "GameController", Camera::Main(), 10);
