@@ -39,7 +39,7 @@ const Object& MemberObject(const Document& doc, const Object& o, std::string_vie
 TEST(DataHolderTest, EncodesByteForByteWhatTheFormatterWrites) {
   // first-win and partly-played mix sections with stars and without: the dictionary layout of
   // the first section is the one a later section's record reuses, never a layout seen since.
-  for (const char* name : {"first-run", "full", "first-win", "partly-played"}) {
+  for (const char* name : {"first-run", "full", "first-win", "partly-played", "empty-first"}) {
     SCOPED_TRACE(name);
     std::vector<uint8_t> ours = EncodeDataHolder(Scenario(name).holder, SaveFormat{});
     std::vector<uint8_t> theirs = ReadData(std::string("mono-") + name + ".s");

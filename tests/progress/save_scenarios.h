@@ -96,6 +96,14 @@ inline std::vector<SaveScenario> SaveScenarios() {
   partly.regenHeartsTimer = TimeSpan::FromSeconds(754);
   out.push_back({"partly-played", partly, ""});
 
+  // The other way round: the first of each dictionary type is empty, a later one filled.
+  DataHolder emptyFirst = first;
+  emptyFirst.maxLevelOpen.clear();
+  emptyFirst.achievementUnlocked = PerSection([](int s) { return s; });
+  emptyFirst.levelStars[LevelType::Garden] = {{0, 2}, {1, 3}};
+  emptyFirst.levelStars[LevelType::Factory] = {{0, 1}};
+  out.push_back({"empty-first", emptyFirst, ""});
+
   // The same after Mono filled and cleared a section's level map and the gifts: both keep an
   // empty KeyValuePairs array, which we read as empty maps.
   DataHolder cleared = partly;
