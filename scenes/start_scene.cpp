@@ -63,7 +63,7 @@ void BuildSoundManager(Engine& engine) {
 
 // The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
-  SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, 300}, {0, -150});
+  SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
   gc->TopPanel = top;
 
   auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
@@ -98,6 +98,8 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
                              TextAlign::Center, true);
 
+  // Inside the bar even at the top of its flash (1.1 times its size), so the board stays clear.
+  static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);
   auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
                          "IconHint", pal.star);
   OnClick(hint.button, [] { if (auto* c = Controller()) c->GetTip(); });
