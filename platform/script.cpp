@@ -65,6 +65,8 @@ constexpr StepSpec kSteps[] = {
     {"solve", ScriptStep::Kind::Solve},
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+    {"expect-shown", ScriptStep::Kind::ExpectShown},
+    {"expect-hidden", ScriptStep::Kind::ExpectHidden},
     {"focus", ScriptStep::Kind::Focus},
 };
 
@@ -135,7 +137,9 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::Press:
     case K::LoadScene:
     case K::ExpectScene:
-    case K::ExpectDialog: {
+    case K::ExpectDialog:
+    case K::ExpectShown:
+    case K::ExpectHidden: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
       return {};
@@ -401,6 +405,12 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (shown != step.name) Fail(step, fmt::format("the dialog shown is '{}'", shown));
       return false;
     }
+    case K::ExpectShown:
+      if (!engine_.FindObject(step.name)) Fail(step, "nothing of that name is shown");
+      return false;
+    case K::ExpectHidden:
+      if (engine_.FindObject(step.name)) Fail(step, "an object of that name is shown");
+      return false;
   }
   return false;
 }

@@ -30,7 +30,7 @@ namespace gh {
 class Engine;
 
 struct ScriptStep {
-  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog, Focus };
+  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog, ExpectShown, ExpectHidden, Focus };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
   std::string text;      // the line as written, trimmed (for messages)
@@ -38,7 +38,8 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, in reference pixels
   int row = 0, column = 0;  // tap-tile
-  std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog
+  std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
+                         // expect-shown, expect-hidden
   bool focus = false;    // focus: gained (true) or lost (false)
 };
 

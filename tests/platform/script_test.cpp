@@ -58,6 +58,7 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"tap x 5", "must be numbers"},
       {"tap-tile -1 0", "whole numbers from 0"},
       {"key space", "unknown key 'space'"},
+      {"expect-shown", "expect-shown needs one NAME"},
       {"screenshot ../../etc/passwd", "not a plain file name"},
       {"screenshot a/b", "not a plain file name"},
       {"screenshot .hidden", "not a plain file name"},
@@ -197,6 +198,15 @@ TEST_F(ScriptRunTest, FailuresNameTheStepAndStopTheRun) {
     EXPECT_LT(frames, 40) << "the run went on after the failed step: " << c.script;
     frames = 0;
   }
+}
+
+TEST_F(ScriptRunTest, ExpectShownAndHiddenLookAtTheObjectsShownByName) {
+  EXPECT_EQ(Run("frames 1\nexpect-shown probe\nexpect-hidden nothing\n"), "ok");
+  EXPECT_NE(Run("frames 1\nexpect-hidden probe\nframes 50\n").find("run.script:2: expect-hidden probe: an object"),
+            std::string::npos);
+  EXPECT_NE(Run("expect-shown nothing\n").find("expect-shown nothing: nothing of that name is shown"),
+            std::string::npos);
+  EXPECT_LT(frames, 60) << "the run stopped at the failed step";
 }
 
 TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
