@@ -74,7 +74,11 @@ void Player::OnFrame() {
   GameController* gc = GameController::instance.get();
   if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
     gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
-  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc) {
+  // The win is decided first: no offer once the board is won, or about to be (the tiles
+  // show the power of the last turn in their next frame, and the win is seen then).
+  auto winning = [this] { return isClosedCircuit || (winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn)); };
+  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc &&
+      !winning()) {
     bool asked = false;
     if (gameType == GameType::Step && stepForLevel - stepCounter <= 0) {
       gc->ShowMessage(MessageType::MoreStep);
@@ -105,7 +109,12 @@ void Player::Move() {
   if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t);
 }
 
+bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
+
 void Player::TurnTile(Tile& t) {
+  // With no moves left the board takes no taps: the offer of more moves, or the lose
+  // panel, is the way on.
+  if (OutOfMoves()) return;
   isClosedCircuit = false;
   check = false;
   obj = t.object();
@@ -204,6 +213,10 @@ void Player::More() {
     timerForLevel += static_cast<float>(addTimeADRewerd);
     if (gc) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
   } else if (gameType == GameType::Step) {
+    // Moves added count as added time: one star less, and the limit applies again.
+    hasContinue = false;
+    addTimeIsUsed = true;
+    ++usedExtraTime;
     stepForLevel += addStepADRewerd;
     if (gc) gc->SetStep(stepForLevel - stepCounter);
   }
