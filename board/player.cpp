@@ -74,20 +74,19 @@ void Player::OnFrame() {
   GameController* gc = GameController::instance.get();
   if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
     gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
-  // The win is decided first: no offer once the board is won, or about to be (the tiles
-  // show the power of the last turn in their next frame, and the win is seen then).
-  auto winning = [this] { return isClosedCircuit || (winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn)); };
-  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc &&
-      !winning()) {
-    bool asked = false;
-    if (gameType == GameType::Step && stepForLevel - stepCounter <= 0) {
-      gc->ShowMessage(MessageType::MoreStep);
-      asked = true;
-    } else if (gameType == GameType::Time && timerForLevel - timer < 1.0f) {
-      gc->ShowMessage(MessageType::MoreTime);
-      asked = true;
+  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc) {
+    MessageType offer = MessageType::Empty;
+    if (OutOfMoves())
+      offer = MessageType::MoreStep;
+    else if (gameType == GameType::Time && timerForLevel - timer < 1.0f)
+      offer = MessageType::MoreTime;
+    // The win is decided first: no offer once the board is won, or about to be (the
+    // tiles show the power of the last turn in their next frame, and the win is seen then).
+    if (offer != MessageType::Empty && !isClosedCircuit &&
+        !(winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn))) {
+      gc->ShowMessage(offer);
+      hasContinue = true;
     }
-    if (asked) hasContinue = true;
   }
 }
 
