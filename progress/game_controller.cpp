@@ -275,6 +275,8 @@ Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
 }
 
 void GameController::Menu(const Template& menuTemplate, bool fromController) {
+  // The next level is already on its way (its panel's menu pressed right after Next).
+  if (levelIsLoad) return;
   GameManager* gm = GameManager::instance.get();
   const LevelType current = gm ? gm->levelType : LevelType::Building;
   if (innermenu)

@@ -70,6 +70,23 @@ TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   EXPECT_EQ(f.gameController->levelNumber, 5);
 }
 
+TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
+  // Next, then the menu button a frame later: the next level comes, with no menu over it.
+  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")}};
+  f.engine.LoadSceneNow("Building4");
+  f.Frames(1);
+  f.gameController->win = true;
+  f.gameController->NexLevel();
+  f.Frames(1);
+  f.gameController->Menu();
+  for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
+  f.Frames(3);
+  EXPECT_EQ(f.engine.activeSceneName(), "Building5");
+  EXPECT_EQ(made["BuildingMenu"], 0);
+  ASSERT_NE(Player::instance.get(), nullptr);
+  EXPECT_FALSE(Player::instance->IsStopped);
+}
+
 TEST_F(Flow, AfterTheLastLevelOfASectionTheSectionEndPanelShows) {
   f.gameController->sectionEndCanvas = f.engine.CreateObject("SectionEnd", f.gameController->object());
   f.gameController->sectionEndCanvas->SetActive(false);
