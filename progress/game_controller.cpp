@@ -350,12 +350,12 @@ void GameController::ResetLevel() {
 }
 
 void GameController::ShowLeaveLevelMessage() {
-  if (win && WinPanelPending()) return;
+  if (WinPanelPending()) return;
   ShowMessage(MessageType::LeaveLevel);
 }
 
 void GameController::ShowRestartLevelMessage() {
-  if (win && WinPanelPending()) return;
+  if (WinPanelPending()) return;
   ShowMessage(MessageType::RestartLevel);
 }
 
@@ -494,7 +494,7 @@ void GameController::RefreshBoundTexts() {
 // ---- hints ----
 
 void GameController::GetTip() {
-  if (win && WinPanelPending()) return;
+  if (WinPanelPending()) return;
   if (DataState::tutorial) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;

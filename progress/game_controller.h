@@ -141,7 +141,7 @@ class GameController : public Component {
   // A level was won and its win panel has not shown yet.
   bool WinPanelPending() const { return winPanelCo_.running(); }
   // Ends what the level being left still had coming (its win panel) and takes its
-  // interface away: the top bar, the result panels and the quit panel.
+  // interface away: the top bar and the result panels.
   void ClearLevelInterface();
 
   // ---- interface set-up for the scene that just started ----
