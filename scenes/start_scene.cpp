@@ -173,7 +173,7 @@ void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, con
                        pal.textOnAccent);
   ui::Localized(no.caption, "No");
   OnClick(no.button, [] {
-    if (auto* c = Controller()) c->SetActiveFalse(c->ExitPanel);
+    if (auto* c = Controller()) c->SetExitPanelShown(false);
   });
   gc->ExitPanel = exit;
   exit->SetActive(false);
@@ -333,7 +333,10 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   BuildTopPanel(engine, flow, gc, pal);
   gc->introCanvas = BuildIntroPanel(engine, flow);
   BuildSectionEnd(engine, flow, gc, pal);
-  BuildExitPanel(engine, flow, gc, pal);
+  // The quit panel on a canvas of its own above every other, the dialog's included.
+  SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 60);
+  engine.DontDestroyOnLoad(exitCanvas);
+  BuildExitPanel(engine, exitCanvas, gc, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
   SceneObject* dialogCanvas = ui::MakeCanvas(engine, "MessageCanvas", nullptr, 40);
   engine.DontDestroyOnLoad(dialogCanvas);
