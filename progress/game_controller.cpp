@@ -9,6 +9,8 @@
 #include "menus/inner_menu.h"
 #include "menus/map.h"
 #include "menus/menu_out.h"
+#include "menus/setting.h"
+#include "menus/shop.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -88,7 +90,9 @@ void GameController::OnEnabled() {
 
 
 void GameController::OnFrame() {
-  if (engine().input().backPressed && ExitPanel) {
+  if (engine().input().backPressed && CloseSidePanel()) {
+    // The back key closed the settings or the shop.
+  } else if (engine().input().backPressed && ExitPanel) {
     ExitPanel->SetActive(!ExitPanel->activeSelf());
     if (ExitPanel->activeSelf()) SetBlur(true);
   }
@@ -100,8 +104,12 @@ void GameController::OnFrame() {
   } else if (menuEnabled) {
     if (!innermenu) {
       if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
-      // The start screen would show through a menu moved onto the main camera.
-      if (innermenu) SetShown(startCanvas, false);
+      // The start screen, or the bar of the level left behind, would show through a menu
+      // moved onto the main camera.
+      if (innermenu) {
+        SetShown(startCanvas, false);
+        SetShown(TopPanel, false);
+      }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
       engine().Destroy(innermenu.get());
@@ -331,6 +339,20 @@ void GameController::Shop() {
   if (!shopCanvas) return;
   shopCanvas->SetActive(!shopCanvas->activeSelf());
   SetBlur(shopCanvas->activeSelf());
+}
+
+bool GameController::CloseSidePanel() {
+  for (SceneObject* panel : {shopCanvas, settingCanvas}) {
+    if (!panel || !panel->activeSelf()) continue;
+    if (auto* shop = panel->GetComponent<gh::Shop>())
+      shop->Exit();
+    else if (auto* setting = panel->GetComponent<gh::Setting>())
+      setting->Exit();
+    else
+      panel->SetActive(false);
+    return true;
+  }
+  return false;
 }
 
 void GameController::SetActiveFalse(SceneObject* o) { SetShown(o, false); }

@@ -111,6 +111,9 @@ class GameController : public Component {
   void ResumeGame();
   void Setting();
   void Shop();
+  // Closes the shop or the settings panel if one is open (the back key's first use);
+  // false when neither is.
+  bool CloseSidePanel();
   void SetActiveFalse(SceneObject* object);
   void SetBlur(bool value);
   void Exit();
