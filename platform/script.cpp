@@ -65,6 +65,7 @@ constexpr StepSpec kSteps[] = {
     {"solve", ScriptStep::Kind::Solve},
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+    {"expect-locked", ScriptStep::Kind::ExpectLocked},
 };
 
 // Parses one non-empty line; returns an error message or "".
@@ -134,7 +135,8 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::Press:
     case K::LoadScene:
     case K::ExpectScene:
-    case K::ExpectDialog: {
+    case K::ExpectDialog:
+    case K::ExpectLocked: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
       return {};
@@ -364,6 +366,10 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (shown != step.name) Fail(step, fmt::format("the dialog shown is '{}'", shown));
       return false;
     }
+    case K::ExpectLocked:
+      if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
+        Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
+      return false;
   }
   return false;
 }

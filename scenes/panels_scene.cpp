@@ -110,7 +110,7 @@ Text* BuildHolding(Engine& engine, SceneObject* box, const std::string& name, co
 }
 
 void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
-  PanelParts frame = BuildPanelFrame(engine, canvas, "ShopCanvas", {920, 1380}, "IconShop", "Shop", pal);
+  PanelParts frame = BuildPanelFrame(engine, canvas, "ShopCanvas", {920, 1300}, "IconShop", "Shop", pal);
   auto* shop = frame.root->AddComponent<Shop>();
   shop->content = frame.content;
   shop->heartsText = BuildHolding(engine, frame.box, "ShopHearts", "Heart", -135, pal);
@@ -125,6 +125,7 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
   shop->whatchAdsButton = free.button;
   shop->countDownText = free.caption;
   free.caption->text = LocalizedText("WatchAds");
+  free.caption->wrap = false;  // one line, like the countdown it alternates with
   OnClick(free.button, [shop] { shop->WatchAds(); });
 
   OfferParts hearts = BuildOffer(engine, frame.box, "ShopHeartsVideo", -810, "Heart", "ShopHearts", pal);

@@ -8,6 +8,12 @@
 #   # after: SCRIPT    run after SCRIPT (without the .script) in its data directory, kept
 #                      as it left it: a second launch that reads what the first one saved
 #   # args: ...        more command-line arguments (e.g. --language Russian)
+# and checks of what the run left in its data directory, each line one check:
+#   # expect-save: PATH VALUE    a member of `--show-save state.s` (PATH: members joined
+#                                by '.', as maxLevelOpen.Building) holds VALUE
+#   # expect-recent: PATH        a date member of the save was stamped in this run: at
+#                                most 10 minutes before the save's lastSaveTime
+#   # expect-pref: KEY VALUE     preferences.json holds VALUE under KEY
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
 file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
@@ -17,9 +23,17 @@ foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
   set(data "")
   set(after "")
   set(args "")
-  file(STRINGS ${script} header REGEX "^# *(data|after|args):")
+  set(checks "")
+  file(STRINGS ${script} header REGEX "^# *(data|after|args|expect-save|expect-recent|expect-pref):")
   foreach(line IN LISTS header)
-    if(line MATCHES "^# *data: *([A-Za-z0-9_-]+)")
+    if(line MATCHES "^# *(expect-save|expect-recent|expect-pref): *(.*[^ ]) *$")
+      # One argument for all checks: "|" between them, since ";" would split it.
+      if(checks STREQUAL "")
+        set(checks "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+      else()
+        set(checks "${checks}|${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+      endif()
+    elseif(line MATCHES "^# *data: *([A-Za-z0-9_-]+)")
       set(data ${CMAKE_MATCH_1})
     elseif(line MATCHES "^# *after: *([A-Za-z0-9_-]+)")
       set(after ${CMAKE_MATCH_1})
@@ -42,7 +56,7 @@ foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
   add_test(NAME e2e.${name}
     COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${script}
             -DDATA=${GRIDHAVEN_E2E_OUT}/data/${data} -DSHOTS=${GRIDHAVEN_E2E_OUT}/shots/${name}
-            -DFRESH=${fresh} "-DARGS=${args}" -P ${CMAKE_CURRENT_LIST_DIR}/run_script.cmk)
+            -DFRESH=${fresh} "-DARGS=${args}" "-DCHECKS=${checks}" -P ${CMAKE_CURRENT_LIST_DIR}/run_script.cmk)
   set_tests_properties(e2e.${name} PROPERTIES FIXTURES_SETUP e2e.${name} RESOURCE_LOCK e2e-data-${data} TIMEOUT 300)
   if(NOT after STREQUAL "")
     set_tests_properties(e2e.${name} PROPERTIES FIXTURES_REQUIRED e2e.${after})

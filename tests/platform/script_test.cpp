@@ -18,10 +18,10 @@ TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
   auto s = ParseScript(
       "# a run\n\nwait 0.5\nframes 3\ntap 540 960  # middle\ntap-tile 1 2\npress PlayButton\n"
       "key escape\nscreenshot start-1\nload-scene StartScene\nsolve\nexpect-scene Building0\n"
-      "expect-dialog none\r\n",
+      "expect-dialog none\r\nexpect-locked ShopFreeHearts\n",
       "t.script", &err);
   ASSERT_TRUE(s) << err.message;
-  ASSERT_EQ(s->steps.size(), 11u);
+  ASSERT_EQ(s->steps.size(), 12u);
   using K = ScriptStep::Kind;
   EXPECT_EQ(s->steps[0].kind, K::Wait);
   EXPECT_EQ(s->steps[0].seconds, 0.5);
@@ -35,6 +35,8 @@ TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
   EXPECT_EQ(s->steps[6].name, "start-1");
   EXPECT_EQ(s->steps[8].kind, K::Solve);
   EXPECT_EQ(s->steps[10].name, "none");
+  EXPECT_EQ(s->steps[11].kind, K::ExpectLocked);
+  EXPECT_EQ(s->steps[11].name, "ShopFreeHearts");
 }
 
 TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
@@ -164,6 +166,7 @@ TEST_F(ScriptRunTest, FailuresNameTheStepAndStopTheRun) {
       {"tap-tile 0 0\n", "this game has no board"},
       {"solve\n", "this game has no solver"},
       {"expect-dialog none\n", "this game has no dialogs"},
+      {"expect-locked Claim\n", "expect-locked Claim: no button 'Claim' is shown and locked"},
   };
   for (const auto& c : cases) {
     std::string verdict = Run(c.script);
@@ -195,7 +198,8 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
     return std::nullopt;
   };
   hooks.currentDialog = [] { return std::string("LeaveLevel"); };
-  EXPECT_EQ(Run("tap-tile 1 1\nsolve\npress Next\nexpect-dialog LeaveLevel\n", hooks), "ok");
+  hooks.buttonLocked = [](const std::string& n) { return n == "Claim"; };
+  EXPECT_EQ(Run("tap-tile 1 1\nsolve\npress Next\nexpect-dialog LeaveLevel\nexpect-locked Claim\n", hooks), "ok");
   std::vector<std::string> downs;
   for (const auto& l : log)
     if (auto p = l.find("down "); p != std::string::npos) downs.push_back(l.substr(p, l.rfind(' ') - p));
@@ -204,6 +208,7 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
   EXPECT_TRUE(todo.empty());
   EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
   EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
+  EXPECT_NE(Run("expect-locked Next\n", hooks).find("no button 'Next' is shown and locked"), std::string::npos);
 }
 
 TEST_F(ScriptRunTest, ASolveThatNeverEndsFails) {
