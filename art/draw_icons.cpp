@@ -196,6 +196,9 @@ void DrawIcon(SpriteId id, Canvas& c) {
         return std::min({ring, meridian, equator, axis});
       };
       break;
+    case SpriteId::IconDot:  // page marks and other small counters
+      s = [](V2 p) { return sdf::Circle(p, {0.5f, 0.5f}, 0.3f); };
+      break;
     // The studio's pages: a camera for the photo service, a letter f for the page
     // service, a bird for the short-message service.
     case SpriteId::IconPhoto:
