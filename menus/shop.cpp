@@ -39,7 +39,7 @@ void Shop::OnCreated() {
 
 void Shop::OnEnabled() {
   const bool claimable = CanClaim(Clock::Now());
-  if (whatchAdsButton) whatchAdsButton->interactable = claimable;
+  SetClaimOpen(claimable);
   // A countdown cut short by closing the panel would otherwise still show its last time.
   if (claimable && countDownText) countDownText->text = LocalizedText("WatchAds");
   StartCountdownIfWaiting();
@@ -49,8 +49,19 @@ void Shop::OnEnabled() {
 void Shop::OnDisabled() { StopRoutine(routine); }
 
 void Shop::OnFrame() {
-  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
-  if (starsText) starsText->text = fmt::format("{}", DataState::Score());
+  if (heartsText && heartsShown_ != DataState::Hearts()) {
+    heartsShown_ = DataState::Hearts();
+    heartsText->text = fmt::format("{}", heartsShown_);
+  }
+  if (starsText && starsShown_ != DataState::Score()) {
+    starsShown_ = DataState::Score();
+    starsText->text = fmt::format("{}", starsShown_);
+  }
+}
+
+void Shop::SetClaimOpen(bool open) {
+  if (whatchAdsButton) whatchAdsButton->interactable = open;
+  if (claimIcon) claimIcon->sprite = open ? "IconVideo" : "IconClock";
 }
 
 void Shop::StartCountdownIfWaiting() {
@@ -67,7 +78,7 @@ Routine Shop::Countdown() {
     co_await WaitSeconds{1.0f};
   }
   if (countDownText) countDownText->text = LocalizedText("WatchAds");
-  if (whatchAdsButton) whatchAdsButton->interactable = true;
+  SetClaimOpen(true);
   routine = {};
 }
 
@@ -84,7 +95,7 @@ void Shop::WatchAds() {
     DataState::SaveOrLog("the shop's claim");
     Shop* shop = self.get();
     if (!shop) return;
-    if (shop->whatchAdsButton) shop->whatchAdsButton->interactable = false;
+    shop->SetClaimOpen(false);
     // Still open: the wait shows at once rather than on the next opening.
     if (shop->isActiveAndEnabled()) shop->StartCountdownIfWaiting();
   });

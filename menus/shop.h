@@ -5,6 +5,7 @@
 // exchange for hearts or for stars. The flow controller opens and closes the panel
 // (GameController::Shop); the panel lives with the controller's other panels.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/datetime.h"
@@ -16,6 +17,7 @@ namespace gh {
 
 class Button;
 class Text;
+class UiImage;
 
 class Shop : public Component {
  public:
@@ -25,6 +27,8 @@ class Shop : public Component {
   float watchADCoutdown = 30;      // cooldown of the claim button, in minutes
   Button* whatchAdsButton = nullptr;
   Text* countDownText = nullptr;
+  // The claim button's glyph: a video while the claim is open, a clock while it waits (may be null).
+  UiImage* claimIcon = nullptr;
   // Counters of what the player holds, refreshed while the panel is open (may be null).
   Text* heartsText = nullptr;
   Text* starsText = nullptr;
@@ -53,6 +57,9 @@ class Shop : public Component {
  private:
   Routine Countdown();
   void StartCountdownIfWaiting();
+  void SetClaimOpen(bool open);
+  int32_t heartsShown_ = -1;
+  int32_t starsShown_ = -1;
 };
 
 // The countdown's text for `seconds` left: whole minutes, ":", whole seconds left over,

@@ -72,6 +72,7 @@ Button* CloseButton(Engine& engine, SceneObject* box, const char* name, const Pa
 // that asks for the video.
 struct OfferParts {
   Button* button = nullptr;
+  UiImage* icon = nullptr;
   Text* caption = nullptr;  // the button's caption
   Text* amount = nullptr;
 };
@@ -94,6 +95,7 @@ OfferParts BuildOffer(Engine& engine, SceneObject* box, const char* buttonName, 
                            pal.textOnAccent, "IconVideo", pal.textOnAccent);
   AddButtonPressed(button.button);
   parts.button = button.button;
+  parts.icon = button.icon;
   parts.caption = button.caption;
   if (parts.caption) parts.caption->minSize = 24;
   return parts;
@@ -124,6 +126,7 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
   free.amount->text = heartsPaid;
   shop->whatchAdsButton = free.button;
   shop->countDownText = free.caption;
+  shop->claimIcon = free.icon;
   free.caption->text = LocalizedText("WatchAds");
   free.caption->wrap = false;  // one line, like the countdown it alternates with
   OnClick(free.button, [shop] { shop->WatchAds(); });

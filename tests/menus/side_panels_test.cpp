@@ -123,6 +123,15 @@ TEST_F(SidePanels, TheClaimButtonOpensExactlyWhenTheCooldownHasRunOut) {
   }
 }
 
+TEST_F(SidePanels, AClaimTimeAtTheEndOfTheCalendarLocksTheClaimWithoutACrash) {
+  DataState::shopAccess = DateTime::MaxValue();  // as a damaged save could hold
+  gc->Shop();
+  Frames(2);
+  EXPECT_FALSE(ClaimOpen());
+  EXPECT_TRUE(shop()->routine.running());
+  EXPECT_NE(CountdownShown().find(':'), std::string::npos) << CountdownShown();
+}
+
 TEST_F(SidePanels, TheCountdownTicksOnceASecondAndOpensTheClaimAtItsEnd) {
   shop()->watchADCoutdown = 30;
   DataState::shopAccess = Clock::Now() - TimeSpan::FromMinutes(30) + TimeSpan::FromSeconds(3);
@@ -166,6 +175,7 @@ TEST_F(SidePanels, AClaimGivesAHeartStampsTheTimeAndIsRefusedDuringTheCooldown) 
   // The panel is still open: the wait shows at once and the button is locked.
   EXPECT_FALSE(ClaimOpen());
   EXPECT_EQ(CountdownShown(), "30:0");
+  EXPECT_EQ(shop()->claimIcon->sprite, "IconClock");
   EXPECT_FALSE(Press("ShopFreeHearts"));
   shop()->WatchAds();  // a press that still arrives
   Frames(2);
@@ -307,6 +317,33 @@ TEST_F(SidePanels, TheBackKeyClosesAnOpenPanelBeforeItOffersToQuit) {
   Frames(1);
   engine.input().backPressed = false;
   EXPECT_TRUE(gc->ExitPanel->activeSelf());
+}
+
+TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
+  const struct {
+    const char* way;
+    std::function<void()> arrive;  // to where the way in is shown
+    const char* press;
+  } ways[] = {
+      {"level select", [this] { gc->Menu(InnerMenuTemplate(LevelType::Building)); }, "MenuShop"},
+      {"carousel", [this] { gc->Menu(OutMenuTemplate()); }, "MenuShop"},
+      {"hearts notice", [this] { gc->ShowMessage(MessageType::NotEnoughtHearts); }, "DialogLeft"},
+      {"stars notice", [this] { gc->ShowMessage(MessageType::NotEnoughtStars); }, "DialogLeft"},
+  };
+  for (const auto& w : ways) {
+    w.arrive();
+    Frames(60);
+    ASSERT_TRUE(Press(w.press)) << w.way;
+    Frames(30);
+    EXPECT_TRUE(gc->shopCanvas->activeSelf()) << w.way;
+    EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::Empty) << w.way << ": a notice gives way to the shop";
+    for (const char* name : {"ShopFreeHearts", "ShopHeartsVideo", "ShopStarsVideo"})
+      EXPECT_NE(FindPressableButton(engine, name), nullptr) << w.way << " " << name;
+    ASSERT_TRUE(Press("ShopClose")) << w.way;
+    EXPECT_FALSE(gc->shopCanvas->activeSelf()) << w.way;
+    gc->ToStart();
+    Frames(2);
+  }
 }
 
 TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
