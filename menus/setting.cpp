@@ -23,6 +23,11 @@ void Setting::OnCreated() {
   if (content) startPosition = content->transform().localPosition;
 }
 
+void Setting::OnDisabled() {
+  // However it was closed, the next opening slides in from rest.
+  if (content) content->transform().localPosition = startPosition;
+}
+
 void Setting::OnEnabled() {
   ShowToggles();
   StartRoutine(SlideLeft(engine(), content, 0, speed));

@@ -47,6 +47,7 @@ class Setting : public Component {
  protected:
   void OnCreated() override;
   void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   void Close();

@@ -46,7 +46,11 @@ void Shop::OnEnabled() {
   StartRoutine(SlideLeft(engine(), content, 0, speed));
 }
 
-void Shop::OnDisabled() { StopRoutine(routine); }
+void Shop::OnDisabled() {
+  StopRoutine(routine);
+  // However it was closed, the next opening slides in from rest.
+  if (content) content->transform().localPosition = startPosition;
+}
 
 void Shop::OnFrame() {
   if (heartsText && heartsShown_ != DataState::Hearts()) {

@@ -232,6 +232,10 @@ TEST_F(SidePanels, ClosingPutsTheContentBackAndTakesTheBlurOff) {
     EXPECT_GT(c.content->transform().localPosition.x, 1000) << c.opener << ": the slide starts from rest again";
     Frames(400);
     EXPECT_EQ(c.content->transform().localPosition.x, 0) << c.opener;
+    c.open();  // the flow controller's toggle closes it too
+    c.open();
+    Frames(1);
+    EXPECT_GT(c.content->transform().localPosition.x, 1000) << c.opener;
     gc->CloseSidePanel();
   }
 }
