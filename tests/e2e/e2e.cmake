@@ -8,12 +8,13 @@
 #   # after: SCRIPT    run after SCRIPT (without the .script) in its data directory, kept
 #                      as it left it: a second launch that reads what the first one saved
 #   # args: ...        more command-line arguments (e.g. --language Russian)
-# and checks of what the run left in its data directory, each line one check:
-#   # expect-save: PATH VALUE    a member of `--show-save state.s` (PATH: members joined
-#                                by '.', as maxLevelOpen.Building) holds VALUE
-#   # expect-recent: PATH        a date member of the save was stamped in this run: at
-#                                most 10 minutes before the save's lastSaveTime
-#   # expect-pref: KEY VALUE     preferences.json holds VALUE under KEY
+#   # expect-file: NAME REGEX   after the run, the data directory's file NAME matches REGEX
+#                      (!REGEX: does not); see run_script.cmk
+#   # expect-save: PATH VALUE   a member of `--show-save state.s` (PATH: members joined
+#                      by '.', as maxLevelOpen.Building) holds VALUE
+#   # expect-recent: PATH       a date member of the save was stamped in this run: at
+#                      most 10 minutes before the save's lastSaveTime
+#   # expect-pref: KEY VALUE    preferences.json holds VALUE under KEY
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
 file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
@@ -23,17 +24,9 @@ foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
   set(data "")
   set(after "")
   set(args "")
-  set(checks "")
-  file(STRINGS ${script} header REGEX "^# *(data|after|args|expect-save|expect-recent|expect-pref):")
+  file(STRINGS ${script} header REGEX "^# *(data|after|args):")
   foreach(line IN LISTS header)
-    if(line MATCHES "^# *(expect-save|expect-recent|expect-pref): *(.*[^ ]) *$")
-      # One argument for all checks: "|" between them, since ";" would split it.
-      if(checks STREQUAL "")
-        set(checks "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
-      else()
-        set(checks "${checks}|${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
-      endif()
-    elseif(line MATCHES "^# *data: *([A-Za-z0-9_-]+)")
+    if(line MATCHES "^# *data: *([A-Za-z0-9_-]+)")
       set(data ${CMAKE_MATCH_1})
     elseif(line MATCHES "^# *after: *([A-Za-z0-9_-]+)")
       set(after ${CMAKE_MATCH_1})
@@ -56,7 +49,7 @@ foreach(script IN LISTS GRIDHAVEN_E2E_SCRIPTS)
   add_test(NAME e2e.${name}
     COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${script}
             -DDATA=${GRIDHAVEN_E2E_OUT}/data/${data} -DSHOTS=${GRIDHAVEN_E2E_OUT}/shots/${name}
-            -DFRESH=${fresh} "-DARGS=${args}" "-DCHECKS=${checks}" -P ${CMAKE_CURRENT_LIST_DIR}/run_script.cmk)
+            -DFRESH=${fresh} "-DARGS=${args}" -P ${CMAKE_CURRENT_LIST_DIR}/run_script.cmk)
   set_tests_properties(e2e.${name} PROPERTIES FIXTURES_SETUP e2e.${name} RESOURCE_LOCK e2e-data-${data} TIMEOUT 300)
   if(NOT after STREQUAL "")
     set_tests_properties(e2e.${name} PROPERTIES FIXTURES_REQUIRED e2e.${after})
@@ -82,6 +75,14 @@ gridhaven_cli_test(script_parse_error 1 "parse_error.txt:3: tap needs two number
 gridhaven_cli_test(script_failed_step 1 "script failed: .*failed_step.txt:4: expect-scene NoSuchScene: the scene is '"
                    --headless --script ${cases}/failed_step.txt)
 gridhaven_cli_test(show_save_missing 1 "nothing.s" --show-save ${cases}/nothing.s)
+# Files that are no script, and steps with nothing to act on, stop the run naming the file or line.
+gridhaven_cli_test(script_directory 1 "gridhaven: .*/cases: is a directory, not a script" --headless --script ${cases})
+gridhaven_cli_test(script_endless_device 1 "gridhaven: /dev/zero: is longer than 4 MiB" --headless --script /dev/zero)
+gridhaven_cli_test(script_solve_outside_level 1
+                   "script failed: .*solve_outside_level.txt:4: solve: no level is being played \\(the scene is 'StartScene'\\)"
+                   --headless --script ${cases}/solve_outside_level.txt)
+gridhaven_cli_test(script_type_unfocused 1 "script failed: .*type_unfocused.txt:3: type Aurora: no text field has the focus"
+                   --headless --script ${cases}/type_unfocused.txt)
 
 # The same script twice gives the same pictures, byte for byte.
 add_test(NAME e2e.deterministic
