@@ -9,6 +9,8 @@
 #include "menus/inner_menu.h"
 #include "menus/map.h"
 #include "menus/menu_out.h"
+#include "menus/setting.h"
+#include "menus/shop.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -99,8 +101,12 @@ void GameController::OnFrame() {
   } else if (menuEnabled) {
     if (!innermenu) {
       if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
-      // The start screen would show through a menu moved onto the main camera.
-      if (innermenu) SetShown(startCanvas, false);
+      // The start screen, or the bar of the level left behind, would show through a menu
+      // moved onto the main camera.
+      if (innermenu) {
+        SetShown(startCanvas, false);
+        SetShown(TopPanel, false);
+      }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
       engine().Destroy(innermenu.get());
@@ -116,6 +122,8 @@ void GameController::HandleBackKey() {
     SetExitPanelShown(false);
     return;
   }
+  // The settings and the shop lie over everything but the quit panel, a dialog included.
+  if (CloseSidePanel()) return;
   if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
                                        dialog->_messageType != MessageType::Empty && dialog->closeButton &&
                                        dialog->closeButton->object()->activeInHierarchy()) {
@@ -381,6 +389,20 @@ void GameController::Shop() {
   if (!shopCanvas) return;
   shopCanvas->SetActive(!shopCanvas->activeSelf());
   SetBlur(shopCanvas->activeSelf());
+}
+
+bool GameController::CloseSidePanel() {
+  for (SceneObject* panel : {shopCanvas, settingCanvas}) {
+    if (!panel || !panel->activeSelf()) continue;
+    if (auto* shop = panel->GetComponent<gh::Shop>())
+      shop->Exit();
+    else if (auto* setting = panel->GetComponent<gh::Setting>())
+      setting->Exit();
+    else
+      panel->SetActive(false);
+    return true;
+  }
+  return false;
 }
 
 void GameController::SetActiveFalse(SceneObject* o) { SetShown(o, false); }

@@ -18,6 +18,7 @@
 #include "progress/game_over.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
+#include "scenes/panels_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
@@ -338,11 +339,12 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   engine.DontDestroyOnLoad(exitCanvas);
   BuildExitPanel(engine, exitCanvas, gc, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
-  SceneObject* dialogCanvas = ui::MakeCanvas(engine, "MessageCanvas", nullptr, 40);
-  engine.DontDestroyOnLoad(dialogCanvas);
+  SceneObject* dialogCanvas = BuildOverlayCanvas(engine, "MessageCanvas", kDialogSortingOrder);
   gc->messageCanvas = BuildDialog(engine, dialogCanvas);
-  // Over the dialog: a dialog's request for a video shows the wait on top of it.
-  gc->loadingAdsPanel = BuildLoadingPanel(engine, dialogCanvas);
+  // Over the dialog and the side panels: a request for a video shows the wait on top.
+  gc->loadingAdsPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
+  BuildSidePanels(engine, gc);
+  BuildSettingsButton(engine, gc->startCanvas);
   gc->outMenuPrefab = CarouselTemplate();
   for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
 
