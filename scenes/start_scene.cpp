@@ -17,6 +17,7 @@
 #include "progress/game_manager.h"
 #include "progress/game_over.h"
 #include "scenes/level_scene.h"
+#include "scenes/map_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
@@ -290,7 +291,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.EndBatch();
     engine.BeginBatch();
   }
-  if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
+  if (!Map::instance) BuildWorldMap(engine);
   if (!GameController::instance) {
     SceneObject* analytics = engine.CreateObject("Analytics");
     auto* profile = analytics->AddComponent<ProfileAnalyticsComponent>();
