@@ -88,7 +88,9 @@ void GameController::OnEnabled() {
 
 
 void GameController::OnFrame() {
-  if (engine().input().backPressed && ExitPanel) {
+  // On the open world map the back key is the map's (it closes the map).
+  const bool mapOpen = Map::instance && Map::instance->isOpen();
+  if (engine().input().backPressed && ExitPanel && !mapOpen) {
     ExitPanel->SetActive(!ExitPanel->activeSelf());
     if (ExitPanel->activeSelf()) SetBlur(true);
   }
@@ -141,7 +143,7 @@ void GameController::Win(LevelResultData result) {
     StoryButtonAnim(true);
   }
   if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
+    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
       StoryButtonAnim(true);
   DataState::SaveOrLog("the level result");
   StartRoutine(ShowWinPanel(earned));
