@@ -286,7 +286,9 @@ bool Map::SetUpdate() {
     } else if (FullyUpgraded(s) && n < kSections) {
       openSectionToView = n + 1;
     }
-    if (!UpgradeAffordable()) SetPulse(false);
+    // Nothing more to buy now (stars short, all steps bought, or levels to win first): the
+    // pulses, the start screen's included, stop.
+    if (DataState::Score() < updateCost || !CanUpgrade()) SetPulse(false);
   }
   UpdateUpgradeMapButton();
   DataState::SaveOrLog("a map upgrade");

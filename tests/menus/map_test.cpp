@@ -266,18 +266,29 @@ TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning
   EXPECT_TRUE(b.map->timer.running());
 }
 
-TEST(WorldMap, SpendingTheStarsStopsThePulseWhileStarsForAnotherStepKeepIt) {
-  for (const int32_t stars : {7, 12}) {
-    SCOPED_TRACE(stars);
-    const bool more = stars - 5 >= 5;
+struct PulseCase {
+  const char* name;
+  int32_t won;
+  int32_t stars;
+  bool pulses;
+};
+
+TEST(WorldMap, AfterAPurchaseThePulseGoesOnOnlyWhileAnotherStepCanBeBought) {
+  const std::vector<PulseCase> cases = {
+      {"stars spent", 40, 7, false},
+      {"stars for another step", 40, 12, true},
+      {"the next step needs more levels won", 16, 12, false},
+  };
+  for (const PulseCase& c : cases) {
+    SCOPED_TRACE(c.name);
     MapBench b;
-    b.Progress({B}, {{B, 40}}, {{B, 1}}, stars);
+    b.Progress({B}, {{B, c.won}}, {{B, 1}}, c.stars);
     b.f.gameController->StoryButtonAnim(true);
     b.map->Show();
     EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
     ASSERT_TRUE(b.map->SetUpdate());
-    EXPECT_EQ(b.f.gameController->mapUpdate, more);
-    EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), more);
+    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
   }
 }
 
