@@ -107,11 +107,6 @@ bool Map::CanUpgrade() const {
   return int64_t{DataState::maxLevelOpen[*s]} >= (int64_t{bought} + 1) * perStep;
 }
 
-bool Map::UpgradeAffordable() const {
-  const std::optional<LevelType> s = NewestOpenSection();
-  return s && DataState::Score() >= updateCost && !FullyUpgraded(*s);
-}
-
 Vec3 Map::LimitFor(int32_t view) const {
   const size_t i = static_cast<size_t>(std::clamp(view, 1, kSections) - 1);
   if (i < mapLocPosition.size()) return mapLocPosition[i];
@@ -204,7 +199,8 @@ void Map::Show() {
   if (button2) button2->text = LocalizedText("Back");
   if (button3) button3->text = LocalizedText("Shop");
 
-  if (UpgradeAffordable())
+  // The upgrade button pulses only when a press can buy a step now.
+  if (DataState::Score() >= updateCost && CanUpgrade())
     if (GameController* gc = GameController::instance.get()) {
       if (arrowAnim) arrowAnim->SetBool("mapUpdate", gc->mapUpdate);
       if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", gc->mapUpdate);

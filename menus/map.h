@@ -118,8 +118,6 @@ class Map : public Component {
   bool FullyUpgraded(LevelType s) const;  // every step bought
   // Whether the newest open section can take its next step with the levels won so far.
   bool CanUpgrade() const;
-  // Whether the stars cover a step that the newest open section still lacks (the pulse).
-  bool UpgradeAffordable() const;
   // The scroll limit for `view` areas in view (taken within 1 .. 5).
   Vec3 LimitFor(int32_t view) const;
   // The highest local y of the content: its bottom edge at the bottom of the view.

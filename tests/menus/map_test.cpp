@@ -336,13 +336,30 @@ TEST(WorldMap, ShowSetsTheCaptionsAndOneSizeEqualiserHowEverOftenItOpens) {
   EXPECT_FALSE(b.Pressable("MapArrowUp"));
 }
 
-TEST(WorldMap, WithTooFewStarsNothingPulsesAndClosingClearsTheFlag) {
+TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
+  struct Case {
+    const char* name;
+    int32_t won;
+    int32_t stars;
+    bool pulses;
+  };
+  for (const Case& c : {Case{"a step to buy", 8, 10, true}, Case{"too few stars", 8, 3, false},
+                        Case{"too few levels won", 5, 10, false}}) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    b.Progress({B}, {{B, c.won}}, {}, c.stars);
+    b.f.gameController->StoryButtonAnim(true);
+    b.map->Show();
+    EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
+    EXPECT_EQ(b.map->arrowAnim->GetBool("mapUpdate"), c.pulses);
+  }
+}
+
+TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 3);
   b.f.gameController->StoryButtonAnim(true);
   b.map->Show();
-  EXPECT_FALSE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
-  EXPECT_FALSE(b.map->arrowAnim->GetBool("mapUpdate"));
   ASSERT_TRUE(b.Pressable("MapBack"));
   FindPressableButton(b.f.engine, "MapBack")->Press();
   EXPECT_FALSE(b.map->isOpen());
@@ -401,6 +418,18 @@ TEST(WorldMap, TheContentStaysBetweenTheLimitInForceAndTheBottomOfTheMap) {
   b.map->ScrollBy(100000);
   EXPECT_NEAR(b.ContentY(), b.map->TopScroll(), 0.01f);
   EXPECT_GE(b.map->TopScroll(), kMapScrollLimits[0]);
+  // A finger drag moves the content with it, within the same bounds.
+  const float before = b.ContentY();
+  b.f.engine.input().PressPointer({540, 1000});
+  b.f.Frames(1);
+  for (int i = 1; i <= 4; ++i) {
+    b.f.engine.input().MovePointer({540, 1000 + 100.0f * static_cast<float>(i)});
+    b.f.Frames(1);
+  }
+  b.f.engine.input().ReleasePointer({540, 1400});
+  b.f.Frames(1);
+  EXPECT_LT(b.ContentY(), before - 100);
+  EXPECT_GE(b.ContentY(), kMapScrollLimits[2] - 0.01f);
   // Moved below the limit by anything else, the content is put back the next frame.
   b.map->content->transform().localPosition.y = 10;
   b.f.Frames(1);
