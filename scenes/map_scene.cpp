@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -56,6 +57,16 @@ SceneObject* TopAnchored(Engine& engine, SceneObject* parent, const std::string&
   return o;
 }
 
+// The same, as wide as its parent (the map spans the screen however wide it is).
+SceneObject* TopBand(Engine& engine, SceneObject* parent, const std::string& name, float height, float top) {
+  SceneObject* o = TopAnchored(engine, parent, name, {0, height}, top);
+  auto* rect = o->GetComponent<RectTransform>();
+  rect->anchorMin = {0, 1};
+  rect->anchorMax = {1, 1};
+  rect->SetAnchoredPosition({0, -top});
+  return o;
+}
+
 // Drags the map's content up and down with the finger.
 class MapScroll : public Component, public BeginDragHandler, public DragHandler {
  public:
@@ -68,6 +79,34 @@ class MapScroll : public Component, public BeginDragHandler, public DragHandler 
     // Screen y runs down, the map's up: a finger moving up pulls the content up.
     if (perUnit > 0) map->ScrollBy(-event.delta.y / perUnit);
   }
+};
+
+// Keeps every upgrade step as wide as its slot in its area, and standing on the slot's
+// base line, whatever the width the map is drawn at.
+class MapStepLayout : public Component {
+ public:
+  struct Step {
+    RectTransform* rect = nullptr;
+    float widthFraction = 0;  // of the area's width
+    float baseFromTop = 0;    // units below the area's top
+  };
+  std::vector<Step> steps;
+
+ protected:
+  void OnFrame() override {
+    auto* rect = object()->GetComponent<RectTransform>();
+    const float width = rect ? rect->Size().x : 0;
+    if (width <= 0 || width == laidOut_) return;
+    laidOut_ = width;
+    for (const Step& s : steps) {
+      const float side = s.widthFraction * width;
+      s.rect->sizeDelta = {side, side};
+      s.rect->SetAnchoredPosition({0, -s.baseFromTop + side / 2});
+    }
+  }
+
+ private:
+  float laidOut_ = -1;
 };
 
 // The name of an area's section, its upgrades bought, or a lock while it is closed.
@@ -143,22 +182,24 @@ AnimationController* AddPulse(SceneObject* o, float amount) {
 }
 
 // One section's area: the picture (the node, whose children are the steps) and its label.
-SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, const Palette& menu) {
+SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, const Palette& menu,
+                       MapStepLayout* layout) {
   const size_t index = static_cast<size_t>(section);
   const std::string key(LevelTypeName(section));
   const float height = kMapAreaHeights[index];
   const float top = AreaTop(index);
-  SceneObject* node = TopAnchored(engine, content, "MapArea_" + key, {kMapWidth, height}, top);
+  SceneObject* node = TopBand(engine, content, "MapArea_" + key, height, top);
   AddImage(node, MakeSpriteKey("MapArea", key))->raycastTarget = false;
   for (int k = 0; k < kMapUpgradeSteps; ++k) {
-    // The step stands on its slot's base line; the slots are given for the picture's
-    // natural height, so the base is kept and the square side follows the width.
+    // The step stands on its slot's base line, across the area at its slot's fraction of
+    // the width; its side is the slot's at the designed width.
     const RectF r = MapStepRect(section, k);
     const float side = r.w * kMapWidth;
-    const Vec2 at{(r.x + r.w / 2) * kMapWidth - kMapWidth / 2, -(r.y + r.h) * height + side / 2};
-    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), kTop, {side, side}, at);
+    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1},
+                                 {side, side}, {0, -(r.y + r.h) * height + side / 2});
     AddImage(step, MakeSpriteKey("MapStep", key, k))->raycastTarget = false;
     AddStepAnimation(engine, step, side);
+    layout->steps.push_back({step->GetComponent<RectTransform>(), r.w, (r.y + r.h) * height});
     step->SetActive(false);
   }
 
@@ -272,11 +313,12 @@ Map* BuildWorldMap(Engine& engine) {
   AddImage(view, "", {0, 0, 0, 0});  // under the pointer everywhere, for the drag
   view->AddComponent<MapScroll>();
 
-  SceneObject* content = TopAnchored(engine, view, "MapContent", {kMapWidth, MapHeight()}, 0);
+  SceneObject* content = TopBand(engine, view, "MapContent", MapHeight(), 0);
   content->transform().localPosition.y = kMapScrollLimits[0];
   map->content = content;
   SceneObject* nodes[5] = {};
-  for (LevelType s : kAllLevelTypes) nodes[static_cast<size_t>(s)] = BuildArea(engine, content, s, pal);
+  auto* layout = content->AddComponent<MapStepLayout>();
+  for (LevelType s : kAllLevelTypes) nodes[static_cast<size_t>(s)] = BuildArea(engine, content, s, pal, layout);
   map->building = nodes[0];
   map->garden = nodes[1];
   map->mining = nodes[2];
