@@ -67,6 +67,7 @@ struct ClockState {
   bool frozen = false;
   DateTime utc;
   TimeSpan offset;
+  std::function<TimeSpan(DateTime)> zone;  // when set, the offset at each instant
 };
 
 ClockState& State() {
@@ -256,7 +257,8 @@ DateTime Clock::Now() { return UtcNow().ToLocalTime(); }
 
 TimeSpan Clock::LocalOffsetAt(DateTime utc) {
   const ClockState& s = State();
-  return s.frozen ? s.offset : SystemOffsetAt(utc);
+  if (!s.frozen) return SystemOffsetAt(utc);
+  return s.zone ? s.zone(utc) : s.offset;
 }
 
 void Clock::Freeze(DateTime utcNow, TimeSpan localOffset) {
@@ -264,13 +266,20 @@ void Clock::Freeze(DateTime utcNow, TimeSpan localOffset) {
   s.frozen = true;
   s.utc = utcNow.WithKind(DateTimeKind::Utc);
   s.offset = localOffset;
+  s.zone = nullptr;
+}
+
+void Clock::FreezeInZone(DateTime utcNow, std::function<TimeSpan(DateTime utc)> zone) {
+  Freeze(utcNow);
+  State().zone = std::move(zone);
 }
 
 void Clock::SetNow(DateTime localNow) {
   ClockState& s = State();
   if (!s.frozen) s.offset = TimeSpan();
   s.frozen = true;
-  s.utc = DateTime(ClampTicks(localNow.Ticks() - s.offset.Ticks()), DateTimeKind::Utc);
+  s.utc = s.zone ? localNow.WithKind(DateTimeKind::Local).ToUniversalTime()
+                 : DateTime(ClampTicks(localNow.Ticks() - s.offset.Ticks()), DateTimeKind::Utc);
 }
 
 void Clock::Advance(TimeSpan span) {
@@ -282,7 +291,10 @@ void Clock::UseSystemClock() { State().frozen = false; }
 bool Clock::IsFrozen() { return State().frozen; }
 
 ScopedFrozenClock::ScopedFrozenClock(DateTime utcNow, TimeSpan localOffset)
-    : wasFrozen_(State().frozen), previousUtc_(State().utc), previousOffset_(State().offset) {
+    : wasFrozen_(State().frozen),
+      previousUtc_(State().utc),
+      previousOffset_(State().offset),
+      previousZone_(State().zone) {
   Clock::Freeze(utcNow, localOffset);
 }
 
@@ -291,6 +303,7 @@ ScopedFrozenClock::~ScopedFrozenClock() {
   s.frozen = wasFrozen_;
   s.utc = previousUtc_;
   s.offset = previousOffset_;
+  s.zone = previousZone_;
 }
 
 }  // namespace gh

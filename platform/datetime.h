@@ -153,6 +153,9 @@ class Clock {
 
   // Freezes the clock at `utcNow` with `localOffset` everywhere (a zone without daylight saving).
   static void Freeze(DateTime utcNow, TimeSpan localOffset = TimeSpan());
+  // Freezes the clock at `utcNow` in a zone whose offset at each UTC instant `zone` gives (a
+  // zone with clock changes).
+  static void FreezeInZone(DateTime utcNow, std::function<TimeSpan(DateTime utc)> zone);
   // Sets a frozen clock's local "now"; freezes the clock (offset kept, zero if it ran on the system).
   static void SetNow(DateTime localNow);
   // Moves a frozen clock forward (or back, with a negative span). No effect on the system clock.
@@ -173,6 +176,7 @@ class ScopedFrozenClock {
   bool wasFrozen_;
   DateTime previousUtc_;
   TimeSpan previousOffset_;
+  std::function<TimeSpan(DateTime)> previousZone_;
 };
 
 }  // namespace gh

@@ -1,5 +1,7 @@
 #include "scenes/level_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "art/palette.h"
@@ -71,6 +73,27 @@ void AddRobotFigureAnimation(SceneObject* figure, SpriteRenderer* sprite, const 
   anim->SetInitialState("off");
 }
 
+// A wire tile's glow follows the power at once, but on screen the power arrives as the
+// turning tile lands: its glow shows in full only over the last stretch of the turn.
+class GlowLanding : public Component {
+ public:
+  WeakRef<Tile> tile;
+  WeakRef<SpriteRenderer> glow;
+  static constexpr float kLandingDegrees = 25;
+  static constexpr float kRestDegrees = 0.5f;
+
+ protected:
+  void OnFrame() override {
+    Tile* t = tile.get();
+    SpriteRenderer* g = glow.get();
+    if (!t || !g) return;
+    float dot = std::min(1.0f, std::fabs(Quat::Dot(t->rotationTile, t->DisplayedRotation())));
+    float remaining = 2.0f * std::acos(dot) * 57.29578f;
+    // A turn comes to rest a fraction of a degree short of its target: that counts as landed.
+    g->fade = std::clamp((kLandingDegrees - remaining) / (kLandingDegrees - kRestDegrees), 0.0f, 1.0f);
+  }
+};
+
 SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& d, const LevelData& level,
                        float cell, const std::string& section, SpriteClip* edge) {
   const std::string name = "Tile_" + std::to_string(d.indexRow) + "_" + std::to_string(d.indexColumn);
@@ -91,6 +114,7 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   collider->size = {cell, cell, 1};
 
   const Quat start = Quat::AboutZ(static_cast<float>(d.angle));
+  SpriteRenderer* wireGlow = nullptr;
   if (d.type == kTileSource) {
     // The tile object stays still; child 1 turns.
     SceneObject* glow = engine.CreateObject("Glow", o);
@@ -118,7 +142,8 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
     o->transform().localRotation = start;
     SceneObject* glow = engine.CreateObject("Glow", o);
     if (shape != WireShape::None) {
-      AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0})->clip = edge;
+      wireGlow = AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0});
+      wireGlow->clip = edge;
       AddSprite(o, SpriteName(WireSprite(shape)), section, cell, kOrderWire)->clip = edge;
     } else {
       AddSprite(glow, "BlankGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
@@ -133,6 +158,11 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   tile->indexRow = d.indexRow;
   tile->indexColumn = d.indexColumn;
   if (level.speedRotation) tile->speedRotation = *level.speedRotation;
+  if (wireGlow) {
+    auto* landing = o->AddComponent<GlowLanding>();
+    landing->tile = tile;
+    landing->glow = wireGlow;
+  }
   return o;
 }
 

@@ -21,6 +21,7 @@
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
+#include "services/notifications_manager.h"
 
 namespace gh {
 namespace {
@@ -275,6 +276,16 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   // whose making costs something are not made again at all. The sound manager comes
   // first: the root object starts the menu music when it first becomes active.
   BuildSoundManager(engine);
+  // The analytics services are initialised before the root object's first-run path sets
+  // the player's properties.
+  if (!GameController::instance) {
+    SceneObject* analytics = engine.CreateObject("Analytics");
+    auto* profile = analytics->AddComponent<ProfileAnalyticsComponent>();
+    profile->settings = LoadProfileAnalyticsSettings(DataDirectory() / kAnalyticsSettingsFileName);
+    analytics->AddComponent<ProgressionAnalyticsComponent>();
+    analytics->AddComponent<SocialSdkComponent>();
+    engine.DontDestroyOnLoad(analytics);
+  }
   if (!GameManager::instance) {
     SceneObject* root = engine.CreateObject("GameManager");
     auto* gm = root->AddComponent<GameManager>();
@@ -292,13 +303,9 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.BeginBatch();
   }
   if (!Map::instance) BuildWorldMap(engine);
-  if (!GameController::instance) {
-    SceneObject* analytics = engine.CreateObject("Analytics");
-    auto* profile = analytics->AddComponent<ProfileAnalyticsComponent>();
-    profile->settings = LoadProfileAnalyticsSettings(DataDirectory() / kAnalyticsSettingsFileName);
-    analytics->AddComponent<ProgressionAnalyticsComponent>();
-    analytics->AddComponent<SocialSdkComponent>();
-    engine.DontDestroyOnLoad(analytics);
+  if (!NotificationsManager::instance) {
+    auto* reminders = engine.CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
+    reminders->manager = CurrentNotificationFacility();
   }
   BuildPersistentServices(engine);
 
