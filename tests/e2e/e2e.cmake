@@ -10,6 +10,8 @@
 #   # args: ...        more command-line arguments (e.g. --language Russian)
 #   # expect-file: NAME REGEX   after the run, the data directory's file NAME matches REGEX
 #                      (!REGEX: does not); see run_script.cmk
+#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME
+#                      damage the data directory before the run (run_script.cmk)
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
 file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
