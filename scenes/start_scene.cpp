@@ -18,6 +18,7 @@
 #include "progress/game_over.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
+#include "scenes/map_scene.h"
 #include "scenes/panels_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
@@ -317,7 +318,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.EndBatch();
     engine.BeginBatch();
   }
-  if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
+  if (!Map::instance) BuildWorldMap(engine);
   if (!NotificationsManager::instance) {
     auto* reminders = engine.CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
     reminders->manager = CurrentNotificationFacility();
