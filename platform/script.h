@@ -32,8 +32,8 @@ class SceneObject;
 
 struct ScriptStep {
   enum class Kind {
-    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog, Focus,
-    ExpectShown, ExpectHidden, ExpectText
+    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
+    ExpectShown, ExpectHidden, ExpectText, Focus
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file

@@ -65,10 +65,10 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"solve now", "solve needs no arguments"},
       {"press", "press needs one NAME"},
       {"expect-scene A B", "expect-scene needs one NAME"},
-      {"expect-hidden", "expect-hidden needs one NAME"},
-      {"expect-text Count", "expect-text needs a NAME and the TEXT"},
       {"focus", "focus needs lost or gained"},
       {"focus away", "'away' is neither lost nor gained"},
+      {"expect-hidden", "expect-hidden needs one NAME"},
+      {"expect-text Count", "expect-text needs a NAME and the TEXT"},
   };
   for (const auto& c : cases) {
     ScriptParseError err;
