@@ -335,8 +335,9 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   BuildTopPanel(engine, flow, gc, pal);
   gc->introCanvas = BuildIntroPanel(engine, flow);
   BuildSectionEnd(engine, flow, gc, pal);
-  // The quit panel on a canvas of its own above every other, the dialog's included.
-  SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 60);
+  // The quit panel on a canvas of its own above every panel, the dialog's included (only
+  // the save notice, which takes no taps, and a playing video lie higher).
+  SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 50);
   engine.DontDestroyOnLoad(exitCanvas);
   BuildExitPanel(engine, exitCanvas, gc, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
