@@ -185,12 +185,14 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   auto language = MakeButton(engine, frame.box, "SettingsLanguage", kTop, {620, 150}, {0, -830}, "ButtonPrimary", " ",
                              pal.textOnAccent, "IconLanguage", pal.textOnAccent);
   ui::Localized(language.caption, "name");
+  language.caption->wrap = false;
   AddButtonPressed(language.button);
   OnClick(language.button, [setting] { setting->ChangeLanguage(); });
 
   auto like = MakeButton(engine, frame.box, "SettingsLike", kTop, {620, 150}, {0, -1010}, "ButtonSecondary", " ",
                          pal.textOnAccent, "StarFull");
   ui::Localized(like.caption, "RateGame");
+  like.caption->wrap = false;
   AddButtonPressed(like.button);
   OnClick(like.button, [setting] { setting->Like(); });
 
