@@ -230,6 +230,9 @@ void BuildSidePanels(Engine& engine, GameController* gc) {
   SceneObject* canvas = BuildOverlayCanvas(engine, "PanelsCanvas", kPanelsSortingOrder);
   BuildSetting(engine, canvas, gc, pal);
   BuildShop(engine, canvas, gc, pal);
+  // Every button of the panels clicks, after its own action: a sound just unmuted is heard.
+  for (Button* button : canvas->GetComponentsInChildren<Button>(true))
+    OnClick(button, [gc] { gc->PlayButtonClickSound(); });
   engine.EndBatch();
 }
 
