@@ -142,6 +142,11 @@ class DateTime {
 
 std::string_view DateTimeKindName(DateTimeKind kind);
 
+// A reading of the system clock, seconds and nanoseconds since 1970-01-01 UTC, as a UTC
+// date-time: exact in ticks for every reading, and clamped to 0001-01-01 .. 9999-12-31 (the
+// range a DateTime and the save file can hold) for a clock set outside it.
+DateTime UtcFromUnixTime(int64_t seconds, int64_t nanoseconds);
+
 // The source of "now". The default reads the system clock and the machine's time zone; a frozen
 // clock (tests, scripted runs) holds a fixed UTC instant and a fixed local offset until moved.
 class Clock {

@@ -28,11 +28,12 @@
 namespace gh {
 
 class Engine;
+class SceneObject;
 
 struct ScriptStep {
   enum class Kind {
-    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog, Focus,
-    ExpectLocked
+    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
+    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -42,7 +43,8 @@ struct ScriptStep {
   Vec2 point;            // tap, in reference pixels
   int row = 0, column = 0;  // tap-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
-                         // expect-locked
+                         // expect-shown, expect-hidden, expect-text (the object), expect-locked
+  std::string expected;  // expect-text: the text
   bool focus = false;    // focus: gained (true) or lost (false)
 };
 
@@ -125,6 +127,7 @@ class ScriptRunner {
   void Advance(int screenWidth, int screenHeight);  // runs immediate steps up to one that takes frames
   bool StartStep(const ScriptStep& step, int screenWidth, int screenHeight);
   Vec2 ToScreen(Vec2 reference, int w, int h) const;
+  SceneObject* ShownObject(const std::string& name) const;
 
   Script script_;
   Engine& engine_;

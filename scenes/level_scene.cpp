@@ -6,6 +6,7 @@
 
 #include "art/palette.h"
 #include "art/sprites.h"
+#include "board/board_fit.h"
 #include "board/learn_level.h"
 #include "board/player.h"
 #include "board/tile.h"
@@ -173,7 +174,8 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
   auto* learn = guide->AddComponent<LearnLevel>();
   SceneObject* canvas = ui::MakeCanvas(engine, "LearnCanvas", Camera::Main(), 5, guide);
   const Color text = PaletteFor(LevelType::Building).text;
-  // Between the top panel and the board.
+  // Between the top panel and the board (which the camera fit keeps below kTutorialTopClearance).
+  static_assert(395 + 190 / 2 + 20 == kTutorialTopClearance);
   learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2->object()->SetActive(false);
@@ -199,7 +201,7 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
 
 float BoardCellSize(int32_t columns) {
   const float visibleWidth = 2.0f * 1080.0f / 83.0f;
-  return visibleWidth * 0.94f / static_cast<float>(columns < 1 ? 1 : columns);
+  return visibleWidth * kWidthFill / static_cast<float>(columns < 1 ? 1 : columns);
 }
 
 SceneObject* BuildCameras(Engine& engine, Color background) {
@@ -228,8 +230,6 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
 
   SceneObject* board = engine.CreateObject("Board");
-  // A little below the middle, leaving room for the top panel.
-  board->transform().localPosition = {0, -1.0f, 0};
   const float cell = BoardCellSize(level.Columns());
   // Wires end at their cell's edge so that neighbours meet; at the board's own edge an open
   // end would stick out past the cell frames, so the board cuts its wires off there.
@@ -237,6 +237,13 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   const float inset = 2 * kFrameInset * cell;
   edge->size = {static_cast<float>(level.Columns()) * cell - inset, static_cast<float>(level.Rows()) * cell - inset};
   for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section, edge);
+  // Level play fits the camera to the board when it starts, the fit again on a resize.
+  auto* fit = board->AddComponent<BoardFit>();
+  fit->boardSize = {cell * static_cast<float>(level.Columns()), cell * static_cast<float>(level.Rows())};
+  fit->topUnits = level.learnLevel ? kTutorialTopClearance : kBoardTopClearance;
+  fit->bottomUnits = kBoardBottomClearance;
+  fit->background = bg;
+  fit->backgroundSize = bg->size;
 
   SceneObject* levelObject = engine.CreateObject("Level");
   if (level.learnLevel) BuildLearnLevel(engine, *level.learnLevel, board, cell);

@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/png.h"
+#include "platform/ui.h"
 
 namespace gh {
 namespace {
@@ -68,6 +69,8 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"expect-scene A B", "expect-scene needs one NAME"},
       {"focus", "focus needs lost or gained"},
       {"focus away", "'away' is neither lost nor gained"},
+      {"expect-hidden", "expect-hidden needs one NAME"},
+      {"expect-text Count", "expect-text needs a NAME and the TEXT"},
   };
   for (const auto& c : cases) {
     ScriptParseError err;
@@ -236,6 +239,46 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
   EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
   EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
   EXPECT_NE(Run("expect-locked Next\n", hooks).find("no button 'Next' is shown and locked"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
+  // A text shown in a shown panel, an object below a hidden one, and a text of several words.
+  Engine engine;
+  engine.RegisterScene("S", [](Engine& e) {
+    SceneObject* panel = e.CreateObject("Panel");
+    e.CreateObject("Count", panel)->AddComponent<Text>()->text = "4";
+    e.CreateObject("Title", panel)->AddComponent<Text>()->text = "Level  2";
+    SceneObject* hidden = e.CreateObject("Hidden");
+    e.CreateObject("Inside", hidden);
+    hidden->SetActive(false);
+  });
+  engine.LoadSceneNow("S");
+  auto run = [&engine](const std::string& text) {
+    ScriptParseError err;
+    auto script = ParseScript(text, "run.script", &err);
+    EXPECT_TRUE(script) << err.message;
+    ScriptRunner runner(*script, engine, {}, {});
+    runner.BeforeFrame(200, 400);
+    EXPECT_TRUE(runner.finished()) << text;
+    return runner.failed() ? runner.failure() : std::string("ok");
+  };
+  EXPECT_EQ(run("expect-shown Count\nexpect-hidden Inside\nexpect-hidden Nowhere\nexpect-text Count 4\n"), "ok");
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"expect-text Count 5\n", "expect-text Count 5: 'Count' shows '4'"},
+      {"expect-text Title Level 2\n", "'Title' shows 'Level  2'"},
+      {"expect-text Panel 4\n", "no text named 'Panel' is shown"},
+      {"expect-text Inside x\n", "no text named 'Inside' is shown"},
+      {"expect-hidden Count\n", "expect-hidden Count: 'Count' is shown"},
+      {"expect-shown Inside\n", "nothing named 'Inside' is shown"},
+  };
+  for (const auto& c : cases) {
+    std::string verdict = run(c.script);
+    EXPECT_NE(verdict.find(c.says), std::string::npos) << c.script << " -> " << verdict;
+  }
 }
 
 TEST_F(ScriptRunTest, ASolveThatNeverEndsFails) {
