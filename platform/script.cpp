@@ -141,9 +141,9 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::LoadScene:
     case K::ExpectScene:
     case K::ExpectDialog:
-    case K::ExpectLocked:
     case K::ExpectShown:
-    case K::ExpectHidden: {
+    case K::ExpectHidden:
+    case K::ExpectLocked: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
       return {};
@@ -434,10 +434,6 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (shown != step.name) Fail(step, fmt::format("the dialog shown is '{}'", shown));
       return false;
     }
-    case K::ExpectLocked:
-      if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
-        Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
-      return false;
     case K::ExpectShown:
       if (!ShownObject(step.name)) Fail(step, fmt::format("nothing named '{}' is shown", step.name));
       return false;
@@ -453,6 +449,10 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
         Fail(step, fmt::format("'{}' shows '{}'", step.name, text->text));
       return false;
     }
+    case K::ExpectLocked:
+      if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
+        Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
+      return false;
   }
   return false;
 }

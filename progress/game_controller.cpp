@@ -90,7 +90,9 @@ void GameController::OnEnabled() {
 
 
 void GameController::OnFrame() {
-  if (engine().input().backPressed) HandleBackKey();
+  // On the open world map the back key is the map's (it closes what lies on top of it).
+  const bool mapOpen = Map::instance && Map::instance->isOpen();
+  if (engine().input().backPressed && !mapOpen) HandleBackKey();
   // The level bar follows the hearts however they change: regenerated, spent, granted.
   if (heartCount && DataState::Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
@@ -123,6 +125,7 @@ void GameController::HandleBackKey() {
     SetExitPanelShown(false);
     return;
   }
+  // The settings and the shop lie over everything but the quit panel, a dialog included.
   if (CloseSidePanel()) return;
   if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
                                        dialog->_messageType != MessageType::Empty && dialog->closeButton &&
@@ -173,7 +176,7 @@ void GameController::Win(LevelResultData result) {
     StoryButtonAnim(true);
   }
   if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
+    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
       StoryButtonAnim(true);
   DataState::SaveOrLog("the level result");
   StopRoutine(winPanelCo_);

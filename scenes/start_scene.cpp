@@ -18,6 +18,7 @@
 #include "progress/game_over.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
+#include "scenes/map_scene.h"
 #include "scenes/panels_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
@@ -317,7 +318,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.EndBatch();
     engine.BeginBatch();
   }
-  if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
+  if (!Map::instance) BuildWorldMap(engine);
   if (!NotificationsManager::instance) {
     auto* reminders = engine.CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
     reminders->manager = CurrentNotificationFacility();
@@ -334,8 +335,9 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   BuildTopPanel(engine, flow, gc, pal);
   gc->introCanvas = BuildIntroPanel(engine, flow);
   BuildSectionEnd(engine, flow, gc, pal);
-  // The quit panel on a canvas of its own above every other, the dialog's included.
-  SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 60);
+  // The quit panel on a canvas of its own above every panel, the dialog's included (only
+  // the save notice, which takes no taps, and a playing video lie higher).
+  SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 50);
   engine.DontDestroyOnLoad(exitCanvas);
   BuildExitPanel(engine, exitCanvas, gc, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
