@@ -81,14 +81,14 @@ class MapScroll : public Component, public BeginDragHandler, public DragHandler 
   }
 };
 
-// Keeps every upgrade step as wide as its slot in its area, and standing on the slot's
-// base line, whatever the width the map is drawn at.
+// Keeps every upgrade step on its slot, as wide as the slot's share of the area, whatever
+// the width the map is drawn at: exactly where the area's picture draws a built step.
 class MapStepLayout : public Component {
  public:
   struct Step {
     RectTransform* rect = nullptr;
     float widthFraction = 0;  // of the area's width
-    float baseFromTop = 0;    // units below the area's top
+    float centreFromTop = 0;  // units below the area's top
   };
   std::vector<Step> steps;
 
@@ -101,12 +101,38 @@ class MapStepLayout : public Component {
     for (const Step& s : steps) {
       const float side = s.widthFraction * width;
       s.rect->sizeDelta = {side, side};
-      s.rect->SetAnchoredPosition({0, -s.baseFromTop + side / 2});
+      s.rect->SetAnchoredPosition({0, -s.centreFromTop - side / 2});  // the pivot is the foot
     }
   }
 
  private:
   float laidOut_ = -1;
+};
+
+// The area's picture shows rubble on the slots still to build and the steps already built
+// (those shown and done growing), so nothing of the rubble shows around a built step.
+class MapAreaPicture : public Component {
+ public:
+  UiImage* image = nullptr;
+  std::string section;
+
+ protected:
+  void OnFrame() override {
+    int built = 0;
+    for (SceneObject* step : object()->children()) {
+      auto* anim = step->GetComponent<AnimationController>();
+      const bool done = step->activeSelf() && anim && anim->currentState() == "built" && !anim->IsTriggerSet("update");
+      if (!done) break;
+      ++built;
+    }
+    if (image && built != shown_) {
+      shown_ = built;
+      image->sprite = MakeSpriteKey("MapArea", section, built);
+    }
+  }
+
+ private:
+  int shown_ = 0;
 };
 
 // The name of an area's section, its upgrades bought, or a lock while it is closed.
@@ -189,17 +215,24 @@ SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, 
   const float height = kMapAreaHeights[index];
   const float top = AreaTop(index);
   SceneObject* node = TopBand(engine, content, "MapArea_" + key, height, top);
-  AddImage(node, MakeSpriteKey("MapArea", key))->raycastTarget = false;
+  UiImage* picture = AddImage(node, MakeSpriteKey("MapArea", key));
+  picture->raycastTarget = false;
+  auto* pictureSteps = node->AddComponent<MapAreaPicture>();
+  pictureSteps->image = picture;
+  pictureSteps->section = key;
   for (int k = 0; k < kMapUpgradeSteps; ++k) {
-    // The step stands on its slot's base line, across the area at its slot's fraction of
-    // the width; its side is the slot's at the designed width.
     const RectF r = MapStepRect(section, k);
     const float side = r.w * kMapWidth;
+    const float centre = (r.y + r.h / 2) * height;
     SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1},
-                                 {side, side}, {0, -(r.y + r.h) * height + side / 2});
+                                 {side, side});
+    // It grows out of the ground: scaled about its foot.
+    auto* rect = step->GetComponent<RectTransform>();
+    rect->pivot = {0.5f, 0};
+    rect->SetAnchoredPosition({0, -centre - side / 2});
     AddImage(step, MakeSpriteKey("MapStep", key, k))->raycastTarget = false;
     AddStepAnimation(engine, step, side);
-    layout->steps.push_back({step->GetComponent<RectTransform>(), r.w, (r.y + r.h) * height});
+    layout->steps.push_back({step->GetComponent<RectTransform>(), r.w, centre});
     step->SetActive(false);
   }
 
