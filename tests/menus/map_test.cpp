@@ -441,6 +441,25 @@ TEST(WorldMap, TheContentStaysBetweenTheLimitInForceAndTheBottomOfTheMap) {
   EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
 }
 
+TEST(WorldMap, OnlyTheAreasInViewAreShown) {
+  MapBench b;
+  b.Progress({B}, {}, {});
+  b.map->Show();
+  b.f.Frames(2);
+  EXPECT_TRUE(b.Node(B)->activeSelf());
+  for (LevelType t : {M, F, S}) EXPECT_FALSE(b.Node(t)->activeSelf()) << LevelTypeName(t);
+
+  b.Progress({B, G, M, F, S}, {}, {{B, 5}, {S, 2}});
+  b.map->Show();
+  b.f.Seconds(12);
+  ASSERT_NEAR(b.ContentY(), kMapScrollLimits[4], 0.01f);
+  EXPECT_TRUE(b.Node(S)->activeSelf());
+  for (LevelType t : {B, G, M}) EXPECT_FALSE(b.Node(t)->activeSelf()) << LevelTypeName(t);
+  // Hidden areas keep their bought steps for when they come into view.
+  EXPECT_EQ(b.StepsShown(B), 5u);
+  EXPECT_EQ(b.StepsShown(S), 2u);
+}
+
 TEST(WorldMap, AtEachLimitTheTopOfTheNewestViewableAreaMeetsTheTopOfTheView) {
   MapBench b;
   for (LevelType t : kAllLevelTypes) {
