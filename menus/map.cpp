@@ -376,6 +376,7 @@ void Map::OnFrame() {
   if (!input.backPressed || !isOpen()) return;
   input.backPressed = false;
   GameController* gc = GameController::instance.get();
+  if (gc && gc->CloseSidePanel()) return;  // the shop it opened lies over it
   if (gc && gc->messageCanvas && gc->messageCanvas->object()->activeSelf())
     gc->messageCanvas->Back(false);
   else
