@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/launch_settings.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/script.h"
@@ -63,6 +64,7 @@ int Fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gh::KeepAllocatorLean();
   std::string error;
   auto options = gh::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     // Build index 0 is the first scene (the logo). A missing catalogue is logged; the
     // start scene still comes up.
     gh::RegisterGameScenes(engine);
+    // The old scene's objects, textures and texts are gone by now.
+    engine.sceneLoaded.push_back([](const std::string&) { gh::ReturnFreeMemory(); });
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
       gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
