@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
   sdlOptions.headless = options->headless;
   sdlOptions.width = options->width;
   sdlOptions.height = options->height;
-  sdlOptions.softwareRenderer = options->softwareRenderer;
+  sdlOptions.renderer = options->softwareRenderer      ? gh::sdl::RendererRequest::Software
+                        : options->acceleratedRenderer ? gh::sdl::RendererRequest::Accelerated
+                                                       : gh::sdl::RendererRequest::Automatic;
   sdlOptions.language = options->language;
   sdlOptions.processStart = kProcessStart;
   if (!game.Open(sdlOptions)) {

@@ -34,6 +34,8 @@ std::string Usage() {
          "  --ads MODE              rewarded videos are available, unavailable or flaky\n"
          "  --window WxH            the window's size (default: 540x960)\n"
          "  --software-renderer     draw with SDL's software renderer\n"
+         "  --accelerated-renderer  draw with the GPU renderer even where OpenGL is a software\n"
+         "                          rasteriser (by default the software renderer is used there)\n"
          "  --show-save FILE        print a save file in readable form and exit\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
@@ -80,6 +82,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--software-renderer") {
       if (!flag()) return std::nullopt;
       o.softwareRenderer = true;
+    } else if (arg == "--accelerated-renderer") {
+      if (!flag()) return std::nullopt;
+      o.acceleratedRenderer = true;
     } else if (arg == "--data-dir") {
       auto v = value("a directory");
       if (!v) return std::nullopt;
@@ -129,6 +134,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = fmt::format("unrecognized option '{}'", args[i]);
       return std::nullopt;
     }
+  }
+  if (o.softwareRenderer && o.acceleratedRenderer) {
+    error = "options '--software-renderer' and '--accelerated-renderer' exclude each other";
+    return std::nullopt;
   }
   return o;
 }

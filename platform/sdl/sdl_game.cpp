@@ -71,6 +71,11 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Gridhaven");
+  // The OpenGL driver's name is read in a child process while this one starts its video.
+  // A render driver named in the environment is SDL's choice and needs no probe.
+  OpenGlProbe probe;
+  const bool driverNamed = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  if (!options.headless && options.renderer == RendererRequest::Automatic && !driverNamed) probe.Start();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error_ = fmt::format("SDL cannot start its video: {}", SDL_GetError());
     return false;
@@ -84,7 +89,10 @@ bool SdlGame::Open(const SdlGameOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 120, 120);
-  const bool software = options.softwareRenderer || options.headless;
+  const RendererChoice choice = driverNamed && options.renderer == RendererRequest::Automatic && !options.headless
+                                    ? RendererChoice{false, "SDL_RENDER_DRIVER names the render driver"}
+                                    : ChooseRenderer(options.renderer, options.headless, probe.Take());
+  const bool software = choice.software;
   if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdlRenderer_) {
     // The software renderer draws into the window's surface; SDL would otherwise show
@@ -104,6 +112,7 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   LogInfo("video: {} driver, {} renderer{}, {} x {} pixels", SDL_GetCurrentVideoDriver(), info.name,
           vsync_ ? " with vsync" : "", drawableWidth(), drawableHeight());
+  LogInfo("renderer: {}: {}", (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", choice.reason);
 
   fonts_ = std::make_unique<SdlFonts>();
   if (fonts_->Open(FindFont(options.fontRegular, "DejaVuSans.ttf"), FindFont(options.fontBold, "DejaVuSans-Bold.ttf")))

@@ -22,6 +22,7 @@
 #include "platform/device.h"
 #include "platform/draw_list.h"
 #include "platform/image.h"
+#include "platform/sdl/renderer_choice.h"
 
 namespace gh {
 class Engine;
@@ -42,8 +43,9 @@ struct SdlGameOptions {
   int width = 540;
   int height = 960;
   std::string title = "Gridhaven";
-  // SDL's software renderer even where a GPU one exists (always so when headless).
-  bool softwareRenderer = false;
+  // SDL's software renderer or a GPU one; by default the GPU one unless OpenGL is a
+  // software rasteriser (always the software one when headless).
+  RendererRequest renderer = RendererRequest::Automatic;
   std::filesystem::path fontRegular;  // empty: the font in the assets folder
   std::filesystem::path fontBold;
   std::optional<LanguageId> language;  // --language
