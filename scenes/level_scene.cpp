@@ -26,6 +26,8 @@ constexpr int kOrderGlow = 3;
 constexpr int kOrderPart = 4;
 constexpr int kOrderFigure = 5;
 constexpr int kOrderDecoration = 6;
+// The gap between a cell's frame and the cell's edge, as a share of the cell.
+constexpr float kFrameInset = 0.035f;
 
 // The art catalogue's name of a shape's sprite, from one of its per-shape lookups.
 std::string SpriteName(std::optional<SpriteId> id) { return id ? std::string(GetSpriteInfo(*id).name) : std::string(); }
@@ -70,7 +72,7 @@ void AddRobotFigureAnimation(SceneObject* figure, SpriteRenderer* sprite, const 
 }
 
 SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& d, const LevelData& level,
-                       float cell, const std::string& section) {
+                       float cell, const std::string& section, SpriteClip* edge) {
   const std::string name = "Tile_" + std::to_string(d.indexRow) + "_" + std::to_string(d.indexColumn);
   SceneObject* o = engine.CreateObject(name, board);
   o->SetTag("Tile");
@@ -92,16 +94,16 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   if (d.type == kTileSource) {
     // The tile object stays still; child 1 turns.
     SceneObject* glow = engine.CreateObject("Glow", o);
-    AddSprite(glow, "SourceGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
+    AddSprite(glow, "SourceGlow", section, cell, kOrderGlow, {1, 1, 1, 0})->clip = edge;
     glow->SetActive(false);
     SceneObject* part = engine.CreateObject("Rotor", o);
     part->transform().localRotation = start;
-    AddSprite(part, SpriteName(SourceRotorSprite(shape)), section, cell, kOrderPart);
+    AddSprite(part, SpriteName(SourceRotorSprite(shape)), section, cell, kOrderPart)->clip = edge;
     AddSprite(o, "SourceBase", section, cell, kOrderFigure);
   } else if (d.type == kTileRobot) {
     SceneObject* part = engine.CreateObject("Rotor", o);
     part->transform().localRotation = start;
-    AddSprite(part, "RobotRotor", section, cell, kOrderPart);
+    AddSprite(part, "RobotRotor", section, cell, kOrderPart)->clip = edge;
     SceneObject* lit = engine.CreateObject("Indicator", part);
     AddSprite(lit, "RobotIndicator", section, cell, kOrderDecoration);
     lit->SetActive(false);
@@ -116,8 +118,8 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
     o->transform().localRotation = start;
     SceneObject* glow = engine.CreateObject("Glow", o);
     if (shape != WireShape::None) {
-      AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0});
-      AddSprite(o, SpriteName(WireSprite(shape)), section, cell, kOrderWire);
+      AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0})->clip = edge;
+      AddSprite(o, SpriteName(WireSprite(shape)), section, cell, kOrderWire)->clip = edge;
     } else {
       AddSprite(glow, "BlankGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
     }
@@ -199,7 +201,12 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   // A little below the middle, leaving room for the top panel.
   board->transform().localPosition = {0, -1.0f, 0};
   const float cell = BoardCellSize(level.Columns());
-  for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section);
+  // Wires end at their cell's edge so that neighbours meet; at the board's own edge an open
+  // end would stick out past the cell frames, so the board cuts its wires off there.
+  auto* edge = board->AddComponent<SpriteClip>();
+  const float inset = 2 * kFrameInset * cell;
+  edge->size = {static_cast<float>(level.Columns()) * cell - inset, static_cast<float>(level.Rows()) * cell - inset};
+  for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section, edge);
 
   SceneObject* levelObject = engine.CreateObject("Level");
   if (level.learnLevel) BuildLearnLevel(engine, *level.learnLevel, board, cell);
