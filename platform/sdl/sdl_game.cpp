@@ -110,6 +110,7 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   // The software renderer may claim vsync without waiting for anything; only a GPU
   // renderer's present paces the loop.
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   LogInfo("video: {} driver, {} renderer{}, {} x {} pixels", SDL_GetCurrentVideoDriver(), info.name,
           vsync_ ? " with vsync" : "", drawableWidth(), drawableHeight());
   LogInfo("renderer: {}: {}", (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", choice.reason);
@@ -284,12 +285,48 @@ void SdlGame::Draw(Engine& engine) {
   if (buildDrawList) buildDrawList(engine, w, h, building_);
   building_.width = w;
   building_.height = h;
-  if (!forceRedraw_ && !renderer_->incomplete() && SameDrawList(building_, shown_)) return;
-  if (building_.commands.empty() || building_.commands.front().kind != DrawCommand::Kind::Clear) {
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
+  const bool steady = !forceRedraw_ && !renderer_->incomplete();
+  if (steady && SameDrawList(building_, shown_)) return;
+  // A target that keeps its picture is drawn again only where the frame changed, unless
+  // that is most of the screen anyway.
+  changed_.clear();
+  if (steady && keepsPicture_ && backbufferHolds_) {
+    changed_ = ChangedArea(shown_, building_);
+    // A stretched picture cut off by the area would be sampled differently from a whole
+    // one: an area that cuts such a picture takes all of it.
+    for (bool grown = !changed_.empty(); grown;) {
+      grown = false;
+      for (const DrawCommand& c : building_.commands) {
+        if (c.kind != DrawCommand::Kind::Sprite || renderer_->CopiesOneToOne(c.sprite)) continue;
+        const PixelRect b = CommandBounds(c, w, h);
+        for (PixelRect& r : changed_)
+          if (Intersect(r, b) && !(Union(r, b) == r)) {
+            r = Union(r, b);
+            grown = true;
+          }
+      }
+    }
+    long long pixels = 0;
+    for (const PixelRect& r : changed_) pixels += r.area();
+    if (pixels * 5 > static_cast<long long>(w) * h * 3) changed_.clear();
   }
-  renderer_->Execute(building_);
+  const bool cleared = !building_.commands.empty() && building_.commands.front().kind == DrawCommand::Kind::Clear;
+  SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+  if (changed_.empty()) {
+    if (!cleared) SDL_RenderClear(sdlRenderer_);
+    renderer_->Execute(building_);
+  } else {
+    for (const PixelRect& r : changed_) {
+      if (!cleared) {
+        SDL_Rect black{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdlRenderer_, &black);
+      }
+      renderer_->Execute(building_, &r);
+    }
+  }
+  for (const PixelRect& r : changed_) counters_.pixelsDrawn += static_cast<uint64_t>(r.area());
+  if (changed_.empty()) counters_.pixelsDrawn += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
   std::swap(building_, shown_);
   drewThisFrame_ = true;
   backbufferHolds_ = true;
@@ -297,8 +334,17 @@ void SdlGame::Draw(Engine& engine) {
 }
 
 void SdlGame::Present() {
-  SDL_RenderPresent(sdlRenderer_);
-  backbufferHolds_ = false;
+  if (keepsPicture_ && !changed_.empty()) {
+    // Only the changed rectangles go to the window.
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& r : changed_) rects.push_back({r.x, r.y, r.w, r.h});
+    SDL_RenderFlush(sdlRenderer_);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  } else {
+    SDL_RenderPresent(sdlRenderer_);
+  }
+  // The software renderer draws into the window's own surface, which keeps the frame.
+  backbufferHolds_ = keepsPicture_;
   ++counters_.drawn;
   if (counters_.firstPresentTicks == 0) {
     counters_.firstPresentTicks = std::max<uint64_t>(1, SDL_GetTicks64());

@@ -8,7 +8,9 @@
 // focus and minimising become the focus and pause events); the engine steps, and at
 // its draw point the scene's draw list is built and executed; the frame is presented.
 // A frame that would look exactly like the one on screen is not drawn again, so an
-// untouched level costs next to nothing.
+// untouched level costs next to nothing; with the software renderer, whose window
+// surface keeps the last frame, a frame that changed is drawn again only where it did,
+// so a small animation costs its own pixels, not the screen's.
 
 #include <SDL.h>
 
@@ -18,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/draw_list.h"
@@ -94,6 +97,7 @@ class SdlGame {
   struct Counters {
     uint64_t frames = 0;     // engine steps
     uint64_t drawn = 0;      // frames drawn and presented
+    uint64_t pixelsDrawn = 0;  // the area those frames drew again, in pixels
     uint64_t firstPresentTicks = 0;  // SDL ticks (ms since SDL started) of the first present
   };
   const Counters& counters() const { return counters_; }
@@ -119,7 +123,11 @@ class SdlGame {
   std::unique_ptr<SdlDevice> device_;
   DrawList building_, shown_;
   bool drewThisFrame_ = false;
-  bool backbufferHolds_ = false;  // the back buffer holds `shown_` (not yet presented)
+  bool backbufferHolds_ = false;  // the back buffer holds `shown_`
+  // The target keeps its picture between frames (the software renderer's window
+  // surface), so a frame can be drawn again only where it changed.
+  bool keepsPicture_ = false;
+  std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
   bool forceRedraw_ = true;
   bool quit_ = false;
   bool paused_ = false;
