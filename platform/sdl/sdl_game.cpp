@@ -268,7 +268,10 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
 
 void SdlGame::Pump(Engine& engine, bool scripted) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(engine, e, scripted);
+  while (SDL_PollEvent(&e)) {
+    ++eventsThisFrame_;
+    Handle(engine, e, scripted);
+  }
   const bool wantText = engine.input().textInputActive && !scripted;
   if (wantText != textInput_) {
     textInput_ = wantText;
@@ -400,13 +403,32 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
     status = runner->exitStatus();
   } else {
     auto last = Clock::now() - period;
+    int still = 0;  // frames in a row that showed nothing new and had no input
+    bool waited = false;
     while (!quitRequested()) {
       const auto start = Clock::now();
       float dt = std::chrono::duration<float>(start - last).count();
       last = start;
-      // A long stall (a debugger, a suspended laptop) must not become one giant step.
-      dt = std::clamp(dt, 0.0f, 0.1f);
+      // A long stall (a debugger, a suspended laptop) must not become one giant step; a
+      // wait of the loop's own is game time that passed.
+      dt = std::clamp(dt, 0.0f, waited ? static_cast<float>(kIdleWaitSeconds) + 0.1f : 0.1f);
+      eventsThisFrame_ = 0;
       Frame(engine, dt, false);
+      const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
+      still = active ? 0 : still + 1;
+      waited = false;
+      if (still >= kSettleFrames) {
+        // Nothing has changed on screen for a while: wait for input, for what the engine
+        // has scheduled, or at most a moment (for what changes by the clock alone, a
+        // countdown's text), instead of stepping every refresh.
+        const double wait = std::min<double>(kIdleWaitSeconds, engine.SecondsUntilScheduled());
+        if (wait * 1000 >= 1) {
+          SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+          waited = true;
+          ++counters_.idleWaits;
+          continue;
+        }
+      }
       // vsync paces frames that were presented; everything else waits for the next refresh.
       if (!(vsync_ && drewThisFrame_)) std::this_thread::sleep_until(start + period);
     }

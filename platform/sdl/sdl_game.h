@@ -75,6 +75,9 @@ class SdlGame {
   // With one: fixed steps of the runner's time step, ending with the script, as fast as
   // frames can be made or, when `paced`, one step per refresh (to watch a run, or to
   // measure the game as played); the result is the runner's exit status.
+  // In real time, once the screen has not changed for kSettleFrames frames the loop waits
+  // for input, for what the engine has scheduled, or kIdleWaitSeconds at most, before
+  // the next frame; a scripted run always steps every frame.
   int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
   // One frame of `dt` seconds: events, step, draw, present.
   void Frame(Engine& engine, float dt, bool scripted = false);
@@ -98,6 +101,7 @@ class SdlGame {
     uint64_t frames = 0;     // engine steps
     uint64_t drawn = 0;      // frames drawn and presented
     uint64_t pixelsDrawn = 0;  // the area those frames drew again, in pixels
+    uint64_t idleWaits = 0;    // times the loop waited, the screen unchanged, instead of stepping
     uint64_t firstPresentTicks = 0;  // SDL ticks (ms since SDL started) of the first present
   };
   const Counters& counters() const { return counters_; }
@@ -111,7 +115,10 @@ class SdlGame {
   std::chrono::steady_clock::duration RefreshPeriod() const;
   Vec2 WindowToDrawable(float x, float y) const;
 
+  static constexpr int kSettleFrames = 30;
+  static constexpr double kIdleWaitSeconds = 0.25;
   SdlGameOptions options_;
+  int eventsThisFrame_ = 0;
   std::string error_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
