@@ -7,7 +7,12 @@
 # Start-up: process start to the first frame presented (the game logs it), median of
 #   ten launches; also the whole launch-draw-quit wall time.
 # Peak memory: the largest resident size while a level is played to its win.
-# Idle CPU: CPU time over ten seconds of a level left untouched, in percent of a core.
+# Idle CPU: CPU time over ten seconds of each screen left untouched (the start screen, the
+#   level select, the section carousel, a level, a dialog over it, and what the level
+#   select's map button opens), in percent of a core: in a paced scripted run (every frame stepped,
+#   as the script's fixed time step needs) and, where input is not needed to get there,
+#   the game as a player runs it (it waits when nothing changes). The X server's own CPU
+#   for the same ten seconds is given beside it.
 set -euo pipefail
 build=${1:-build}
 game="$(cd "$build" && pwd)/gridhaven"
@@ -62,14 +67,55 @@ echo "== peak memory while playing $largest to its win"
   --data-dir "$work/data-mem" --screenshot-dir "$work" 2>"$work/mem.log" >/dev/null || true
 awk '{printf "peak resident memory: %.1f MiB\n", $1 / 1024}' "$work/rss"
 
-echo "== idle CPU: $largest left untouched for 10 s (paced at the display's refresh)"
-cpu_of() {  # total CPU seconds of a paced run that waits $1 s in the level
-  /usr/bin/time -f "%U %S" -o "$work/cpu" \
-    "$game" --software-renderer --paced \
-    --script <(printf 'wait 3\nload-scene %s\nwait 2\nwait %s\n' "$largest" "$1") \
-    --data-dir "$work/data-idle" 2>/dev/null >/dev/null
-  awk '{print $1 + $2}' "$work/cpu"
+# A data directory after the first launch (story read, tutorial won), so that play opens
+# the level select.
+"$game" --headless --script "$here/../../tests/e2e/first_launch.script" --data-dir "$work/seed" \
+  --screenshot-dir "$work" >/dev/null 2>&1
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+idle() {  # idle NAME SCRIPT-STEPS [ARGS...]: CPU over 10 s once the steps are done
+  local name=$1 steps=$2
+  shift 2
+  rm -rf "$work/data-$name" "$work/$name-ready.png"
+  cp -r "$work/seed" "$work/data-$name"
+  printf '%s\nscreenshot %s-ready\nwait 14\n' "$steps" "$name" >"$work/$name.script"
+  "$game" --software-renderer --paced --script "$work/$name.script" --data-dir "$work/data-$name" \
+    --screenshot-dir "$work" "$@" >/dev/null 2>"$work/$name.log" &
+  local pid=$!
+  while [ ! -f "$work/$name-ready.png" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "$name: the run ended early"; return; }
+    sleep 0.05
+  done
+  sleep 1
+  local a x0 b x1
+  a=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb_pid")
+  sleep 10
+  b=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xvfb_pid")
+  wait "$pid" || true
+  awk -v n="$name" -v a="$a" -v b="$b" -v x0="$x0" -v x1="$x1" -v hz="$hz" \
+    'BEGIN {printf "  %-13s %4.1f %% of a core (X server %.1f %%)\n", n, (b - a) * 100 / hz / 10, (x1 - x0) * 100 / hz / 10}'
 }
-short=$(cpu_of 0)
-long=$(cpu_of 10)
-awk -v a="$short" -v b="$long" 'BEGIN {printf "idle CPU: %.1f %% of a core (%.2f s of CPU in 10 s)\n", (b - a) * 10, b - a}'
+
+echo "== idle CPU, paced scripted runs, each screen left untouched for 10 s"
+idle start-screen 'wait 3'
+idle level-select $'wait 3\npress PlayButton\nwait 1.5'
+idle carousel $'wait 3\npress PlayButton\nwait 1.5\npress MenuBack\nwait 1.5'
+idle level "$(printf 'wait 3\nload-scene %s\nwait 3' "$largest")"
+idle dialog $'wait 3\nload-scene Building1\nwait 2\npress LeaveButton\nwait 1.5'
+# The world map, through its button on the level select.
+idle map $'wait 3\npress PlayButton\nwait 1.5\npress MenuMap\nwait 2'
+
+echo "== idle CPU, the game as a player runs it: the start screen left untouched for 10 s"
+rm -rf "$work/data-real"
+cp -r "$work/seed" "$work/data-real"
+"$game" --software-renderer --data-dir "$work/data-real" >/dev/null 2>"$work/real.log" &
+real_pid=$!
+sleep 5
+a=$(cpu_ticks "$real_pid"); x0=$(cpu_ticks "$xvfb_pid")
+sleep 10
+b=$(cpu_ticks "$real_pid"); x1=$(cpu_ticks "$xvfb_pid")
+kill "$real_pid" 2>/dev/null || true
+wait "$real_pid" 2>/dev/null || true
+awk -v a="$a" -v b="$b" -v x0="$x0" -v x1="$x1" -v hz="$hz" \
+  'BEGIN {printf "  start-screen  %4.1f %% of a core (X server %.1f %%)\n", (b - a) * 100 / hz / 10, (x1 - x0) * 100 / hz / 10}'
