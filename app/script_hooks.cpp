@@ -1,5 +1,6 @@
 #include "app/script_hooks.h"
 
+#include "board/player.h"
 #include "platform/engine.h"
 #include "platform/png.h"
 #include "platform/sdl/sdl_game.h"
@@ -44,6 +45,11 @@ ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
   };
   hooks.nextSolutionTap = [] { return NextSolutionTap(); };
   hooks.boardReady = [] { return true; };
+  hooks.levelShown = [] { return static_cast<bool>(Player::instance); };
+  hooks.textFieldFocused = [&engine] {
+    EventSystem* events = EventSystem::Find(engine);
+    return events && events->focusedField();
+  };
   hooks.currentDialog = [] { return CurrentDialogName(); };
   return hooks;
 }

@@ -1,6 +1,7 @@
 #include "board/player.h"
 
 #include "audio/sound_manager.h"
+#include "board/board_fit.h"
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
@@ -42,8 +43,11 @@ void Player::OnCreated() {
 
 
 void Player::OnStarted() {
-  // The board's width fills the screen whatever its shape.
-  if (Camera* cam = Camera::Main()) {
+  // The board as large as the screen allows, clear of the level's bars (board/board_fit.h);
+  // a scene without a fitted board sees the width of a full-width board.
+  if (BoardFit* fit = BoardFit::Find()) {
+    fit->Fit();
+  } else if (Camera* cam = Camera::Main()) {
     float w = static_cast<float>(Device::Current().ScreenWidth());
     float h = static_cast<float>(Device::Current().ScreenHeight());
     cam->orthographicSize = 1080.0f / (w / h) / 83.0f;
@@ -75,15 +79,18 @@ void Player::OnFrame() {
   if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
     gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
   if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc) {
-    bool asked = false;
-    if (gameType == GameType::Step && stepForLevel - stepCounter <= 0) {
-      gc->ShowMessage(MessageType::MoreStep);
-      asked = true;
-    } else if (gameType == GameType::Time && timerForLevel - timer < 1.0f) {
-      gc->ShowMessage(MessageType::MoreTime);
-      asked = true;
+    MessageType offer = MessageType::Empty;
+    if (OutOfMoves())
+      offer = MessageType::MoreStep;
+    else if (gameType == GameType::Time && timerForLevel - timer < 1.0f)
+      offer = MessageType::MoreTime;
+    // The win is decided first: no offer once the board is won, or about to be (the
+    // tiles show the power of the last turn in their next frame, and the win is seen then).
+    if (offer != MessageType::Empty && !isClosedCircuit &&
+        !(winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn))) {
+      gc->ShowMessage(offer);
+      hasContinue = true;
     }
-    if (asked) hasContinue = true;
   }
 }
 
@@ -105,7 +112,12 @@ void Player::Move() {
   if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t);
 }
 
+bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
+
 void Player::TurnTile(Tile& t) {
+  // With no moves left the board takes no taps: the offer of more moves, or the lose
+  // panel, is the way on.
+  if (OutOfMoves()) return;
   isClosedCircuit = false;
   check = false;
   obj = t.object();
@@ -204,6 +216,10 @@ void Player::More() {
     timerForLevel += static_cast<float>(addTimeADRewerd);
     if (gc) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
   } else if (gameType == GameType::Step) {
+    // Moves added count as added time: one star less, and the limit applies again.
+    hasContinue = false;
+    addTimeIsUsed = true;
+    ++usedExtraTime;
     stepForLevel += addStepADRewerd;
     if (gc) gc->SetStep(stepForLevel - stepCounter);
   }

@@ -43,6 +43,9 @@ class SpriteRenderer : public Component {
   // Where set, the sprite is cut off outside that rectangle (a board keeps its wires
   // inside its edge).
   WeakRef<SpriteClip> clip;
+  // Multiplies the opacity of `color` when drawn: for presentation effects that must leave
+  // `color` (which game code reads back) as it is.
+  float fade = 1;
 };
 
 // A rectangle `size` scene units large, centred on its object (scaled with it), that

@@ -157,6 +157,7 @@ void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vec
     c.sprite.size = size;
     c.sprite.rotationDegrees = SnappedToQuarterTurn(it.angle - camAngle);
     c.sprite.color = sr.color;
+    c.sprite.color.a *= sr.fade;
     c.sprite.sliceBorder = 0;
   }
   setClip(nullptr);

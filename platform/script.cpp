@@ -9,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace gh {
 namespace {
@@ -65,6 +66,10 @@ constexpr StepSpec kSteps[] = {
     {"solve", ScriptStep::Kind::Solve},
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+    {"focus", ScriptStep::Kind::Focus},
+    {"expect-shown", ScriptStep::Kind::ExpectShown},
+    {"expect-hidden", ScriptStep::Kind::ExpectHidden},
+    {"expect-text", ScriptStep::Kind::ExpectText},
 };
 
 // Parses one non-empty line; returns an error message or "".
@@ -134,13 +139,29 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::Press:
     case K::LoadScene:
     case K::ExpectScene:
-    case K::ExpectDialog: {
+    case K::ExpectDialog:
+    case K::ExpectShown:
+    case K::ExpectHidden: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
       return {};
     }
+    case K::ExpectText: {
+      // The rest of the line after the name, words joined by single blanks.
+      if (args < 2) return "expect-text needs a NAME and the TEXT it should show";
+      step.name = w[1];
+      for (size_t i = 2; i < w.size(); ++i) step.expected += (i > 2 ? " " : "") + w[i];
+      return {};
+    }
     case K::Solve:
       return expect(0, "no arguments");
+    case K::Focus: {
+      if (auto e = expect(1, "lost or gained"); !e.empty()) return e;
+      if (w[1] != "lost" && w[1] != "gained") return fmt::format("focus: '{}' is neither lost nor gained", w[1]);
+      step.focus = w[1] == "gained";
+      step.name = w[1];
+      return {};
+    }
   }
   return "unhandled step";
 }
@@ -173,14 +194,31 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& so
 }
 
 std::optional<Script> LoadScript(const std::filesystem::path& file, ScriptParseError* error) {
+  auto refuse = [&](const std::string& why) -> std::optional<Script> {
+    if (error) *error = {0, fmt::format("{}: {}", file.string(), why)};
+    return std::nullopt;
+  };
+  // A directory opens as a stream with nothing in it; it must not pass for an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return refuse("is a directory, not a script");
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = {0, fmt::format("{}: cannot be read", file.string())};
+  if (!in) return refuse("cannot be read");
+  // Read at most one byte past the limit, so an endless device ends the read.
+  std::string text;
+  char chunk[1 << 16];
+  while (in && text.size() <= kMaxScriptBytes) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return refuse("cannot be read");
+  if (text.size() > kMaxScriptBytes)
+    return refuse(fmt::format("is longer than {} MiB; it is not a script", kMaxScriptBytes >> 20));
+  if (auto nul = text.find('\0'); nul != std::string::npos) {
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    if (error) *error = {line, fmt::format("{}:{}: holds a NUL byte; it is not a script", file.string(), line)};
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), file.string(), error);
+  return ParseScript(text, file.string(), error);
 }
 
 ScriptRunner::ScriptRunner(Script script, Engine& engine, ScriptHooks hooks, std::filesystem::path screenshotDir)
@@ -190,6 +228,24 @@ void ScriptRunner::Fail(const ScriptStep& step, const std::string& reason) {
   failed_ = true;
   failure_ = fmt::format("{}:{}: {}: {}", script_.source, step.line, step.text, reason);
   LogError("script failed at {}", failure_);
+}
+
+// The first object so named that is shown: it and every parent active, and an interface
+// element's canvas drawn.
+SceneObject* ScriptRunner::ShownObject(const std::string& name) const {
+  std::vector<SceneObject*> open = engine_.RootObjects();
+  std::reverse(open.begin(), open.end());  // taken from the back: in creation order
+  while (!open.empty()) {
+    SceneObject* o = open.back();
+    open.pop_back();
+    if (!o->activeSelf()) continue;  // nothing below a hidden object shows
+    if (o->name() == name) {
+      const Canvas* canvas = o->GetComponent<RectTransform>() ? Canvas::Of(o) : nullptr;
+      if (!canvas || canvas->IsDrawn()) return o;
+    }
+    open.insert(open.end(), o->children().rbegin(), o->children().rend());
+  }
+  return nullptr;
 }
 
 Vec2 ScriptRunner::ToScreen(Vec2 reference, int w, int h) const {
@@ -307,8 +363,16 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       input.PressBack();
       return true;
     case K::Type:
+      if (!hooks_.textFieldFocused || !hooks_.textFieldFocused()) {
+        Fail(step, "no text field has the focus (press the field first)");
+        return false;
+      }
       input.TypeText(step.name);
       return true;
+    case K::Focus:
+      // As the desktop's focus events would: every component hears of it at once.
+      engine_.SetFocus(step.focus);
+      return false;
     case K::Screenshot: {
       std::string name = step.name;
       if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
@@ -346,6 +410,10 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
         Fail(step, "this game has no solver");
         return false;
       }
+      if (!hooks_.levelShown || !hooks_.levelShown()) {
+        Fail(step, fmt::format("no level is being played (the scene is '{}')", engine_.activeSceneName()));
+        return false;
+      }
       solveTapped_ = false;
       solveFrames_ = 0;
       phase_ = Phase::Solve;
@@ -362,6 +430,21 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       }
       std::string shown = hooks_.currentDialog();
       if (shown != step.name) Fail(step, fmt::format("the dialog shown is '{}'", shown));
+      return false;
+    }
+    case K::ExpectShown:
+      if (!ShownObject(step.name)) Fail(step, fmt::format("nothing named '{}' is shown", step.name));
+      return false;
+    case K::ExpectHidden:
+      if (ShownObject(step.name)) Fail(step, fmt::format("'{}' is shown", step.name));
+      return false;
+    case K::ExpectText: {
+      SceneObject* o = ShownObject(step.name);
+      const Text* text = o ? o->GetComponent<Text>() : nullptr;
+      if (!text)
+        Fail(step, fmt::format("no text named '{}' is shown", step.name));
+      else if (text->text != step.expected)
+        Fail(step, fmt::format("'{}' shows '{}'", step.name, text->text));
       return false;
     }
   }

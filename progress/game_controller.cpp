@@ -88,10 +88,9 @@ void GameController::OnEnabled() {
 
 
 void GameController::OnFrame() {
-  if (engine().input().backPressed && ExitPanel) {
-    ExitPanel->SetActive(!ExitPanel->activeSelf());
-    if (ExitPanel->activeSelf()) SetBlur(true);
-  }
+  if (engine().input().backPressed) HandleBackKey();
+  // The level bar follows the hearts however they change: regenerated, spent, granted.
+  if (heartCount && DataState::Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -108,6 +107,31 @@ void GameController::OnFrame() {
     }
     menuEnabled = false;
   }
+}
+
+// The back key closes the quit panel when it is up; otherwise, over a dialog that shows a
+// close button, it is that button; otherwise it opens the quit panel, above everything.
+void GameController::HandleBackKey() {
+  if (ExitPanel && ExitPanel->activeSelf()) {
+    SetExitPanelShown(false);
+    return;
+  }
+  if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
+                                       dialog->_messageType != MessageType::Empty && dialog->closeButton &&
+                                       dialog->closeButton->object()->activeInHierarchy()) {
+    dialog->CloseButton();
+    return;
+  }
+  SetExitPanelShown(true);
+}
+
+void GameController::SetExitPanelShown(bool shown) {
+  if (!ExitPanel) return;
+  ExitPanel->SetActive(shown);
+  if (shown)
+    SetBlur(true);
+  else if (!(settingCanvas && settingCanvas->activeSelf()) && !(shopCanvas && shopCanvas->activeSelf()))
+    SetBlur(false);
 }
 
 // ---- level results ----
@@ -144,7 +168,8 @@ void GameController::Win(LevelResultData result) {
     if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
       StoryButtonAnim(true);
   DataState::SaveOrLog("the level result");
-  StartRoutine(ShowWinPanel(earned));
+  StopRoutine(winPanelCo_);
+  winPanelCo_ = StartRoutine(ShowWinPanel(earned));
 }
 
 Routine GameController::ShowWinPanel(int32_t stars) {
@@ -171,6 +196,7 @@ int32_t GameController::GetSummLevel(LevelType section, int32_t level) const {
 }
 
 void GameController::Repeat() {
+  StopRoutine(winPanelCo_);
   SoundManager::Play(SoundType::Reload, 0.2f);
   engine().LoadScene(engine().activeSceneName());
 }
@@ -210,6 +236,7 @@ void GameController::FirstPlay() {
 
 void GameController::LoadScene(const std::string& name) {
   win = false;
+  StopRoutine(winPanelCo_);
   if (DataState::Hearts() <= 0) {
     afterADsLevelName = name;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
@@ -248,6 +275,8 @@ Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
 }
 
 void GameController::Menu(const Template& menuTemplate, bool fromController) {
+  // The next level is already on its way (its panel's menu pressed right after Next).
+  if (levelIsLoad) return;
   GameManager* gm = GameManager::instance.get();
   const LevelType current = gm ? gm->levelType : LevelType::Building;
   if (innermenu)
@@ -258,7 +287,11 @@ void GameController::Menu(const Template& menuTemplate, bool fromController) {
     menuPrefab = menuTemplate;
   else
     menuPrefab = LoadInnerMenu(current);
-  if (Player* player = Player::instance.get(); player && !player->IsStopped) player->StopGame();
+  if (Player* player = Player::instance.get()) {
+    if (!player->IsStopped) player->StopGame();
+    // The menu opens over the level being left; nothing of the level shows through it.
+    ClearLevelInterface();
+  }
   menuActive = true;
   PlayButtonClickSound();
 }
@@ -269,7 +302,14 @@ Template GameController::LoadInnerMenu(LevelType section) const {
   return {};
 }
 
+void GameController::ClearLevelInterface() {
+  StopRoutine(winPanelCo_);
+  SetShown(TopPanel, false);
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+}
+
 void GameController::ToStart() {
+  StopRoutine(winPanelCo_);
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
   BindCanvas(GameOverCanvas, SecondCamera(main));
@@ -307,6 +347,16 @@ void GameController::ResetLevel() {
   if (GameManager* gm = GameManager::instance.get())
     for (Tile* t : gm->tile) t->Reset();
   if (Player* player = Player::instance.get()) player->check = true;
+}
+
+void GameController::ShowLeaveLevelMessage() {
+  if (WinPanelPending()) return;
+  ShowMessage(MessageType::LeaveLevel);
+}
+
+void GameController::ShowRestartLevelMessage() {
+  if (WinPanelPending()) return;
+  ShowMessage(MessageType::RestartLevel);
 }
 
 void GameController::ShowMessage(MessageType kind) {
@@ -355,7 +405,8 @@ void GameController::SetStep(int32_t moves) {
 }
 
 void GameController::UpdateScore() {
-  if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
+  shownHearts_ = DataState::Hearts();
+  if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
 }
 
 void GameController::UpdateResourcesValues() {
@@ -443,6 +494,7 @@ void GameController::RefreshBoundTexts() {
 // ---- hints ----
 
 void GameController::GetTip() {
+  if (WinPanelPending()) return;
   if (DataState::tutorial) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
@@ -477,6 +529,7 @@ void GameController::ShowFreeHintBadge() {
 // ---- interface set-up ----
 
 void GameController::SetCamera() {
+  StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
   if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
     SetShown(TopPanel, false);
@@ -499,7 +552,7 @@ void GameController::SetCamera() {
     if (stepCounter) SetShown(stepCounter->object()->parent(), showSteps);
     SetShown(startCanvas, false);
     ShowLevelTitle();
-    if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
+    UpdateScore();
     if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
     ShowFreeHintBadge();
   }

@@ -200,7 +200,12 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
   const Texture* t = SpriteTexture(e, Whole(s.size.x), Whole(s.size.y), 0, exact);
   if (!t) return;
   Tint(t->texture, s.color);  // a turned picture has transparent corners
-  SDL_FRect dst{s.center.x - s.size.x / 2, s.center.y - s.size.y / 2, s.size.x, s.size.y};
+  // Turned by a free angle, the picture's edge is smoothed into transparency; a pixel more
+  // on every side keeps that soft edge over the neighbour's, so a cell that is still
+  // turning shows no seam against the cells around it.
+  const float bleed = 1.0f;
+  SDL_FRect dst{s.center.x - s.size.x / 2 - bleed, s.center.y - s.size.y / 2 - bleed, s.size.x + 2 * bleed,
+                s.size.y + 2 * bleed};
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
 }
 
