@@ -146,6 +146,9 @@ int main(int argc, char** argv) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";
       } else {
         for (const auto& shot : runner.screenshots()) std::cout << "screenshot: " << shot.string() << "\n";
+        std::cout.flush();
+        // The script has brought the game somewhere; a person (or a measurement) goes on.
+        if (options->keepPlaying && runner.finished() && !game.quitRequested()) status = game.Run(engine);
       }
     } else {
       status = game.Run(engine);

@@ -30,6 +30,8 @@ std::string Usage() {
          "                          (exit status 1 at the first failed step)\n"
          "  --screenshot-dir DIR    where the script's screenshot steps write (default: .)\n"
          "  --paced                 play the script at the display's pace, not as fast as possible\n"
+         "  --keep-playing          when the script has ended, go on as the game runs for a player\n"
+         "                          (real time, mouse and keys) instead of quitting\n"
          "  --language NAME         pretend the system language is NAME (English, Russian, ...)\n"
          "  --ads MODE              rewarded videos are available, unavailable or flaky\n"
          "  --window WxH            the window's size (default: 540x960)\n"
@@ -79,6 +81,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--paced") {
       if (!flag()) return std::nullopt;
       o.paced = true;
+    } else if (arg == "--keep-playing") {
+      if (!flag()) return std::nullopt;
+      o.keepPlaying = true;
     } else if (arg == "--software-renderer") {
       if (!flag()) return std::nullopt;
       o.softwareRenderer = true;
@@ -134,6 +139,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = fmt::format("unrecognized option '{}'", args[i]);
       return std::nullopt;
     }
+  }
+  if (o.keepPlaying && !o.script) {
+    error = "option '--keep-playing' goes with '--script'";
+    return std::nullopt;
   }
   if (o.softwareRenderer && o.acceleratedRenderer) {
     error = "options '--software-renderer' and '--accelerated-renderer' exclude each other";

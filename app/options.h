@@ -24,6 +24,7 @@ struct Options {
   bool softwareRenderer = false;     // --software-renderer
   bool acceleratedRenderer = false;  // --accelerated-renderer
   bool paced = false;
+  bool keepPlaying = false;  // --keep-playing
   int width = 540, height = 960;
 };
 
