@@ -288,6 +288,11 @@ void SdlGame::Draw(Engine& engine) {
   if (buildDrawList) buildDrawList(engine, w, h, building_);
   building_.width = w;
   building_.height = h;
+  if (sceneChanged_) {
+    // The old scene's pictures go before the new scene's are made.
+    renderer_->KeepOnly(building_);
+    sceneChanged_ = false;
+  }
   const bool steady = !forceRedraw_ && !renderer_->incomplete();
   if (steady && SameDrawList(building_, shown_)) return;
   // A target that keeps its picture is drawn again only where the frame changed, unless
@@ -388,6 +393,10 @@ std::chrono::steady_clock::duration SdlGame::RefreshPeriod() const {
 
 int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
   using Clock = std::chrono::steady_clock;
+  if (watching_ != &engine) {
+    watching_ = &engine;
+    engine.sceneLoaded.push_back([this](const std::string&) { sceneChanged_ = true; });
+  }
   const auto period = RefreshPeriod();
   int status = 0;
   if (runner) {

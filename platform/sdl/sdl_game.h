@@ -119,6 +119,8 @@ class SdlGame {
   static constexpr double kIdleWaitSeconds = 0.25;
   SdlGameOptions options_;
   int eventsThisFrame_ = 0;
+  Engine* watching_ = nullptr;  // the engine whose scene loads Run listens to
+  bool sceneChanged_ = false;
   std::string error_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/log.h"
 
@@ -246,16 +248,54 @@ void SdlRenderer::DrawNineSlice(const DrawSprite& s, SpriteEntry& e) {
     }
 }
 
+void SdlRenderer::TextKey(const DrawText& t, std::string& key) {
+  const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
+  key.clear();
+  key.append(std::to_string(SdlFonts::PixelSize(t.fontPixels))).push_back(t.bold ? 'b' : 'r');
+  key.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + HAlign(t.align)));
+  key.push_back('|');
+  key.append(t.text);
+}
+
+void SdlRenderer::KeepOnly(const DrawList& list) {
+  std::unordered_set<std::string_view> sprites;
+  std::unordered_set<std::string> texts;
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind == DrawCommand::Kind::Sprite) sprites.insert(c.sprite.sprite);
+    if (c.kind == DrawCommand::Kind::Text) {
+      TextKey(c.text, scratchKey_);
+      texts.insert(scratchKey_);
+    }
+  }
+  auto drop = [&](const Texture& t) {
+    if (!t.texture) return;
+    SDL_DestroyTexture(t.texture);
+    stats_.textureBytes -= static_cast<size_t>(t.w) * t.h * 4;
+    --stats_.textureCount;
+  };
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (sprites.count(it->first)) {
+      ++it;
+      continue;
+    }
+    for (const auto& sizes : it->second.textures)
+      for (const Texture& t : sizes) drop(t);
+    it = sprites_.erase(it);
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (texts.count(it->first)) {
+      ++it;
+      continue;
+    }
+    drop(it->second.tex);
+    it = texts_.erase(it);
+  }
+}
+
 void SdlRenderer::DrawTextCommand(const DrawText& t) {
   if (!fonts_ || !fonts_->ok() || t.text.empty() || t.color.a <= 0.002f) return;
   const int hAlign = HAlign(t.align), vAlign = VAlign(t.align);
-  const int px = SdlFonts::PixelSize(t.fontPixels);
-  const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
-  scratchKey_.clear();
-  scratchKey_.append(std::to_string(px)).push_back(t.bold ? 'b' : 'r');
-  scratchKey_.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + hAlign));
-  scratchKey_.push_back('|');
-  scratchKey_.append(t.text);
+  TextKey(t, scratchKey_);
   auto [it, fresh] = texts_.try_emplace(scratchKey_);
   TextEntry& e = it->second;
   if (fresh) {

@@ -57,6 +57,9 @@ class SdlRenderer {
   const Stats& stats() const { return stats_; }
   // Drops every cached texture (the window's renderer was lost, or memory is short).
   void ClearCache();
+  // Drops the textures of every sprite and text `list` does not draw (a new scene came:
+  // the old one's pictures would otherwise stay until they age out, beside the new ones).
+  void KeepOnly(const DrawList& list);
 
  private:
   struct Texture {
@@ -82,6 +85,7 @@ class SdlRenderer {
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
   SDL_Texture* Upload(const Image& img, bool* opaque = nullptr);
   void SetClip();
+  static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
   bool CoversScreen(const DrawCommand& cmd, int screenW, int screenH);
   void Evict();

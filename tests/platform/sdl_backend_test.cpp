@@ -485,6 +485,35 @@ TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
   }
 }
 
+// A new scene's first frame lets go of the old scene's pictures, and only those.
+TEST_F(SdlBackendTest, TexturesTheNextFrameDoesNotDrawAreLetGo) {
+  DrawCommand label;
+  label.kind = DrawCommand::Kind::Text;
+  label.text.text = "Level 1";
+  label.text.center = {270, 100};
+  label.text.size = {400, 80};
+  label.text.fontPixels = 40;
+  label.text.color = {1, 1, 1, 1};
+  DrawList old;
+  old.width = 540;
+  old.height = 960;
+  old.commands = {Clear(), Sprite("TileBackground", {100, 100}, {90, 90}), Sprite("WireCorner", {300, 300}, {90, 90}),
+                  Sprite("WireCorner", {300, 500}, {120, 120}), label};
+  Draw(old);
+  const auto& stats = game.renderer().stats();
+  EXPECT_EQ(stats.textureCount, 4u);
+  const size_t bytes = stats.textureBytes;
+  DrawList next = old;
+  next.commands = {Clear(), Sprite("WireCorner", {200, 200}, {90, 90}), label};
+  game.renderer().KeepOnly(next);
+  EXPECT_EQ(stats.textureCount, 3u);  // both sizes of the corner and the text stay
+  EXPECT_EQ(stats.textureBytes, bytes - 90u * 90 * 4);  // the tile's picture went
+  Draw(next);
+  EXPECT_EQ(stats.texturesMade, 0);  // nothing it draws had to be made again
+  Draw(old);
+  EXPECT_EQ(stats.texturesMade, 1);  // the tile, let go, is made anew
+}
+
 // Records what the component sees of the application events.
 struct AppEvents : public Component {
   std::vector<std::string> seen;
