@@ -83,6 +83,27 @@ TEST_F(Card, AnyAnswerIsRememberedAndTheNextLevelShowsNoCard) {
   }
 }
 
+// The time display belongs to the flow controller's bar, which outlives every level.
+TEST_F(Card, TheCounterItExplainsPulsesAndIsLeftAtRestWhenItGoes) {
+  SceneObject* display = f.engine.CreateObject("TimeDisplay", f.gameController->object());
+  f.gameController->timeCounter = f.engine.CreateObject("TimeCounter", display)->AddComponent<Text>();
+  for (bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "the level left with the card up" : "the card answered");
+    f.data.prefs.DeleteAll();
+    Start();
+    f.Frames(10);
+    EXPECT_GT(display->transform().localScale.x, 1.01f);
+    if (leave) {
+      f.engine.RegisterScene("Elsewhere", nullptr);
+      f.engine.LoadSceneNow("Elsewhere");
+    } else {
+      card->okButton->Press();
+    }
+    f.Frames(2);
+    EXPECT_EQ(display->transform().localScale.x, 1.0f);
+  }
+}
+
 TEST_F(Card, ALevelLeftWithTheCardUnansweredShowsItAgain) {
   Start();
   f.Frames(30);
