@@ -4,6 +4,8 @@
 #
 #   bench/sdl/measure.sh [BUILD]      (default BUILD: build)
 #
+# Needs Xvfb and python3 (Debian packages xvfb and python3; not needed by `make test`).
+#
 # Start-up: process start to the first frame presented (the game logs it), median of
 #   ten launches; also the whole launch-draw-quit wall time.
 # Peak memory: the largest resident size while a level is played to its win.
