@@ -446,6 +446,10 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
     }
   }
   engine.onDraw = nullptr;
+  const double screens = static_cast<double>(counters_.pixelsDrawn) /
+                         std::max(1.0, static_cast<double>(drawableWidth()) * drawableHeight());
+  LogInfo("frames: {} stepped, {} presented, {:.1f} screens' worth of pixels drawn, {} idle waits", counters_.frames,
+          counters_.drawn, screens, counters_.idleWaits);
   return status;
 }
 
