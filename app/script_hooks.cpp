@@ -28,6 +28,14 @@ ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
       if (o == target) return at;
     return std::nullopt;
   };
+  hooks.buttonLocked = [&engine](const std::string& name) {
+    for (Button* button : engine.FindComponents<Button>()) {
+      if (button->object()->name() != name || !button->object()->activeInHierarchy()) continue;
+      Canvas* canvas = Canvas::Of(button->object());
+      if (canvas && canvas->IsDrawn() && !button->IsInteractable()) return true;
+    }
+    return false;
+  };
   hooks.screenshot = [&game](const std::filesystem::path& file, std::string& error) {
     Image frame = game.Screenshot();
     if (frame.empty()) {

@@ -199,6 +199,36 @@ void DrawIcon(SpriteId id, Canvas& c) {
     case SpriteId::IconDot:  // page marks and other small counters
       s = [](V2 p) { return sdf::Circle(p, {0.5f, 0.5f}, 0.3f); };
       break;
+    // The studio's pages: a camera for the photo service, a letter f for the page
+    // service, a bird for the short-message service.
+    case SpriteId::IconPhoto:
+      s = [](V2 p) {
+        float body = sdf::Ring(sdf::Box(p, {0.5f, 0.5f}, {0.3f, 0.3f}, 0.1f), kStroke);
+        float lens = sdf::Ring(sdf::Circle(p, {0.5f, 0.5f}, 0.13f), kStroke);
+        return std::min({body, lens, sdf::Circle(p, {0.67f, 0.33f}, 0.04f)});
+      };
+      break;
+    case SpriteId::IconPage:
+      s = [](V2 p) {
+        const float w = kStroke * 1.5f;
+        float stem = sdf::Segment(p, {0.5f, 0.84f}, {0.5f, 0.36f}, w);
+        float hook = std::min(sdf::Segment(p, {0.5f, 0.36f}, {0.56f, 0.22f}, w),
+                              sdf::Segment(p, {0.56f, 0.22f}, {0.7f, 0.18f}, w));
+        float bar = sdf::Segment(p, {0.36f, 0.46f}, {0.66f, 0.46f}, w);
+        return std::min({stem, hook, bar});
+      };
+      break;
+    case SpriteId::IconBird:
+      s = [](V2 p) {
+        float body = sdf::Segment(p, {0.34f, 0.6f}, {0.6f, 0.54f}, 0.15f);
+        float head = sdf::Circle(p, {0.69f, 0.4f}, 0.11f);
+        std::array<V2, 3> beak = {V2{0.77f, 0.35f}, V2{0.91f, 0.37f}, V2{0.78f, 0.44f}};
+        std::array<V2, 3> wing = {V2{0.34f, 0.52f}, V2{0.4f, 0.2f}, V2{0.6f, 0.47f}};
+        std::array<V2, 3> tail = {V2{0.26f, 0.56f}, V2{0.08f, 0.5f}, V2{0.2f, 0.72f}};
+        return std::min({body, head, sdf::Polygon(p, beak) - 0.01f, sdf::Polygon(p, wing) - 0.03f,
+                         sdf::Polygon(p, tail) - 0.02f});
+      };
+      break;
     case SpriteId::IconCheck:
       s = [](V2 p) {
         return std::min(sdf::Segment(p, {0.22f, 0.52f}, {0.42f, 0.72f}, kStroke * 1.5f),

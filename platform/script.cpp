@@ -66,6 +66,7 @@ constexpr StepSpec kSteps[] = {
     {"solve", ScriptStep::Kind::Solve},
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+    {"expect-locked", ScriptStep::Kind::ExpectLocked},
     {"focus", ScriptStep::Kind::Focus},
     {"expect-shown", ScriptStep::Kind::ExpectShown},
     {"expect-hidden", ScriptStep::Kind::ExpectHidden},
@@ -141,7 +142,8 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::ExpectScene:
     case K::ExpectDialog:
     case K::ExpectShown:
-    case K::ExpectHidden: {
+    case K::ExpectHidden:
+    case K::ExpectLocked: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
       return {};
@@ -447,6 +449,10 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
         Fail(step, fmt::format("'{}' shows '{}'", step.name, text->text));
       return false;
     }
+    case K::ExpectLocked:
+      if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
+        Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
+      return false;
   }
   return false;
 }

@@ -9,6 +9,8 @@
 #include "menus/inner_menu.h"
 #include "menus/map.h"
 #include "menus/menu_out.h"
+#include "menus/setting.h"
+#include "menus/shop.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -88,7 +90,9 @@ void GameController::OnEnabled() {
 
 
 void GameController::OnFrame() {
-  if (engine().input().backPressed) HandleBackKey();
+  // On the open world map the back key is the map's (it closes what lies on top of it).
+  const bool mapOpen = Map::instance && Map::instance->isOpen();
+  if (engine().input().backPressed && !mapOpen) HandleBackKey();
   // The level bar follows the hearts however they change: regenerated, spent, granted.
   if (heartCount && DataState::Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
@@ -99,8 +103,12 @@ void GameController::OnFrame() {
   } else if (menuEnabled) {
     if (!innermenu) {
       if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
-      // The start screen would show through a menu moved onto the main camera.
-      if (innermenu) SetShown(startCanvas, false);
+      // The start screen, or the bar of the level left behind, would show through a menu
+      // moved onto the main camera.
+      if (innermenu) {
+        SetShown(startCanvas, false);
+        SetShown(TopPanel, false);
+      }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
       engine().Destroy(innermenu.get());
@@ -109,13 +117,16 @@ void GameController::OnFrame() {
   }
 }
 
-// The back key closes the quit panel when it is up; otherwise, over a dialog that shows a
-// close button, it is that button; otherwise it opens the quit panel, above everything.
+// The back key closes the quit panel when it is up; otherwise it closes the settings or
+// the shop when one is open; otherwise, over a dialog that shows a close button, it is that
+// button; otherwise it opens the quit panel, above everything.
 void GameController::HandleBackKey() {
   if (ExitPanel && ExitPanel->activeSelf()) {
     SetExitPanelShown(false);
     return;
   }
+  // The settings and the shop lie over everything but the quit panel, a dialog included.
+  if (CloseSidePanel()) return;
   if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
                                        dialog->_messageType != MessageType::Empty && dialog->closeButton &&
                                        dialog->closeButton->object()->activeInHierarchy()) {
@@ -165,7 +176,7 @@ void GameController::Win(LevelResultData result) {
     StoryButtonAnim(true);
   }
   if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
+    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
       StoryButtonAnim(true);
   DataState::SaveOrLog("the level result");
   StopRoutine(winPanelCo_);
@@ -381,6 +392,20 @@ void GameController::Shop() {
   if (!shopCanvas) return;
   shopCanvas->SetActive(!shopCanvas->activeSelf());
   SetBlur(shopCanvas->activeSelf());
+}
+
+bool GameController::CloseSidePanel() {
+  for (SceneObject* panel : {shopCanvas, settingCanvas}) {
+    if (!panel || !panel->activeSelf()) continue;
+    if (auto* shop = panel->GetComponent<gh::Shop>())
+      shop->Exit();
+    else if (auto* setting = panel->GetComponent<gh::Setting>())
+      setting->Exit();
+    else
+      panel->SetActive(false);
+    return true;
+  }
+  return false;
 }
 
 void GameController::SetActiveFalse(SceneObject* o) { SetShown(o, false); }

@@ -113,6 +113,9 @@ class GameController : public Component {
   void ResumeGame();
   void Setting();
   void Shop();
+  // Closes the shop or the settings panel if one is open (the back key's first use);
+  // false when neither is.
+  bool CloseSidePanel();
   void SetActiveFalse(SceneObject* object);
   // Shows or hides the quit panel; shown, the menus are blurred behind it, hidden, they
   // come back unless the settings or the shop still cover them.
