@@ -514,6 +514,36 @@ TEST_F(SdlBackendTest, TexturesTheNextFrameDoesNotDrawAreLetGo) {
   EXPECT_EQ(stats.texturesMade, 1);  // the tile, let go, is made anew
 }
 
+// Over the texture budget, what the last frame did not draw goes, oldest first; what it
+// drew stays, however much that is.
+TEST_F(SdlBackendTest, OverItsBudgetTheCacheKeepsOnlyWhatWasDrawnLast) {
+  auto frame = [](std::vector<DrawCommand> commands) {
+    DrawList l;
+    l.width = 540;
+    l.height = 960;
+    l.commands = std::move(commands);
+    return l;
+  };
+  const DrawList first = frame({Clear(), Sprite("TileBackground", {100, 100}, {100, 100})});
+  const DrawList second = frame({Clear(), Sprite("WireCorner", {100, 100}, {100, 100})});
+  const DrawList third = frame({Clear(), Sprite("WireEnd", {100, 100}, {100, 100}), Sprite("WireStraight", {300, 100}, {100, 100})});
+  const auto& stats = game.renderer().stats();
+  game.renderer().textureBudgetBytes = 2 * 100 * 100 * 4;  // two of these pictures
+  Draw(first);
+  Draw(second);
+  EXPECT_EQ(stats.textureCount, 2u);
+  Draw(third);  // four made, two would do: the two older ones go
+  EXPECT_EQ(stats.textureCount, 2u);
+  Draw(second);
+  EXPECT_EQ(stats.texturesMade, 1);  // its corner went for the third frame's pictures
+  EXPECT_EQ(stats.textureCount, 2u);  // the corner and one of the third frame's
+  game.renderer().textureBudgetBytes = 1;  // less than one frame needs: the frame's own stay
+  Draw(third);
+  EXPECT_EQ(stats.texturesMade, 1);
+  EXPECT_EQ(stats.textureCount, 2u);
+  EXPECT_EQ(stats.textureBytes, 2u * 100 * 100 * 4);
+}
+
 // Records what the component sees of the application events.
 struct AppEvents : public Component {
   std::vector<std::string> seen;
