@@ -229,13 +229,13 @@ int main(int argc, char** argv) {
   }
 
   // Every source file below the root, outside the skipped and hidden folders and the
-  // build trees.
+  // build trees (named build* or holding a CMakeCache.txt).
   std::vector<std::string> files;
   std::set<std::string> unruled;
   for (const auto& top : fs::directory_iterator(root)) {
     if (!top.is_directory()) continue;
     const std::string name = top.path().filename().string();
-    if (name.starts_with(".") || name.starts_with("build") ||
+    if (name.starts_with(".") || name.starts_with("build") || fs::exists(top.path() / "CMakeCache.txt") ||
         std::find(rules.skip.begin(), rules.skip.end(), name) != rules.skip.end())
       continue;
     for (const auto& e : fs::recursive_directory_iterator(top.path())) {
