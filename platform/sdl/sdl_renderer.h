@@ -88,7 +88,7 @@ class SdlRenderer {
   // The texture of `e` at w x h turned `q` quarter turns; `exact` false when a
   // nearby size stood in.
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
-  SDL_Texture* Upload(const Image& img, bool* opaque = nullptr);
+  SDL_Texture* Upload(Image img, bool* opaque = nullptr);
   void SetClip();
   static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
