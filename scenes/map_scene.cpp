@@ -315,7 +315,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   SceneObject* face = MakeFill(engine, panel, "MapButtonsFace");
   AddImage(face, "PanelDark", {}, 60);
 
-  auto back = MakeButton(engine, panel, "MapBack", kCenter, {290, 140}, {-370, -10}, "ButtonSecondary", " ",
+  auto back = MakeButton(engine, panel, "MapBack", kCenter, {420, 116}, {-225, -78}, "ButtonSecondary", " ",
                          pal.textOnAccent, "IconBack", pal.textOnAccent);
   OnClick(back.button, [map] {
     map->Click();
@@ -323,7 +323,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   });
   AddButtonPressed(back.button);
 
-  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {400, 176}, {0, -10}, "ButtonPrimary", " ",
+  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {560, 150}, {0, 58}, "ButtonPrimary", " ",
                             pal.textOnAccent, "StarFull");
   if (upgrade.icon) upgrade.icon->color = {1, 1, 1, 1};
   OnClick(upgrade.button, [map] {
@@ -336,7 +336,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
   map->updateMapBtn = upgrade.button;
 
-  auto shop = MakeButton(engine, panel, "MapShop", kCenter, {290, 140}, {370, -10}, "ButtonSecondary", " ",
+  auto shop = MakeButton(engine, panel, "MapShop", kCenter, {420, 116}, {225, -78}, "ButtonSecondary", " ",
                          pal.textOnAccent, "IconShop", pal.textOnAccent);
   OnClick(shop.button, [map] {
     map->Click();

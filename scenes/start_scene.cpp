@@ -17,6 +17,7 @@
 #include "progress/game_controller.h"
 #include "progress/game_manager.h"
 #include "progress/game_over.h"
+#include "progress/lessons.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"
@@ -293,6 +294,12 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
       ui::AddImage(star, "StarFull");
       panels->winStars.push_back(star);
     }
+    // What the stars stand for, under them on the first win only.
+    Text* note = MakeText(engine, box, "WinStarsNote", "", kCenter, {780, 100}, {0, -305}, 34, pal.textOnPanel,
+                          TextAlign::Center);
+    note->raycastTarget = false;
+    ui::Localized(note, "StarsNote");
+    panel->AddComponent<FirstWinNote>()->note = note->object();
     auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
                            pal.textOnAccent, "IconPlay", pal.textOnAccent);
     ui::Localized(next.caption, "Next");
@@ -341,7 +348,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   background->transform().localPosition = {0, 0, 5};
   auto* bg = background->AddComponent<SpriteRenderer>();
   bg->sprite = "MenuBackground";
-  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+  bg->size = {2.0f * kHalfDesignWidth, 2.0f * kHalfDesignWidth * 2.5f};
   bg->sortingOrder = -10;
   engine.CreateObject("SceneSetUp")->AddComponent<SetCamera>();
 
