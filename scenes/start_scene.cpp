@@ -236,7 +236,7 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
 
 // The win panel's line under its stars: the moves or time the level took.
 void AddWinResultLine(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
-  panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 80}, {0, -300}, 50,
+  panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 64}, {0, -292}, 46,
                                    pal.textOnPanel, TextAlign::Center, true);
   panels->winResultText->object()->SetActive(false);
 }
