@@ -34,6 +34,8 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::PanelDark).nineSlice = 0.25f;
   set(SpriteId::CounterPill).aspect = 2.8f;
   set(SpriteId::CounterPill).nineSlice = 0.52f;
+  set(SpriteId::CounterPillWarning).aspect = 2.8f;
+  set(SpriteId::CounterPillWarning).nineSlice = 0.52f;
   set(SpriteId::SectionCard).aspect = 0.75f;
   for (SpriteId id : {SpriteId::SectionCard, SpriteId::SectionEmblem, SpriteId::MapArea, SpriteId::MapStep})
     set(id).perSection = true;

@@ -39,6 +39,7 @@ namespace gh {
   /* Buttons and panels */                                                                     \
   X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed)        \
   X(ButtonRound) X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill)                    \
+  X(CounterPillWarning)                                                                        \
   X(LevelButtonOpen) X(LevelButtonLocked) X(LevelButtonCurrent)                                \
   /* Icon glyphs */                                                                            \
   X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \

@@ -82,7 +82,7 @@ void Player::OnFrame() {
     MessageType offer = MessageType::Empty;
     if (OutOfMoves())
       offer = MessageType::MoreStep;
-    else if (gameType == GameType::Time && timerForLevel - timer < 1.0f)
+    else if (OutOfTime())
       offer = MessageType::MoreTime;
     // The win is decided first: no offer once the board is won, or about to be (the
     // tiles show the power of the last turn in their next frame, and the win is seen then).
@@ -113,6 +113,14 @@ void Player::Move() {
 }
 
 bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
+
+bool Player::OutOfTime() const { return gameType == GameType::Time && timerForLevel - timer < 1.0f; }
+
+RunOutOf Player::RanOutOf() const {
+  if (OutOfMoves()) return RunOutOf::Moves;
+  if (OutOfTime()) return RunOutOf::Time;
+  return RunOutOf::Nothing;
+}
 
 void Player::TurnTile(Tile& t) {
   // With no moves left the board takes no taps: the offer of more moves, or the lose

@@ -154,6 +154,7 @@ void GameController::SetExitPanelShown(bool shown) {
 void GameController::Win(LevelResultData result) {
   TipButtonShine(false);
   win = true;
+  FreezeCounters();
   GameManager* gm = GameManager::instance.get();
   const LevelType s = gm ? gm->levelType : LevelType::Building;
   const int32_t n = levelNumber;
@@ -194,6 +195,7 @@ Routine GameController::ShowWinPanel(int32_t stars) {
 
 void GameController::Lose() {
   TipButtonShine(false);
+  FreezeCounters();
   if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Lose();
 }
 
@@ -426,11 +428,33 @@ void GameController::Exit() { Device::Current().Quit(); }
 void GameController::SetTimer(int32_t time) {
   timeCounterText = time <= 0 ? "0" : fmt::format("{}", time);
   if (timeCounter) timeCounter->text = timeCounterText;
+  ShowCounterWarning(timeCounter, timeWarning_, time <= kTimeWarning, time > 0 && !countersFrozen_);
 }
 
 void GameController::SetStep(int32_t moves) {
   stepCounterText = moves <= 0 ? "0" : fmt::format("{}", moves);
   if (stepCounter) stepCounter->text = stepCounterText;
+  ShowCounterWarning(stepCounter, stepWarning_, moves <= kMovesWarning, moves > 0 && !countersFrozen_);
+}
+
+void GameController::ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing) {
+  pulsing = pulsing && shown;
+  if (state.shown == shown && state.pulsing == pulsing) return;
+  state = {shown, pulsing};
+  if (!counter) return;
+  counter->color = shown ? counterWarningColor : counterTextColor;
+  SceneObject* display = counter->object()->parent();
+  if (!display) return;
+  if (auto* pill = display->GetComponent<UiImage>()) pill->sprite = shown ? counterWarningPillSprite : counterPillSprite;
+  for (SceneObject* part : display->children())
+    if (auto* icon = part->GetComponent<UiImage>()) icon->color = shown ? counterWarningColor : counterIconColor;
+  if (auto* pulse = display->GetComponent<AnimationController>()) pulse->SetBool("warning", pulsing);
+}
+
+void GameController::FreezeCounters() {
+  countersFrozen_ = true;
+  ShowCounterWarning(timeCounter, timeWarning_, timeWarning_.shown, false);
+  ShowCounterWarning(stepCounter, stepWarning_, stepWarning_.shown, false);
 }
 
 void GameController::UpdateScore() {
@@ -572,6 +596,7 @@ void GameController::SetCamera() {
     }
   } else {
     if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
+    countersFrozen_ = false;
     SetShown(TopPanel, true);
     GameManager* gm = GameManager::instance.get();
     const GameType game = gm ? gm->gameType : GameType::Relax;

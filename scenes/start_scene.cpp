@@ -1,5 +1,6 @@
 #include "scenes/start_scene.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,27 @@ void BuildSoundManager(Engine& engine) {
   manager->sfxSource = engine.CreateObject("Effects", o)->AddComponent<AudioSource>();
 }
 
+// A counter of the level bar near its end: the flow controller turns it to the warning
+// colours and sets "warning" while it should pulse.
+void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& pal) {
+  gc->counterTextColor = pal.text;
+  gc->counterIconColor = pal.accentDark;
+  gc->counterWarningColor = Color{1, 1, 1, 1};
+  auto* pulse = display->AddComponent<AnimationController>();
+  pulse->useUnscaledTime = true;
+  pulse->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState("pulse", [](SceneObject* o, float t) {
+    // A beat a second, a quick swell and a slower ease back.
+    const float phase = t - std::floor(t);
+    const float s = 1.0f + 0.08f * (phase < 0.25f ? std::sin(phase / 0.25f * 1.5707963f)
+                                                  : std::cos((phase - 0.25f) / 0.75f * 1.5707963f));
+    o->transform().localScale = {s, s, 1};
+  }, true);
+  pulse->AddBoolTransition("still", "pulse", "warning", true);
+  pulse->AddBoolTransition("pulse", "still", "warning", false);
+  pulse->SetInitialState("still");
+}
+
 // The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
@@ -100,6 +122,8 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   ui::AddImage(MakeRect(engine, moves, "MovesIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconMoves", pal.accentDark);
   gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
                              TextAlign::Center, true);
+  AddCounterWarning(time, gc, pal);
+  AddCounterWarning(moves, gc, pal);
 
   // Inside the bar even at the top of its flash (1.1 times its size), so the board stays clear.
   static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);
@@ -210,6 +234,34 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
   panel->SetActive(false);
 }
 
+// The win panel's line under its stars: the moves or time the level took.
+void AddWinResultLine(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
+  panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 64}, {0, -292}, 46,
+                                   pal.textOnPanel, TextAlign::Center, true);
+  panels->winResultText->object()->SetActive(false);
+}
+
+// The lose panel's reason (time or moves ran out) and the heart the loss cost.
+void AddLoseReason(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
+  panels->loseReasonText = MakeText(engine, box, "LoseReasonText", "", kCenter, {800, 90}, {0, -175}, 58,
+                                    pal.heartDark, TextAlign::Center, true);
+  panels->loseReasonText->object()->SetActive(false);
+  SceneObject* cost = MakeRect(engine, box, "LoseHeartCost", kCenter, {240, 110}, {0, -290});
+  ui::AddImage(cost, "CounterPill", {}, 50)->raycastTarget = false;
+  ui::AddImage(MakeRect(engine, cost, "LoseHeartIcon", {0, 0.5f}, {86, 86}, {62, 0}), "Heart")->raycastTarget = false;
+  MakeText(engine, cost, "LoseHeartCount", "-1", {1, 0.5f}, {120, 90}, {-72, 0}, 62, pal.heartDark,
+           TextAlign::Center, true);
+  panels->loseHeart = cost;
+}
+
+// The subtitle under a result panel's title.
+void AddResultSubtitle(Engine& engine, SceneObject* box, const std::string& name, const std::string& key,
+                       const Palette& pal) {
+  ui::Localized(MakeText(engine, box, name + "Subtitle", "", kTop, {800, 70}, {0, -215}, 46, pal.textOnPanel,
+                         TextAlign::Center, true),
+                key);
+}
+
 // One result panel: a title and a robot per section, stars on the win panel.
 SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::string& name, bool won,
                               GameOverUICOntroller* panels, const Palette& pal) {
@@ -227,9 +279,12 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     ui::AddImage(robot, MakeSpriteKey(won ? "RobotFigureOn" : "RobotFigure", section))->raycastTarget = false;
     robot->SetActive(false);
   }
+  AddResultSubtitle(engine, box, name, won ? "LevelComplete" : "LevelFailed", pal);
   if (won) {
     panels->winTextContainer = titles;
     panels->winRobotContainer = robots;
+    panels->winBox = box;
+    AddWinResultLine(engine, box, panels, pal);
     SceneObject* stars = MakeRect(engine, box, "WinStars", kCenter, {600, 180}, {0, -160});
     for (int i = 0; i < 3; ++i) {
       SceneObject* slot = MakeRect(engine, stars, "StarSlot" + std::to_string(i), kCenter, {170, 170},
@@ -256,6 +311,8 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
   } else {
     panels->loseTextContainer = titles;
     panels->loseRobotContainer = robots;
+    panels->loseBox = box;
+    AddLoseReason(engine, box, panels, pal);
     auto retry = MakeButton(engine, box, "RetryButton", kBottom, {420, 150}, {170, 130}, "ButtonPrimary", " ",
                             pal.textOnAccent, "IconRetry", pal.textOnAccent);
     auto* lose = panel->AddComponent<Lose>();

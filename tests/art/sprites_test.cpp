@@ -140,7 +140,7 @@ TEST(Sprites, NineSliceMiddlesStretchWithoutChange) {
   // Between the borders every column is the same, so stretching the middle sideways
   // changes nothing but the width.
   for (SpriteId id : {SpriteId::ButtonPrimary, SpriteId::ButtonSecondaryPressed, SpriteId::Panel,
-                      SpriteId::PanelDark, SpriteId::CounterPill}) {
+                      SpriteId::PanelDark, SpriteId::CounterPill, SpriteId::CounterPillWarning}) {
     SCOPED_TRACE(GetSpriteInfo(id).name);
     const int h = 120;
     Image img = RenderSprite(id, h, MenuPalette());
