@@ -128,6 +128,9 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, in
 }
 
 bool SdlRenderer::CopiesOneToOne(const DrawSprite& s) const {
+  // A turn off the quarter turns is resampled, by SDL's rotating copy.
+  const float quarters = NormalizedDegrees(s.rotationDegrees) / 90.0f;
+  if (std::abs(quarters - std::round(quarters)) * 90.0f >= 0.01f) return false;
   if (s.sprite.empty() || s.sliceBorder <= 0) return true;  // plain rectangles are filled
   auto it = sprites_.find(s.sprite);
   return it == sprites_.end() || !it->second.art || it->second.art->nineSlice <= 0;
