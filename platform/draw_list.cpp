@@ -83,21 +83,6 @@ std::pair<float, float> Aligned(float lo, float hi, float length, int align) {
   return {mid - length / 2, mid + length / 2};
 }
 
-int Horizontal(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
-    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-int Vertical(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
-    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-
 // What a command can paint. Sprites stay inside their rectangle (a pixel of rounding
 // aside). A text's lines can stand out of its rectangle when they do not fit: a line that
 // is not wrapped by as far as the measurer in force says it reaches, a wrapped text by up
@@ -111,8 +96,8 @@ Box Bounds(const DrawCommand& c) {
   const float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
   const float w = std::max(t.size.x, m.Width(t.text, t.fontPixels, t.bold, {})) + 2 * margin;
   const float h = std::max(t.size.y, m.LineHeight(t.fontPixels, {}) * lines) + 2 * margin;
-  const auto [x0, x1] = Aligned(t.center.x - t.size.x / 2 - margin, t.center.x + t.size.x / 2 + margin, w, Horizontal(t.align));
-  const auto [y0, y1] = Aligned(t.center.y - t.size.y / 2 - margin, t.center.y + t.size.y / 2 + margin, h, Vertical(t.align));
+  const auto [x0, x1] = Aligned(t.center.x - t.size.x / 2 - margin, t.center.x + t.size.x / 2 + margin, w, HorizontalAlign(t.align));
+  const auto [y0, y1] = Aligned(t.center.y - t.size.y / 2 - margin, t.center.y + t.size.y / 2 + margin, h, VerticalAlign(t.align));
   return {x0, y0, x1, y1};
 }
 
@@ -139,6 +124,22 @@ bool Intersect(const PixelRect& a, const PixelRect& b) {
 PixelRect CommandBounds(const DrawCommand& c, int w, int h) {
   if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return {};
   return ToPixels(Bounds(c), w, h);
+}
+
+int HorizontalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
+    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
+}
+
+int VerticalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
+    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
 }
 
 bool SameDrawList(const DrawList& a, const DrawList& b) {

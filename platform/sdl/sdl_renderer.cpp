@@ -26,20 +26,8 @@ void Tint(SDL_Texture* t, const Color& c, bool opaque = false) {
   SDL_SetTextureBlendMode(t, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-int HAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
-    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-int VAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
-    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
+int HAlign(TextAlign a) { return HorizontalAlign(a); }
+int VAlign(TextAlign a) { return VerticalAlign(a); }
 
 float NormalizedDegrees(float d) {
   float r = std::fmod(d, 360.0f);
