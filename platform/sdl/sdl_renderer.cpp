@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -66,15 +67,18 @@ void SdlRenderer::ClearCache() {
   stats_.textureCount = 0;
 }
 
-SDL_Texture* SdlRenderer::Upload(const Image& img, bool* opaque) {
+SDL_Texture* SdlRenderer::Upload(Image img, bool* opaque) {
   if (img.empty()) return nullptr;
-  std::vector<Uint32> px(img.pixels.size());
+  // Into SDL's layout in place: a second copy of a full-screen picture is megabytes.
+  static_assert(sizeof(Rgba) == sizeof(Uint32));
   bool allOpaque = true;
-  for (size_t i = 0; i < px.size(); ++i) {
-    const Rgba& c = img.pixels[i];
-    px[i] = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+  for (Rgba& c : img.pixels) {
+    const Uint32 v = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
     allOpaque = allOpaque && c.a == 255;
+    std::memcpy(&c, &v, sizeof v);
   }
+  const void* px = img.pixels.data();
+  const size_t pixelCount = img.pixels.size();
   if (opaque) *opaque = allOpaque;
   // An opaque picture is kept without alpha, in the window surface's own layout, so the
   // software renderer copies it row by row (backgrounds cover the whole screen).
@@ -84,10 +88,10 @@ SDL_Texture* SdlRenderer::Upload(const Image& img, bool* opaque) {
     LogError("renderer: cannot make a {} x {} texture: {}", img.width, img.height, SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, px.data(), img.width * 4);
+  SDL_UpdateTexture(t, nullptr, px, img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  stats_.textureBytes += px.size() * 4;
+  stats_.textureBytes += pixelCount * 4;
   ++stats_.textureCount;
   ++stats_.texturesMade;
   return t;
