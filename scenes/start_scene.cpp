@@ -236,7 +236,7 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
 
 // The win panel's line under its stars: the moves or time the level took.
 void AddWinResultLine(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
-  panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 64}, {0, -292}, 46,
+  panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 60}, {0, -284}, 44,
                                    pal.textOnPanel, TextAlign::Center, true);
   panels->winResultText->object()->SetActive(false);
 }
@@ -267,7 +267,7 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
                               GameOverUICOntroller* panels, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, name);
   ui::AddImage(panel, "", Color{0, 0, 0, 0.5f});
-  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1150}, {0, 0});
+  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1210}, {0, 0});
   ui::AddImage(box, "Panel", {}, 60);
   SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
   SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
@@ -295,7 +295,7 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
       panels->winStars.push_back(star);
     }
     // What the stars stand for, under them on the first win only.
-    Text* note = MakeText(engine, box, "WinStarsNote", "", kCenter, {780, 100}, {0, -305}, 34, pal.textOnPanel,
+    Text* note = MakeText(engine, box, "WinStarsNote", "", kCenter, {780, 90}, {0, -346}, 34, pal.textOnPanel,
                           TextAlign::Center);
     note->raycastTarget = false;
     ui::Localized(note, "StarsNote");

@@ -63,7 +63,7 @@ SDL_Texture* SdlRenderer::Upload(Image img, bool* opaque) {
   for (Rgba& c : img.pixels) {
     const Uint32 v = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
     allOpaque = allOpaque && c.a == 255;
-    std::memcpy(&c, &v, sizeof v);
+    std::memcpy(static_cast<void*>(&c), &v, sizeof v);
   }
   const void* px = img.pixels.data();
   const size_t pixelCount = img.pixels.size();

@@ -361,7 +361,9 @@ TEST(PlayerLoss, TheReasonFollowsWhatRanOut) {
     f.gameController->Lose();
     ASSERT_TRUE(panels->losePanel->activeSelf());
     EXPECT_EQ(panels->loseReasonText->object()->activeSelf(), c.line != nullptr);
-    if (c.line) EXPECT_EQ(panels->loseReasonText->text, LocalizedText(c.line));
+    if (c.line) {
+      EXPECT_EQ(panels->loseReasonText->text, LocalizedText(c.line));
+    }
   }
 }
 

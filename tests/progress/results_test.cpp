@@ -242,7 +242,9 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
       if (now > before) {
         landedAt.push_back(frame);
         EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(now));
-        if (now < stars) EXPECT_LT(c.winStars[static_cast<size_t>(now)]->GetComponent<CanvasGroup>()->alpha, 0.5f);
+        if (now < stars) {
+          EXPECT_LT(c.winStars[static_cast<size_t>(now)]->GetComponent<CanvasGroup>()->alpha, 0.5f);
+        }
       }
     }
     EXPECT_FALSE(c.Entering());
