@@ -48,7 +48,7 @@ class SdlRenderer {
   // Textures not drawn in the last frame are let go, least recently drawn first, while
   // all of them together hold more than this (0: no limit); they are made again when
   // next needed.
-  size_t textureBudgetBytes = 12u << 20;
+  size_t textureBudgetBytes = 8u << 20;
 
   // 0 = make every texture exactly when first needed (scripted runs, screenshots).
   double rasterBudgetMs = 0;
