@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
     gh::RegisterGameScenes(engine);
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
-      gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
+      gh::app::ScriptScreen screen{[&game] { return game.drawableWidth(); }, [&game] { return game.drawableHeight(); },
+                                   [&game] { return game.Screenshot(); }};
+      gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, std::move(screen)), options->screenshotDir);
       status = game.Run(engine, &runner, options->paced);
       if (runner.failed()) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";

@@ -17,6 +17,19 @@ AudioDevice*& CurrentAudioDevice() {
   return device;
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser build without threads: deferred clips wait here until the backend has them
+// made on the main thread, between frames (MakeNextDeferredClip).
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+
+std::vector<std::weak_ptr<const AudioClip>>& PendingClips() {
+  static std::vector<std::weak_ptr<const AudioClip>> pending;
+  return pending;
+}
+
 }  // namespace
 
 struct DeferredSamples {
@@ -54,8 +67,26 @@ AudioClipPtr MakeDeferredAudioClip(std::string name, int sampleRate, int channel
   clip->sampleRate = sampleRate;
   clip->channels = channels;
   clip->deferred = std::make_shared<DeferredSamples>();
-  clip->deferred->future = std::async(std::launch::async, std::move(make));
+  if (kWorkerThreads) {
+    clip->deferred->future = std::async(std::launch::async, std::move(make));
+  } else {
+    clip->deferred->future = std::async(std::launch::deferred, std::move(make));
+    PendingClips().push_back(clip);
+  }
   return clip;
+}
+
+bool MakeNextDeferredClip() {
+  auto& pending = PendingClips();
+  while (!pending.empty()) {
+    AudioClipPtr clip = pending.front().lock();
+    pending.erase(pending.begin());
+    if (clip && !clip->deferred->done) {
+      clip->WaitReady();
+      return true;
+    }
+  }
+  return false;
 }
 
 AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples) {

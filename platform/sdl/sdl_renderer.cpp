@@ -23,21 +23,6 @@ void Tint(SDL_Texture* t, const Color& c, bool opaque = false) {
   SDL_SetTextureBlendMode(t, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-int HAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
-    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-int VAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
-    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-
 float NormalizedDegrees(float d) {
   float r = std::fmod(d, 360.0f);
   return r < 0 ? r + 360.0f : r;
@@ -224,7 +209,7 @@ void SdlRenderer::DrawNineSlice(const DrawSprite& s, SpriteEntry& e) {
 
 void SdlRenderer::DrawTextCommand(const DrawText& t) {
   if (!fonts_ || !fonts_->ok() || t.text.empty() || t.color.a <= 0.002f) return;
-  const int hAlign = HAlign(t.align), vAlign = VAlign(t.align);
+  const int hAlign = HorizontalSide(t.align), vAlign = VerticalSide(t.align);
   const int px = SdlFonts::PixelSize(t.fontPixels);
   const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
   scratchKey_.clear();
@@ -385,41 +370,6 @@ Image SdlRenderer::CaptureAll() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return Capture(0, 0, w, h);
-}
-
-bool SameDrawList(const DrawList& a, const DrawList& b) {
-  if (a.width != b.width || a.height != b.height || a.commands.size() != b.commands.size()) return false;
-  for (size_t i = 0; i < a.commands.size(); ++i) {
-    const DrawCommand& x = a.commands[i];
-    const DrawCommand& y = b.commands[i];
-    if (x.kind != y.kind) return false;
-    switch (x.kind) {
-      case DrawCommand::Kind::Clear:
-        if (!(x.clearColor == y.clearColor)) return false;
-        break;
-      case DrawCommand::Kind::Sprite: {
-        const DrawSprite &p = x.sprite, &q = y.sprite;
-        if (p.sprite != q.sprite || !(p.center == q.center) || !(p.size == q.size) ||
-            p.rotationDegrees != q.rotationDegrees || !(p.color == q.color) || p.sliceBorder != q.sliceBorder)
-          return false;
-        break;
-      }
-      case DrawCommand::Kind::Text: {
-        const DrawText &p = x.text, &q = y.text;
-        if (p.text != q.text || !(p.center == q.center) || !(p.size == q.size) ||
-            p.rotationDegrees != q.rotationDegrees || p.fontPixels != q.fontPixels || !(p.color == q.color) ||
-            p.align != q.align || p.bold != q.bold || p.wrap != q.wrap)
-          return false;
-        break;
-      }
-      case DrawCommand::Kind::ClipPush:
-        if (!std::equal(std::begin(x.clip), std::end(x.clip), std::begin(y.clip))) return false;
-        break;
-      case DrawCommand::Kind::ClipPop:
-        break;
-    }
-  }
-  return true;
 }
 
 }  // namespace gh::sdl

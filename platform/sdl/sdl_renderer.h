@@ -92,8 +92,6 @@ class SdlRenderer {
   std::string scratchKey_;
 };
 
-// Whether two lists draw the same picture (the main loop skips presenting a frame
-// that would look exactly like the one on screen).
-bool SameDrawList(const DrawList& a, const DrawList& b);
+using gh::SameDrawList;
 
 }  // namespace gh::sdl

@@ -1,0 +1,101 @@
+// gridhaven in a browser page: the same game behind the web backend. The page
+// (page/index.html) mounts the data folder from IndexedDB before main runs and passes
+// the address's options as arguments (--script FILE, --language NAME, --ads ...).
+
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/launch_settings.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/script.h"
+#include "platform/web/web_game.h"
+#include "scenes/game_scenes.h"
+
+namespace {
+
+// The page's lifetime is the program's: these are made once and never torn down.
+gh::web::WebGame* g_game = nullptr;
+std::string g_scriptState;
+
+}  // namespace
+
+extern "C" {
+
+// Starts a script on the running game; false (and a log line) when it does not parse.
+EMSCRIPTEN_KEEPALIVE int gh_web_run_script(const char* text) {
+  if (!g_game) return 0;
+  gh::ScriptParseError error;
+  auto script = gh::ParseScript(text ? text : "", "page", &error);
+  if (!script) {
+    gh::LogError("script: {}", error.message);
+    return 0;
+  }
+  g_game->RunScript(std::move(*script));
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gh_web_script_state() {
+  g_scriptState = g_game ? g_game->ScriptState() : "none";
+  return g_scriptState.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void gh_web_press_back() {
+  if (g_game) g_game->PressBack();
+}
+
+EMSCRIPTEN_KEEPALIVE void gh_web_visibility(int hidden) {
+  if (g_game) g_game->SetHidden(hidden != 0);
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = gh::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "gridhaven: " << error << "\n";
+    return 2;
+  }
+  gh::SetAssetsDir("/assets");
+  gh::SetDataDirectory(options->dataDir ? *options->dataDir : std::filesystem::path("/data"));
+
+  std::optional<gh::Script> script;
+  if (options->script) {
+    gh::ScriptParseError parseError;
+    script = gh::LoadScript(*options->script, &parseError);
+    if (!script) {
+      std::cerr << "gridhaven: " << parseError.message << "\n";
+      return 1;
+    }
+  }
+
+  gh::LaunchSettings& launch = gh::LaunchSettings::Current();
+  launch.ads = options->ads;
+  launch.scripted = script.has_value();
+
+  std::filesystem::path dataDir;
+  try {
+    dataDir = gh::EnsureDataDirectory();
+  } catch (const std::exception& e) {
+    std::cerr << "gridhaven: the data directory cannot be made: " << e.what() << "\n";
+    return 1;
+  }
+  auto* preferences = new gh::PreferenceStore(dataDir / "preferences.json");
+  gh::PreferenceStore::SetCurrent(preferences);
+
+  g_game = new gh::web::WebGame(options->language);
+  auto* engine = new gh::Engine;
+  gh::RegisterGameScenes(*engine);
+  engine->LoadSceneNow(engine->SceneName(0));
+  g_game->Start(*engine, std::move(script), options->screenshotDir.string());
+  return 0;
+}
