@@ -1,0 +1,110 @@
+// The web build in a real browser: headless chromium shaped like a phone (412 x 915,
+// touch) loads build-web/dist from a server on the loopback address and
+//   - draws the start screen (a screenshot of the page has its colours, not a blank canvas),
+//   - plays the new player's road of tests/e2e by script, tutorial won,
+//   - keeps the progress in IndexedDB across a reload (the next launch's script passes
+//     on it, and the save reads back with the desktop game's --show-save),
+//   - turns the browser's back navigation into the game's back key.
+//
+// Environment: GRIDHAVEN_DIST (default build-web/dist), CHROMIUM (default
+// /usr/bin/chromium), GRIDHAVEN_NATIVE (the desktop game, for the --show-save check).
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {launchBrowser, openPhonePage, serve, decodePng, waitForScript, root} = require('./harness');
+
+const dist = path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist');
+
+let server, browser;
+
+test.before(async () => {
+  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (make web)`);
+  server = await serve(dist);
+  browser = await launchBrowser();
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+test('the start screen is drawn in a phone-shaped page', async () => {
+  const context = await browser.createBrowserContext();
+  const {page} = await openPhonePage(context, server.url('/?language=English'));
+  await page.waitForFunction(() => window.Gridhaven && Gridhaven.firstFrameMs !== null, {timeout: 20000});
+  // The logo scene hands over to the start screen after its load.
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
+  await new Promise((r) => setTimeout(r, 1500));
+  const shot = decodePng(await page.screenshot({type: 'png'}));
+  assert.equal(shot.width, 412);
+  assert.equal(shot.height, 915);
+  let blue = 0, orange = 0;
+  const colours = new Set();
+  for (let i = 0; i < shot.pixels.length; i += 4) {
+    const [r, g, b] = [shot.pixels[i], shot.pixels[i + 1], shot.pixels[i + 2]];
+    colours.add((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    if (b > r + 40 && b > 80) blue++;              // the night-blue sky of the start screen
+    if (r > 200 && g > 120 && g < 210 && b < 110) orange++;  // the Play button
+  }
+  const n = shot.width * shot.height;
+  assert.ok(blue / n > 0.6, `the sky covers ${(100 * blue / n).toFixed(1)} % of the page`);
+  assert.ok(orange > 2000, `the Play button has ${orange} pixels`);
+  assert.ok(colours.size > 200, `only ${colours.size} colours: a blank or flat canvas`);
+  await context.close();
+});
+
+test('the new player road plays by script, and the progress survives a reload', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?script=/e2e/new_player.script'));
+  assert.equal(await waitForScript(page, 180000), 'passed', log.join('\n'));
+  assert.ok(log.some((l) => l.includes('analytics: level end "Building 1" (won)')), 'the tutorial was not won');
+  // Every save was stored in IndexedDB; what was stored last is what the page holds.
+  await page.waitForFunction(() => Gridhaven.saves > 0, {timeout: 10000});
+  const saved = Buffer.from(await page.evaluate(() => Array.from(Gridhaven.readFile('/data/state.s'))));
+  assert.ok(saved.length > 100);
+
+  // The next launch in the same browser: the page starts from IndexedDB.
+  log.length = 0;
+  await page.goto(server.url('/?script=/e2e/second_launch.script'));
+  assert.equal(await waitForScript(page, 60000), 'passed', log.join('\n'));
+  const reloaded = Buffer.from(await page.evaluate(() => Array.from(Gridhaven.readFile('/data/state.s'))));
+  assert.ok(reloaded.length > 100);
+  const prefs = await page.evaluate(() => new TextDecoder().decode(Gridhaven.readFile('/data/preferences.json')));
+  assert.doesNotThrow(() => JSON.parse(prefs), prefs);
+
+  // The same bytes as on the desktop: the desktop game reads the browser's save.
+  if (process.env.GRIDHAVEN_NATIVE) {
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'gridhaven-web-')), 'state.s');
+    fs.writeFileSync(file, reloaded);
+    const dump = execFileSync(process.env.GRIDHAVEN_NATIVE, ['--show-save', file], {encoding: 'utf8'});
+    assert.match(dump, /DataHolder/, dump);
+  }
+  await context.close();
+});
+
+test('the browser back navigation is the back key', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
+  const press = async (button) => {
+    assert.ok(await page.evaluate((b) => Gridhaven.runScript('press ' + b + '\nwait 0.5'), button));
+    return waitForScript(page, 10000);
+  };
+  // On the start screen the back key opens the question whether to leave the game.
+  assert.match(await press('ExitNo'), /^failed/, 'the exit question was up before the back key');
+  const before = page.url();
+  await page.goBack();
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(page.url(), before, 'the browser left the game');
+  assert.equal(await press('ExitNo'), 'passed', log.join('\n'));
+  // And once more: the history entry the page keeps in hand was put back.
+  await page.goBack();
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(await press('ExitNo'), 'passed', log.join('\n'));
+  await context.close();
+});
