@@ -10,8 +10,8 @@ mergeInto(LibraryManager.library, {
     textures: [],      // by id: {c: a canvas, tints: Map of colour -> tinted canvas}
     font: 'GridhavenSans, "DejaVu Sans", Verdana, sans-serif',
     audio: null,       // the AudioContext, made at the first touch or key
-    buffers: new Map(),  // clip id -> AudioBuffer
-    voices: new Map(),   // voice id -> {src, gain}
+    buffers: null,     // clip id -> AudioBuffer (Maps made with the context)
+    voices: null,      // voice id -> {src, gain}
     tintCanvas: function (t, r, g, b) {
       var key = (r << 16) | (g << 8) | b;
       var hit = t.tints.get(key);
@@ -161,6 +161,38 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The text field's keyboard: a hidden input of the page takes the focus while the
+  // game wants text, so a phone shows its keyboard; what is typed goes to the game.
+  gh_js_text_input__deps: ['$GH'],
+  gh_js_text_input: function (on) {
+    if (!GH.input) {
+      var input = GH.input = document.createElement('input');
+      input.type = 'text';
+      input.autocomplete = 'off';
+      input.setAttribute('autocapitalize', 'words');
+      input.setAttribute('aria-hidden', 'true');
+      input.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;font-size:16px;border:0;padding:0';
+      document.body.appendChild(input);
+      input.addEventListener('input', function () {
+        if (input.value) Module.ccall('gh_web_type', null, ['string'], [input.value]);
+        input.value = '';
+      });
+      // Phones open the keyboard only for a focus made during a touch.
+      Module['canvas'].addEventListener('touchend', function () { if (GH.wantText) input.focus(); });
+    }
+    GH.wantText = !!on;
+    if (on) GH.input.focus(); else GH.input.blur();
+  },
+
+  gh_js_text_input_focused__deps: ['$GH'],
+  gh_js_text_input_focused: function () { return GH.input && document.activeElement === GH.input ? 1 : 0; },
+
+  // Leaving the game: the page closes where the browser allows it, else goes back past it.
+  gh_js_quit: function () {
+    window.close();
+    setTimeout(function () { if (history.length > 2) history.go(-2); }, 100);
+  },
+
   gh_js_canvas_css_width: function () { return Module['canvas'].clientWidth || 1; },
   gh_js_canvas_css_height: function () { return Module['canvas'].clientHeight || 1; },
   gh_js_pixel_ratio: function () { return window.devicePixelRatio || 1; },
@@ -206,9 +238,6 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  gh_js_audio_has_clip__deps: ['$GH'],
-  gh_js_audio_has_clip: function (id) { return GH.buffers.has(id) ? 1 : 0; },
-
   gh_js_audio_running__deps: ['$GH'],
   gh_js_audio_running: function () { return GH.audio && GH.audio.state === 'running' ? 1 : 0; },
 
@@ -217,7 +246,11 @@ mergeInto(LibraryManager.library, {
   gh_js_audio_unlock: function () {
     var AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return;
-    if (!GH.audio) GH.audio = new AC();
+    if (!GH.audio) {
+      GH.audio = new AC();
+      GH.buffers = new Map();
+      GH.voices = new Map();
+    }
     if (GH.audio.state === 'suspended' && !GH.audioPaused) GH.audio.resume();
   },
 
@@ -238,13 +271,13 @@ mergeInto(LibraryManager.library, {
 
   gh_js_audio_volume__deps: ['$GH'],
   gh_js_audio_volume: function (voice, volume) {
-    var v = GH.voices.get(voice);
+    var v = GH.voices && GH.voices.get(voice);
     if (v) v.gain.gain.value = volume;
   },
 
   gh_js_audio_stop__deps: ['$GH'],
   gh_js_audio_stop: function (voice) {
-    var v = GH.voices.get(voice);
+    var v = GH.voices && GH.voices.get(voice);
     if (!v) return;
     GH.voices.delete(voice);
     try { v.src.stop(); } catch (e) {}

@@ -73,10 +73,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
   gh_js_audio_unlock();
-  GameOf(user).Key(e->key, e->repeat);
-  // Keys the game uses are kept from the browser (Backspace must not navigate back).
-  return std::strcmp(e->key, "Escape") == 0 || std::strcmp(e->key, "Backspace") == 0 ||
-         std::strcmp(e->key, "Enter") == 0 || std::strlen(e->key) == 1;
+  return GameOf(user).Key(e->key, e->repeat);
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
@@ -110,6 +107,12 @@ NetworkReachability WebDevice::InternetReachability() const {
 void WebDevice::SetNeverSleep(bool neverSleep) {
   Device::SetNeverSleep(neverSleep);
   gh_js_keep_awake(neverSleep ? 1 : 0);
+}
+
+void WebDevice::Quit() {
+  Device::Quit();
+  LogInfo("quit requested");
+  gh_js_quit();
 }
 
 void WebDevice::OpenUrl(const std::string& url) {
@@ -178,6 +181,30 @@ void WebGame::RunScript(Script script) {
 
 std::string WebGame::ScriptState() const { return scriptState_; }
 
+std::optional<Vec2> WebGame::ButtonPoint(const std::string& name) {
+  app::ScriptScreen screen{[this] { return width_; }, [this] { return height_; }, [this] { return Screenshot(); }};
+  auto at = app::MakeScriptHooks(*engine_, screen).buttonPoint(name);
+  if (!at) return std::nullopt;
+  const double sx = static_cast<double>(gh_js_canvas_css_width()) / width_;
+  const double sy = static_cast<double>(gh_js_canvas_css_height()) / height_;
+  return Vec2{static_cast<float>(at->x * sx), static_cast<float>(at->y * sy)};
+}
+
+double WebGame::Bench(int frames, bool drawOnly) {
+  frames = std::max(1, frames);
+  uint8_t pixel[4];
+  const double start = emscripten_get_now();
+  for (int i = 0; i < frames; ++i) {
+    if (drawOnly) {
+      renderer_.Execute(shown_);
+      gh_js_capture(0, 0, 1, 1, pixel);  // the canvas has drawn everything once it can be read
+    } else {
+      Frame(1.0f / 60, false);
+    }
+  }
+  return (emscripten_get_now() - start) / frames;
+}
+
 Vec2 WebGame::ToDrawable(double cssX, double cssY) const {
   const double sx = static_cast<double>(width_) / std::max(1, gh_js_canvas_css_width());
   const double sy = static_cast<double>(height_) / std::max(1, gh_js_canvas_css_height());
@@ -206,22 +233,33 @@ void WebGame::PressBack() {
   if (!runner_) engine_->input().PressBack();
 }
 
-void WebGame::Key(const char* key, bool repeat) {
-  if (runner_) return;
+bool WebGame::Key(const char* key, bool repeat) {
   Input& input = engine_->input();
-  if (std::strcmp(key, "Escape") == 0) {
+  const bool back = std::strcmp(key, "Escape") == 0;
+  const bool erase = std::strcmp(key, "Backspace") == 0, enter = std::strcmp(key, "Enter") == 0;
+  if (runner_) return back || erase;
+  if (back) {
     if (!repeat) input.PressBack();
-  } else if (std::strcmp(key, "Backspace") == 0) {
+  } else if (erase) {
     if (input.textInputActive) input.PressBackspace();
-  } else if (std::strcmp(key, "Enter") == 0) {
+  } else if (enter) {
     if (input.textInputActive) input.PressEnter();
-  } else if (input.textInputActive && key[0] != '\0') {
-    // A printable key names itself: one character (any script), never a word like "Shift".
+  } else if (input.textInputActive && !gh_js_text_input_focused()) {
+    // Typing lands in the page's text input when it has the focus; here only when not.
     size_t pos = 0;
     std::string_view k(key);
     NextCodePoint(k, pos);
-    if (pos == k.size()) input.TypeText(k);
+    if (k.empty() || pos != k.size()) return false;  // a named key such as "Shift"
+    input.TypeText(k);
+    return true;
+  } else {
+    return false;
   }
+  return true;  // Backspace must not navigate, Enter must not submit anything
+}
+
+void WebGame::Type(const char* utf8) {
+  if (!runner_ && utf8 && engine_->input().textInputActive) engine_->input().TypeText(utf8);
 }
 
 void WebGame::SetHidden(bool hidden) {
@@ -277,7 +315,11 @@ void WebGame::Frame(float dt, bool scripted) {
   audio_.Update();
   engine_->onDraw = [this] { Draw(); };
   engine_->Step(dt);
-  (void)scripted;
+  const bool wantText = engine_->input().textInputActive && !scripted;
+  if (wantText != textInput_) {
+    textInput_ = wantText;
+    gh_js_text_input(wantText ? 1 : 0);
+  }
 }
 
 void WebGame::Tick() {

@@ -36,6 +36,7 @@ class WebDevice : public Device {
   int ScreenWidth() const override { return width; }
   int ScreenHeight() const override { return height; }
   void SetNeverSleep(bool neverSleep) override;
+  void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
   Image CaptureScreen(int x, int y, int w, int h) const override;
@@ -62,6 +63,13 @@ class WebGame {
   void PressBack();
   void SetHidden(bool hidden);
 
+  // The centre of the interface button `name` in page (CSS) pixels, if it is pressable.
+  std::optional<Vec2> ButtonPoint(const std::string& name);
+  // Milliseconds per frame, averaged over `frames`: `drawOnly` draws the frame on screen
+  // again (and waits for the canvas to have its pixels); otherwise a whole frame of the
+  // game (step, draw list, compare, and drawing when the picture changed).
+  double Bench(int frames, bool drawOnly);
+
   int width() const { return width_; }
   int height() const { return height_; }
   Image Screenshot();
@@ -70,7 +78,9 @@ class WebGame {
   void PointerDown(double cssX, double cssY);
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);
-  void Key(const char* key, bool repeat);
+  // Whether the key is the game's (the page must not act on it too).
+  bool Key(const char* key, bool repeat);
+  void Type(const char* utf8);
   void Resized();
   void Tick();
 
@@ -94,6 +104,7 @@ class WebGame {
   double lastTick_ = 0;
   int width_ = 1, height_ = 1;
   bool pointerHeld_ = false;
+  bool textInput_ = false;
 };
 
 }  // namespace gh::web

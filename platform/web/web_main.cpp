@@ -3,6 +3,7 @@
 // the address's options as arguments (--script FILE, --language NAME, --ads ...).
 
 #include <emscripten.h>
+#include <fmt/format.h>
 
 #include <iostream>
 #include <memory>
@@ -24,7 +25,7 @@ namespace {
 
 // The page's lifetime is the program's: these are made once and never torn down.
 gh::web::WebGame* g_game = nullptr;
-std::string g_scriptState;
+std::string g_scriptState;  // the text last handed to the page
 
 }  // namespace
 
@@ -46,6 +47,23 @@ EMSCRIPTEN_KEEPALIVE int gh_web_run_script(const char* text) {
 EMSCRIPTEN_KEEPALIVE const char* gh_web_script_state() {
   g_scriptState = g_game ? g_game->ScriptState() : "none";
   return g_scriptState.c_str();
+}
+
+// "x y" of the button's centre in page pixels, or "" when it is not pressable.
+EMSCRIPTEN_KEEPALIVE const char* gh_web_button_point(const char* name) {
+  g_scriptState.clear();
+  if (g_game && name)
+    if (auto at = g_game->ButtonPoint(name)) g_scriptState = fmt::format("{} {}", at->x, at->y);
+  return g_scriptState.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double gh_web_bench(int frames, int drawOnly) {
+  return g_game ? g_game->Bench(frames, drawOnly != 0) : -1;
+}
+
+// Text typed into the page's text input.
+EMSCRIPTEN_KEEPALIVE void gh_web_type(const char* utf8) {
+  if (g_game) g_game->Type(utf8);
 }
 
 EMSCRIPTEN_KEEPALIVE void gh_web_press_back() {

@@ -87,6 +87,31 @@ test('the new player road plays by script, and the progress survives a reload', 
   await context.close();
 });
 
+test('the road into the game is played by touch, the planet named on the keyboard', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const tap = async (button) => {
+    const at = await page.waitForFunction((b) => window.Module && Module.calledRun && Gridhaven.buttonPoint(b),
+                                          {timeout: 10000, polling: 100}, button)
+      .then((h) => h.jsonValue())
+      .catch(() => assert.fail(`no button ${button} to tap:\n${log.join('\n')}`));
+    await page.touchscreen.tap(at.x, at.y);
+    await new Promise((r) => setTimeout(r, 150));
+  };
+  await tap('PlayButton');
+  for (let i = 0; i < 4; ++i) await tap('IntroNext');
+  await tap('PlanetNameField');
+  await page.keyboard.type('Aurora');
+  await tap('IntroNext');
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('Building 1')), {timeout: 10000})
+    .catch(() => assert.fail(log.join('\n')));
+  assert.ok(await page.evaluate(() => Gridhaven.runScript('expect-scene Building0')));
+  assert.equal(await waitForScript(page, 10000), 'passed');
+  const prefs = await page.evaluate(() => new TextDecoder().decode(Gridhaven.readFile('/data/preferences.json')));
+  assert.match(prefs, /"Aurora"/, 'the planet name typed on the keyboard was not kept');
+  await context.close();
+});
+
 test('the browser back navigation is the back key', async () => {
   const context = await browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, server.url('/?language=English'));

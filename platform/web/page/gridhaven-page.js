@@ -20,6 +20,15 @@
     log: [],
     runScript: function (text) { return Module.ccall('gh_web_run_script', 'number', ['string'], [text]) === 1; },
     scriptState: function () { return Module.ccall('gh_web_script_state', 'string', [], []); },
+    // {x, y} of a pressable button's centre in page pixels, or null.
+    buttonPoint: function (name) {
+      var at = Module.ccall('gh_web_button_point', 'string', ['string'], [name]);
+      if (!at) return null;
+      var xy = at.split(' ').map(Number);
+      return {x: xy[0], y: xy[1]};
+    },
+    // Milliseconds per frame over `frames` frames (drawOnly: the frame on screen drawn again).
+    bench: function (frames, drawOnly) { return Module.ccall('gh_web_bench', 'number', ['number', 'number'], [frames, drawOnly ? 1 : 0]); },
     readFile: function (path) { return FS.readFile(path); },
     listFiles: function (dir) { return FS.readdir(dir).filter(function (n) { return n !== '.' && n !== '..'; }); },
     persist: persist,
