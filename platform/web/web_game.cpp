@@ -20,6 +20,11 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Most time a scripted run spends stepping per animation frame, so the page stays live.
 constexpr double kScriptSliceMs = 25;
+// At rest: steps in a row that drew nothing before the game counts as resting, and its
+// step period. A single frame drawn at rest (a countdown's second) does not end it; two
+// in a row (an animation) do.
+constexpr int kRestAfterFrames = 30;
+constexpr double kRestStepMs = 100;
 
 std::optional<long> g_finger;  // the touch that drives the pointer
 
@@ -177,6 +182,7 @@ void WebGame::RunScript(Script script) {
                                            screenshotDir_);
   scriptState_ = "running";
   LogInfo("script started");
+  Wake();
 }
 
 std::string WebGame::ScriptState() const { return scriptState_; }
@@ -214,23 +220,28 @@ Vec2 WebGame::ToDrawable(double cssX, double cssY) const {
 // A scripted run is driven by its script alone: the page's input must not change it.
 void WebGame::PointerDown(double x, double y) {
   if (runner_) return;
+  Wake();
   pointerHeld_ = true;
   engine_->input().PressPointer(ToDrawable(x, y));
 }
 
 void WebGame::PointerMove(double x, double y) {
   if (runner_) return;
+  Wake();
   engine_->input().MovePointer(ToDrawable(x, y));
 }
 
 void WebGame::PointerUp(double x, double y) {
   if (runner_ || !pointerHeld_) return;
+  Wake();
   pointerHeld_ = false;
   engine_->input().ReleasePointer(ToDrawable(x, y));
 }
 
 void WebGame::PressBack() {
-  if (!runner_) engine_->input().PressBack();
+  if (runner_) return;
+  Wake();
+  engine_->input().PressBack();
 }
 
 bool WebGame::Key(const char* key, bool repeat) {
@@ -238,6 +249,7 @@ bool WebGame::Key(const char* key, bool repeat) {
   const bool back = std::strcmp(key, "Escape") == 0;
   const bool erase = std::strcmp(key, "Backspace") == 0, enter = std::strcmp(key, "Enter") == 0;
   if (runner_) return back || erase;
+  Wake();
   if (back) {
     if (!repeat) input.PressBack();
   } else if (erase) {
@@ -259,7 +271,9 @@ bool WebGame::Key(const char* key, bool repeat) {
 }
 
 void WebGame::Type(const char* utf8) {
-  if (!runner_ && utf8 && engine_->input().textInputActive) engine_->input().TypeText(utf8);
+  if (runner_ || !utf8 || !engine_->input().textInputActive) return;
+  Wake();
+  engine_->input().TypeText(utf8);
 }
 
 void WebGame::SetHidden(bool hidden) {
@@ -275,6 +289,7 @@ void WebGame::SetHidden(bool hidden) {
     engine_->SetApplicationPaused(false);
     engine_->SetFocus(true);
     lastTick_ = emscripten_get_now();
+    Wake();
   }
 }
 
@@ -299,6 +314,7 @@ void WebGame::Draw() {
   renderer_.Execute(building_);
   std::swap(building_, shown_);
   forceRedraw_ = false;
+  drewThisFrame_ = true;
   if (!drewOnce_) {
     drewOnce_ = true;
     LogInfo("first frame drawn {:.0f} ms after the page started", emscripten_get_now());
@@ -314,11 +330,24 @@ Image WebGame::Screenshot() {
 void WebGame::Frame(float dt, bool scripted) {
   audio_.Update();
   engine_->onDraw = [this] { Draw(); };
+  drewThisFrame_ = false;
   engine_->Step(dt);
+  drawnInRow_ = drewThisFrame_ ? drawnInRow_ + 1 : 0;
+  restingFrames_ = drewThisFrame_ ? (resting_ && drawnInRow_ < 2 ? restingFrames_ : 0) : restingFrames_ + 1;
   const bool wantText = engine_->input().textInputActive && !scripted;
   if (wantText != textInput_) {
     textInput_ = wantText;
     gh_js_text_input(wantText ? 1 : 0);
+  }
+}
+
+// Input while at rest: back to a step at every animation frame.
+void WebGame::Wake() {
+  inputPending_ = true;
+  restingFrames_ = 0;
+  if (resting_) {
+    resting_ = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   }
 }
 
@@ -345,9 +374,18 @@ void WebGame::Tick() {
     return;
   }
   if (paused_) return;
+  inputPending_ = false;
   const float dt = std::clamp(static_cast<float>((now - lastTick_) / 1000.0), 0.0f, 0.1f);
   lastTick_ = now;
   Frame(dt, false);
+  const bool resting = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
+  if (resting != resting_) {
+    resting_ = resting;
+    if (resting)
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(kRestStepMs));
+    else
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  }
   // Music is synthesized on the main thread here, one loop between two frames, once the
   // first frame is up.
   if (drewOnce_) MakeNextDeferredClip();

@@ -8,6 +8,10 @@
 // hidden or shown is the focus and pause events); the engine steps, and at its draw
 // point the scene's draw list is built and drawn on the canvas, unless it would look
 // exactly like the frame on screen. The canvas is the page's size in device pixels.
+//
+// At rest (a second of frames that drew nothing, and no input) the game steps ten
+// times a second on a timer instead of at every animation frame, so the browser makes
+// no frames either; the first input, or a frame that draws, brings back full rate.
 
 #include <memory>
 #include <optional>
@@ -105,6 +109,12 @@ class WebGame {
   int width_ = 1, height_ = 1;
   bool pointerHeld_ = false;
   bool textInput_ = false;
+  bool drewThisFrame_ = false;
+  bool inputPending_ = false;  // page input since the last step
+  int restingFrames_ = 0;      // steps in a row that drew nothing
+  int drawnInRow_ = 0;         // steps in a row that drew
+  bool resting_ = false;       // the loop runs on the slow timer
+  void Wake();
 };
 
 }  // namespace gh::web

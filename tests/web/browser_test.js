@@ -98,6 +98,9 @@ test('the road into the game is played by touch, the planet named on the keyboar
     await page.touchscreen.tap(at.x, at.y);
     await new Promise((r) => setTimeout(r, 150));
   };
+  // Untouched for a while the game steps slowly; the first touch must still land.
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
+  await new Promise((r) => setTimeout(r, 2500));
   await tap('PlayButton');
   for (let i = 0; i < 4; ++i) await tap('IntroNext');
   await tap('PlanetNameField');

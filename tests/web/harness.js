@@ -17,9 +17,10 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.script': 'text/plain; charset=utf-8',
 };
 
-// Serves `dist` at / and tests/e2e at /e2e/, nothing outside them; `gzip` compresses
-// what it sends (as a static host would). Resolves to {url(path), close(), bytesSent}.
-function serve(dist, {gzip = false} = {}) {
+// Serves `dist` at / and tests/e2e at /e2e/, nothing outside them, plus `extra` (path ->
+// text); `gzip` compresses what it sends (as a static host would). Resolves to
+// {url(path), close(), bytesSent}.
+function serve(dist, {gzip = false, extra = {}} = {}) {
   const folders = [['/e2e/', path.join(root, 'tests/e2e')], ['/', dist]];
   const stats = {bytesSent: 0};
   const server = http.createServer((req, res) => {
@@ -31,6 +32,10 @@ function serve(dist, {gzip = false} = {}) {
       return;
     }
     if (pathname.endsWith('/')) pathname += 'index.html';
+    if (Object.hasOwn(extra, pathname)) {
+      res.writeHead(200, {'content-type': TYPES['.script']}).end(extra[pathname]);
+      return;
+    }
     const [prefix, base] = folders.find(([p]) => pathname.startsWith(p));
     const file = path.resolve(base, '.' + pathname.slice(prefix.length - 1));
     if (!file.startsWith(base + path.sep)) {
