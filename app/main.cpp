@@ -15,11 +15,13 @@
 
 #include "app/options.h"
 #include "app/script_hooks.h"
+#include "platform/analytics_desktop.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/launch_settings.h"
 #include "platform/log.h"
+#include "platform/notifications_desktop.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/script.h"
@@ -102,6 +104,12 @@ int main(int argc, char** argv) {
   }
   gh::PreferenceStore preferences(dataDir / "preferences.json");
   gh::PreferenceStore::SetCurrent(&preferences);
+  // The desktop's services: analytics as JSON lines, pending notifications in a file, both
+  // in the data directory. Declared before the engine, whose components report to them.
+  gh::DesktopAnalytics analytics(dataDir);
+  analytics.Install();
+  gh::DesktopNotifications notifications(dataDir / gh::kNotificationsFileName);
+  gh::SetCurrentNotificationFacility(&notifications);
 
   // Declared before the engine: the scene's components still reach the audio and
   // device services while the engine tears them down.
@@ -139,6 +147,7 @@ int main(int argc, char** argv) {
       status = game.Run(engine);
     }
   }
+  gh::SetCurrentNotificationFacility(nullptr);
   gh::PreferenceStore::SetCurrent(nullptr);
   gh::LogInfo("peak memory {:.1f} MiB", PeakMemoryMiB());
   return status;

@@ -1,5 +1,6 @@
 #include "app/script_hooks.h"
 
+#include "board/player.h"
 #include "platform/engine.h"
 #include "platform/png.h"
 #include "platform/ui.h"
@@ -43,6 +44,11 @@ ScriptHooks MakeScriptHooks(Engine& engine, ScriptScreen screen) {
   };
   hooks.nextSolutionTap = [] { return NextSolutionTap(); };
   hooks.boardReady = [] { return true; };
+  hooks.levelShown = [] { return static_cast<bool>(Player::instance); };
+  hooks.textFieldFocused = [&engine] {
+    EventSystem* events = EventSystem::Find(engine);
+    return events && events->focusedField();
+  };
   hooks.currentDialog = [] { return CurrentDialogName(); };
   return hooks;
 }

@@ -335,8 +335,10 @@ void DrawBoardSprite(SpriteId id, Canvas& c, const Palette& pal) {
     case SpriteId::TileBlank: DrawBlank(c, pal); break;
     case SpriteId::BlankGlow: {
       auto sq = [](V2 p) { return sdf::Box(p, kCenter, {0.44f, 0.44f}, 0.12f); };
+      // Only a lit rim: the cell's own colour stays as it is (a tinted fill over the dark
+      // face would read as a muddy stain on the won board).
       c.Fill({0, 0, 1, 1}, sq, [&](V2, float d) {
-        return WithAlpha(pal.glow, 0.18f + 0.4f * (1.0f - Smooth(0.0f, 0.09f, -d)));
+        return WithAlpha(pal.glow, 0.5f * (1.0f - Smooth(0.0f, 0.07f, -d)));
       });
       break;
     }

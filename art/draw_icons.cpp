@@ -196,6 +196,9 @@ void DrawIcon(SpriteId id, Canvas& c) {
         return std::min({ring, meridian, equator, axis});
       };
       break;
+    case SpriteId::IconDot:  // page marks and other small counters
+      s = [](V2 p) { return sdf::Circle(p, {0.5f, 0.5f}, 0.3f); };
+      break;
     case SpriteId::IconCheck:
       s = [](V2 p) {
         return std::min(sdf::Segment(p, {0.22f, 0.52f}, {0.42f, 0.72f}, kStroke * 1.5f),

@@ -19,9 +19,11 @@ void DrawStar(Canvas& c, V2 center, float radius, const Palette& pal, bool full)
     c.Fill(box, [&](V2 p) { return sdf::Intersect(star(p) + radius * 0.1f, p.y - center.y + radius * 0.05f); },
            Color{1, 1, 1, 0.3f});
   } else {
-    c.Fill(box, [&](V2 p) { return star(p) - radius * 0.05f; }, Color{0, 0, 0, 0.3f});
-    c.Fill(box, [&](V2 p) { return star(p) + radius * 0.03f; }, Hex(0x1b2040, 0.45f));
-    c.Fill(box, [&](V2 p) { return sdf::Ring(star(p) + radius * 0.03f, radius * 0.015f); }, Color{1, 1, 1, 0.18f});
+    // A star still to earn: a sunken slot with a gold rim, so it reads on the dark menus
+    // and on the light result panel alike.
+    c.Fill(box, [&](V2 p) { return star(p) + radius * 0.03f; }, Hex(0x1b2040, 0.35f));
+    c.Fill(box, [&](V2 p) { return sdf::Ring(star(p) + radius * 0.03f, radius * 0.09f); },
+           WithAlpha(Lighten(pal.star, 0.2f), 0.95f));
   }
 }
 

@@ -312,6 +312,24 @@ Loaded<LevelData> LoadLevelFile(const std::filesystem::path& path) {
   return ParseLevel(text, path.string());
 }
 
+Loaded<LevelData> LoadSectionLevel(const std::filesystem::path& path, const LevelController& section, int32_t number) {
+  Loaded<LevelData> level = LoadLevelFile(path);
+  if (!level) return level;
+  auto refuse = [&](std::string why) { return Loaded<LevelData>{std::nullopt, fmt::format("{}: {}", path.string(), why)}; };
+  if (level->levelType != section.levelType || level->levelNumber != number)
+    return refuse(fmt::format("the file holds {} where {} belongs",
+                              LevelSceneName(level->levelType, level->levelNumber), LevelSceneName(section.levelType, number)));
+  if (number < 0 || static_cast<size_t>(number) >= section.gameTypesPerLevel.size() ||
+      static_cast<size_t>(number) >= section.timePerLevel.size())
+    return refuse(fmt::format("the catalogue has no level {} in {}", number, LevelTypeName(section.levelType)));
+  const GameType game = section.gameTypesPerLevel[static_cast<size_t>(number)];
+  const int32_t seconds = section.timePerLevel[static_cast<size_t>(number)];
+  if ((game == GameType::Time || game == GameType::TimeAndStep) && seconds <= 0)
+    return refuse(fmt::format("a {} level with a time allowance of {} seconds cannot be played", GameTypeName(game),
+                              seconds));
+  return level;
+}
+
 Loaded<Catalogue> ParseCatalogue(std::string_view json, std::string_view source) {
   return ParseWith<Catalogue>(json, source, CatalogueFromJson, ValidateCatalogue);
 }

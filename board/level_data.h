@@ -93,6 +93,10 @@ std::string LevelFileName(LevelType type, int32_t levelNumber);
 // so a loaded level always satisfies the board invariants. `source` names the text in errors.
 Loaded<LevelData> ParseLevel(std::string_view json, std::string_view source);
 Loaded<LevelData> LoadLevelFile(const std::filesystem::path& path);
+// Level `number` of `section` as the game plays it: LoadLevelFile, and the file must name that
+// section and number, and a level whose rule set has a time allowance (Time, TimeAndStep) must
+// be given more than 0 seconds by the catalogue. Anything else is refused like a damaged file.
+Loaded<LevelData> LoadSectionLevel(const std::filesystem::path& path, const LevelController& section, int32_t number);
 // The first broken invariant, or nothing: one tile per cell, indices in range, a RightRotation
 // entry per cell, angles multiples of 90 in [0, 360), each pattern of its type's shape and equal to
 // that shape at the tile's angle, IsNet exactly on sources, at least one source and one robot, a

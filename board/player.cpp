@@ -1,6 +1,7 @@
 #include "board/player.h"
 
 #include "audio/sound_manager.h"
+#include "board/board_fit.h"
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
@@ -42,8 +43,11 @@ void Player::OnCreated() {
 
 
 void Player::OnStarted() {
-  // The board's width fills the screen whatever its shape.
-  if (Camera* cam = Camera::Main()) {
+  // The board as large as the screen allows, clear of the level's bars (board/board_fit.h);
+  // a scene without a fitted board sees the width of a full-width board.
+  if (BoardFit* fit = BoardFit::Find()) {
+    fit->Fit();
+  } else if (Camera* cam = Camera::Main()) {
     float w = static_cast<float>(Device::Current().ScreenWidth());
     float h = static_cast<float>(Device::Current().ScreenHeight());
     cam->orthographicSize = 1080.0f / (w / h) / 83.0f;

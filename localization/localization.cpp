@@ -54,7 +54,12 @@ std::string LookupText(const LanguageState& state, std::string_view key) {
 }
 
 Localization::Localization(LanguageState& state)
-    : Localization(state, [] { return ReadTextAsset(kLanguageResource); }) {}
+    : Localization(state, [] {
+        std::optional<std::string> text = ReadTextAsset(kLanguageResource);
+        // Where it was looked for, so a broken install can be told from a broken file.
+        if (!text) LogError("cannot read {}", (AssetsDir() / kLanguageResource).string());
+        return text;
+      }) {}
 
 Localization::Localization(LanguageState& state, ResourceReader reader, PreferenceStore* prefs)
     : state_(state), reader_(std::move(reader)), prefs_(prefs) {}

@@ -1,5 +1,7 @@
 #include "menus/intro_story.h"
 
+#include <algorithm>
+
 #include "audio/sound_manager.h"
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
@@ -31,16 +33,33 @@ void IntroStory::OnDisabled() {
 void IntroStory::OnStarted() {
   text.clear();
   for (const char* key : kPageKeys) text.push_back(LocalizedText(key));
-  ShowPage();
   if (GameManager* gm = GameManager::instance.get()) {
     if (gm->languages.currentLanguage == LanguageId::English) lastStory = 4;
     if (gm->languages.currentLanguage == LanguageId::Russian) lastStory = 5;
   }
+  ShowPage();
 }
 
 void IntroStory::ShowPage() {
   if (introText && currentStory >= 0 && currentStory < static_cast<int32_t>(text.size()))
     introText->text = text[static_cast<size_t>(currentStory)];
+  // The dots of the pages this language has, centred as a row.
+  float shown = static_cast<float>(std::min<int32_t>(lastStory + 1, static_cast<int32_t>(pageDots.size())));
+  for (size_t i = 0; i < pageDots.size(); ++i) {
+    UiImage* dot = pageDots[i];
+    dot->object()->SetActive(static_cast<int32_t>(i) <= lastStory);
+    dot->color = static_cast<int32_t>(i) == currentStory ? currentDotColor : dotColor;
+    if (auto* rect = dot->object()->GetComponent<RectTransform>()) {
+      Vec2 at = rect->anchoredPosition();
+      rect->SetAnchoredPosition({(static_cast<float>(i) - (shown - 1) / 2) * dotGap, at.y});
+    }
+  }
+  // On the first page there is nothing to go back to: the button stays where it is (a press
+  // still does nothing) but reads as unavailable.
+  if (back) {
+    float fade = currentStory == 0 ? 0.4f : 1.0f;
+    for (Graphic* g : back->object()->GetComponentsInChildren<Graphic>()) g->color.a = fade;
+  }
 }
 
 void IntroStory::next_OnClick() {

@@ -22,6 +22,10 @@ class IntroStory : public Component {
   int32_t lastStory = 3;  // index of the last page; the language may change it at start
   InputField* planetsNameInputField = nullptr;
   std::vector<Text*> buttonText;
+  // One dot per page, in page order; pages past `lastStory` hide theirs.
+  std::vector<UiImage*> pageDots;
+  Color dotColor, currentDotColor;
+  float dotGap = 46.0f;
 
   // ---- state ----
   std::vector<std::string> text;  // page texts, looked up once at start

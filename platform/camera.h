@@ -32,6 +32,7 @@ class Camera : public Component {
 };
 
 // A named sprite from the art catalogue, `size` scene units large, centred on its object.
+class SpriteClip;
 class SpriteRenderer : public Component {
  public:
   std::string sprite;
@@ -39,6 +40,19 @@ class SpriteRenderer : public Component {
   Color color;
   int sortingOrder = 0;  // larger draws later (on top)
   uint32_t layer = 1;
+  // Where set, the sprite is cut off outside that rectangle (a board keeps its wires
+  // inside its edge).
+  WeakRef<SpriteClip> clip;
+  // Multiplies the opacity of `color` when drawn: for presentation effects that must leave
+  // `color` (which game code reads back) as it is.
+  float fade = 1;
+};
+
+// A rectangle `size` scene units large, centred on its object (scaled with it), that
+// sprites may be clipped to.
+class SpriteClip : public Component {
+ public:
+  Vec2 size{1, 1};
 };
 
 // An axis box around its object, turned and scaled with it, that rays can hit.

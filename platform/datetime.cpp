@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
@@ -67,6 +68,7 @@ struct ClockState {
   bool frozen = false;
   DateTime utc;
   TimeSpan offset;
+  std::function<TimeSpan(DateTime)> zone;  // when set, the offset at each instant
 };
 
 ClockState& State() {
@@ -82,16 +84,34 @@ TimeSpan SystemOffsetAt(DateTime utc) {
   return TimeSpan(static_cast<int64_t>(local.tm_gmtoff) * TimeSpan::TicksPerSecond);
 }
 
-DateTime SystemUtcNow() {
-  auto since = std::chrono::system_clock::now().time_since_epoch();
-  int64_t ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-  return DateTime(kUnixEpochTicks + ticks, DateTimeKind::Utc);
-}
-
 // Keeps a conversion inside the representable range, as .NET does for local-time conversions.
 int64_t ClampTicks(int64_t ticks) { return ticks < 0 ? 0 : (ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks); }
 
+// Read in seconds and nanoseconds: a count of nanoseconds in 64 bits runs out in 2262 (and
+// before 1677), where a clock set far ahead or back would wrap to another century.
+DateTime SystemUtcNow() {
+  struct timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return UtcFromUnixTime(static_cast<int64_t>(now.tv_sec), static_cast<int64_t>(now.tv_nsec));
+}
+
 }  // namespace
+
+DateTime UtcFromUnixTime(int64_t seconds, int64_t nanoseconds) {
+  // Whole seconds first, so the nanoseconds can never push the sum out of range on their own.
+  seconds += nanoseconds / 1'000'000'000;
+  nanoseconds %= 1'000'000'000;
+  if (nanoseconds < 0) {
+    nanoseconds += 1'000'000'000;
+    seconds -= 1;
+  }
+  constexpr int64_t kMinSeconds = -kUnixEpochTicks / TimeSpan::TicksPerSecond;
+  constexpr int64_t kMaxSeconds = (DateTime::MaxTicks - kUnixEpochTicks) / TimeSpan::TicksPerSecond;
+  if (seconds < kMinSeconds) return DateTime(0, DateTimeKind::Utc);
+  if (seconds > kMaxSeconds) return DateTime(DateTime::MaxTicks, DateTimeKind::Utc);
+  const int64_t ticks = kUnixEpochTicks + seconds * TimeSpan::TicksPerSecond + nanoseconds / 100;
+  return DateTime(ClampTicks(ticks), DateTimeKind::Utc);
+}
 
 // ---- TimeSpan ----
 
@@ -256,7 +276,8 @@ DateTime Clock::Now() { return UtcNow().ToLocalTime(); }
 
 TimeSpan Clock::LocalOffsetAt(DateTime utc) {
   const ClockState& s = State();
-  return s.frozen ? s.offset : SystemOffsetAt(utc);
+  if (!s.frozen) return SystemOffsetAt(utc);
+  return s.zone ? s.zone(utc) : s.offset;
 }
 
 void Clock::Freeze(DateTime utcNow, TimeSpan localOffset) {
@@ -264,13 +285,20 @@ void Clock::Freeze(DateTime utcNow, TimeSpan localOffset) {
   s.frozen = true;
   s.utc = utcNow.WithKind(DateTimeKind::Utc);
   s.offset = localOffset;
+  s.zone = nullptr;
+}
+
+void Clock::FreezeInZone(DateTime utcNow, std::function<TimeSpan(DateTime utc)> zone) {
+  Freeze(utcNow);
+  State().zone = std::move(zone);
 }
 
 void Clock::SetNow(DateTime localNow) {
   ClockState& s = State();
   if (!s.frozen) s.offset = TimeSpan();
   s.frozen = true;
-  s.utc = DateTime(ClampTicks(localNow.Ticks() - s.offset.Ticks()), DateTimeKind::Utc);
+  s.utc = s.zone ? localNow.WithKind(DateTimeKind::Local).ToUniversalTime()
+                 : DateTime(ClampTicks(localNow.Ticks() - s.offset.Ticks()), DateTimeKind::Utc);
 }
 
 void Clock::Advance(TimeSpan span) {
@@ -282,7 +310,10 @@ void Clock::UseSystemClock() { State().frozen = false; }
 bool Clock::IsFrozen() { return State().frozen; }
 
 ScopedFrozenClock::ScopedFrozenClock(DateTime utcNow, TimeSpan localOffset)
-    : wasFrozen_(State().frozen), previousUtc_(State().utc), previousOffset_(State().offset) {
+    : wasFrozen_(State().frozen),
+      previousUtc_(State().utc),
+      previousOffset_(State().offset),
+      previousZone_(State().zone) {
   Clock::Freeze(utcNow, localOffset);
 }
 
@@ -291,6 +322,7 @@ ScopedFrozenClock::~ScopedFrozenClock() {
   s.frozen = wasFrozen_;
   s.utc = previousUtc_;
   s.offset = previousOffset_;
+  s.zone = previousZone_;
 }
 
 }  // namespace gh

@@ -142,6 +142,11 @@ class DateTime {
 
 std::string_view DateTimeKindName(DateTimeKind kind);
 
+// A reading of the system clock, seconds and nanoseconds since 1970-01-01 UTC, as a UTC
+// date-time: exact in ticks for every reading, and clamped to 0001-01-01 .. 9999-12-31 (the
+// range a DateTime and the save file can hold) for a clock set outside it.
+DateTime UtcFromUnixTime(int64_t seconds, int64_t nanoseconds);
+
 // The source of "now". The default reads the system clock and the machine's time zone; a frozen
 // clock (tests, scripted runs) holds a fixed UTC instant and a fixed local offset until moved.
 class Clock {
@@ -153,6 +158,9 @@ class Clock {
 
   // Freezes the clock at `utcNow` with `localOffset` everywhere (a zone without daylight saving).
   static void Freeze(DateTime utcNow, TimeSpan localOffset = TimeSpan());
+  // Freezes the clock at `utcNow` in a zone whose offset at each UTC instant `zone` gives (a
+  // zone with clock changes).
+  static void FreezeInZone(DateTime utcNow, std::function<TimeSpan(DateTime utc)> zone);
   // Sets a frozen clock's local "now"; freezes the clock (offset kept, zero if it ran on the system).
   static void SetNow(DateTime localNow);
   // Moves a frozen clock forward (or back, with a negative span). No effect on the system clock.
@@ -173,6 +181,7 @@ class ScopedFrozenClock {
   bool wasFrozen_;
   DateTime previousUtc_;
   TimeSpan previousOffset_;
+  std::function<TimeSpan(DateTime)> previousZone_;
 };
 
 }  // namespace gh

@@ -61,24 +61,29 @@ struct SimulatedCrash {
 };
 
 // Writes `bytes` to `target` as described above, creating the target's directory when missing.
-// With keepBackup false the previous target is simply replaced (preferences). Throws
-// std::system_error naming the step and the file.
+// A target that is a symbolic link is written through: the file it names is replaced and the
+// link stays. A backup that cannot be kept is logged (once while the fault lasts) and the save
+// goes on without it. With keepBackup false the previous target is simply replaced (preferences).
+// Throws std::system_error naming the step and the file.
 void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true);
 
 // The whole file, or nothing when it does not exist; throws std::system_error for other errors,
 // also (EFBIG) for a file longer than maxBytes.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes = SIZE_MAX);
 
-// Renames a damaged file to "<name>.bad-<UTC stamp>" (a suffix makes it unique) so the next save
-// does not overwrite the evidence. Returns the new path, or nothing (and a log line) if it failed.
-std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file);
+// Renames a file that could not be used to "<name>.bad-<UTC stamp>" (damaged) or
+// "<name>.unread-<UTC stamp>" (could not be read at all), a suffix making the name unique, so no
+// later save overwrites it. Returns the new path, or nothing (and a log line) if it failed.
+enum class AsideReason { Damaged, Unreadable };
+std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file,
+                                               AsideReason reason = AsideReason::Damaged);
 
 enum class ReadSource { Primary, Backup, None };
 
 // Reads `target`, handing the bytes to `accept`, which throws (any std::exception) to reject them.
-// A rejected or unreadable target is set aside and the backup tried the same way; a rejected
-// backup is set aside too. Returns which copy was accepted, or None when neither was.
-// Files longer than maxBytes count as unreadable (and are set aside too).
+// A rejected or unreadable target is set aside and the backup tried the same way; a rejected or
+// unreadable backup is set aside too. Returns which copy was accepted, or None when neither was.
+// Files longer than maxBytes, and anything that is not a regular file, count as unreadable.
 ReadSource ReadWithFallback(const std::filesystem::path& target,
                             const std::function<void(const std::vector<uint8_t>&)>& accept,
                             size_t maxBytes = SIZE_MAX);

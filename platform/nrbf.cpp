@@ -283,7 +283,9 @@ class Writer {
         for (const MemberType& t : layout.memberTypes) PutTypeInfo(t);
       }
       if (!system) PutI32(out_, libraryIds_[layout.library]);
-      seen = Written{true, id, o.layout};
+      // The formatter remembers only the first layout written under a name: a later object of
+      // another shape gets a full record of its own and is never the one a ClassWithId names.
+      if (!seen.any) seen = Written{true, id, o.layout};
     }
 
     for (size_t i = 0; i < count; ++i) {

@@ -103,7 +103,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
     bytes = ReadWholeFile(*file_, kMaxFileBytes);
   } catch (const std::exception& e) {
     LogError("preferences: cannot read {}: {}; starting empty", file_->string(), e.what());
-    KeepAside(*file_);
+    KeepAside(*file_, AsideReason::Unreadable);
     return;
   }
   if (!bytes) return;

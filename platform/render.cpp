@@ -88,6 +88,23 @@ class WorldCache {
   World lastWorld_;
 };
 
+// A tile's turn ends once its orientation is within a sixth of a degree of the target
+// (the turn's own test), so a resting tile is drawn as turned exactly: a slightly tilted
+// cell would blur and leave hairline seams against its neighbours.
+constexpr float kQuarterSnapDegrees = 0.2f;
+
+}  // namespace
+
+float SnappedToQuarterTurn(float degrees) {
+  float rot = std::fmod(degrees, 360.0f);
+  if (rot < 0) rot += 360;
+  const float quarter = std::round(rot / 90.0f) * 90.0f;
+  if (std::abs(rot - quarter) < kQuarterSnapDegrees) rot = quarter;
+  return rot >= 360 ? rot - 360 : rot;
+}
+
+namespace {
+
 void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vector<SpriteItem>& visible, int w,
                  int h, CommandWriter& out) {
   // `all` is in drawing order already; each camera keeps what its mask lets through.
@@ -100,24 +117,50 @@ void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vec
   const Quat camRot = cam.object()->rotation();
   const float camAngle = camRot.AngleZ();
   const Quat camInv{-camRot.x, -camRot.y, -camRot.z, camRot.w};
+  auto toScreen = [&](Vec3 world) {
+    Vec3 local = camInv.Rotate(world - camPos);
+    return Vec2{fw / 2 + local.x * pxPerUnit, fh / 2 - local.y * pxPerUnit};
+  };
+  // Sprites that share a clip follow one another in drawing order (a board's layers), so
+  // a clip is pushed when it changes, not once a sprite.
+  const SpriteClip* clipInForce = nullptr;
+  WorldCache worlds;
+  auto setClip = [&](const SpriteClip* want) {
+    if (want == clipInForce) return;
+    if (clipInForce) out.Next(DrawCommand::Kind::ClipPop, clipInForce->object()->name());
+    clipInForce = want;
+    if (!want) return;
+    World cw = worlds.Of(*want->object());
+    Vec2 half{std::fabs(want->size.x * cw.scale.x) / 2, std::fabs(want->size.y * cw.scale.y) / 2};
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (Vec2 corner : {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{half.x, half.y}, Vec2{-half.x, half.y}}) {
+      Vec2 p = toScreen(cw.position + cw.rotation.Rotate(Vec3{corner.x, corner.y, 0}));
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    DrawCommand& c = out.Next(DrawCommand::Kind::ClipPush, want->object()->name());
+    c.clip[0] = x0;
+    c.clip[1] = y0;
+    c.clip[2] = x1 - x0;
+    c.clip[3] = y1 - y0;
+  };
   for (const SpriteItem& it : visible) {
     Vec2 size = it.size * pxPerUnit;
-    Vec3 local = camInv.Rotate(it.position - camPos);
-    Vec2 center{fw / 2 + local.x * pxPerUnit, fh / 2 - local.y * pxPerUnit};
+    Vec2 center = toScreen(it.position);
     // Off-screen sprites are left out: large boards scroll partly out of view.
     float reach = 0.7072f * std::max(size.x, size.y);
     if (center.x + reach < 0 || center.y + reach < 0 || center.x - reach > fw || center.y - reach > fh) continue;
     SpriteRenderer& sr = *it.renderer;
+    setClip(sr.clip.get());
     DrawCommand& c = out.Next(DrawCommand::Kind::Sprite, sr.object()->name());
     c.sprite.sprite = sr.sprite;
     c.sprite.center = center;
     c.sprite.size = size;
-    float rot = it.angle - camAngle;
-    if (rot < 0) rot += 360;
-    c.sprite.rotationDegrees = rot >= 360 ? rot - 360 : rot;
+    c.sprite.rotationDegrees = SnappedToQuarterTurn(it.angle - camAngle);
     c.sprite.color = sr.color;
+    c.sprite.color.a *= sr.fade;
     c.sprite.sliceBorder = 0;
   }
+  setClip(nullptr);
 }
 
 class CanvasDrawer : public UiVisitor {

@@ -21,4 +21,8 @@ class Engine;
 
 void BuildDrawList(Engine& engine, int screenWidth, int screenHeight, DrawList& out);
 
+// A sprite's on-screen angle in [0, 360), drawn as an exact quarter turn when it is within
+// a fifth of a degree of one (where a tile's turn counts as ended).
+float SnappedToQuarterTurn(float degrees);
+
 }  // namespace gh

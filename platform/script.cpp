@@ -80,6 +80,7 @@ constexpr StepSpec kSteps[] = {
     {"solve", ScriptStep::Kind::Solve},
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+    {"focus", ScriptStep::Kind::Focus},
 };
 
 // Parses one non-empty line; returns an error message or "".
@@ -156,6 +157,13 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     }
     case K::Solve:
       return expect(0, "no arguments");
+    case K::Focus: {
+      if (auto e = expect(1, "lost or gained"); !e.empty()) return e;
+      if (w[1] != "lost" && w[1] != "gained") return fmt::format("focus: '{}' is neither lost nor gained", w[1]);
+      step.focus = w[1] == "gained";
+      step.name = w[1];
+      return {};
+    }
   }
   return "unhandled step";
 }
@@ -188,14 +196,31 @@ std::optional<Script> ParseScript(const std::string& text, const std::string& so
 }
 
 std::optional<Script> LoadScript(const std::filesystem::path& file, ScriptParseError* error) {
+  auto refuse = [&](const std::string& why) -> std::optional<Script> {
+    if (error) *error = {0, fmt::format("{}: {}", file.string(), why)};
+    return std::nullopt;
+  };
+  // A directory opens as a stream with nothing in it; it must not pass for an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return refuse("is a directory, not a script");
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = {0, fmt::format("{}: cannot be read", file.string())};
+  if (!in) return refuse("cannot be read");
+  // Read at most one byte past the limit, so an endless device ends the read.
+  std::string text;
+  char chunk[1 << 16];
+  while (in && text.size() <= kMaxScriptBytes) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return refuse("cannot be read");
+  if (text.size() > kMaxScriptBytes)
+    return refuse(fmt::format("is longer than {} MiB; it is not a script", kMaxScriptBytes >> 20));
+  if (auto nul = text.find('\0'); nul != std::string::npos) {
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n'));
+    if (error) *error = {line, fmt::format("{}:{}: holds a NUL byte; it is not a script", file.string(), line)};
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), file.string(), error);
+  return ParseScript(text, file.string(), error);
 }
 
 ScriptRunner::ScriptRunner(Script script, Engine& engine, ScriptHooks hooks, std::filesystem::path screenshotDir)
@@ -322,8 +347,16 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       input.PressBack();
       return true;
     case K::Type:
+      if (!hooks_.textFieldFocused || !hooks_.textFieldFocused()) {
+        Fail(step, "no text field has the focus (press the field first)");
+        return false;
+      }
       input.TypeText(step.name);
       return true;
+    case K::Focus:
+      // As the desktop's focus events would: every component hears of it at once.
+      engine_.SetFocus(step.focus);
+      return false;
     case K::Screenshot: {
       std::string name = step.name;
       if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
@@ -359,6 +392,10 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
     case K::Solve:
       if (!hooks_.nextSolutionTap) {
         Fail(step, "this game has no solver");
+        return false;
+      }
+      if (!hooks_.levelShown || !hooks_.levelShown()) {
+        Fail(step, fmt::format("no level is being played (the scene is '{}')", engine_.activeSceneName()));
         return false;
       }
       solveTapped_ = false;

@@ -9,6 +9,7 @@
 //   tap-tile 0 1        press PlayButton        key escape
 //   screenshot start    load-scene StartScene   solve
 //   expect-scene Building0                      expect-dialog none
+//   focus lost          focus gained
 //
 // The format is documented in docs/scripts.md. Steps that know the game (tap-tile,
 // solve, expect-dialog, press) go through hooks the game registers; the runner itself
@@ -29,7 +30,7 @@ namespace gh {
 class Engine;
 
 struct ScriptStep {
-  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog };
+  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog, Focus };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
   std::string text;      // the line as written, trimmed (for messages)
@@ -38,6 +39,7 @@ struct ScriptStep {
   Vec2 point;            // tap, in reference pixels
   int row = 0, column = 0;  // tap-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog
+  bool focus = false;    // focus: gained (true) or lost (false)
 };
 
 struct Script {
@@ -52,7 +54,11 @@ struct ScriptParseError {
 
 // Parses a whole script; the first bad line gives an error naming it.
 std::optional<Script> ParseScript(const std::string& text, const std::string& source, ScriptParseError* error);
+// Reads and parses a script file. A directory, a file that cannot be read, one longer than
+// kMaxScriptBytes (an endless device among them) or one holding a NUL byte is refused,
+// naming the file.
 std::optional<Script> LoadScript(const std::filesystem::path& file, ScriptParseError* error);
+inline constexpr size_t kMaxScriptBytes = 4 << 20;
 
 // The reference canvas that `tap X Y` is written in.
 inline constexpr float kReferenceWidth = 1080;
@@ -67,6 +73,10 @@ struct ScriptHooks {
   std::function<std::optional<std::pair<int, int>>()> nextSolutionTap;
   // False while the board cannot take a tap yet (a tile is still turning).
   std::function<bool()> boardReady;
+  // True while a level is being played; `solve` fails outside one (and when this is empty).
+  std::function<bool()> levelShown;
+  // True while a text field has the focus; `type` fails otherwise (and when this is empty).
+  std::function<bool()> textFieldFocused;
   // The kind of dialog shown, or "none".
   std::function<std::string()> currentDialog;
   // Screen point of the interface button named `name` when it is shown and can be

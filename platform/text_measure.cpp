@@ -95,6 +95,75 @@ float ApproximateTextMeasurer::Width(std::string_view utf8, float fontPixels, bo
 
 float ApproximateTextMeasurer::LineHeight(float fontPixels, std::string_view) const { return fontPixels * 1.17f; }
 
+namespace {
+
+// Whether `text` is wider than `limit`, measuring no more of it than it takes to tell. Widths
+// grow as characters are added (a measurer never makes a text narrower by lengthening it), so
+// once a prefix is too wide the whole is. The first `known` bytes are known to fit; prefixes
+// from twice that length on are tried, each twice the last, so a long word costs a few times
+// the part of it that fits a line, however long the rest of it is, and a line of short words
+// is measured once per word as before.
+bool WiderThan(const TextMeasurer& m, std::string_view text, float px, bool bold, std::string_view font, float limit,
+               size_t known) {
+  constexpr size_t kFirstProbe = 256;  // bytes; most lines are shorter
+  size_t probe = std::max(kFirstProbe, 2 * known);
+  for (size_t end = 0; probe < text.size();) {
+    while (end < probe) NextCodePoint(text, end);  // to the next code point boundary
+    if (end >= text.size()) break;
+    if (m.Width(text.substr(0, end), px, bold, font) > limit) return true;
+    probe = 2 * end;
+  }
+  return m.Width(text, px, bold, font) > limit;
+}
+
+// Advances `pos` by up to `n` code points, not past `end`; returns how many it moved.
+size_t Advance(std::string_view text, size_t& pos, size_t end, size_t n) {
+  size_t moved = 0;
+  while (moved < n && pos < end) {
+    NextCodePoint(text, pos);
+    ++moved;
+  }
+  return moved;
+}
+
+// Where a word wider than the line is cut: the end of its longest prefix of code points that is
+// no wider than `limit`, and at least its first code point. Widths grow with the prefix, so the
+// prefix is found by doubling and then halving its length: O(n log n) code points measured for a
+// cut of n, where trying one more code point at a time costs O(n^2).
+size_t CutPoint(const TextMeasurer& m, std::string_view word, float px, bool bold, std::string_view font,
+                float limit) {
+  size_t fits = 0;
+  NextCodePoint(word, fits);  // the first code point is always taken
+  size_t over = std::string_view::npos;
+  for (size_t step = 1; fits < word.size(); step *= 2) {
+    size_t next = fits;
+    Advance(word, next, word.size(), step);
+    if (m.Width(word.substr(0, next), px, bold, font) > limit) {
+      over = next;
+      break;
+    }
+    fits = next;
+  }
+  if (over == std::string_view::npos) return fits;
+  // fits is no wider than the limit and over is: halve the code points between them.
+  size_t between = 0;
+  for (size_t p = fits; p < over; ++between) NextCodePoint(word, p);
+  while (between > 1) {
+    size_t mid = fits;
+    const size_t half = Advance(word, mid, over, between / 2);
+    if (m.Width(word.substr(0, mid), px, bold, font) > limit) {
+      over = mid;
+      between = half;
+    } else {
+      fits = mid;
+      between -= half;
+    }
+  }
+  return fits;
+}
+
+}  // namespace
+
 TextBreakResult BreakLines(const TextMeasurer& m, std::string_view text, float px, bool bold, std::string_view font,
                            bool wrap, float maxWidth, std::vector<TextLine>& lines) {
   lines.clear();
@@ -120,6 +189,8 @@ TextBreakResult BreakLines(const TextMeasurer& m, std::string_view text, float p
       size_t lineEnd = 0;     // end of the last word that fit
       size_t pos = 0;
       bool lineHasWord = false;
+      // The word being cut: its end is found once, not again after every cut.
+      size_t cutWordEnd = 0;
       auto flush = [&](size_t s, size_t e) {
         std::string_view seg = para.substr(s, e - s);
         lines.push_back({paraStart + s, paraStart + e, m.Width(seg, px, bold, font)});
@@ -134,14 +205,18 @@ TextBreakResult BreakLines(const TextMeasurer& m, std::string_view text, float p
         }
         if (wordStart >= para.size()) break;
         size_t wordEnd = wordStart;
-        while (wordEnd < para.size()) {
-          size_t p = wordEnd;
-          if (IsSpace(NextCodePoint(para, p))) break;
-          wordEnd = p;
+        if (wordStart < cutWordEnd) {
+          wordEnd = cutWordEnd;
+        } else {
+          while (wordEnd < para.size()) {
+            size_t p = wordEnd;
+            if (IsSpace(NextCodePoint(para, p))) break;
+            wordEnd = p;
+          }
         }
         if (!lineHasWord) lineStart = wordStart;
-        float w = m.Width(para.substr(lineStart, wordEnd - lineStart), px, bold, font);
-        if (w <= limit) {
+        const size_t known = lineHasWord ? lineEnd - lineStart : 0;
+        if (!WiderThan(m, para.substr(lineStart, wordEnd - lineStart), px, bold, font, limit, known)) {
           lineEnd = wordEnd;
           lineHasWord = true;
           pos = wordEnd;
@@ -156,15 +231,7 @@ TextBreakResult BreakLines(const TextMeasurer& m, std::string_view text, float p
         }
         // A single word wider than the line: cut it between characters.
         result.fitsWidth = false;
-        size_t cut = wordStart;
-        size_t p = wordStart;
-        while (p < wordEnd) {
-          size_t next = p;
-          NextCodePoint(para, next);
-          if (m.Width(para.substr(wordStart, next - wordStart), px, bold, font) > limit && cut > wordStart) break;
-          cut = next;
-          p = next;
-        }
+        const size_t cut = wordStart + CutPoint(m, para.substr(wordStart, wordEnd - wordStart), px, bold, font, limit);
         if (cut >= wordEnd) {
           lineStart = wordStart;
           lineEnd = wordEnd;
@@ -172,6 +239,7 @@ TextBreakResult BreakLines(const TextMeasurer& m, std::string_view text, float p
           pos = wordEnd;
         } else {
           flush(wordStart, cut);
+          cutWordEnd = wordEnd;
           pos = cut;
         }
       }

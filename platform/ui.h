@@ -9,8 +9,8 @@
 // canvas grows past it along the screen's longer side: a 19.5:9 phone gets a canvas
 // 1080 units wide and 2340 high, a 4:3 tablet one 1440 wide and 1920 high. Elements
 // anchored to the canvas edges follow the screen's edges; elements anchored to the
-// centre keep their designed place. (The board fits the width through its camera;
-// the interface must fit whichever way the screen is off the reference shape.)
+// centre keep their designed place. (The board is fitted through its camera, clear of
+// the interface; the interface must fit whichever way the screen is off the reference shape.)
 //
 // Layout. A RectTransform places its object inside the parent's rectangle: anchors
 // (fractions of the parent rectangle), pivot (fraction of its own), sizeDelta (size

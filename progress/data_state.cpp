@@ -1,5 +1,9 @@
 #include "progress/data_state.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "progress/custom_prefs.h"
@@ -44,7 +48,20 @@ void DataState::SetScore(int32_t value, bool log) {
   score_ = value;
 }
 
-void DataState::SaveData() { WriteSaveFile(ToHolder(Clock::Now())); }
+void DataState::SaveData() {
+  try {
+    WriteSaveFile(ToHolder(Clock::Now()));
+  } catch (const std::system_error&) {
+    if (saveNotice_ == SaveNotice::None) saveNotice_ = SaveNotice::Due;
+    throw;
+  }
+}
+
+bool DataState::TakeSaveFailureNotice() {
+  if (saveNotice_ != SaveNotice::Due) return false;
+  saveNotice_ = SaveNotice::Given;
+  return true;
+}
 
 bool DataState::SaveOrLog(std::string_view what) {
   try {
@@ -97,12 +114,15 @@ void DataState::TakeOver(const DataHolder& h) {
   regenHeartsTimer = h.regenHeartsTimer;
 }
 
-std::optional<DataHolder> DataState::LoadSave() {
+std::optional<DataHolder> DataState::LoadSave(const ProgressLimits& limits) {
   std::optional<LoadedSave> loaded = LoadSaveFile();
   if (!loaded) {
     LogError("no readable save file in {}", SaveFilePath().parent_path().string());
     return std::nullopt;
   }
+  const std::vector<std::string> mended = BringIntoRange(loaded->holder, limits);
+  for (const std::string& line : mended) LogWarning("save file: {}", line);
+  if (!mended.empty()) LogWarning("save file: {} value(s) mended as read; the file is left as it is", mended.size());
   TakeOver(loaded->holder);
   return std::move(loaded->holder);
 }
@@ -122,6 +142,55 @@ void DataState::Reset() {
   shopAccess = Clock::Now();
   moreStepAndTimeAccess = Clock::Now();
   inviteCounter = likeCounter = supportCounter = 0;
+  saveNotice_ = SaveNotice::None;
+}
+
+std::vector<std::string> BringIntoRange(DataHolder& h, const ProgressLimits& limits) {
+  std::vector<std::string> mended;
+  auto clamp = [&](int32_t& value, int32_t low, int32_t high, const std::string& name) {
+    const int32_t was = value;
+    value = std::clamp(value, low, high);
+    if (value != was) mended.push_back(fmt::format("{} {} out of range, taken as {}", name, was, value));
+  };
+  auto levelsOf = [&](LevelType t) {
+    auto it = limits.levelCount.find(t);
+    return it != limits.levelCount.end() && it->second > 0 ? std::min(it->second, kMaxLevelNumber + 1)
+                                                           : kMaxLevelNumber + 1;
+  };
+
+  clamp(h.hearts, 0, kMaxProgressCount, "hearts");
+  clamp(h.score, 0, kMaxProgressCount, "score");
+  clamp(h.freeHint, 0, kMaxProgressCount, "freeHint");
+  if (h.regenHeartsTimer < TimeSpan::Zero()) {
+    mended.push_back(fmt::format("regenHeartsTimer {} is negative, taken as 0", h.regenHeartsTimer.ToString()));
+    h.regenHeartsTimer = TimeSpan::Zero();
+  }
+
+  // Sections the record does not list stay unlisted: they read as the first run's values.
+  for (auto& [t, value] : h.maxLevelOpen)
+    clamp(value, 0, levelsOf(t), fmt::format("maxLevelOpen of {}", LevelTypeName(t)));
+  if (auto it = h.isSectionOpen.find(LevelType::Building); it != h.isSectionOpen.end() && !it->second) {
+    mended.push_back("isSectionOpen of Building is false, taken as true (it is open from the first run)");
+    it->second = true;
+  }
+  for (auto& [t, value] : h.achievementUnlocked)
+    clamp(value, 0, kMaxProgressCount, fmt::format("achievementUnlocked of {}", LevelTypeName(t)));
+  for (auto& [t, stars] : h.levelStars) {
+    for (auto it = stars.begin(); it != stars.end();) {
+      const std::string level = fmt::format("levelStars of {} level {}", LevelTypeName(t), it->first);
+      if (it->first < 0 || it->first >= levelsOf(t)) {
+        mended.push_back(fmt::format("{}: the section has no such level, entry dropped", level));
+        it = stars.erase(it);
+      } else if (it->second < 1) {
+        mended.push_back(fmt::format("{}: {} stars is no win, entry dropped", level, it->second));
+        it = stars.erase(it);
+      } else {
+        clamp(it->second, 1, 3, level);
+        ++it;
+      }
+    }
+  }
+  return mended;
 }
 
 }  // namespace gh

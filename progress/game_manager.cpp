@@ -10,6 +10,7 @@
 #include "progress/custom_prefs.h"
 #include "progress/data_state.h"
 #include "progress/game_controller.h"
+#include "progress/save_file.h"
 #include "services/analytics_controller.h"
 
 namespace gh {
@@ -32,14 +33,25 @@ void GameManager::OnCreated() {
 
   if (!localization) localization = std::make_unique<Localization>(languages);
 
+  // The flag lives in the preference file, the progress in the save file: losing or damaging
+  // the first must not cost the second. A save that can be read means the game was played
+  // before, whatever the flag says.
+  const bool playedBefore = CustomPrefs::GetBool("FirstPlay");
   bool loaded = false;
-  if (CustomPrefs::GetBool("FirstPlay")) {
-    // LoadSave falls back to the backup and keeps a damaged file aside.
-    if (std::optional<DataHolder> holder = DataState::LoadSave()) {
+  if (playedBefore || SaveFileMayExist()) {
+    ProgressLimits limits;
+    for (const auto& [type, section] : levelControllers) limits.levelCount[type] = section.maxLevel;
+    // LoadSave falls back to the backup and keeps a damaged or unreadable file aside.
+    if (std::optional<DataHolder> holder = DataState::LoadSave(limits)) {
+      if (!playedBefore) {
+        LogWarning("the first-run flag is missing but the save file was read: a returning player; flag restored");
+        CustomPrefs::SetBool("FirstPlay", true);
+      }
       LoadPath(*holder);
       loaded = true;
     } else {
-      LogError("no readable save file although the game was played before; starting as a first run");
+      LogError("no readable save file{}; starting as a first run",
+               playedBefore ? " although the game was played before" : "");
     }
   }
   if (!loaded) FirstRunPath();
@@ -47,7 +59,9 @@ void GameManager::OnCreated() {
 }
 
 void GameManager::LoadPath(const DataHolder& holder) {
-  localization->StartUp(/*firstStart=*/false);
+  // A returning player whose preferences were lost has no language stored: it is chosen as on
+  // a first start, and stored again.
+  localization->StartUp(/*firstStart=*/!PreferenceStore::Current().HasKey("Language"));
   const TimeSpan full = TimeSpan::FromMinutes(regenHeartTime);
   if (DataState::regenHeartsTimer > full) DataState::regenHeartsTimer = full;
   RefillClosedTime(holder.lastSaveTime);
@@ -84,8 +98,9 @@ void GameManager::RefillClosedTime(DateTime lastSaveTime) {
   const TimeSpan elapsed = Clock::Now() - lastSaveTime;
   if (elapsed <= TimeSpan::Zero()) return;  // the clock was set back
   const TimeSpan perHeart = TimeSpan::FromMinutes(regenHeartTime);
-  const TimeSpan toFull =
-      DataState::regenHeartsTimer + TimeSpan::FromMinutes(regenHeartTime * (maxHearts - DataState::Hearts() - 1));
+  // In 64 bits: the hearts read are in range, but the product of minutes must not wrap either.
+  const TimeSpan toFull = DataState::regenHeartsTimer +
+                          TimeSpan::FromTicks(perHeart.Ticks() * (int64_t{maxHearts} - DataState::Hearts() - 1));
   if (elapsed >= toFull) {
     DataState::SetHearts(maxHearts, true);
     DataState::regenHeartsTimer = perHeart;

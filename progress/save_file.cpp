@@ -14,6 +14,12 @@ void WriteSaveFile(const DataHolder& holder, const std::filesystem::path& file) 
   ReplaceFile(file, bytes, true);
 }
 
+bool SaveFileMayExist(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(file, ec)) ||
+         std::filesystem::exists(std::filesystem::symlink_status(BackupPath(file), ec));
+}
+
 std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file) {
   std::optional<DataHolder> holder;
   ReadSource source = ReadWithFallback(

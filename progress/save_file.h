@@ -27,6 +27,9 @@ struct LoadedSave {
   ReadSource source = ReadSource::Primary;
 };
 
+// Whether anything (readable or not) sits where the save file or its backup belongs.
+bool SaveFileMayExist(const std::filesystem::path& file = SaveFilePath());
+
 // Reads the save file; a damaged one is set aside and logged, and the backup is tried. Nothing
 // when neither copy exists or can be read.
 std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file = SaveFilePath());

@@ -24,9 +24,9 @@ bool RegisterGameScenes(Engine& engine) {
     for (int32_t n = 0; n < section.maxLevel; ++n) {
       const std::string name = LevelSceneName(section.levelType, n);
       const auto file = AssetsDir() / "levels" / LevelFileName(section.levelType, n);
-      engine.RegisterScene(name, [file, name](Engine& e) {
+      engine.RegisterScene(name, [file, name, section, n](Engine& e) {
         // Read when the scene loads, so a damaged file costs that level only.
-        Loaded<LevelData> level = LoadLevelFile(file);
+        Loaded<LevelData> level = LoadSectionLevel(file, section, n);
         if (!level) {
           // The player is taken back to the start screen rather than left on an empty scene.
           LogError("level {} cannot be played: {}", name, level.error);

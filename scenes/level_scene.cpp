@@ -1,9 +1,12 @@
 #include "scenes/level_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "art/palette.h"
 #include "art/sprites.h"
+#include "board/board_fit.h"
 #include "board/learn_level.h"
 #include "board/player.h"
 #include "board/tile.h"
@@ -26,6 +29,8 @@ constexpr int kOrderGlow = 3;
 constexpr int kOrderPart = 4;
 constexpr int kOrderFigure = 5;
 constexpr int kOrderDecoration = 6;
+// The gap between a cell's frame and the cell's edge, as a share of the cell.
+constexpr float kFrameInset = 0.035f;
 
 // The art catalogue's name of a shape's sprite, from one of its per-shape lookups.
 std::string SpriteName(std::optional<SpriteId> id) { return id ? std::string(GetSpriteInfo(*id).name) : std::string(); }
@@ -69,8 +74,29 @@ void AddRobotFigureAnimation(SceneObject* figure, SpriteRenderer* sprite, const 
   anim->SetInitialState("off");
 }
 
+// A wire tile's glow follows the power at once, but on screen the power arrives as the
+// turning tile lands: its glow shows in full only over the last stretch of the turn.
+class GlowLanding : public Component {
+ public:
+  WeakRef<Tile> tile;
+  WeakRef<SpriteRenderer> glow;
+  static constexpr float kLandingDegrees = 25;
+  static constexpr float kRestDegrees = 0.5f;
+
+ protected:
+  void OnFrame() override {
+    Tile* t = tile.get();
+    SpriteRenderer* g = glow.get();
+    if (!t || !g) return;
+    float dot = std::min(1.0f, std::fabs(Quat::Dot(t->rotationTile, t->DisplayedRotation())));
+    float remaining = 2.0f * std::acos(dot) * 57.29578f;
+    // A turn comes to rest a fraction of a degree short of its target: that counts as landed.
+    g->fade = std::clamp((kLandingDegrees - remaining) / (kLandingDegrees - kRestDegrees), 0.0f, 1.0f);
+  }
+};
+
 SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& d, const LevelData& level,
-                       float cell, const std::string& section) {
+                       float cell, const std::string& section, SpriteClip* edge) {
   const std::string name = "Tile_" + std::to_string(d.indexRow) + "_" + std::to_string(d.indexColumn);
   SceneObject* o = engine.CreateObject(name, board);
   o->SetTag("Tile");
@@ -89,19 +115,20 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   collider->size = {cell, cell, 1};
 
   const Quat start = Quat::AboutZ(static_cast<float>(d.angle));
+  SpriteRenderer* wireGlow = nullptr;
   if (d.type == kTileSource) {
     // The tile object stays still; child 1 turns.
     SceneObject* glow = engine.CreateObject("Glow", o);
-    AddSprite(glow, "SourceGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
+    AddSprite(glow, "SourceGlow", section, cell, kOrderGlow, {1, 1, 1, 0})->clip = edge;
     glow->SetActive(false);
     SceneObject* part = engine.CreateObject("Rotor", o);
     part->transform().localRotation = start;
-    AddSprite(part, SpriteName(SourceRotorSprite(shape)), section, cell, kOrderPart);
+    AddSprite(part, SpriteName(SourceRotorSprite(shape)), section, cell, kOrderPart)->clip = edge;
     AddSprite(o, "SourceBase", section, cell, kOrderFigure);
   } else if (d.type == kTileRobot) {
     SceneObject* part = engine.CreateObject("Rotor", o);
     part->transform().localRotation = start;
-    AddSprite(part, "RobotRotor", section, cell, kOrderPart);
+    AddSprite(part, "RobotRotor", section, cell, kOrderPart)->clip = edge;
     SceneObject* lit = engine.CreateObject("Indicator", part);
     AddSprite(lit, "RobotIndicator", section, cell, kOrderDecoration);
     lit->SetActive(false);
@@ -116,8 +143,9 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
     o->transform().localRotation = start;
     SceneObject* glow = engine.CreateObject("Glow", o);
     if (shape != WireShape::None) {
-      AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0});
-      AddSprite(o, SpriteName(WireSprite(shape)), section, cell, kOrderWire);
+      wireGlow = AddSprite(glow, SpriteName(GlowSprite(shape)), section, cell, kOrderGlow, {1, 1, 1, 0});
+      wireGlow->clip = edge;
+      AddSprite(o, SpriteName(WireSprite(shape)), section, cell, kOrderWire)->clip = edge;
     } else {
       AddSprite(glow, "BlankGlow", section, cell, kOrderGlow, {1, 1, 1, 0});
     }
@@ -131,6 +159,11 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   tile->indexRow = d.indexRow;
   tile->indexColumn = d.indexColumn;
   if (level.speedRotation) tile->speedRotation = *level.speedRotation;
+  if (wireGlow) {
+    auto* landing = o->AddComponent<GlowLanding>();
+    landing->tile = tile;
+    landing->glow = wireGlow;
+  }
   return o;
 }
 
@@ -141,7 +174,8 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
   auto* learn = guide->AddComponent<LearnLevel>();
   SceneObject* canvas = ui::MakeCanvas(engine, "LearnCanvas", Camera::Main(), 5, guide);
   const Color text = PaletteFor(LevelType::Building).text;
-  // Between the top panel and the board.
+  // Between the top panel and the board (which the camera fit keeps below kTutorialTopClearance).
+  static_assert(395 + 190 / 2 + 20 == kTutorialTopClearance);
   learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2->object()->SetActive(false);
@@ -167,7 +201,7 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
 
 float BoardCellSize(int32_t columns) {
   const float visibleWidth = 2.0f * 1080.0f / 83.0f;
-  return visibleWidth * 0.94f / static_cast<float>(columns < 1 ? 1 : columns);
+  return visibleWidth * kWidthFill / static_cast<float>(columns < 1 ? 1 : columns);
 }
 
 SceneObject* BuildCameras(Engine& engine, Color background) {
@@ -196,10 +230,20 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
 
   SceneObject* board = engine.CreateObject("Board");
-  // A little below the middle, leaving room for the top panel.
-  board->transform().localPosition = {0, -1.0f, 0};
   const float cell = BoardCellSize(level.Columns());
-  for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section);
+  // Wires end at their cell's edge so that neighbours meet; at the board's own edge an open
+  // end would stick out past the cell frames, so the board cuts its wires off there.
+  auto* edge = board->AddComponent<SpriteClip>();
+  const float inset = 2 * kFrameInset * cell;
+  edge->size = {static_cast<float>(level.Columns()) * cell - inset, static_cast<float>(level.Rows()) * cell - inset};
+  for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section, edge);
+  // Level play fits the camera to the board when it starts, the fit again on a resize.
+  auto* fit = board->AddComponent<BoardFit>();
+  fit->boardSize = {cell * static_cast<float>(level.Columns()), cell * static_cast<float>(level.Rows())};
+  fit->topUnits = level.learnLevel ? kTutorialTopClearance : kBoardTopClearance;
+  fit->bottomUnits = kBoardBottomClearance;
+  fit->background = bg;
+  fit->backgroundSize = bg->size;
 
   SceneObject* levelObject = engine.CreateObject("Level");
   if (level.learnLevel) BuildLearnLevel(engine, *level.learnLevel, board, cell);

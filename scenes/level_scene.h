@@ -8,9 +8,18 @@
 
 namespace gh {
 
-// Scene units of one board cell for a board `columns` wide: the board fills the
-// visible width (2 x 1080 / 83 units after the camera fit) with a small margin.
+// Scene units of one board cell for a board `columns` wide: at full width the board is
+// kWidthFill of 2 x 1080 / 83 units, the visible width of a portrait phone after the camera
+// fit. The fit then scales the whole view to the screen (board/board_fit.h).
 float BoardCellSize(int32_t columns);
+
+// Height of the level's top bar (hearts, title, displays, hint button), reference-canvas units.
+inline constexpr float kLevelTopBarHeight = 300;
+// Reference-canvas units the camera fit keeps free above the board: the level's top bar and
+// a gap, and in the tutorial also its guide text; and below it.
+inline constexpr float kBoardTopClearance = kLevelTopBarHeight + 20;
+inline constexpr float kTutorialTopClearance = 510;
+inline constexpr float kBoardBottomClearance = 40;
 
 // Builds every object of the level scene into the engine (call inside a scene builder).
 void BuildLevelScene(Engine& engine, const LevelData& level);

@@ -473,6 +473,18 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   Punch(back.button);
   Punch(next.button);
   intro->buttonText = {ui::Localized(back.caption, "Back"), ui::Localized(next.caption, "Next")};
+
+  // Page dots between the story and its buttons, one per page the story can have; the
+  // story places them (its length depends on the language).
+  constexpr size_t kDots = std::size(IntroStory::kPageKeys);
+  for (size_t i = 0; i < kDots; ++i) {
+    SceneObject* dot = MakeRect(engine, box, "IntroDot_" + std::to_string(i), kBottom, {40, 40}, {0, 205});
+    UiImage* image = AddImage(dot, "IconDot");
+    image->raycastTarget = false;
+    intro->pageDots.push_back(image);
+  }
+  intro->dotColor = WithAlpha(pal.textOnPanel, 0.22f);
+  intro->currentDotColor = pal.accent;
   panel->SetActive(false);
   return panel;
 }

@@ -16,10 +16,12 @@
 #include "progress/game_controller.h"
 #include "progress/game_manager.h"
 #include "progress/game_over.h"
+#include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
+#include "services/notifications_manager.h"
 
 namespace gh {
 namespace {
@@ -61,7 +63,7 @@ void BuildSoundManager(Engine& engine) {
 
 // The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
-  SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, 300}, {0, -150});
+  SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
   gc->TopPanel = top;
 
   auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
@@ -96,6 +98,8 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
                              TextAlign::Center, true);
 
+  // Inside the bar even at the top of its flash (1.1 times its size), so the board stays clear.
+  static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);
   auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
                          "IconHint", pal.star);
   OnClick(hint.button, [] { if (auto* c = Controller()) c->GetTip(); });
@@ -257,6 +261,18 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
   return panel;
 }
 
+// Over everything, taking no taps: the one-line notice that progress could not be saved.
+void BuildSaveNotice(Engine& engine) {
+  SceneObject* canvas = ui::MakeCanvas(engine, "SaveNoticeCanvas", nullptr, 60);
+  auto* notice = canvas->AddComponent<SaveNotice>();
+  SceneObject* panel = MakeRect(engine, canvas, "SaveNotice", kBottom, {960, 190}, {0, 430});
+  ui::AddImage(panel, "CounterPill", Color{0.12f, 0.1f, 0.14f, 0.92f}, 60)->raycastTarget = false;
+  notice->text = MakeText(engine, panel, "SaveNoticeText", "", kCenter, {880, 150}, {}, 46, Color{1, 1, 1, 1},
+                          TextAlign::Center, true);
+  notice->panel = panel;
+  panel->SetActive(false);
+}
+
 }  // namespace
 
 void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
@@ -274,6 +290,16 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   // whose making costs something are not made again at all. The sound manager comes
   // first: the root object starts the menu music when it first becomes active.
   BuildSoundManager(engine);
+  // The analytics services are initialised before the root object's first-run path sets
+  // the player's properties.
+  if (!GameController::instance) {
+    SceneObject* analytics = engine.CreateObject("Analytics");
+    auto* profile = analytics->AddComponent<ProfileAnalyticsComponent>();
+    profile->settings = LoadProfileAnalyticsSettings(DataDirectory() / kAnalyticsSettingsFileName);
+    analytics->AddComponent<ProgressionAnalyticsComponent>();
+    analytics->AddComponent<SocialSdkComponent>();
+    engine.DontDestroyOnLoad(analytics);
+  }
   if (!GameManager::instance) {
     SceneObject* root = engine.CreateObject("GameManager");
     auto* gm = root->AddComponent<GameManager>();
@@ -291,15 +317,13 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.BeginBatch();
   }
   if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
-  if (!GameController::instance) {
-    SceneObject* analytics = engine.CreateObject("Analytics");
-    auto* profile = analytics->AddComponent<ProfileAnalyticsComponent>();
-    profile->settings = LoadProfileAnalyticsSettings(DataDirectory() / kAnalyticsSettingsFileName);
-    analytics->AddComponent<ProgressionAnalyticsComponent>();
-    analytics->AddComponent<SocialSdkComponent>();
-    engine.DontDestroyOnLoad(analytics);
+  if (!NotificationsManager::instance) {
+    auto* reminders = engine.CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
+    reminders->manager = CurrentNotificationFacility();
   }
   BuildPersistentServices(engine);
+
+  if (!SaveNotice::instance) BuildSaveNotice(engine);
 
   if (GameController::instance) return;
   SceneObject* flow = ui::MakeCanvas(engine, "GameController", Camera::Main(), 10);

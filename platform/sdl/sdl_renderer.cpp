@@ -141,20 +141,25 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
     return;
   }
   const float rot = NormalizedDegrees(s.rotationDegrees);
-  const int w = Whole(s.size.x), h = Whole(s.size.y);
   const float quarters = rot / 90.0f;
   const long k = std::lround(quarters);
   bool exact = false;
   if (std::abs(quarters - static_cast<float>(k)) * 90.0f < 0.01f) {
     // Counter-clockwise k quarter turns on screen are (4 - k) clockwise ones.
     const int q = static_cast<int>((4 - k % 4) % 4);
+    // Both edges are rounded to whole pixels, not the corner and the size, so sprites laid
+    // edge to edge (the board's cells) share their edges: no pixel between two cells is
+    // left out, whatever the cell size.
+    const float halfW = (q % 2 ? s.size.y : s.size.x) / 2, halfH = (q % 2 ? s.size.x : s.size.y) / 2;
+    const int x0 = static_cast<int>(std::lround(s.center.x - halfW)), x1 = static_cast<int>(std::lround(s.center.x + halfW));
+    const int y0 = static_cast<int>(std::lround(s.center.y - halfH)), y1 = static_cast<int>(std::lround(s.center.y + halfH));
+    const int tw = std::max(1, x1 - x0), th = std::max(1, y1 - y0);
+    const int w = q % 2 ? th : tw, h = q % 2 ? tw : th;
     const Texture* t = SpriteTexture(e, w, h, q, exact);
     if (!t) return;
     Tint(t->texture, s.color, t->opaque);
-    const int tw = q % 2 ? h : w, th = q % 2 ? w : h;
     if (exact) {
-      SDL_Rect dst{static_cast<int>(std::lround(s.center.x - tw / 2.0f)),
-                   static_cast<int>(std::lround(s.center.y - th / 2.0f)), tw, th};
+      SDL_Rect dst{x0, y0, tw, th};
       SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
     } else {
       float fw = q % 2 ? s.size.y : s.size.x, fh = q % 2 ? s.size.x : s.size.y;
@@ -163,10 +168,15 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
     }
     return;
   }
-  const Texture* t = SpriteTexture(e, w, h, 0, exact);
+  const Texture* t = SpriteTexture(e, Whole(s.size.x), Whole(s.size.y), 0, exact);
   if (!t) return;
   Tint(t->texture, s.color);  // a turned picture has transparent corners
-  SDL_FRect dst{s.center.x - s.size.x / 2, s.center.y - s.size.y / 2, s.size.x, s.size.y};
+  // Turned by a free angle, the picture's edge is smoothed into transparency; a pixel more
+  // on every side keeps that soft edge over the neighbour's, so a cell that is still
+  // turning shows no seam against the cells around it.
+  const float bleed = 1.0f;
+  SDL_FRect dst{s.center.x - s.size.x / 2 - bleed, s.center.y - s.size.y / 2 - bleed, s.size.x + 2 * bleed,
+                s.size.y + 2 * bleed};
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -206,6 +207,51 @@ TEST(LevelDataTest, CatalogueRoundTripAndFaults) {
 TEST(LevelDataTest, SceneAndFileNames) {
   EXPECT_EQ(LevelSceneName(LevelType::Building, 0), "Building0");
   EXPECT_EQ(LevelFileName(LevelType::Science, 39), "Science39.json");
+}
+
+// A level file is played only as the level its name says, and a level whose rule set counts time
+// needs some time to count: anything else is refused like a damaged file.
+TEST(LevelDataTest, ASectionLevelMustBeTheLevelItsNameSaysAndPlayable) {
+  struct Case {
+    const char* name;
+    LevelType heldType;
+    int32_t heldNumber;
+    GameType game;
+    int32_t seconds;
+    const char* refusal;  // nullptr: loaded
+  };
+  const Case cases[] = {
+      {"itself", LevelType::Garden, 7, GameType::Relax, 0, nullptr},
+      {"timed", LevelType::Garden, 7, GameType::Time, 1, nullptr},
+      {"stepsWithoutTime", LevelType::Garden, 7, GameType::Step, 0, nullptr},
+      {"anotherNumber", LevelType::Garden, 8, GameType::Relax, 30, "holds Garden8 where Garden7 belongs"},
+      {"anotherSection", LevelType::Building, 7, GameType::Relax, 30, "holds Building7 where Garden7 belongs"},
+      {"noTime", LevelType::Garden, 7, GameType::Time, 0, "time allowance of 0 seconds"},
+      {"noTimeWithSteps", LevelType::Garden, 7, GameType::TimeAndStep, 0, "time allowance of 0 seconds"},
+      {"negativeTime", LevelType::Garden, 7, GameType::Time, -5, "time allowance of -5 seconds"},
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gridhaven-section-level-test";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "Garden7.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelData held = SmallLevel();
+    held.levelType = c.heldType;
+    held.levelNumber = c.heldNumber;
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << LevelToJson(held); }
+    LevelController section{LevelType::Garden, 10, std::vector<GameType>(10, GameType::Relax), std::vector<int32_t>(10, 30)};
+    section.gameTypesPerLevel[7] = c.game;
+    section.timePerLevel[7] = c.seconds;
+    const Loaded<LevelData> loaded = LoadSectionLevel(file, section, 7);
+    if (!c.refusal) {
+      EXPECT_TRUE(loaded) << loaded.error;
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_NE(loaded.error.find(c.refusal), std::string::npos) << loaded.error;
+      EXPECT_EQ(loaded.error.rfind(file.string(), 0), 0u) << "names the file";
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #   # after: SCRIPT    run after SCRIPT (without the .script) in its data directory, kept
 #                      as it left it: a second launch that reads what the first one saved
 #   # args: ...        more command-line arguments (e.g. --language Russian)
+#   # expect-file: NAME REGEX   after the run, the data directory's file NAME matches REGEX
+#                      (!REGEX: does not); see run_script.cmk
+#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME
+#                      damage the data directory before the run (run_script.cmk)
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
 file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)
@@ -68,6 +72,14 @@ gridhaven_cli_test(script_parse_error 1 "parse_error.txt:3: tap needs two number
 gridhaven_cli_test(script_failed_step 1 "script failed: .*failed_step.txt:4: expect-scene NoSuchScene: the scene is '"
                    --headless --script ${cases}/failed_step.txt)
 gridhaven_cli_test(show_save_missing 1 "nothing.s" --show-save ${cases}/nothing.s)
+# Files that are no script, and steps with nothing to act on, stop the run naming the file or line.
+gridhaven_cli_test(script_directory 1 "gridhaven: .*/cases: is a directory, not a script" --headless --script ${cases})
+gridhaven_cli_test(script_endless_device 1 "gridhaven: /dev/zero: is longer than 4 MiB" --headless --script /dev/zero)
+gridhaven_cli_test(script_solve_outside_level 1
+                   "script failed: .*solve_outside_level.txt:4: solve: no level is being played \\(the scene is 'StartScene'\\)"
+                   --headless --script ${cases}/solve_outside_level.txt)
+gridhaven_cli_test(script_type_unfocused 1 "script failed: .*type_unfocused.txt:3: type Aurora: no text field has the focus"
+                   --headless --script ${cases}/type_unfocused.txt)
 
 # The same script twice gives the same pictures, byte for byte.
 add_test(NAME e2e.deterministic

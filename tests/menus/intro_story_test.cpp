@@ -66,6 +66,16 @@ TEST_F(IntroStoryTest, PagesPerLanguageEndWithTheTutorialLevel) {
       EXPECT_EQ(intro->currentStory, page);
       EXPECT_EQ(intro->introText->text, LocalizedText(IntroStory::kPageKeys[page])) << LanguageName(c.language);
       EXPECT_EQ(levelLoads, 0) << LanguageName(c.language) << " page " << page;
+      // One dot per page of this language, the current one lit.
+      int shown = 0;
+      for (size_t i = 0; i < intro->pageDots.size(); ++i) {
+        UiImage* dot = intro->pageDots[i];
+        if (!dot->object()->activeSelf()) continue;
+        ++shown;
+        EXPECT_EQ(dot->color == intro->currentDotColor, static_cast<int>(i) == page)
+            << LanguageName(c.language) << " page " << page << " dot " << i;
+      }
+      EXPECT_EQ(shown, c.pages) << LanguageName(c.language);
       Next();
     }
     EXPECT_EQ(levelLoads, 1) << LanguageName(c.language);
@@ -75,10 +85,13 @@ TEST_F(IntroStoryTest, PagesPerLanguageEndWithTheTutorialLevel) {
 
 TEST_F(IntroStoryTest, BackStopsAtTheFirstPageAndNextReturnsToTheSamePage) {
   Make(LanguageId::English);
+  auto backLooksAvailable = [&] { return intro->back->GetComponent<UiImage>()->color.a == 1.0f; };
+  EXPECT_FALSE(backLooksAvailable());
   Back();
   EXPECT_EQ(intro->currentStory, 0);
   EXPECT_EQ(intro->introText->text, LocalizedText("BegingStory1"));
   Next();
+  EXPECT_TRUE(backLooksAvailable());
   Next();
   Back();
   EXPECT_EQ(intro->currentStory, 1);

@@ -163,5 +163,33 @@ TEST(ClockTest, ScopeRestoresTheSystemClock) {
   EXPECT_LT((Clock::Now() - Clock::UtcNow()).Duration(), TimeSpan(kMinute * 60 * 15));
 }
 
+// A clock set far ahead or back is read exactly, and held to the range a date-time has: a count of
+// nanoseconds would wrap past 2262 and before 1677 and give another century.
+TEST(ClockTest, SystemClockReadingsConvertWithoutWrapping) {
+  struct Case {
+    int64_t seconds, nanoseconds;
+    DateTime want;
+  };
+  const Case cases[] = {
+      {0, 0, DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind::Utc)},
+      {1'790'000'000, 123'456'789, DateTime(2026, 9, 21, 14, 13, 20, DateTimeKind::Utc).AddTicks(1'234'567)},
+      {10'413'792'000, 0, DateTime(2300, 1, 1, 0, 0, 0, DateTimeKind::Utc)},
+      {-11'676'096'000, 0, DateTime(1600, 1, 1, 0, 0, 0, DateTimeKind::Utc)},
+      {-1, 999'999'900, DateTime(1969, 12, 31, 23, 59, 59, DateTimeKind::Utc).AddTicks(9'999'999)},
+      {253'402'300'799, 999'999'999, DateTime(DateTime::MaxTicks, DateTimeKind::Utc)},
+      {253'402'300'800, 0, DateTime(DateTime::MaxTicks, DateTimeKind::Utc)},  // past 9999
+      {INT64_MAX, 999'999'999, DateTime(DateTime::MaxTicks, DateTimeKind::Utc)},
+      {-62'135'596'800, 0, DateTime(1, 1, 1, 0, 0, 0, DateTimeKind::Utc)},
+      {-62'135'596'801, 0, DateTime(0, DateTimeKind::Utc)},  // before year 1
+      {INT64_MIN, 0, DateTime(0, DateTimeKind::Utc)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const DateTime got = UtcFromUnixTime(c.seconds, c.nanoseconds);
+    EXPECT_EQ(got.Ticks(), c.want.Ticks()) << got.ToString();
+    EXPECT_EQ(got.Kind(), DateTimeKind::Utc);
+  }
+}
+
 }  // namespace
 }  // namespace gh

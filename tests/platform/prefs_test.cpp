@@ -5,10 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/log.h"
+#include "support/fifo.h"
 #include "support/temp_data_dir.h"
 
 namespace gh {
@@ -117,6 +119,18 @@ TEST_F(PrefsTest, ADamagedFileIsLoggedReadAsEmptyAndKeptAside) {
     store.SetInt("after", 3);                     // and the store keeps working
     EXPECT_EQ(PreferenceStore(File()).GetInt("after"), 3);
   }
+}
+
+TEST_F(PrefsTest, APipeUnderTheNameDoesNotHoldUpTheStart) {
+  ASSERT_TRUE(testing::MakeFifo(File()));
+  std::optional<PreferenceStore> store;
+  EXPECT_TRUE(testing::Within(File(), [&] { store.emplace(File()); })) << "opening the store blocked on the pipe";
+  ASSERT_TRUE(store);
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(errors_.size(), 1u);
+  store->SetInt("a", 4);
+  EXPECT_TRUE(fs::is_regular_file(File()));
+  EXPECT_EQ(PreferenceStore(File()).GetInt("a"), 4);
 }
 
 TEST_F(PrefsTest, AWriteReplacesTheFileWholeAndAFailureIsReported) {

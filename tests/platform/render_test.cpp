@@ -106,6 +106,53 @@ TEST_F(RenderTest, SpritesLandOnScreenWithTheirWorldPlaceSizeAndTurn) {
   EXPECT_NEAR(list.commands[1].sprite.rotationDegrees, 0, 0.01f);
 }
 
+// A tile's turn stops a fraction of a degree short of its target; it is drawn exactly
+// turned, while an angle on the way (a turn in progress) is drawn as it is.
+TEST_F(RenderTest, AnglesAtRestAreDrawnAsExactQuarterTurns) {
+  struct Case {
+    float in, out;
+  };
+  for (Case c : {Case{270.14f, 270}, Case{269.85f, 270}, Case{-0.1f, 0}, Case{359.9f, 0}, Case{90.16f, 90},
+                 Case{450.1f, 90}, Case{45, 45}, Case{89.5f, 89.5f}, Case{-90, 270}}) {
+    EXPECT_FLOAT_EQ(SnappedToQuarterTurn(c.in), c.out) << c.in;
+  }
+  MakeCamera("Main", 0, 10);
+  SpriteRenderer* tile = MakeSprite("Tile", {0, 0, 0}, 0);
+  tile->object()->transform().localRotation = Quat::AboutZ(-89.86f);  // where a turn to 270 rests
+  BuildDrawList(engine, 1080, 1920, list);
+  ASSERT_EQ(Owners(), (Names{"clear:Main", "Tile"}));
+  EXPECT_EQ(list.commands[1].sprite.rotationDegrees, 270.0f);
+}
+
+// Sprites clipped to a rectangle (a board's edge) are drawn inside one clip, pushed when the
+// clip changes along the drawing order and popped before anything unclipped.
+TEST_F(RenderTest, ClippedSpritesShareTheirClipInDrawingOrder) {
+  MakeCamera("Main", 0, 10);  // 96 px a unit on 1080 x 1920
+  SceneObject* board = engine.CreateObject("Board");
+  board->transform().localPosition = {1, 0, 0};
+  board->transform().localScale = {2, 2, 1};
+  auto* edge = board->AddComponent<SpriteClip>();
+  edge->size = {3, 1};  // 6 x 2 units in the scene
+  MakeSprite("WireA", {0, 0, 0}, 2, board)->clip = edge;
+  MakeSprite("WireB", {1, 0, 0}, 2, board)->clip = edge;
+  MakeSprite("Figure", {0, 0, 0}, 3, board);
+  MakeSprite("GlowA", {0, 0, 0}, 4, board)->clip = edge;
+  BuildDrawList(engine, 1080, 1920, list);
+  ASSERT_EQ(Owners(), (Names{"clear:Main", "clip:Board", "WireA", "WireB", "unclip:Board", "Figure", "clip:Board",
+                             "GlowA", "unclip:Board"}));
+  const DrawCommand& clip = list.commands[1];
+  EXPECT_NEAR(clip.clip[0], 540 + (1 - 3) * 96, 0.01f);
+  EXPECT_NEAR(clip.clip[1], 960 - 1 * 96, 0.01f);
+  EXPECT_NEAR(clip.clip[2], 6 * 96, 0.01f);
+  EXPECT_NEAR(clip.clip[3], 2 * 96, 0.01f);
+
+  // A clip that is gone clips nothing.
+  engine.Destroy(edge);
+  engine.Step(0.01f);
+  BuildDrawList(engine, 1080, 1920, list);
+  EXPECT_EQ(Owners(), (Names{"clear:Main", "WireA", "WireB", "Figure", "GlowA"}));
+}
+
 TEST_F(RenderTest, SpritesDrawBySortingOrderThenDistanceAndSkipWhatTheCameraDoesNotSee) {
   Camera* cam = MakeCamera("Main", 0);
   cam->cullingMask = 0b01;

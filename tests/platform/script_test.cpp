@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,10 @@ TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
   auto s = ParseScript(
       "# a run\n\nwait 0.5\nframes 3\ntap 540 960  # middle\ntap-tile 1 2\npress PlayButton\n"
       "key escape\nscreenshot start-1\nload-scene StartScene\nsolve\nexpect-scene Building0\n"
-      "expect-dialog none\r\n",
+      "expect-dialog none\r\nfocus lost\nfocus gained\n",
       "t.script", &err);
   ASSERT_TRUE(s) << err.message;
-  ASSERT_EQ(s->steps.size(), 11u);
+  ASSERT_EQ(s->steps.size(), 13u);
   using K = ScriptStep::Kind;
   EXPECT_EQ(s->steps[0].kind, K::Wait);
   EXPECT_EQ(s->steps[0].seconds, 0.5);
@@ -35,6 +36,9 @@ TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
   EXPECT_EQ(s->steps[6].name, "start-1");
   EXPECT_EQ(s->steps[8].kind, K::Solve);
   EXPECT_EQ(s->steps[10].name, "none");
+  EXPECT_EQ(s->steps[11].kind, K::Focus);
+  EXPECT_FALSE(s->steps[11].focus);
+  EXPECT_TRUE(s->steps[12].focus);
 }
 
 TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
@@ -60,6 +64,8 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"solve now", "solve needs no arguments"},
       {"press", "press needs one NAME"},
       {"expect-scene A B", "expect-scene needs one NAME"},
+      {"focus", "focus needs lost or gained"},
+      {"focus away", "'away' is neither lost nor gained"},
   };
   for (const auto& c : cases) {
     ScriptParseError err;
@@ -71,16 +77,35 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
   }
 }
 
-TEST(ScriptParse, MissingFile) {
-  ScriptParseError err;
-  EXPECT_FALSE(LoadScript("/nonexistent/dir/x.script", &err));
-  EXPECT_NE(err.message.find("cannot be read"), std::string::npos);
+TEST(ScriptParse, FilesThatAreNoScriptAreRefusedByName) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "script_files";
+  std::filesystem::create_directories(dir);
+  const auto nul = dir / "nul.script";
+  std::ofstream(nul, std::ios::binary) << std::string("frames 1\nwait 1\0\n", 17);
+  struct Case {
+    std::filesystem::path file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"/nonexistent/dir/x.script", "/nonexistent/dir/x.script: cannot be read"},
+      {dir, dir.string() + ": is a directory"},
+      {"/dev/zero", "/dev/zero: is longer than 4 MiB"},
+      {nul, nul.string() + ":2: holds a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    ScriptParseError err;
+    EXPECT_FALSE(LoadScript(c.file, &err)) << c.file;
+    EXPECT_NE(err.message.find(c.says), std::string::npos) << err.message;
+  }
 }
 
 // Records, each frame, what the input said and which scene was active.
 std::vector<std::string>* gLog = nullptr;
 class InputProbe : public Component {
  protected:
+  void OnFocusChanged(bool hasFocus) override {
+    gLog->push_back(fmt::format("{}: focus {}", engine().time().frameCount, hasFocus ? "gained" : "lost"));
+  }
   void OnFrame() override {
     const Input& in = engine().input();
     std::string e = fmt::format("{}@{:.4f}:", engine().time().frameCount, engine().time().time);
@@ -164,6 +189,7 @@ TEST_F(ScriptRunTest, FailuresNameTheStepAndStopTheRun) {
       {"tap-tile 0 0\n", "this game has no board"},
       {"solve\n", "this game has no solver"},
       {"expect-dialog none\n", "this game has no dialogs"},
+      {"type Aurora\n", "run.script:1: type Aurora: no text field has the focus"},
   };
   for (const auto& c : cases) {
     std::string verdict = Run(c.script);
@@ -195,6 +221,7 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
     return std::nullopt;
   };
   hooks.currentDialog = [] { return std::string("LeaveLevel"); };
+  hooks.levelShown = [] { return true; };
   EXPECT_EQ(Run("tap-tile 1 1\nsolve\npress Next\nexpect-dialog LeaveLevel\n", hooks), "ok");
   std::vector<std::string> downs;
   for (const auto& l : log)
@@ -210,7 +237,30 @@ TEST_F(ScriptRunTest, ASolveThatNeverEndsFails) {
   ScriptHooks hooks;
   hooks.tilePoint = [](int, int) { return std::optional<Vec2>(Vec2{1, 1}); };
   hooks.nextSolutionTap = [] { return std::optional<std::pair<int, int>>({0, 0}); };
+  hooks.levelShown = [] { return true; };
   EXPECT_NE(Run("solve\n", hooks).find("not solved within"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, SolveAndTypeFailWhereThereIsNothingToSolveOrTypeInto) {
+  ScriptHooks hooks;
+  bool level = false, field = false;
+  hooks.tilePoint = [](int, int) { return std::optional<Vec2>(Vec2{1, 1}); };
+  hooks.nextSolutionTap = [] { return std::optional<std::pair<int, int>>(); };
+  hooks.levelShown = [&] { return level; };
+  hooks.textFieldFocused = [&] { return field; };
+  EXPECT_EQ(Run("frames 1\nsolve\n", hooks), "run.script:2: solve: no level is being played (the scene is 'A')");
+  EXPECT_NE(Run("type Aurora\n", hooks).find("type Aurora: no text field has the focus"), std::string::npos);
+  level = field = true;
+  EXPECT_EQ(Run("solve\ntype Aurora\n", hooks), "ok");
+}
+
+TEST_F(ScriptRunTest, FocusStepsReachEveryComponentBetweenFrames) {
+  EXPECT_EQ(Run("frames 2\nfocus lost\nframes 1\nfocus gained\nfocus lost\n"), "ok");
+  std::vector<std::string> focus;
+  for (const auto& l : log)
+    if (l.find("focus") != std::string::npos) focus.push_back(l);
+  EXPECT_EQ(focus, (std::vector<std::string>{"2: focus lost", "3: focus gained", "3: focus lost"}));
+  EXPECT_EQ(frames, 3);
 }
 
 TEST_F(ScriptRunTest, ScreenshotsGoIntoTheFolderUnderTheirName) {

@@ -236,6 +236,29 @@ TEST_F(SdlBackendTest, NineSlicePiecesLeaveNoGap) {
   }
 }
 
+// A board's cells are laid edge to edge at a size that is rarely a whole number of pixels:
+// a row of them, upright or turned a quarter, covers every pixel from its first edge to its
+// last (no seam of background between two cells).
+TEST_F(SdlBackendTest, CellsLaidEdgeToEdgeLeaveNoSeam) {
+  for (float cell : {63.45f, 64.0f, 71.3f, 100.6f}) {
+    // A cross at rest, and a straight wire turned across the row either way.
+    for (auto [key, rotation] : {std::pair{"WireCross", 0.0f}, {"WireStraight", 90.0f}, {"WireStraight", 270.0f}}) {
+      DrawList list;
+      list.commands = {Clear()};
+      const float left = 17.3f;
+      for (int i = 0; i < 5; ++i)
+        list.commands.push_back(
+            Sprite(key, {left + cell * (static_cast<float>(i) + 0.5f), 480}, {cell, cell}, rotation));
+      Image frame = Draw(list);
+      const int y = 480;  // along the wires' middle
+      int seams = 0;
+      for (int x = static_cast<int>(std::ceil(left)) + 1; x < static_cast<int>(left + 5 * cell) - 1; ++x)
+        seams += Near(frame.at(x, y), kBackgroundRgba, 1);
+      EXPECT_EQ(seams, 0) << key << " cell " << cell << ", turned " << rotation;
+    }
+  }
+}
+
 // With a raster budget (a window), a frame that has made its share of textures draws a
 // sprite seen before at another size scaled from that one, says the frame is
 // incomplete, and the next frame makes it exactly.

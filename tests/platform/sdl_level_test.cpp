@@ -1,12 +1,23 @@
 // A level scene of the shipped game through the SDL backend (offscreen): on screens of
 // several portrait shapes the board spans the width and its tiles are drawn exactly
-// where the camera fit puts them.
+// where the camera fit puts them; every board shape of the shipped levels, on phones,
+// a tablet and a landscape window, is on screen and clear of the level's interface.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "board/level_data.h"
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/ui.h"
+#include "progress/game_controller.h"
 
 #include "board/tile.h"
 #include "platform/engine.h"
@@ -22,6 +33,20 @@ namespace {
 
 int Difference(Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+// The game in an offscreen window of w x h pixels, `frames` frames into its start scene.
+bool OpenAtStart(SdlGame& game, Engine& engine, int w, int h, int frames) {
+  SdlGameOptions options;
+  options.headless = true;
+  options.width = w;
+  options.height = h;
+  if (!game.Open(options)) return false;
+  game.buildDrawList = [](Engine& e, int width, int height, DrawList& l) { BuildDrawList(e, width, height, l); };
+  RegisterGameScenes(engine);
+  engine.LoadSceneNow("StartScene");
+  for (int i = 0; i < frames; ++i) game.Frame(engine, 1 / 60.0f, true);
+  return true;
+}
+
 TEST(SdlLevelScene, TheBoardSpansTheWidthWhereTheCameraPutsIt) {
   struct Shape {
     int w, h;
@@ -29,16 +54,8 @@ TEST(SdlLevelScene, TheBoardSpansTheWidthWhereTheCameraPutsIt) {
   for (Shape shape : {Shape{540, 960}, Shape{600, 1300}, Shape{768, 1024}}) {
     SCOPED_TRACE(fmt::format("{} x {}", shape.w, shape.h));
     SdlGame game;
-    SdlGameOptions options;
-    options.headless = true;
-    options.width = shape.w;
-    options.height = shape.h;
-    ASSERT_TRUE(game.Open(options)) << game.error();
-    game.buildDrawList = [](Engine& e, int w, int h, DrawList& l) { BuildDrawList(e, w, h, l); };
     Engine engine;
-    RegisterGameScenes(engine);
-    engine.LoadSceneNow("StartScene");
-    for (int i = 0; i < 10; ++i) game.Frame(engine, 1 / 60.0f, true);
+    ASSERT_TRUE(OpenAtStart(game, engine, shape.w, shape.h, 10)) << game.error();
     engine.LoadScene("Building5");
     for (int i = 0; i < 90; ++i) game.Frame(engine, 1 / 60.0f, true);
     ASSERT_EQ(engine.activeSceneName(), "Building5");
@@ -89,6 +106,107 @@ TEST(SdlLevelScene, TheBoardSpansTheWidthWhereTheCameraPutsIt) {
       const int y = static_cast<int>(centres[0].y);
       EXPECT_EQ(Difference(with.at(outside, y), without.at(outside, y)), 0);
     }
+  }
+}
+
+// The first shipped level of each board shape (rows x columns).
+std::map<std::pair<int, int>, std::string> LevelPerBoardShape() {
+  std::map<std::pair<int, int>, std::pair<int, std::string>> first;  // by running number
+  for (const auto& entry : std::filesystem::directory_iterator(AssetsDir() / "levels")) {
+    if (entry.path().filename() == "catalogue.json" || entry.path().extension() != ".json") continue;
+    auto level = LoadLevelFile(entry.path());
+    if (!level) continue;
+    const int order = static_cast<int>(level->levelType) * 1000 + level->levelNumber;
+    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->levelType, level->levelNumber));
+    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->levelType, level->levelNumber)};
+  }
+  std::map<std::pair<int, int>, std::string> out;
+  for (const auto& [shape, level] : first) out[shape] = level.second;
+  return out;
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// Screen rectangles (y down) of what the level's interface shows over the scene: the top bar as
+// a whole, every shown button and text of the interface, and the tutorial's guide.
+std::vector<std::pair<std::string, UiRect>> InterfaceRects(Engine& engine, int w, int h) {
+  std::vector<std::pair<std::string, UiRect>> out;
+  auto add = [&](SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return;
+    bool found = false;
+    UiGeometry g = ComputeUiGeometry(*o, w, h, &found);
+    if (found) out.emplace_back(o->name(), g.ScreenBounds());
+  };
+  if (GameController* gc = GameController::instance.get()) add(gc->TopPanel);
+  for (Button* b : engine.FindComponents<Button>()) add(b->object());
+  for (Text* t : engine.FindComponents<Text>())
+    if (!t->text.empty()) add(t->object());
+  return out;
+}
+
+// Every shipped board shape, one level each, on a phone (9:16), a tablet (3:4), a tall phone
+// (19.5:9) and a landscape window: each tile whole on screen and under nothing of the
+// interface, and the board as large as the space allows (it spans the width, or the height
+// between the bar and the bottom margin). Then the window is resized and the level refitted.
+TEST(SdlLevelScene, EveryBoardShapeFitsEveryScreenClearOfTheBars) {
+  const auto levels = LevelPerBoardShape();
+  ASSERT_GE(levels.size(), 15u);
+  struct Shape {
+    int w, h;
+  };
+  for (Shape shape : {Shape{540, 960}, Shape{768, 1024}, Shape{540, 1170}, Shape{1280, 720}}) {
+    SCOPED_TRACE(fmt::format("{} x {}", shape.w, shape.h));
+    SdlGame game;
+    Engine engine;
+    ASSERT_TRUE(OpenAtStart(game, engine, shape.w, shape.h, 5)) << game.error();
+
+    auto check = [&](const std::string& scene, int rows, int columns, int w, int h) {
+      SCOPED_TRACE(fmt::format("{} ({} x {}) at {} x {}", scene, rows, columns, w, h));
+      Camera* cam = Camera::Main();
+      GameManager* gm = GameManager::instance.get();
+      ASSERT_NE(cam, nullptr);
+      ASSERT_NE(gm, nullptr);
+      ASSERT_EQ(gm->tile.size(), static_cast<size_t>(rows * columns));
+      const auto bars = InterfaceRects(engine, w, h);
+      ASSERT_FALSE(bars.empty());
+      const float pixelsPerUnit = 1 / cam->UnitsPerPixel(h);
+      UiRect board{1e9f, 1e9f, -1e9f, -1e9f};
+      for (Tile* t : gm->tile) {
+        const float half = t->object()->GetComponent<BoxCollider>()->size.x / 2 * pixelsPerUnit;
+        const Vec2 c = cam->WorldToScreen(t->object()->position(), w, h);
+        const UiRect r{c.x - half, c.y - half, c.x + half, c.y + half};
+        EXPECT_TRUE(r.xMin >= 0 && r.yMin >= 0 && r.xMax <= w && r.yMax <= h)
+            << "tile " << t->indexRow << "," << t->indexColumn << " leaves the screen";
+        for (const auto& [name, bar] : bars)
+          EXPECT_FALSE(Overlap(r, bar)) << "tile " << t->indexRow << "," << t->indexColumn << " under " << name;
+        board = {std::min(board.xMin, r.xMin), std::min(board.yMin, r.yMin), std::max(board.xMax, r.xMax),
+                 std::max(board.yMax, r.yMax)};
+      }
+      float barBottom = 0;
+      for (const auto& [name, bar] : bars)
+        if (bar.yMax < h / 2.0f) barBottom = std::max(barBottom, bar.yMax);
+      const bool spansWidth = board.width() > 0.9f * w;
+      const bool spansHeight = board.height() > 0.85f * (h - barBottom);
+      EXPECT_TRUE(spansWidth || spansHeight) << "the board is " << board.width() << " x " << board.height();
+    };
+
+    for (const auto& [size, scene] : levels) {
+      engine.LoadScene(scene);
+      for (int i = 0; i < 30 && engine.activeSceneName() != scene; ++i) game.Frame(engine, 1 / 60.0f, true);
+      game.Frame(engine, 1 / 60.0f, true);
+      ASSERT_EQ(engine.activeSceneName(), scene);
+      check(scene, size.first, size.second, shape.w, shape.h);
+    }
+
+    // The tallest board after the window turns the other way.
+    SDL_SetWindowSize(game.window(), shape.h, shape.w);
+    game.Frame(engine, 1 / 60.0f, true);
+    game.Frame(engine, 1 / 60.0f, true);
+    ASSERT_EQ(Device::Current().ScreenWidth(), shape.h) << "the offscreen window did not resize";
+    const auto& [size, scene] = *levels.rbegin();
+    check(scene, size.first, size.second, shape.h, shape.w);
   }
 }
 

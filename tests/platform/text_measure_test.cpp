@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,121 @@ TEST(TextMeasureTest, BreaksAtSpacesNewlinesAndCutsOnlyOverlongWords) {
   EXPECT_EQ(r.height, 1);
   // A zero-width box still takes one character a line, never loops.
   EXPECT_EQ(Lines("ab", true, 0), (Strs{"a", "b"}));
+}
+
+// The line breaker as it was first written: greedy, measuring the whole line again for every
+// word and every character tried. The breaker must find the same lines, only faster.
+std::vector<TextLine> ReferenceLines(const TextMeasurer& m, std::string_view para, float px, float maxWidth) {
+  std::vector<TextLine> lines;
+  const float limit = maxWidth + 0.01f;
+  auto isSpace = [](char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; };
+  auto width = [&](size_t s, size_t e) { return m.Width(para.substr(s, e - s), px, false, {}); };
+  size_t lineStart = 0, lineEnd = 0, pos = 0;
+  bool lineHasWord = false;
+  while (pos < para.size()) {
+    size_t wordStart = pos;
+    while (wordStart < para.size()) {
+      size_t p = wordStart;
+      if (!isSpace(NextCodePoint(para, p))) break;
+      wordStart = p;
+    }
+    if (wordStart >= para.size()) break;
+    size_t wordEnd = wordStart;
+    while (wordEnd < para.size()) {
+      size_t p = wordEnd;
+      if (isSpace(NextCodePoint(para, p))) break;
+      wordEnd = p;
+    }
+    if (!lineHasWord) lineStart = wordStart;
+    if (width(lineStart, wordEnd) <= limit) {
+      lineEnd = wordEnd;
+      lineHasWord = true;
+      pos = wordEnd;
+      continue;
+    }
+    if (lineHasWord) {
+      lines.push_back({lineStart, lineEnd, width(lineStart, lineEnd)});
+      lineHasWord = false;
+      pos = wordStart;
+      continue;
+    }
+    size_t cut = wordStart;
+    for (size_t p = wordStart; p < wordEnd;) {
+      size_t next = p;
+      NextCodePoint(para, next);
+      if (width(wordStart, next) > limit && cut > wordStart) break;
+      cut = p = next;
+    }
+    if (cut >= wordEnd) {
+      lineStart = wordStart;
+      lineEnd = wordEnd;
+      lineHasWord = true;
+      pos = wordEnd;
+    } else {
+      lines.push_back({wordStart, cut, width(wordStart, cut)});
+      pos = cut;
+    }
+  }
+  if (lineHasWord) lines.push_back({lineStart, lineEnd, width(lineStart, lineEnd)});
+  if (lines.empty()) lines.push_back({0, 0, 0});
+  return lines;
+}
+
+// Whole pixels and a pair that kerns closer, as a real font measures: not the sum of its
+// characters' widths, but never narrower for a longer text.
+class KerningMeasurer : public TextMeasurer {
+ public:
+  float Width(std::string_view s, float px, bool bold, std::string_view) const override {
+    float w = ApproximateTextMeasurer().Width(s, px, bold, {});
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+      if (s[i] == 'A' && s[i + 1] == 'V') w -= 0.2f * px;
+    return std::ceil(w);
+  }
+  float LineHeight(float px, std::string_view) const override { return px; }
+};
+
+TEST(TextMeasureTest, LinesAndCutPointsAreTheGreedyBreakersOnes) {
+  std::string longWord;
+  for (int i = 0; i < 1200; ++i) longWord.push_back(static_cast<char>('a' + i % 26));
+  std::string cyrillic;
+  for (int i = 0; i < 200; ++i) cyrillic += i % 2 ? "\xD0\x96" : "\xD1\x8B";  // two-byte letters
+  const std::vector<std::string> texts = {
+      "aa bb cc",
+      "Tap a tile to turn it. Turn the highlighted tiles so that the wires join up.",
+      "AVAVAVAVAVAV AVA VAVAVAVAVAVAVAVAVAVAVA WAVE",
+      "short " + longWord + " tail words after it",
+      longWord,
+      cyrillic + " " + cyrillic.substr(0, 60),
+      "\xF0\x9F\x99\x82\xF0\x9F\x99\x82 emoji\xFF\xFE bad bytes \xE2\x82",
+      "   leading and trailing spaces   ",
+  };
+  ByteMeasurer bytes;
+  ApproximateTextMeasurer approximate;
+  KerningMeasurer kerning;
+  for (const TextMeasurer* m : std::initializer_list<const TextMeasurer*>{&bytes, &approximate, &kerning})
+    for (const std::string& text : texts)
+      for (float width : {0.0f, 7.0f, 40.0f, 133.0f, 490.0f, 5000.0f}) {
+        SCOPED_TRACE(::testing::Message() << text.substr(0, 30) << " in " << width);
+        std::vector<TextLine> lines;
+        const float px = m == &bytes ? 1 : 20;
+        TextBreakResult r = BreakLines(*m, text, px, false, {}, true, width, lines);
+        const std::vector<TextLine> expected = ReferenceLines(*m, text, px, width);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+          EXPECT_EQ(lines[i].begin, expected[i].begin) << "line " << i;
+          EXPECT_EQ(lines[i].end, expected[i].end) << "line " << i;
+          EXPECT_EQ(lines[i].width, expected[i].width) << "line " << i;
+        }
+        float widest = 0;
+        for (const TextLine& l : expected) widest = std::max(widest, l.width);
+        EXPECT_EQ(r.width, widest);
+      }
+  // A long word in a narrow box: every cut at a code point, none inside a two-byte letter.
+  std::vector<TextLine> lines;
+  BreakLines(approximate, cyrillic, 20, false, {}, true, 100, lines);
+  ASSERT_GT(lines.size(), 10u);
+  for (const TextLine& l : lines) EXPECT_EQ((l.end - l.begin) % 2, 0u);
+  EXPECT_EQ(lines.back().end, cyrillic.size());
 }
 
 TEST(TextMeasureTest, CodePointsDecodeAndBadBytesCountOnce) {

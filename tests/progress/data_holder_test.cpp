@@ -37,7 +37,9 @@ const Object& MemberObject(const Document& doc, const Object& o, std::string_vie
 
 // The files in tests/data/progress were written by Mono's binary formatter from these records.
 TEST(DataHolderTest, EncodesByteForByteWhatTheFormatterWrites) {
-  for (const char* name : {"first-run", "full"}) {
+  // first-win and partly-played mix sections with stars and without: the dictionary layout of
+  // the first section is the one a later section's record reuses, never a layout seen since.
+  for (const char* name : {"first-run", "full", "first-win", "partly-played", "empty-first"}) {
     SCOPED_TRACE(name);
     std::vector<uint8_t> ours = EncodeDataHolder(Scenario(name).holder, SaveFormat{});
     std::vector<uint8_t> theirs = ReadData(std::string("mono-") + name + ".s");
@@ -50,7 +52,7 @@ TEST(DataHolderTest, EncodesByteForByteWhatTheFormatterWrites) {
 }
 
 TEST(DataHolderTest, ReadsWhatTheFormatterWrote) {
-  for (const char* name : {"first-run", "full", "one-section"}) {
+  for (const char* name : {"first-run", "full", "one-section", "first-win", "partly-played", "partly-played-cleared"}) {
     SCOPED_TRACE(name);
     DataHolder read = DecodeDataHolder(ReadData(std::string("mono-") + name + ".s"));
     EXPECT_EQ(read, Scenario(name).holder);
@@ -61,6 +63,10 @@ TEST(DataHolderTest, ReadsWhatTheFormatterWrote) {
   const Object& open = MemberObject(doc, doc.At(doc.root), "isSectionOpen");
   EXPECT_EQ(doc.Member(open, "HashSize")->AsInt32(), 3);
   EXPECT_TRUE(MemberObject(doc, open, "KeyValuePairs").values.empty());
+  // So were partly-played-cleared's gifts and the level map of Garden.
+  doc = nrbf::Read(ReadData("mono-partly-played-cleared.s"));
+  const Object& gift = MemberObject(doc, doc.At(doc.root), "gift");
+  EXPECT_TRUE(MemberObject(doc, gift, "KeyValuePairs").values.empty());
 }
 
 TEST(DataHolderTest, EveryMemberSurvivesARoundTrip) {

@@ -211,7 +211,11 @@ TEST_F(DataStateTest, AFailedSaveNeverCostsTheLastGoodState) {
       const DataHolder attempted = DataState::ToHolder(Clock::Now());
 
       SetWriteFaultHook([&](const fs::path&, WriteStep s) { return s == step ? fault : WriteFault::None; });
-      if (fault == WriteFault::Fail) {
+      // A backup that cannot be kept does not stop the save: the new record goes in place.
+      const bool savedAnyway = step == WriteStep::KeepBackup && fault == WriteFault::Fail;
+      if (savedAnyway) {
+        EXPECT_NO_THROW(DataState::SaveData());
+      } else if (fault == WriteFault::Fail) {
         EXPECT_THROW(DataState::SaveData(), std::system_error);
         EXPECT_EQ(DataState::ToHolder(Clock::Now()), attempted);  // memory keeps its values
       } else {
@@ -223,7 +227,7 @@ TEST_F(DataStateTest, AFailedSaveNeverCostsTheLastGoodState) {
       std::optional<DataHolder> loaded = DataState::LoadSave();
       ASSERT_TRUE(loaded);
       EXPECT_TRUE(*loaded == before || *loaded == attempted);
-      EXPECT_EQ(*loaded == attempted, step == WriteStep::SyncDirectory);
+      EXPECT_EQ(*loaded == attempted, step == WriteStep::SyncDirectory || savedAnyway);
       EXPECT_EQ(DataState::Hearts(), loaded->hearts);
     }
   }
@@ -237,6 +241,122 @@ TEST_F(DataStateTest, AnUnwritableDirectoryIsAnErrorForTheCaller) {
   EXPECT_THROW(DataState::SaveData(), std::system_error);
   EXPECT_EQ(DataState::Hearts(), 2);
   SetDataDirectory(data_.dir);
+}
+
+// Values a file can hold but the game cannot are brought into range as they are read, each named
+// in what BringIntoRange reports; a sound record comes back untouched.
+struct MendCase {
+  const char* name;
+  std::function<void(DataHolder&)> damage;
+  std::function<void(DataHolder&)> expect;  // the damaged record with the mend applied by hand
+  const char* said;                          // part of the line that names the mend
+};
+
+DataHolder SoundRecord() {
+  DataHolder h;
+  for (LevelType t : kAllLevelTypes) {
+    h.maxLevelOpen[t] = 2;
+    h.isSectionOpen[t] = t == LevelType::Building;
+    h.achievementUnlocked[t] = 1;
+    h.levelStars[t] = {{0, 3}, {1, 1}};
+  }
+  h.hearts = 4;
+  h.score = 33;
+  h.freeHint = 2;
+  h.regenHeartsTimer = TimeSpan::FromMinutes(12);
+  return h;
+}
+
+class Mend : public ::testing::TestWithParam<MendCase> {};
+
+TEST_P(Mend, EachValueOutOfRangeIsBroughtBackAndNamed) {
+  const MendCase& c = GetParam();
+  ProgressLimits limits;
+  for (LevelType t : kAllLevelTypes) limits.levelCount[t] = 40;
+  DataHolder read = SoundRecord();
+  c.damage(read);
+  DataHolder want = read;
+  c.expect(want);
+  const std::vector<std::string> said = BringIntoRange(read, limits);
+  EXPECT_EQ(read, want);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Mend,
+    ::testing::Values(
+        MendCase{"heartsMin", [](DataHolder& h) { h.hearts = INT32_MIN; }, [](DataHolder& h) { h.hearts = 0; },
+                 "hearts -2147483648"},
+        MendCase{"heartsMax", [](DataHolder& h) { h.hearts = INT32_MAX; },
+                 [](DataHolder& h) { h.hearts = kMaxProgressCount; }, "hearts"},
+        MendCase{"scoreMax", [](DataHolder& h) { h.score = INT32_MAX; },
+                 [](DataHolder& h) { h.score = kMaxProgressCount; }, "score"},
+        MendCase{"scoreNegative", [](DataHolder& h) { h.score = -5; }, [](DataHolder& h) { h.score = 0; }, "score -5"},
+        MendCase{"freeHintMax", [](DataHolder& h) { h.freeHint = INT32_MAX; },
+                 [](DataHolder& h) { h.freeHint = kMaxProgressCount; }, "freeHint"},
+        MendCase{"sectionLocked", [](DataHolder& h) { h.maxLevelOpen[LevelType::Garden] = -1; },
+                 [](DataHolder& h) { h.maxLevelOpen[LevelType::Garden] = 0; }, "maxLevelOpen of Garden -1"},
+        MendCase{"pastTheLastLevel", [](DataHolder& h) { h.maxLevelOpen[LevelType::Mining] = 41; },
+                 [](DataHolder& h) { h.maxLevelOpen[LevelType::Mining] = 40; }, "maxLevelOpen of Mining 41"},
+        MendCase{"tooManyStars", [](DataHolder& h) { h.levelStars[LevelType::Building][1] = 67108867; },
+                 [](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; }, "levelStars of Building level 1"},
+        MendCase{"noStars", [](DataHolder& h) { h.levelStars[LevelType::Building][5] = 0; },
+                 [](DataHolder& h) { h.levelStars[LevelType::Building].erase(5); }, "no win"},
+        MendCase{"noSuchLevel", [](DataHolder& h) { h.levelStars[LevelType::Science][1'000'000] = 3; },
+                 [](DataHolder& h) { h.levelStars[LevelType::Science].erase(1'000'000); }, "no such level"},
+        MendCase{"negativeLevel", [](DataHolder& h) { h.levelStars[LevelType::Factory][-2] = 2; },
+                 [](DataHolder& h) { h.levelStars[LevelType::Factory].erase(-2); }, "no such level"},
+        MendCase{"upgradesMax", [](DataHolder& h) { h.achievementUnlocked[LevelType::Garden] = INT32_MAX; },
+                 [](DataHolder& h) { h.achievementUnlocked[LevelType::Garden] = kMaxProgressCount; },
+                 "achievementUnlocked of Garden"},
+        MendCase{"negativeTimer", [](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromMinutes(-3); },
+                 [](DataHolder& h) { h.regenHeartsTimer = TimeSpan::Zero(); }, "regenHeartsTimer"},
+        MendCase{"buildingClosed", [](DataHolder& h) { h.isSectionOpen[LevelType::Building] = false; },
+                 [](DataHolder& h) { h.isSectionOpen[LevelType::Building] = true; }, "Building"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MendTest, ASoundRecordIsLeftAsItIsAndAnUnknownSectionSizeStillBoundsLevels) {
+  DataHolder h = SoundRecord();
+  EXPECT_TRUE(BringIntoRange(h, {}).empty());
+  EXPECT_EQ(h, SoundRecord());
+  h.levelStars[LevelType::Garden][1'000'000] = 3;
+  EXPECT_EQ(BringIntoRange(h, {}).size(), 1u);
+  EXPECT_EQ(h, SoundRecord());
+}
+
+// The load takes over the mended values, says so, and leaves the file as it was.
+TEST_F(DataStateTest, ALoadMendsWhatItTakesOverAndKeepsTheFile) {
+  DataHolder h = SoundRecord();
+  h.hearts = INT32_MIN;
+  h.levelStars[LevelType::Building][3] = 67108867;
+  WriteSaveFile(h);
+  const std::vector<uint8_t> before = *ReadWholeFile(SaveFilePath());
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
+  ProgressLimits limits;
+  for (LevelType t : kAllLevelTypes) limits.levelCount[t] = 40;
+  ASSERT_TRUE(DataState::LoadSave(limits));
+  EXPECT_EQ(DataState::Hearts(), 0);
+  EXPECT_EQ(DataState::levelStars[LevelType::Building][3], 3);
+  EXPECT_EQ(*ReadWholeFile(SaveFilePath()), before);
+  EXPECT_GE(warnings.size(), 2u);
+}
+
+// The interface hears of a failed save once a run, whatever follows.
+TEST_F(DataStateTest, AFailedSaveAsksForOneNotice) {
+  Play(3, 3, 3);
+  EXPECT_FALSE(DataState::TakeSaveFailureNotice());
+  DataState::SaveData();
+  EXPECT_FALSE(DataState::TakeSaveFailureNotice()) << "a save that worked asks for nothing";
+  SetWriteFaultHook([](const fs::path&, WriteStep s) { return s == WriteStep::WriteData ? WriteFault::Fail : WriteFault::None; });
+  EXPECT_FALSE(DataState::SaveOrLog("a test"));
+  EXPECT_TRUE(DataState::TakeSaveFailureNotice());
+  EXPECT_FALSE(DataState::TakeSaveFailureNotice());
+  EXPECT_FALSE(DataState::SaveOrLog("a test"));
+  EXPECT_FALSE(DataState::TakeSaveFailureNotice()) << "once a run";
 }
 
 }  // namespace

@@ -68,6 +68,47 @@ inline std::vector<SaveScenario> SaveScenarios() {
   // Mono's dictionaries that were filled and cleared keep an empty KeyValuePairs array.
   out.push_back({"one-section", oneSection, "#fill-and-clear isSectionOpen\n"});
   out.back().holder.isSectionOpen.clear();
+
+  DataHolder firstWin = first;  // the tutorial won: one section with stars, four without
+  firstWin.maxLevelOpen[LevelType::Building] = 1;
+  firstWin.levelStars[LevelType::Building][0] = 3;
+  firstWin.score = 3;
+  firstWin.tutorial = firstWin.intro = true;
+  firstWin.lastSaveTime = local + TimeSpan::FromMinutes(3);
+  out.push_back({"first-win", firstWin, ""});
+
+  // Sections with stars and without, in turn, so that a dictionary layout that went out of use
+  // comes back after another; a gift; the hearts timer part-way.
+  DataHolder partly = firstWin;
+  for (LevelType t : {LevelType::Building, LevelType::Mining, LevelType::Science}) {
+    const int levels = t == LevelType::Building ? 40 : (t == LevelType::Mining ? 7 : 1);
+    partly.maxLevelOpen[t] = levels;
+    partly.isSectionOpen[t] = true;
+    partly.achievementUnlocked[t] = levels / 3;
+    for (int level = 0; level < levels; ++level) partly.levelStars[t][level] = 3 - level % 3;
+  }
+  partly.isSectionOpen[LevelType::Garden] = true;
+  partly.maxLevelOpen[LevelType::Garden] = 0;
+  partly.gift = {{"welcome", true}};
+  partly.hearts = 3;
+  partly.score = 57;
+  partly.freeHint = 2;
+  partly.regenHeartsTimer = TimeSpan::FromSeconds(754);
+  out.push_back({"partly-played", partly, ""});
+
+  // The other way round: the first of each dictionary type is empty, a later one filled.
+  DataHolder emptyFirst = first;
+  emptyFirst.maxLevelOpen.clear();
+  emptyFirst.achievementUnlocked = PerSection([](int s) { return s; });
+  emptyFirst.levelStars[LevelType::Garden] = {{0, 2}, {1, 3}};
+  emptyFirst.levelStars[LevelType::Factory] = {{0, 1}};
+  out.push_back({"empty-first", emptyFirst, ""});
+
+  // The same after Mono filled and cleared a section's level map and the gifts: both keep an
+  // empty KeyValuePairs array, which we read as empty maps.
+  DataHolder cleared = partly;
+  cleared.gift.clear();
+  out.push_back({"partly-played-cleared", cleared, "#fill-and-clear gift\n#fill-and-clear levelStars Garden\n"});
   return out;
 }
 

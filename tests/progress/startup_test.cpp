@@ -45,6 +45,32 @@ class StartUp : public ::testing::Test {
     DataState::Reset();  // what a new process starts with
   }
 
+  static std::optional<DataHolder> DecodeDataHolderFile() {
+    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(SaveFilePath());
+    if (!bytes) return std::nullopt;
+    return DecodeDataHolder(*bytes);
+  }
+
+  // A save of 3 hearts as the backup, and a damaged save file of 4 hearts in front of it.
+  void DamagedSaveWithAGoodBackup() {
+    SavedGame(3, TimeSpan::FromMinutes(20));
+    DataState::SetHearts(4, false);
+    DataState::SaveData();
+    DataState::Reset();
+    { std::ofstream(SaveFilePath(), std::ios::binary | std::ios::trunc) << "not a save"; }
+  }
+
+  // Starts the game and returns the lines logged at `least` or above.
+  std::vector<std::string> StartLogging(LogLevel least) {
+    std::vector<std::string> lines;
+    auto previous = SetLogSink([&](LogLevel level, std::string_view line) {
+      if (level >= least) lines.emplace_back(line);
+    });
+    Start();
+    SetLogSink(previous);
+    return lines;
+  }
+
   GameManager* Start() {
     engine.BeginBatch();
     auto* gm = engine.CreateObject("GameManager")->AddComponent<GameManager>();
@@ -117,22 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefillCase{"clockSetBack", 2, M(10), -M(50), 2, M(10)},
         // The current heart completes exactly as the game starts: the next one has just
         // begun, so a whole heart's time is left, not none.
-        RefillCase{"exactlyOneHeart", 2, M(10), M(10), 3, M(30)}),
+        RefillCase{"exactlyOneHeart", 2, M(10), M(10), 3, M(30)},
+        // Hearts a file can hold but the game cannot are brought to 0 before the refill.
+        RefillCase{"heartsBelowZero", INT32_MIN, M(10), M(70), 3, M(30)},
+        RefillCase{"timerBelowZero", 2, -M(10), M(25), 3, M(5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, DamagedSaveFallsBackToTheBackupAndSaysSo) {
-  SavedGame(3, TimeSpan::FromMinutes(20));
-  // A second save makes the first the backup; then the file itself is damaged.
-  DataState::SetHearts(4, false);
-  DataState::SaveData();
-  DataState::Reset();
-  { std::ofstream(SaveFilePath(), std::ios::binary | std::ios::trunc) << "not a save"; }
-  std::vector<std::string> errors;
-  auto previous = SetLogSink([&](LogLevel level, std::string_view line) {
-    if (level != LogLevel::Info) errors.emplace_back(line);
-  });
-  Start();
-  SetLogSink(previous);
+  DamagedSaveWithAGoodBackup();
+  const std::vector<std::string> errors = StartLogging(LogLevel::Warning);
   EXPECT_EQ(DataState::Hearts(), 3) << "the backup's state";
   EXPECT_EQ(DataState::Score(), 7);
   EXPECT_FALSE(errors.empty());
@@ -142,12 +161,7 @@ TEST_F(StartUp, NoReadableSaveAlthoughPlayedBeforeTakesTheFirstRunPath) {
   CustomPrefs::SetBool("FirstPlay", true);
   std::filesystem::create_directories(DataDirectory());
   { std::ofstream(SaveFilePath(), std::ios::binary) << "\x00\x01\x02garbage"; }
-  std::vector<std::string> errors;
-  auto previous = SetLogSink([&](LogLevel level, std::string_view line) {
-    if (level == LogLevel::Error) errors.emplace_back(line);
-  });
-  Start();
-  SetLogSink(previous);
+  const std::vector<std::string> errors = StartLogging(LogLevel::Error);
   EXPECT_EQ(DataState::Hearts(), 5);
   EXPECT_TRUE(DataState::isSectionOpen[LevelType::Building]);
   EXPECT_FALSE(errors.empty());
@@ -156,6 +170,68 @@ TEST_F(StartUp, NoReadableSaveAlthoughPlayedBeforeTakesTheFirstRunPath) {
   for (const auto& entry : std::filesystem::directory_iterator(DataDirectory()))
     if (entry.path().filename().string().find("bad") != std::string::npos) keptAside = true;
   EXPECT_TRUE(keptAside);
+}
+
+// The first-run flag lives in the preferences, the progress in the save file: a player whose
+// preferences were lost is a returning player, and the save is neither replaced nor rotated out.
+TEST_F(StartUp, AReadableSaveWithoutTheFlagIsAReturningPlayer) {
+  SavedGame(3, TimeSpan::FromMinutes(20));
+  DataState::SetScore(33, false);
+  DataState::tutorial = true;
+  DataState::SaveData();  // the first save is now the backup
+  DataState::Reset();
+  const std::vector<uint8_t> saved = *ReadWholeFile(SaveFilePath());
+  const std::vector<uint8_t> backup = *ReadWholeFile(BackupPath(SaveFilePath()));
+  data.prefs.DeleteAll();
+  const std::vector<std::string> warnings = StartLogging(LogLevel::Warning);
+  EXPECT_EQ(DataState::Score(), 33);
+  EXPECT_TRUE(DataState::tutorial);
+  EXPECT_TRUE(CustomPrefs::GetBool("FirstPlay")) << "the flag is restored";
+  EXPECT_EQ(PreferenceStore::Current().GetString("Language"), "English") << "and the language chosen again";
+  EXPECT_EQ(*ReadWholeFile(SaveFilePath()), saved);
+  EXPECT_EQ(*ReadWholeFile(BackupPath(SaveFilePath())), backup);
+  bool said = false;
+  for (const std::string& line : warnings) said = said || line.find("returning player") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(analytics.Calls("profile", "ClearProperties").empty()) << "no first run";
+}
+
+// Only its backup is readable: still a returning player.
+TEST_F(StartUp, AReadableBackupWithoutTheFlagIsAReturningPlayerToo) {
+  DamagedSaveWithAGoodBackup();
+  data.prefs.DeleteAll();
+  Start();
+  EXPECT_EQ(DataState::Hearts(), 3);
+  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_TRUE(CustomPrefs::GetBool("FirstPlay"));
+}
+
+// A save that is there but cannot be read goes aside before the first run's save is written.
+TEST_F(StartUp, AnUnreadableSaveSurvivesTheFirstRun) {
+  SavedGame(3, TimeSpan::FromMinutes(20));
+  std::filesystem::resize_file(SaveFilePath(), kMaxSaveFileBytes + 1);  // sparse
+  data.prefs.DeleteAll();
+  Start();
+  EXPECT_EQ(DataState::Hearts(), 5);  // the first run's state
+  DataState::SaveData();
+  DataState::SaveData();
+  int kept = 0;
+  for (const auto& e : std::filesystem::directory_iterator(DataDirectory()))
+    if (e.path().filename().string().rfind("state.s.unread-", 0) == 0)
+      kept += std::filesystem::file_size(e.path()) == kMaxSaveFileBytes + 1;
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(StartUp, ASectionSavedAsLockedBelowZeroOpensItsFirstLevel) {
+  SavedGame(3, TimeSpan::FromMinutes(20));
+  DataHolder h = *DecodeDataHolderFile();
+  h.maxLevelOpen[LevelType::Building] = -1;
+  h.levelStars[LevelType::Building][1'000'000] = 3;
+  WriteSaveFile(h);
+  GameManager* gm = Start();
+  (void)gm;
+  EXPECT_EQ(DataState::maxLevelOpen[LevelType::Building], 0);
+  EXPECT_FALSE(DataState::levelStars[LevelType::Building].count(1'000'000));
 }
 
 TEST_F(StartUp, LaterCopyRemovesItself) {

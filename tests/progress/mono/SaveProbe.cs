@@ -8,7 +8,8 @@
 // Line format (shared with save_interop.cpp): "<member> <key...> <value>"; gift keys are the
 // hex of their UTF-8 bytes so no console encoding can touch them. "levelStars <Section> -"
 // records a section whose level map exists (it may be empty). "#fill-and-clear <member>" (write
-// only) fills a dictionary and clears it again, so it is written with an empty KeyValuePairs.
+// only) fills a dictionary and clears it again, so it is written with an empty KeyValuePairs;
+// "#fill-and-clear levelStars <Section>" does that to a section's level map.
 
 using System;
 using System.Collections.Generic;
@@ -105,6 +106,12 @@ public static class SaveProbe {
         case "#fill-and-clear":
           if (f[1] == "isSectionOpen") { h.isSectionOpen[LevelType.Mining] = true; h.isSectionOpen.Clear(); }
           else if (f[1] == "gift") { h.gift["x"] = true; h.gift.Clear(); }
+          else if (f[1] == "levelStars") {
+            var stars = new Dictionary<int, int>();
+            stars[0] = 1;
+            stars.Clear();
+            h.levelStars.Add(Section(f[2]), stars);
+          }
           else throw new Exception("cannot fill and clear " + f[1]);
           break;
         case "maxLevelOpen": h.maxLevelOpen.Add(Section(f[1]), int.Parse(f[2])); break;

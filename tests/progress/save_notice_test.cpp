@@ -1,0 +1,67 @@
+// The notice of a failed save: up once a run for a few seconds, over whatever is shown.
+#include "progress/save_notice.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "progress/data_state.h"
+#include "support/temp_data_dir.h"
+
+namespace gh {
+namespace {
+
+class SaveNoticeTest : public ::testing::Test {
+ protected:
+  SaveNoticeTest() {
+    previousSink_ = SetLogSink([](LogLevel, std::string_view) {});
+    DataState::Reset();
+    engine.BeginBatch();
+    SceneObject* canvas = engine.CreateObject("SaveNoticeCanvas");
+    notice = canvas->AddComponent<SaveNotice>();
+    notice->panel = engine.CreateObject("SaveNotice", canvas);
+    notice->text = notice->panel->AddComponent<Text>();
+    notice->panel->SetActive(false);
+    engine.EndBatch();
+  }
+  ~SaveNoticeTest() override {
+    SetWriteFaultHook({});
+    DataState::Reset();
+    SetLogSink(previousSink_);
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Step(1.0f / 60);
+  }
+  static void FailSaves() {
+    SetWriteFaultHook([](const std::filesystem::path&, WriteStep s) {
+      return s == WriteStep::CreateTemp ? WriteFault::Fail : WriteFault::None;
+    });
+  }
+
+  testing::TempDataDir data;
+  Engine engine;
+  SaveNotice* notice = nullptr;
+  LogSink previousSink_;
+};
+
+TEST_F(SaveNoticeTest, AFailedSaveShowsTheNoticeOnceForAFewSeconds) {
+  DataState::SaveOrLog("a sound save");
+  Run(1);
+  EXPECT_FALSE(notice->panel->activeSelf());
+
+  FailSaves();
+  DataState::SaveOrLog("the level result");
+  Run(0.1f);
+  EXPECT_TRUE(notice->Showing());
+  EXPECT_EQ(notice->text->text, "SaveFailed");  // no text table here: the key
+  Run(notice->showSeconds + 0.5f);
+  EXPECT_FALSE(notice->panel->activeSelf());
+
+  DataState::SaveOrLog("the heart timer");
+  Run(1);
+  EXPECT_FALSE(notice->panel->activeSelf()) << "once a run; later failures go to the log";
+}
+
+}  // namespace
+}  // namespace gh

@@ -1,0 +1,39 @@
+// How a level scene shows the board: drawing only, the rules are the board's.
+#include <gtest/gtest.h>
+
+#include "board/tile.h"
+#include "platform/camera.h"
+#include "support/level_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+// A wire that a tap turns into the power shows its glow as it lands, not while it still
+// stands across: the power itself (and the glow's own fade) follow the rules at once.
+TEST(LevelScene, ATurnedWiresGlowArrivesAsItLands) {
+  LevelFixture f;
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}}}));
+  f.Frames(2);
+  Tile* wire = f.TileAt(0, 1);
+  SpriteRenderer* glow = wire->GlowOverlay();
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow->fade, 1.0f) << "at rest";
+  f.Tap(0, 1);
+  f.Frames(1);
+  EXPECT_TRUE(wire->IsNet) << "the power follows the tap at once";
+  EXPECT_GT(glow->color.a, 0.0f) << "the glow's fade has begun";
+  EXPECT_LT(glow->fade, 0.5f) << "but the wire is still turning";
+  float last = glow->fade;
+  for (int i = 0; i < 40; ++i) {
+    f.Frames(1);
+    EXPECT_GE(glow->fade, last) << "frame " << i;
+    last = glow->fade;
+  }
+  EXPECT_EQ(glow->fade, 1.0f) << "landed";
+  EXPECT_GE(glow->color.a, 1.0f);
+}
+
+}  // namespace
+}  // namespace gh
