@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/analytics_desktop.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/launch_settings.h"
 #include "platform/log.h"
+#include "platform/notifications_desktop.h"
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/web/web_game.h"
@@ -109,6 +111,12 @@ int main(int argc, char** argv) {
   }
   auto* preferences = new gh::PreferenceStore(dataDir / "preferences.json");
   gh::PreferenceStore::SetCurrent(preferences);
+  // The same services as on the desktop, in the data folder and so in IndexedDB:
+  // analytics as JSON lines, pending notifications in a file.
+  auto* analytics = new gh::DesktopAnalytics(dataDir);
+  analytics->Install();
+  auto* notifications = new gh::DesktopNotifications(dataDir / gh::kNotificationsFileName);
+  gh::SetCurrentNotificationFacility(notifications);
 
   g_game = new gh::web::WebGame(options->language);
   auto* engine = new gh::Engine;

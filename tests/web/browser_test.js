@@ -115,6 +115,29 @@ test('the road into the game is played by touch, the planet named on the keyboar
   await context.close();
 });
 
+test('a hidden page is a loss of focus and a pause, and the services keep their files', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
+  const reminders = () => log.filter((l) => l.includes('reminder scheduled')).length;
+  // The start schedules one; losing the focus schedules the next.
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('reminder scheduled')), {timeout: 10000});
+  const before = reminders();
+  const other = await context.newPage();  // in front: the game's page is hidden
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(log.some((l) => l.includes('application paused')), log.join('\n'));
+  assert.equal(reminders(), before + 1, 'no reminder was scheduled when the page lost the focus');
+  await page.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 5000});
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(log.some((l) => l.includes('application resumed')), log.join('\n'));
+  const files = await page.evaluate(() => Gridhaven.listFiles('/data'));
+  for (const f of ['analytics.jsonl', 'notifications.json', 'preferences.json']) assert.ok(files.includes(f), files.join(' '));
+  await context.close();
+});
+
 test('the browser back navigation is the back key', async () => {
   const context = await browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, server.url('/?language=English'));
