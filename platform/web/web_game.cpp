@@ -388,7 +388,10 @@ void WebGame::Tick() {
   }
   // Music is synthesized on the main thread here, one loop between two frames, once the
   // first frame is up.
-  if (drewOnce_) MakeNextDeferredClip();
+  if (drewOnce_) {
+    const double start = emscripten_get_now();
+    if (MakeNextDeferredClip()) LogInfo("music made in {:.0f} ms", emscripten_get_now() - start);
+  }
 }
 
 }  // namespace gh::web

@@ -63,6 +63,11 @@ test('the new player road plays by script, and the progress survives a reload', 
   const {page, log} = await openPhonePage(context, server.url('/?script=/e2e/new_player.script'));
   assert.equal(await waitForScript(page, 180000), 'passed', log.join('\n'));
   assert.ok(log.some((l) => l.includes('analytics: level end "Building 1" (won)')), 'the tutorial was not won');
+  // The script's screenshots are PNG files in the page, read like any other.
+  const png = decodePng(Buffer.from(await page.evaluate(() => Array.from(Gridhaven.readFile('/shots/level-select.png')))));
+  assert.deepEqual([png.width, png.height], [412, 915]);
+  assert.ok(new Set(Array.from({length: 500}, (_, i) => png.pixels.readUInt32BE(4 * Math.floor(i * png.width * png.height / 500)))).size > 20,
+            'the level select screenshot is flat');
   // Every save was stored in IndexedDB; what was stored last is what the page holds.
   await page.waitForFunction(() => Gridhaven.saves > 0, {timeout: 10000});
   const saved = Buffer.from(await page.evaluate(() => Array.from(Gridhaven.readFile('/data/state.s'))));

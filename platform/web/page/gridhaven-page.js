@@ -4,7 +4,7 @@
 // JavaScript interface (window.Gridhaven) to run scripts and watch the game.
 //
 // Address options: ?script=URL (a script file of this site, run from the launch on),
-// ?language=NAME, ?ads=available|none|fail.
+// ?language=NAME, ?ads=available|unavailable|flaky.
 'use strict';
 
 (function () {
