@@ -38,7 +38,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     if (!t.isChanged) continue;
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART:
-        // The newest finger drives the pointer (two thumbs tap two tiles in turn).
+        // With multi-touch on, the newest finger drives the pointer (two thumbs tap two
+        // tiles in turn); with it off, fingers after the first are ignored until it lifts.
+        if (g_finger && !game.multiTouch()) break;
         g_finger = t.identifier;
         game.PointerDown(t.targetX, t.targetY);
         break;
@@ -180,6 +182,7 @@ void WebGame::RunScript(Script script) {
   app::ScriptScreen screen{[this] { return width_; }, [this] { return height_; }, [this] { return Screenshot(); }};
   runner_ = std::make_unique<ScriptRunner>(std::move(script), *engine_, app::MakeScriptHooks(*engine_, screen),
                                            screenshotDir_);
+  renderer_.rasterBudgetMs = 0;  // a script's screenshots show every sprite made exactly
   scriptState_ = "running";
   LogInfo("script started");
   Wake();
@@ -210,6 +213,8 @@ double WebGame::Bench(int frames, bool drawOnly) {
   }
   return (emscripten_get_now() - start) / frames;
 }
+
+bool WebGame::multiTouch() const { return engine_->input().multiTouchEnabled; }
 
 Vec2 WebGame::ToDrawable(double cssX, double cssY) const {
   const double sx = static_cast<double>(width_) / std::max(1, gh_js_canvas_css_width());
@@ -310,7 +315,7 @@ void WebGame::Draw() {
   BuildDrawList(*engine_, width_, height_, building_);
   building_.width = width_;
   building_.height = height_;
-  if (!forceRedraw_ && SameDrawList(building_, shown_)) return;
+  if (!forceRedraw_ && !renderer_.incomplete() && SameDrawList(building_, shown_)) return;
   renderer_.Execute(building_);
   std::swap(building_, shown_);
   forceRedraw_ = false;
@@ -369,6 +374,7 @@ void WebGame::Tick() {
       else
         for (const auto& shot : runner_->screenshots()) LogInfo("screenshot: {}", shot.string());
       runner_.reset();
+      renderer_.rasterBudgetMs = 4;
     }
     lastTick_ = emscripten_get_now();
     return;

@@ -79,6 +79,7 @@ class WebGame {
   Image Screenshot();
 
   // Browser event handlers (static trampolines in the .cpp call these).
+  bool multiTouch() const;
   void PointerDown(double cssX, double cssY);
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);

@@ -1,5 +1,7 @@
 #include "platform/web/web_renderer.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +45,19 @@ const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, in
       t.lastFrame = frame_;
       return &t;
     }
+  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs && !e.textures.empty()) {
+    auto cost = [&](const Texture& t) {
+      return std::abs(std::log(static_cast<float>(t.w) / w)) + std::abs(std::log(static_cast<float>(t.h) / h));
+    };
+    auto best = std::min_element(e.textures.begin(), e.textures.end(),
+                                 [&](const Texture& a, const Texture& b) { return cost(a) < cost(b); });
+    best->lastFrame = frame_;
+    incomplete_ = true;
+    return &*best;
+  }
+  const double start = emscripten_get_now();
   Image img = sdl::RenderSpriteArt(*e.art, w, h);
+  rasterMsThisFrame_ += emscripten_get_now() - start;
   if (img.empty()) return nullptr;
   const int id = nextId_++;
   gh_js_upload(id, reinterpret_cast<const uint8_t*>(img.pixels.data()), img.width, img.height);
@@ -143,6 +157,8 @@ void WebRenderer::DrawText(const gh::DrawText& t) {
 void WebRenderer::Execute(const DrawList& list) {
   ++frame_;
   stats_.sprites = stats_.texts = stats_.texturesMade = 0;
+  rasterMsThisFrame_ = 0;
+  incomplete_ = false;
   width_ = list.width;
   height_ = list.height;
   gh_js_begin(list.width, list.height);

@@ -4,7 +4,10 @@
 //
 // Sprites are made from the art catalogue at the pixel size they are drawn at, as on
 // the desktop, handed to the page once as a canvas of their own and cached by sprite
-// key and size; a tinted copy is kept per colour on the page. Texts are broken into
+// key and size; a tinted copy is kept per colour on the page. Once a frame has spent
+// `rasterBudgetMs` making sprites, a sprite seen before at another size is drawn
+// scaled from that one for the frame and made exactly later (`incomplete()` asks for
+// the next frame to be drawn even if nothing moved), so an animated size never stalls. Texts are broken into
 // lines here, with the same measurer that fitted them, and each line drawn by the
 // canvas.
 
@@ -41,6 +44,9 @@ class WebRenderer {
   // What the canvas shows (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
 
+  double rasterBudgetMs = 4;  // 0: every sprite made exactly when first needed
+  bool incomplete() const { return incomplete_; }
+
   struct Stats {
     int sprites = 0, texts = 0, texturesMade = 0;
     size_t textureCount = 0;
@@ -61,6 +67,7 @@ class WebRenderer {
   void DrawSprite(const gh::DrawSprite& s);
   void DrawNineSlice(const gh::DrawSprite& s, SpriteEntry& e);
   void DrawText(const gh::DrawText& t);
+  // The texture of `e` at w x h, or (over the budget) the nearest size made before.
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h);
   void Evict();
 
@@ -72,6 +79,8 @@ class WebRenderer {
   uint64_t frame_ = 0;
   Stats stats_;
   int width_ = 0, height_ = 0;
+  double rasterMsThisFrame_ = 0;
+  bool incomplete_ = false;
 };
 
 }  // namespace gh::web
