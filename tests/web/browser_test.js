@@ -143,6 +143,20 @@ test('a hidden page is a loss of focus and a pause, and the services keep their 
   await context.close();
 });
 
+test('once opened, the page starts without a network', async () => {
+  const own = await serve(dist);  // a server of its own, to be taken away
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, own.url('/'));
+  // The offline copy is complete once the service worker is active.
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  own.close();
+  await page.reload();
+  await page.waitForFunction(() => window.Gridhaven && Gridhaven.firstFrameMs !== null, {timeout: 20000})
+    .catch(() => assert.fail(log.join('\n')));
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+  await context.close();
+});
+
 test('the browser back navigation is the back key', async () => {
   const context = await browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, server.url('/?language=English'));

@@ -61,7 +61,10 @@ function serve(dist, {gzip = false, extra = {}} = {}) {
       const port = server.address().port;
       resolve(Object.assign(stats, {
         url: (p) => `http://127.0.0.1:${port}${p}`,
-        close: () => server.close(),
+        close: () => {
+          server.close();
+          server.closeAllConnections();
+        },
       }));
     });
   });
