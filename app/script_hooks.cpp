@@ -27,6 +27,14 @@ ScriptHooks MakeScriptHooks(Engine& engine, ScriptScreen screen) {
       if (o == target) return at;
     return std::nullopt;
   };
+  hooks.buttonLocked = [&engine](const std::string& name) {
+    for (Button* button : engine.FindComponents<Button>()) {
+      if (button->object()->name() != name || !button->object()->activeInHierarchy()) continue;
+      Canvas* canvas = Canvas::Of(button->object());
+      if (canvas && canvas->IsDrawn() && !button->IsInteractable()) return true;
+    }
+    return false;
+  };
   hooks.screenshot = [screen](const std::filesystem::path& file, std::string& error) {
     Image frame = screen.capture();
     if (frame.empty()) {

@@ -199,6 +199,35 @@ void DrawIcon(SpriteId id, Canvas& c) {
     case SpriteId::IconDot:  // page marks and other small counters
       s = [](V2 p) { return sdf::Circle(p, {0.5f, 0.5f}, 0.3f); };
       break;
+    // The studio's pages: a camera for the photo service, a letter f for the page
+    // service, a bird for the short-message service.
+    case SpriteId::IconPhoto:
+      s = [](V2 p) {
+        float body = sdf::Ring(sdf::Box(p, {0.5f, 0.5f}, {0.3f, 0.3f}, 0.1f), kStroke);
+        float lens = sdf::Ring(sdf::Circle(p, {0.5f, 0.5f}, 0.13f), kStroke);
+        return std::min({body, lens, sdf::Circle(p, {0.67f, 0.33f}, 0.04f)});
+      };
+      break;
+    case SpriteId::IconPage:
+      s = [](V2 p) {
+        const float w = kStroke * 1.5f;
+        float stem = sdf::Segment(p, {0.5f, 0.84f}, {0.5f, 0.36f}, w);
+        float hook = std::min(sdf::Segment(p, {0.5f, 0.36f}, {0.56f, 0.22f}, w),
+                              sdf::Segment(p, {0.56f, 0.22f}, {0.7f, 0.18f}, w));
+        float bar = sdf::Segment(p, {0.36f, 0.46f}, {0.66f, 0.46f}, w);
+        return std::min({stem, hook, bar});
+      };
+      break;
+    case SpriteId::IconBird:
+      s = [](V2 p) {
+        float body = std::min(sdf::Circle(p, {0.46f, 0.57f}, 0.21f), sdf::Circle(p, {0.66f, 0.38f}, 0.12f));
+        std::array<V2, 3> beak = {V2{0.75f, 0.31f}, V2{0.9f, 0.33f}, V2{0.77f, 0.42f}};
+        std::array<V2, 3> tail = {V2{0.3f, 0.5f}, V2{0.1f, 0.36f}, V2{0.22f, 0.66f}};
+        float bird = std::min({body, sdf::Polygon(p, beak) - 0.01f, sdf::Polygon(p, tail) - 0.01f});
+        // The wing: a line cut into the body.
+        return sdf::Subtract(bird, sdf::Segment(p, {0.34f, 0.56f}, {0.52f, 0.66f}, 0.025f));
+      };
+      break;
     case SpriteId::IconCheck:
       s = [](V2 p) {
         return std::min(sdf::Segment(p, {0.22f, 0.52f}, {0.42f, 0.72f}, kStroke * 1.5f),

@@ -79,15 +79,18 @@ void Player::OnFrame() {
   if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
     gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
   if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc) {
-    bool asked = false;
-    if (gameType == GameType::Step && stepForLevel - stepCounter <= 0) {
-      gc->ShowMessage(MessageType::MoreStep);
-      asked = true;
-    } else if (gameType == GameType::Time && timerForLevel - timer < 1.0f) {
-      gc->ShowMessage(MessageType::MoreTime);
-      asked = true;
+    MessageType offer = MessageType::Empty;
+    if (OutOfMoves())
+      offer = MessageType::MoreStep;
+    else if (gameType == GameType::Time && timerForLevel - timer < 1.0f)
+      offer = MessageType::MoreTime;
+    // The win is decided first: no offer once the board is won, or about to be (the
+    // tiles show the power of the last turn in their next frame, and the win is seen then).
+    if (offer != MessageType::Empty && !isClosedCircuit &&
+        !(winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn))) {
+      gc->ShowMessage(offer);
+      hasContinue = true;
     }
-    if (asked) hasContinue = true;
   }
 }
 
@@ -109,7 +112,12 @@ void Player::Move() {
   if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t);
 }
 
+bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
+
 void Player::TurnTile(Tile& t) {
+  // With no moves left the board takes no taps: the offer of more moves, or the lose
+  // panel, is the way on.
+  if (OutOfMoves()) return;
   isClosedCircuit = false;
   check = false;
   obj = t.object();
@@ -208,6 +216,10 @@ void Player::More() {
     timerForLevel += static_cast<float>(addTimeADRewerd);
     if (gc) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
   } else if (gameType == GameType::Step) {
+    // Moves added count as added time: one star less, and the limit applies again.
+    hasContinue = false;
+    addTimeIsUsed = true;
+    ++usedExtraTime;
     stepForLevel += addStepADRewerd;
     if (gc) gc->SetStep(stepForLevel - stepCounter);
   }

@@ -82,6 +82,8 @@ class Player : public Component {
   static void CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet);
   void Turn(Tile& tile);
 
+  // A Step level with no moves left.
+  bool OutOfMoves() const;
   // A tap on a tile, as the frame step handles it (public for the script runner).
   void TurnTile(Tile& tile);
   // Whether the pointer is over any interface element.

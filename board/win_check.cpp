@@ -8,7 +8,11 @@ namespace gh {
 
 void WinCheck::OnStarted() { gameManager = GameManager::instance.get(); }
 
-bool WinCheck::ClosedcCircuit(int32_t maxRow, int32_t maxColumn) const {
+bool WinCheck::ClosedcCircuit(int32_t maxRow, int32_t maxColumn) const { return Closed(maxRow, maxColumn, false); }
+
+bool WinCheck::ClosesOnNextFrame(int32_t maxRow, int32_t maxColumn) const { return Closed(maxRow, maxColumn, true); }
+
+bool WinCheck::Closed(int32_t maxRow, int32_t maxColumn, bool computedPower) const {
   const GameManager* gm = gameManager.get();
   if (!gm) return false;
   const auto& tiles = gm->tile;
@@ -34,7 +38,7 @@ bool WinCheck::ClosedcCircuit(int32_t maxRow, int32_t maxColumn) const {
     }
   }
   for (const Tile* t : tiles)
-    if (t->type != kTileBlank && !t->IsNet) return false;
+    if (t->type != kTileBlank && !(computedPower ? t->tempIsNet : t->IsNet)) return false;
   for (const Tile* t : tiles)
     if (t->type == kTileSource && ToMask(t->pathSide) == 0) return false;
   return true;

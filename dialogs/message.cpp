@@ -235,6 +235,9 @@ void Message::ButtonClick(Button* pressedButton) {
       case MessageType::NotEnoughtStars:
       case MessageType::GetHearts:
       case MessageType::GetHeartsAndStartLevel: Shop(); break;
+      // Out of moves, turning the moves down gives the level up: the board takes no
+      // more taps.
+      case MessageType::MoreStep: GiveUpLevel(); break;
       default: Back(false); break;
     }
     return;
@@ -320,14 +323,19 @@ void Message::ButtonClick(Button* pressedButton) {
 
 void Message::CloseButton() {
   if (_messageType == MessageType::MoreTime || _messageType == MessageType::MoreStep) {
-    // The player gives the level up.
-    DataState::DecreaseHearts(1);
-    Save("giving up a level");
-    Player* player = RunningLevel();
-    if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
-    if (GameController* gc = Flow()) gc->Lose();
-    if (player) player->SetEnabled(false);
+    GiveUpLevel();
+    return;
   }
+  Back(false);
+}
+
+void Message::GiveUpLevel() {
+  DataState::DecreaseHearts(1);
+  Save("giving up a level");
+  Player* player = RunningLevel();
+  if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
+  if (GameController* gc = Flow()) gc->Lose();
+  if (player) player->SetEnabled(false);
   Back(false);
 }
 

@@ -69,6 +69,8 @@ class Message : public Component {
 
  private:
   void MapUpdate();
+  // The out-of-time or out-of-moves offer turned down: a heart, the level lost.
+  void GiveUpLevel();
   void RequestVideo(Rewards reward, std::function<void()> hideMessage);
   void LayOut(MessageType messageType);
   Routine ShowCloseAfter(float seconds);

@@ -1,20 +1,386 @@
 #include "menus/map.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "audio/sound_manager.h"
+#include "dialogs/message.h"
+#include "menus/menu_base.h"
+#include "menus/text_size_controller.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
 
 namespace gh {
 
 WeakRef<Map> Map::instance;
 
+namespace {
+
+constexpr int32_t kSections = static_cast<int32_t>(kAllLevelTypes.size());
+
+std::optional<LevelType> SectionAt(int32_t index) {
+  if (index < 0 || index >= kSections) return std::nullopt;
+  return kAllLevelTypes[static_cast<size_t>(index)];
+}
+
+// The number of levels of a section, or nothing without the section catalogue.
+std::optional<int32_t> LevelCount(LevelType s) {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return std::nullopt;
+  auto it = gm->levelControllers.find(s);
+  if (it == gm->levelControllers.end()) return std::nullopt;
+  return it->second.maxLevel;
+}
+
+float LocalY(const SceneObject* o) { return o ? o->transform().localPosition.y : 0.0f; }
+
+// One step of a slide toward `target`, as far as `factor` (0..1) of the way.
+void SlideToward(SceneObject* o, float target, float factor) {
+  Vec3& p = o->transform().localPosition;
+  p = Vec3::LerpUnclamped(p, {p.x, target, p.z}, std::clamp(factor, 0.0f, 1.0f));
+}
+
+}  // namespace
+
 void Map::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 }
 
+void Map::OnStarted() {
+  if (instance.get() != this) return;
+  back = {building, garden, mining, factory, science};
+  for (LevelType s : kAllLevelTypes)
+    if (SceneObject* node = NodeOf(s)) maxAchievement[s] = static_cast<int32_t>(node->childCount());
+  SetValue();
+}
 
-void Map::Show() { LogInfo("world map asked for; it is not built yet"); }
-void Map::Return() {}
-void Map::SetUpdate() {}
-void Map::UpdateResources() {}
+SceneObject* Map::NodeOf(LevelType s) const {
+  const auto i = static_cast<size_t>(s);
+  if (i < back.size() && back[i]) return back[i];
+  switch (s) {
+    case LevelType::Building: return building;
+    case LevelType::Garden: return garden;
+    case LevelType::Mining: return mining;
+    case LevelType::Factory: return factory;
+    case LevelType::Science: return science;
+  }
+  return nullptr;
+}
+
+// ---- the rules ----
+
+std::optional<LevelType> Map::NewestOpenSection() const { return SectionAt(openSectionCounter - 1); }
+
+int32_t Map::Steps(LevelType s) const {
+  auto it = maxAchievement.find(s);
+  return it == maxAchievement.end() ? 0 : std::max(it->second, 0);
+}
+
+int32_t Map::Bought(LevelType s) const {
+  auto it = DataState::achievementUnlocked.find(s);
+  const int32_t saved = it == DataState::achievementUnlocked.end() ? 0 : it->second;
+  return std::clamp(saved, 0, Steps(s));
+}
+
+bool Map::Complete(LevelType s) const {
+  const std::optional<int32_t> levels = LevelCount(s);
+  return levels && DataState::maxLevelOpen[s] >= *levels;
+}
+
+bool Map::FullyUpgraded(LevelType s) const { return Bought(s) >= Steps(s); }
+
+bool Map::CanUpgrade() const {
+  const std::optional<LevelType> s = NewestOpenSection();
+  if (!s) return false;
+  const int32_t steps = Steps(*s);
+  const int32_t bought = Bought(*s);
+  if (steps <= 0 || bought >= steps) return false;
+  const int64_t perStep = LevelCount(*s).value_or(0) / steps;
+  return int64_t{DataState::maxLevelOpen[*s]} >= (int64_t{bought} + 1) * perStep;
+}
+
+Vec3 Map::LimitFor(int32_t view) const {
+  const size_t i = static_cast<size_t>(std::clamp(view, 1, kSections) - 1);
+  if (i < mapLocPosition.size()) return mapLocPosition[i];
+  return {0, kMapScrollLimits[i], 0};
+}
+
+float Map::TopScroll() const {
+  const float lowest = LimitFor(1).y;
+  if (!content) return lowest;
+  const auto* rect = content->GetComponent<RectTransform>();
+  const SceneObject* view = content->parent();
+  const auto* viewRect = view ? view->GetComponent<RectTransform>() : nullptr;
+  if (!rect || !viewRect) return lowest;
+  return std::max(lowest, rect->sizeDelta.y - viewRect->Size().y);
+}
+
+void Map::ScrollBy(float dy) {
+  if (!content) return;
+  Vec3& p = content->transform().localPosition;
+  p.y = std::clamp(p.y + dy, LimitFor(openSectionToView).y, TopScroll());
+}
+
+// ---- evaluation ----
+
+void Map::SetValue() {
+  openSectionCounter = 0;
+  openSectionToView = 0;
+  for (LevelType t : kAllLevelTypes) {
+    const std::optional<LevelType> last = NewestOpenSection();
+    if (DataState::isSectionOpen[t] || (last && Complete(*last) && FullyUpgraded(*last))) {
+      openSectionCounter += 1;
+      openSectionToView += 1;
+    } else if (last && FullyUpgraded(*last)) {
+      openSectionToView = openSectionCounter + 1;
+    }
+  }
+  openSectionToView = std::min(openSectionToView, kSections);
+
+  mapLocPosition.clear();
+  for (float y : kMapScrollLimits) mapLocPosition.push_back({0, y, 0});
+
+  for (LevelType s : kAllLevelTypes) {
+    auto it = DataState::achievementUnlocked.find(s);
+    if (it != DataState::achievementUnlocked.end() && it->second != Bought(s)) {
+      LogWarning("the saved upgrade count of {0} ({1}) is outside 0 to {2}; {3} is used", LevelTypeName(s),
+                 it->second, Steps(s), Bought(s));
+      it->second = Bought(s);
+    }
+    SetAchievement(NodeOf(s), s);
+  }
+  UpdateResources();
+
+  const std::optional<LevelType> newest = NewestOpenSection();
+  const std::optional<LevelType> before = SectionAt(openSectionCounter - 2);
+  if (newest && before && !DataState::isSectionOpen[*newest] && Complete(*before) && FullyUpgraded(*before)) {
+    DataState::isSectionOpen[*newest] = true;
+    LogInfo("{0} is open", LevelTypeName(*newest));
+    DataState::SaveOrLog("the opening of a section");
+  }
+  UpdateUpgradeMapButton();
+}
+
+void Map::SetAchievement(SceneObject* node, LevelType type) {
+  if (!node) return;
+  const size_t bought = static_cast<size_t>(Bought(type));
+  for (size_t i = 0; i < bought && i < node->childCount(); ++i) node->child(i)->SetActive(true);
+}
+
+void Map::UpdateResources() {
+  if (starsText) starsText->text = fmt::format("{}", DataState::Score());
+  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+}
+
+void Map::UpdateUpgradeMapButton() {
+  if (updateMapBtn) updateMapBtn->interactable = openSectionCounter <= kSections && CanUpgrade();
+}
+
+// ---- opening and closing ----
+
+bool Map::isOpen() const { return contentPanel && contentPanel->activeSelf(); }
+
+void Map::Show() {
+  SetValue();
+  StopRoutine(timer);
+  timer = StartRoutine(RechangeHeartTimer());
+  if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
+  if (contentPanel) contentPanel->SetActive(true);
+
+  if (button1) button1->text = LocalizedText("Update") + "\r\n" + fmt::format("{}", updateCost) + "  .";
+  if (button2) button2->text = LocalizedText("Back");
+  if (button3) button3->text = LocalizedText("Shop");
+
+  // The upgrade button pulses only when a press can buy a step now.
+  if (DataState::Score() >= updateCost && CanUpgrade())
+    if (GameController* gc = GameController::instance.get()) {
+      if (arrowAnim) arrowAnim->SetBool("mapUpdate", gc->mapUpdate);
+      if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", gc->mapUpdate);
+    }
+
+  StopRoutine(reveal_);
+  reveal_ = StartRoutine(UpMap());
+
+  // One equaliser for the map's life; each opening runs it again for the texts now shown.
+  if (!sizeController_) sizeController_ = object()->AddComponent<TextSizeController>();
+  std::vector<Text*> captions;
+  for (Text* t : {button2, button3})
+    if (t) captions.push_back(t);
+  sizeController_->StopRoutine(sizes_);
+  sizes_ = sizeController_->StartRoutine(sizeController_->Pause(ToWeak(captions)));
+
+  UpdateResources();
+}
+
+void Map::Return() {
+  if (DataState::Score() < updateCost)
+    if (GameController* gc = GameController::instance.get()) gc->StoryButtonAnim(false);
+  StopRoutine(timer);
+  if (contentPanel) contentPanel->SetActive(false);
+}
+
+// ---- buying ----
+
+void Map::UpdateMap() {
+  if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", false);
+  GameController* gc = GameController::instance.get();
+  if (gc) gc->StoryButtonAnim(false);
+  const std::optional<LevelType> s = NewestOpenSection();
+  if (!s) {
+    LogWarning("a map upgrade was asked for while no section is open");
+    return;
+  }
+  if (gc) gc->ShowMessage(FullyUpgraded(*s) ? MessageType::MapFullUpdated : MessageType::MapUpdate);
+}
+
+void Map::SetPulse(bool value) {
+  if (arrowAnim) arrowAnim->SetBool("mapUpdate", value);
+  if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", value);
+  if (GameController* gc = GameController::instance.get()) gc->StoryButtonAnim(value);
+}
+
+bool Map::SetUpdate() {
+  bool bought = false;
+  const int32_t n = openSectionCounter;
+  const std::optional<LevelType> newest = NewestOpenSection();
+  if (!newest) {
+    LogWarning("a map upgrade was bought while no section is open");
+  } else if (FullyUpgraded(*newest)) {
+    LogInfo("{0} has all its upgrades", LevelTypeName(*newest));
+  } else if (DataState::Score() < updateCost) {
+    // The offer checks the stars too; a step is never given for less than its price.
+    LogWarning("a map upgrade costs {0} stars, {1} are held", updateCost, DataState::Score());
+  } else {
+    const LevelType s = *newest;
+    SoundManager::Play(SoundType::MapUpdate, 0.2f);
+    const int32_t step = Bought(s);
+    if (SceneObject* node = NodeOf(s); node && static_cast<size_t>(step) < node->childCount()) {
+      SceneObject* shown = node->child(static_cast<size_t>(step));
+      shown->SetActive(true);
+      if (auto* anim = shown->GetComponent<AnimationController>()) anim->SetTrigger("update");
+    }
+    DataState::achievementUnlocked[s] = step + 1;
+    DataState::DecreaseScore(updateCost);
+    UpdateResources();
+    bought = true;
+    if (n < kSections && Complete(s) && FullyUpgraded(s)) {
+      DataState::isSectionOpen[kAllLevelTypes[static_cast<size_t>(n)]] = true;
+      LogInfo("{0} is open", LevelTypeName(kAllLevelTypes[static_cast<size_t>(n)]));
+      SetValue();
+      // Only an earlier reveal gives way: the heart countdown and a slide of the button
+      // panel go on.
+      StopRoutine(reveal_);
+      reveal_ = StartRoutine(UpMap());
+    } else if (FullyUpgraded(s) && n < kSections) {
+      openSectionToView = n + 1;
+    }
+    // Nothing more to buy now (stars short, all steps bought, or levels to win first): the
+    // pulses, the start screen's included, stop.
+    if (DataState::Score() < updateCost || !CanUpgrade()) SetPulse(false);
+  }
+  UpdateUpgradeMapButton();
+  DataState::SaveOrLog("a map upgrade");
+  if (bought)
+    if (GameController* gc = GameController::instance.get()) gc->UpdateResourcesValues();
+  return bought;
+}
+
+// ---- handlers ----
+
+void Map::ArrowClick() {
+  GameController* gc = GameController::instance.get();
+  if (!gc || !gc->mapUpdate) return;
+  if (arrowAnim) arrowAnim->SetBool("mapUpdate", false);
+  if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", true);
+}
+
+void Map::PanelSwipe() {
+  if (arrowDown && arrowDown->activeSelf()) {
+    StopRoutine(up);
+    up = StartRoutine(Up(LocalY(panelUp)));
+  } else {
+    StopRoutine(down);
+    down = StartRoutine(Down(LocalY(panelDown)));
+  }
+}
+
+void Map::Shop() {
+  if (GameController* gc = GameController::instance.get()) gc->Shop();
+}
+
+void Map::Click() {
+  if (GameController* gc = GameController::instance.get()) gc->PlayButtonClickSound();
+}
+
+// ---- routines ----
+
+Routine Map::Up(float yPos) {
+  StopRoutine(down);
+  float localSpeed = speed;
+  if (arrowDown) arrowDown->SetActive(false);
+  if (arrowTop) arrowTop->SetActive(true);
+  while (buttonPanel && LocalY(buttonPanel) < yPos) {
+    const float dt = engine().time().unscaledDeltaTime;
+    SlideToward(buttonPanel, yPos, localSpeed * dt);
+    localSpeed += dt * 20;
+    co_await NextFrame{};
+  }
+}
+
+Routine Map::Down(float yPos) {
+  StopRoutine(up);
+  float localSpeed = speed;
+  if (arrowDown) arrowDown->SetActive(true);
+  if (arrowTop) arrowTop->SetActive(false);
+  while (buttonPanel && LocalY(buttonPanel) > yPos) {
+    const float dt = engine().time().unscaledDeltaTime;
+    SlideToward(buttonPanel, yPos, localSpeed * dt);
+    localSpeed += dt * 20;
+    co_await NextFrame{};
+  }
+}
+
+Routine Map::UpMap() {
+  co_await WaitRealSeconds{0.2f};
+  float localSpeed = speed / 7;
+  for (;;) {
+    const float limit = LimitFor(openSectionToView).y;
+    if (!content || LocalY(content) <= limit) break;
+    const float dt = engine().time().unscaledDeltaTime;
+    SlideToward(content, limit, localSpeed * dt);
+    // The interpolation only nears the limit; the last fraction of a unit is a jump.
+    if (LocalY(content) - limit < 0.5f) content->transform().localPosition.y = limit;
+    localSpeed += dt;
+    co_await NextFrame{};
+  }
+}
+
+Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
+
+void Map::OnFrame() {
+  if (content) {
+    const Vec3 limit = LimitFor(openSectionToView);
+    if (LocalY(content) < limit.y) content->transform().localPosition = limit;
+  }
+  // The back key on the open map closes what is on top: a dialog over it, or the map.
+  // It is taken here, so the quit panel (under the map) does not open as well.
+  Input& input = engine().input();
+  if (!input.backPressed || !isOpen()) return;
+  input.backPressed = false;
+  GameController* gc = GameController::instance.get();
+  if (gc && gc->CloseSidePanel()) return;  // the shop it opened lies over it
+  if (gc && gc->messageCanvas && gc->messageCanvas->object()->activeSelf())
+    gc->messageCanvas->Back(false);
+  else
+    Return();
+}
 
 }  // namespace gh

@@ -12,6 +12,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 
 namespace gh {
 namespace {
@@ -80,7 +81,11 @@ constexpr StepSpec kSteps[] = {
     {"solve", ScriptStep::Kind::Solve},
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
+    {"expect-locked", ScriptStep::Kind::ExpectLocked},
     {"focus", ScriptStep::Kind::Focus},
+    {"expect-shown", ScriptStep::Kind::ExpectShown},
+    {"expect-hidden", ScriptStep::Kind::ExpectHidden},
+    {"expect-text", ScriptStep::Kind::ExpectText},
 };
 
 // Parses one non-empty line; returns an error message or "".
@@ -150,9 +155,19 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::Press:
     case K::LoadScene:
     case K::ExpectScene:
-    case K::ExpectDialog: {
+    case K::ExpectDialog:
+    case K::ExpectShown:
+    case K::ExpectHidden:
+    case K::ExpectLocked: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
+      return {};
+    }
+    case K::ExpectText: {
+      // The rest of the line after the name, words joined by single blanks.
+      if (args < 2) return "expect-text needs a NAME and the TEXT it should show";
+      step.name = w[1];
+      for (size_t i = 2; i < w.size(); ++i) step.expected += (i > 2 ? " " : "") + w[i];
       return {};
     }
     case K::Solve:
@@ -230,6 +245,24 @@ void ScriptRunner::Fail(const ScriptStep& step, const std::string& reason) {
   failed_ = true;
   failure_ = fmt::format("{}:{}: {}: {}", script_.source, step.line, step.text, reason);
   LogError("script failed at {}", failure_);
+}
+
+// The first object so named that is shown: it and every parent active, and an interface
+// element's canvas drawn.
+SceneObject* ScriptRunner::ShownObject(const std::string& name) const {
+  std::vector<SceneObject*> open = engine_.RootObjects();
+  std::reverse(open.begin(), open.end());  // taken from the back: in creation order
+  while (!open.empty()) {
+    SceneObject* o = open.back();
+    open.pop_back();
+    if (!o->activeSelf()) continue;  // nothing below a hidden object shows
+    if (o->name() == name) {
+      const Canvas* canvas = o->GetComponent<RectTransform>() ? Canvas::Of(o) : nullptr;
+      if (!canvas || canvas->IsDrawn()) return o;
+    }
+    open.insert(open.end(), o->children().rbegin(), o->children().rend());
+  }
+  return nullptr;
 }
 
 Vec2 ScriptRunner::ToScreen(Vec2 reference, int w, int h) const {
@@ -416,6 +449,25 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (shown != step.name) Fail(step, fmt::format("the dialog shown is '{}'", shown));
       return false;
     }
+    case K::ExpectShown:
+      if (!ShownObject(step.name)) Fail(step, fmt::format("nothing named '{}' is shown", step.name));
+      return false;
+    case K::ExpectHidden:
+      if (ShownObject(step.name)) Fail(step, fmt::format("'{}' is shown", step.name));
+      return false;
+    case K::ExpectText: {
+      SceneObject* o = ShownObject(step.name);
+      const Text* text = o ? o->GetComponent<Text>() : nullptr;
+      if (!text)
+        Fail(step, fmt::format("no text named '{}' is shown", step.name));
+      else if (text->text != step.expected)
+        Fail(step, fmt::format("'{}' shows '{}'", step.name, text->text));
+      return false;
+    }
+    case K::ExpectLocked:
+      if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
+        Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
+      return false;
   }
   return false;
 }

@@ -9,7 +9,7 @@
 //   tap-tile 0 1        press PlayButton        key escape
 //   screenshot start    load-scene StartScene   solve
 //   expect-scene Building0                      expect-dialog none
-//   focus lost          focus gained
+//   focus lost          focus gained            expect-locked ShopFreeHearts
 //
 // The format is documented in docs/scripts.md. Steps that know the game (tap-tile,
 // solve, expect-dialog, press) go through hooks the game registers; the runner itself
@@ -28,9 +28,13 @@
 namespace gh {
 
 class Engine;
+class SceneObject;
 
 struct ScriptStep {
-  enum class Kind { Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog, Focus };
+  enum class Kind {
+    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
+    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked
+  };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
   std::string text;      // the line as written, trimmed (for messages)
@@ -38,7 +42,9 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, in reference pixels
   int row = 0, column = 0;  // tap-tile
-  std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog
+  std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
+                         // expect-shown, expect-hidden, expect-text (the object), expect-locked
+  std::string expected;  // expect-text: the text
   bool focus = false;    // focus: gained (true) or lost (false)
 };
 
@@ -82,6 +88,9 @@ struct ScriptHooks {
   // Screen point of the interface button named `name` when it is shown and can be
   // pressed; nothing otherwise.
   std::function<std::optional<Vec2>(const std::string& name)> buttonPoint;
+  // True when a button named `name` is shown on a drawn canvas but cannot be pressed
+  // (it is not interactable).
+  std::function<bool(const std::string& name)> buttonLocked;
   // Reference pixels to screen pixels; when empty, the interface's rule: the
   // 1080 x 1920 area scaled by min(width / 1080, height / 1920), centred on the screen.
   std::function<Vec2(Vec2 reference, int screenWidth, int screenHeight)> referenceToScreen;
@@ -118,6 +127,7 @@ class ScriptRunner {
   void Advance(int screenWidth, int screenHeight);  // runs immediate steps up to one that takes frames
   bool StartStep(const ScriptStep& step, int screenWidth, int screenHeight);
   Vec2 ToScreen(Vec2 reference, int w, int h) const;
+  SceneObject* ShownObject(const std::string& name) const;
 
   Script script_;
   Engine& engine_;

@@ -9,6 +9,8 @@
 #include "menus/inner_menu.h"
 #include "menus/map.h"
 #include "menus/menu_out.h"
+#include "menus/setting.h"
+#include "menus/shop.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/device.h"
@@ -88,10 +90,11 @@ void GameController::OnEnabled() {
 
 
 void GameController::OnFrame() {
-  if (engine().input().backPressed && ExitPanel) {
-    ExitPanel->SetActive(!ExitPanel->activeSelf());
-    if (ExitPanel->activeSelf()) SetBlur(true);
-  }
+  // On the open world map the back key is the map's (it closes what lies on top of it).
+  const bool mapOpen = Map::instance && Map::instance->isOpen();
+  if (engine().input().backPressed && !mapOpen) HandleBackKey();
+  // The level bar follows the hearts however they change: regenerated, spent, granted.
+  if (heartCount && DataState::Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -100,14 +103,45 @@ void GameController::OnFrame() {
   } else if (menuEnabled) {
     if (!innermenu) {
       if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
-      // The start screen would show through a menu moved onto the main camera.
-      if (innermenu) SetShown(startCanvas, false);
+      // The start screen, or the bar of the level left behind, would show through a menu
+      // moved onto the main camera.
+      if (innermenu) {
+        SetShown(startCanvas, false);
+        SetShown(TopPanel, false);
+      }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
       engine().Destroy(innermenu.get());
     }
     menuEnabled = false;
   }
+}
+
+// The back key closes the quit panel when it is up; otherwise, over a dialog that shows a
+// close button, it is that button; otherwise it opens the quit panel, above everything.
+void GameController::HandleBackKey() {
+  if (ExitPanel && ExitPanel->activeSelf()) {
+    SetExitPanelShown(false);
+    return;
+  }
+  // The settings and the shop lie over everything but the quit panel, a dialog included.
+  if (CloseSidePanel()) return;
+  if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
+                                       dialog->_messageType != MessageType::Empty && dialog->closeButton &&
+                                       dialog->closeButton->object()->activeInHierarchy()) {
+    dialog->CloseButton();
+    return;
+  }
+  SetExitPanelShown(true);
+}
+
+void GameController::SetExitPanelShown(bool shown) {
+  if (!ExitPanel) return;
+  ExitPanel->SetActive(shown);
+  if (shown)
+    SetBlur(true);
+  else if (!(settingCanvas && settingCanvas->activeSelf()) && !(shopCanvas && shopCanvas->activeSelf()))
+    SetBlur(false);
 }
 
 // ---- level results ----
@@ -141,10 +175,11 @@ void GameController::Win(LevelResultData result) {
     StoryButtonAnim(true);
   }
   if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && DataState::achievementUnlocked[s] < map->maxAchievement[s])
+    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
       StoryButtonAnim(true);
   DataState::SaveOrLog("the level result");
-  StartRoutine(ShowWinPanel(earned));
+  StopRoutine(winPanelCo_);
+  winPanelCo_ = StartRoutine(ShowWinPanel(earned));
 }
 
 Routine GameController::ShowWinPanel(int32_t stars) {
@@ -171,6 +206,7 @@ int32_t GameController::GetSummLevel(LevelType section, int32_t level) const {
 }
 
 void GameController::Repeat() {
+  StopRoutine(winPanelCo_);
   SoundManager::Play(SoundType::Reload, 0.2f);
   engine().LoadScene(engine().activeSceneName());
 }
@@ -210,6 +246,7 @@ void GameController::FirstPlay() {
 
 void GameController::LoadScene(const std::string& name) {
   win = false;
+  StopRoutine(winPanelCo_);
   if (DataState::Hearts() <= 0) {
     afterADsLevelName = name;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
@@ -248,6 +285,8 @@ Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
 }
 
 void GameController::Menu(const Template& menuTemplate, bool fromController) {
+  // The next level is already on its way (its panel's menu pressed right after Next).
+  if (levelIsLoad) return;
   GameManager* gm = GameManager::instance.get();
   const LevelType current = gm ? gm->levelType : LevelType::Building;
   if (innermenu)
@@ -258,7 +297,11 @@ void GameController::Menu(const Template& menuTemplate, bool fromController) {
     menuPrefab = menuTemplate;
   else
     menuPrefab = LoadInnerMenu(current);
-  if (Player* player = Player::instance.get(); player && !player->IsStopped) player->StopGame();
+  if (Player* player = Player::instance.get()) {
+    if (!player->IsStopped) player->StopGame();
+    // The menu opens over the level being left; nothing of the level shows through it.
+    ClearLevelInterface();
+  }
   menuActive = true;
   PlayButtonClickSound();
 }
@@ -269,7 +312,14 @@ Template GameController::LoadInnerMenu(LevelType section) const {
   return {};
 }
 
+void GameController::ClearLevelInterface() {
+  StopRoutine(winPanelCo_);
+  SetShown(TopPanel, false);
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+}
+
 void GameController::ToStart() {
+  StopRoutine(winPanelCo_);
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
   BindCanvas(GameOverCanvas, SecondCamera(main));
@@ -309,6 +359,16 @@ void GameController::ResetLevel() {
   if (Player* player = Player::instance.get()) player->check = true;
 }
 
+void GameController::ShowLeaveLevelMessage() {
+  if (WinPanelPending()) return;
+  ShowMessage(MessageType::LeaveLevel);
+}
+
+void GameController::ShowRestartLevelMessage() {
+  if (WinPanelPending()) return;
+  ShowMessage(MessageType::RestartLevel);
+}
+
 void GameController::ShowMessage(MessageType kind) {
   if (messageCanvas) messageCanvas->Show(kind);
 }
@@ -333,6 +393,20 @@ void GameController::Shop() {
   SetBlur(shopCanvas->activeSelf());
 }
 
+bool GameController::CloseSidePanel() {
+  for (SceneObject* panel : {shopCanvas, settingCanvas}) {
+    if (!panel || !panel->activeSelf()) continue;
+    if (auto* shop = panel->GetComponent<gh::Shop>())
+      shop->Exit();
+    else if (auto* setting = panel->GetComponent<gh::Setting>())
+      setting->Exit();
+    else
+      panel->SetActive(false);
+    return true;
+  }
+  return false;
+}
+
 void GameController::SetActiveFalse(SceneObject* o) { SetShown(o, false); }
 
 void GameController::SetBlur(bool value) {
@@ -355,7 +429,8 @@ void GameController::SetStep(int32_t moves) {
 }
 
 void GameController::UpdateScore() {
-  if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
+  shownHearts_ = DataState::Hearts();
+  if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
 }
 
 void GameController::UpdateResourcesValues() {
@@ -443,6 +518,7 @@ void GameController::RefreshBoundTexts() {
 // ---- hints ----
 
 void GameController::GetTip() {
+  if (WinPanelPending()) return;
   if (DataState::tutorial) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
@@ -477,6 +553,7 @@ void GameController::ShowFreeHintBadge() {
 // ---- interface set-up ----
 
 void GameController::SetCamera() {
+  StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
   if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
     SetShown(TopPanel, false);
@@ -499,7 +576,7 @@ void GameController::SetCamera() {
     if (stepCounter) SetShown(stepCounter->object()->parent(), showSteps);
     SetShown(startCanvas, false);
     ShowLevelTitle();
-    if (heartCount) heartCount->text = fmt::format("{}", DataState::Hearts());
+    UpdateScore();
     if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
     ShowFreeHintBadge();
   }

@@ -2,6 +2,7 @@
 // The persistent flow controller: scenes, menus, panels, level results, the level's
 // heads-up texts, hints' button, and heart regeneration.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,14 +105,21 @@ class GameController : public Component {
   void GoToStartAndShowMap();
   void Story();
   void ResetLevel();
-  void ShowLeaveLevelMessage() { ShowMessage(MessageType::LeaveLevel); }
-  void ShowRestartLevelMessage() { ShowMessage(MessageType::RestartLevel); }
+  // Leave, restart and the hint do nothing between a win and its panel.
+  void ShowLeaveLevelMessage();
+  void ShowRestartLevelMessage();
   void ShowMessage(MessageType kind);
   void PauseGame();
   void ResumeGame();
   void Setting();
   void Shop();
+  // Closes the shop or the settings panel if one is open (the back key's first use);
+  // false when neither is.
+  bool CloseSidePanel();
   void SetActiveFalse(SceneObject* object);
+  // Shows or hides the quit panel; shown, the menus are blurred behind it, hidden, they
+  // come back unless the settings or the shop still cover them.
+  void SetExitPanelShown(bool shown);
   void SetBlur(bool value);
   void Exit();
   void SetTimer(int32_t time);
@@ -133,6 +141,12 @@ class GameController : public Component {
   SceneObject* GetTipCube();
   void UpdateFreeHint();
 
+  // A level was won and its win panel has not shown yet.
+  bool WinPanelPending() const { return winPanelCo_.running(); }
+  // Ends what the level being left still had coming (its win panel) and takes its
+  // interface away: the top bar and the result panels.
+  void ClearLevelInterface();
+
   // ---- interface set-up for the scene that just started ----
   void SetCamera();
 
@@ -153,8 +167,12 @@ class GameController : public Component {
   void RefreshBoundTexts();
   void ShowFreeHintBadge();
   void ShowLevelTitle();
+  void HandleBackKey();
   bool firstActivation_ = true;
   RoutineHandle regen_;
+  RoutineHandle winPanelCo_;
+  // The hearts the level bar shows, kept in step with the state each frame.
+  int32_t shownHearts_ = INT32_MIN;
 };
 
 // The heart countdown as the menus, the map and the hearts dialog show it: "m:ss" while

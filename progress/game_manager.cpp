@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "board/player.h"
 #include "board/tile.h"
+#include "localization/ui_localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -126,7 +127,12 @@ void GameManager::OnEnabled() {
 void GameManager::ChangeLanguage() {
   if (!localization) return;
   localization->SetLanguage([this] {
-    engine().LoadScene(engine().activeSceneName());
+    // A level is kept as it is (a reload would restart it for free): only its texts
+    // change. Other scenes are made again in the new language.
+    if (Player::instance)
+      RefreshUiLocalizations(engine());
+    else
+      engine().LoadScene(engine().activeSceneName());
     if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
   });
 }

@@ -137,15 +137,10 @@ class FadeIn : public Component {
   float elapsed_ = 0;
 };
 
+}  // namespace
+
 // ---- shared menu parts ----
 
-struct CounterParts {
-  Text* hearts = nullptr;
-  Text* heartsTimer = nullptr;
-  Text* stars = nullptr;
-};
-
-// Hearts with the countdown under them on the left, stars on the right.
 CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& pal, const std::string& section) {
   CounterParts parts;
   SceneObject* hearts = MakeRect(engine, parent, "HeartsCounter", kTopLeft, {270, 104}, {175, -110});
@@ -163,6 +158,8 @@ CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& p
                          {-88, 0}, 60, pal.text, TextAlign::Center, true);
   return parts;
 }
+
+namespace {
 
 // Back, map and shop along the bottom edge; the captions go into the menu's size group.
 void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const Palette& pal,

@@ -7,13 +7,27 @@
 // name), "MenuArrowLeft", "MenuArrowRight", "MenuBack", "MenuMap", "MenuShop",
 // "SectionCard_<Section>", "IntroBack", "IntroNext", "IntroStart", "PlanetNameField".
 
+#include <string>
+
 #include "board/types.h"
 #include "platform/engine.h"
 
 namespace gh {
 
+struct Palette;
+class Text;
+
 // Buttons on a page of the level select.
 inline constexpr int kLevelButtonsPerPage = 8;
+
+// The hearts counter with the countdown under it at the top left and the stars counter at
+// the top right of `parent`, drawn with `section`'s palette (empty: the menus' own).
+struct CounterParts {
+  Text* hearts = nullptr;
+  Text* heartsTimer = nullptr;
+  Text* stars = nullptr;
+};
+CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& pal, const std::string& section);
 
 // The level select of one section: pages of kLevelButtonsPerPage buttons, as many pages
 // as the section has levels (its catalogue on the root object; 40 levels without one).

@@ -18,6 +18,8 @@
 #include "progress/game_over.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
+#include "scenes/map_scene.h"
+#include "scenes/panels_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
@@ -173,7 +175,7 @@ void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, con
                        pal.textOnAccent);
   ui::Localized(no.caption, "No");
   OnClick(no.button, [] {
-    if (auto* c = Controller()) c->SetActiveFalse(c->ExitPanel);
+    if (auto* c = Controller()) c->SetExitPanelShown(false);
   });
   gc->ExitPanel = exit;
   exit->SetActive(false);
@@ -316,7 +318,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
     engine.EndBatch();
     engine.BeginBatch();
   }
-  if (!Map::instance) engine.CreateObject("Map")->AddComponent<Map>();
+  if (!Map::instance) BuildWorldMap(engine);
   if (!NotificationsManager::instance) {
     auto* reminders = engine.CreateObject("NotificationsManager")->AddComponent<NotificationsManager>();
     reminders->manager = CurrentNotificationFacility();
@@ -333,13 +335,18 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   BuildTopPanel(engine, flow, gc, pal);
   gc->introCanvas = BuildIntroPanel(engine, flow);
   BuildSectionEnd(engine, flow, gc, pal);
-  BuildExitPanel(engine, flow, gc, pal);
+  // The quit panel on a canvas of its own above every panel, the dialog's included (only
+  // the save notice, which takes no taps, and a playing video lie higher).
+  SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 50);
+  engine.DontDestroyOnLoad(exitCanvas);
+  BuildExitPanel(engine, exitCanvas, gc, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
-  SceneObject* dialogCanvas = ui::MakeCanvas(engine, "MessageCanvas", nullptr, 40);
-  engine.DontDestroyOnLoad(dialogCanvas);
+  SceneObject* dialogCanvas = BuildOverlayCanvas(engine, "MessageCanvas", kDialogSortingOrder);
   gc->messageCanvas = BuildDialog(engine, dialogCanvas);
-  // Over the dialog: a dialog's request for a video shows the wait on top of it.
-  gc->loadingAdsPanel = BuildLoadingPanel(engine, dialogCanvas);
+  // Over the dialog and the side panels: a request for a video shows the wait on top.
+  gc->loadingAdsPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
+  BuildSidePanels(engine, gc);
+  BuildSettingsButton(engine, gc->startCanvas);
   gc->outMenuPrefab = CarouselTemplate();
   for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
 

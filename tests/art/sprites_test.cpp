@@ -269,14 +269,10 @@ TEST(Sprites, MapStepsStandInsideTheirArea) {
     }
   // Every step looks different, and building steps changes the area picture.
   const Palette& pal = PaletteFor(LevelType::Science);
-  std::set<std::vector<uint8_t>> seen;
-  for (int s = 0; s < kMapUpgradeSteps; ++s) {
-    Image img = RenderSprite(SpriteId::MapStep, 40, pal, s);
-    std::vector<uint8_t> bytes;
-    for (const Rgba& p : img.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
-    seen.insert(bytes);
-  }
-  EXPECT_EQ(seen.size(), static_cast<size_t>(kMapUpgradeSteps));
+  std::vector<std::vector<Rgba>> steps;
+  for (int s = 0; s < kMapUpgradeSteps; ++s) steps.push_back(RenderSprite(SpriteId::MapStep, 40, pal, s).pixels);
+  for (size_t a = 0; a < steps.size(); ++a)
+    for (size_t b = a + 1; b < steps.size(); ++b) EXPECT_NE(steps[a], steps[b]) << "steps " << a << " and " << b;
   EXPECT_NE(RenderSprite(SpriteId::MapArea, 120, pal, 0).pixels,
             RenderSprite(SpriteId::MapArea, 120, pal, kMapUpgradeSteps).pixels);
 }

@@ -19,6 +19,14 @@ LevelData Small() {
                     {{kTileBlank, 0}, {kTileBlank, 0}, {kTileBlank, 0}}});
 }
 
+// The four taps that solve Small(); the tiles show the power a frame after the last.
+void SolveSmall(LevelFixture& f) {
+  f.Tap(0, 1);
+  f.Tap(0, 2);
+  f.Tap(0, 2);
+  f.Tap(0, 2);
+}
+
 TEST(PlayerTap, BlankCellTurnsWithoutAMoveOrASound) {
   LevelFixture f;
   f.Load(Small());
@@ -124,18 +132,44 @@ TEST(PlayerLimits, NoRequestWhileTheOfferIsNotYetOpenAgain) {
   EXPECT_FALSE(f.player->hasContinue);
 }
 
-TEST(PlayerLimits, SolvedInTheFrameTheTimeRunsOutReportsTheWinAndStillAsks) {
-  LevelFixture f(GameType::Time, 10);
-  f.Load(Small());
+TEST(PlayerLimits, ABoardSolvedAsTheLimitRunsOutIsAWinWithoutAnOffer) {
+  // The last second runs out in the frame the win is seen; the tap that spends the last
+  // move closes the circuit, which the tiles show a frame later. The win is decided first.
+  for (GameType game : {GameType::Time, GameType::Step}) {
+    SCOPED_TRACE(game == GameType::Time ? "time" : "moves");
+    LevelFixture f(game, 10);
+    LevelData level = Small();
+    level.stepForLevel = 4;
+    f.Load(level);
+    f.Frames(1);
+    SolveSmall(f);
+    EXPECT_EQ(f.Dialog(), MessageType::Empty) << "the board is won, not out of moves";
+    f.player->timer = 9.5f;
+    f.Frames(2, 0.6f);
+    EXPECT_TRUE(f.gameController->win);
+    EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  }
+}
+
+TEST(PlayerLimits, WithNoMovesLeftTheBoardTakesNoTaps) {
+  LevelFixture f(GameType::Step);
+  LevelData level = Small();
+  level.stepForLevel = 1;
+  f.Load(level);
   f.Frames(1);
+  f.Tap(0, 2);
+  ASSERT_EQ(f.Dialog(), MessageType::MoreStep);
+  f.gameController->messageCanvas->Back(true);  // the offer closed without moves
+  const PathSide before = f.TileAt(0, 1)->pathSide;
   f.Tap(0, 1);
-  f.Tap(0, 2);
-  f.Tap(0, 2);
-  f.Tap(0, 2);  // solved; the tiles show their power on the next frame
-  f.player->timer = 9.5f;
-  f.Frames(1, 0.6f);  // the win is seen in this frame, and less than a second is left
-  EXPECT_TRUE(f.gameController->win);
-  EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
+  f.Tap(1, 0);  // a blank cell too
+  f.Frames(2);
+  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.TileAt(0, 1)->pathSide, before);
+  f.player->More();  // moves bought: taps count again
+  f.Tap(0, 1);
+  EXPECT_EQ(f.player->stepCounter, 2);
+  EXPECT_NE(f.TileAt(0, 1)->pathSide, before);
 }
 
 struct StarsCase {
@@ -151,10 +185,7 @@ TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
   f.Frames(1);
   if (GetParam().tip) f.player->GetTip([] {});
   if (GetParam().addedTime) f.player->AddMoreTime(10);
-  f.Tap(0, 1);
-  f.Tap(0, 2);
-  f.Tap(0, 2);
-  f.Tap(0, 2);
+  SolveSmall(f);
   f.Frames(2);
   ASSERT_TRUE(f.gameController->win);
   EXPECT_EQ(DataState::levelStars[LevelType::Building][1], GetParam().stars);
@@ -222,8 +253,9 @@ TEST(PlayerMore, AddsTimeInTimeLevelsAndMovesInStepLevels) {
     f.player->More();
     EXPECT_EQ(f.player->stepForLevel, 30);
     EXPECT_EQ(f.gameController->stepCounterText, "29");
-    EXPECT_TRUE(f.player->hasContinue);
-    EXPECT_FALSE(f.player->addTimeIsUsed);
+    EXPECT_FALSE(f.player->hasContinue) << "the limit applies again to the added moves";
+    EXPECT_TRUE(f.player->addTimeIsUsed) << "added moves cost a star, as added time does";
+    EXPECT_EQ(f.player->usedExtraTime, 1);
   }
 }
 

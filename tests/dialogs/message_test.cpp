@@ -153,9 +153,10 @@ std::vector<Kind> AllKinds() {
       {MessageType::MoreTime, SoundType::MenuSwipe, false, false, true, false, Key("MoreTime"), "", "",
        "WatchAdsImage",
        {{W::Left, Closes}, {W::Right, Stays}, {W::Center, Video, Rewards::MoreTime}, {W::Close, GivesUp}}},
-      // The right button pays with a video through the level scene's binding.
+      // The right button pays with a video through the level scene's binding; turning the
+      // moves down gives the level up.
       {MessageType::MoreStep, SoundType::MenuSwipe, true, true, false, false, Key("MoreStep"), "Back", "WatchAds", "",
-       {{W::Left, Closes}, {W::Right, FlowVideo, Rewards::None}, {W::Center, Closes}, {W::Close, GivesUp}}},
+       {{W::Left, GivesUp}, {W::Right, FlowVideo, Rewards::None}, {W::Center, Closes}, {W::Close, GivesUp}}},
       {MessageType::ADsToTip, SoundType::MenuSwipe, false, false, true, true, Key("GetTip"), "", "", "WatchAdsImage",
        {{W::Left, Closes},
         {W::Right, Video, Rewards::GetTip},

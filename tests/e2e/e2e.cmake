@@ -12,6 +12,11 @@
 #                      (!REGEX: does not); see run_script.cmk
 #   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME
 #                      damage the data directory before the run (run_script.cmk)
+#   # expect-save: PATH VALUE   a member of `--show-save state.s` (PATH: members joined
+#                      by '.', as maxLevelOpen.Building) holds VALUE
+#   # expect-recent: PATH       a date member of the save was stamped in this run: at
+#                      most 10 minutes before the save's lastSaveTime
+#   # expect-pref: KEY VALUE    preferences.json holds VALUE under KEY
 # Screenshots land in <build>/tests/e2e/shots/<script>/. (The helpers run by cmake -P are
 # named *.cmk because every tests/**/*.cmake file is included into the build.)
 file(GLOB GRIDHAVEN_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.script)

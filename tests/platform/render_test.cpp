@@ -249,7 +249,11 @@ TEST_F(RenderTest, TextsAreFittedAndMasksClipTheirChildren) {
 TEST_F(RenderTest, RebuildingReusesTheListAndFollowsChanges) {
   MakeCamera("Main", 0);
   std::vector<SpriteRenderer*> tiles;
-  for (int i = 0; i < 30; ++i) tiles.push_back(MakeSprite("T" + std::to_string(i), {0, 0, 0}, i));
+  for (int i = 0; i < 30; ++i) {
+    std::string name = "T";
+    name += std::to_string(i);
+    tiles.push_back(MakeSprite(name, {0, 0, 0}, i));
+  }
   BuildDrawList(engine, 1080, 1920, list);
   ASSERT_EQ(list.commands.size(), 31u);
   const DrawCommand* first = list.commands.data();

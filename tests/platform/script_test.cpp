@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/png.h"
+#include "platform/ui.h"
 
 namespace gh {
 namespace {
@@ -19,10 +20,10 @@ TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
   auto s = ParseScript(
       "# a run\n\nwait 0.5\nframes 3\ntap 540 960  # middle\ntap-tile 1 2\npress PlayButton\n"
       "key escape\nscreenshot start-1\nload-scene StartScene\nsolve\nexpect-scene Building0\n"
-      "expect-dialog none\r\nfocus lost\nfocus gained\n",
+      "expect-dialog none\r\nfocus lost\nfocus gained\nexpect-locked ShopFreeHearts\n",
       "t.script", &err);
   ASSERT_TRUE(s) << err.message;
-  ASSERT_EQ(s->steps.size(), 13u);
+  ASSERT_EQ(s->steps.size(), 14u);
   using K = ScriptStep::Kind;
   EXPECT_EQ(s->steps[0].kind, K::Wait);
   EXPECT_EQ(s->steps[0].seconds, 0.5);
@@ -39,6 +40,8 @@ TEST(ScriptParse, EveryStepWithCommentsAndBlankLines) {
   EXPECT_EQ(s->steps[11].kind, K::Focus);
   EXPECT_FALSE(s->steps[11].focus);
   EXPECT_TRUE(s->steps[12].focus);
+  EXPECT_EQ(s->steps[13].kind, K::ExpectLocked);
+  EXPECT_EQ(s->steps[13].name, "ShopFreeHearts");
 }
 
 TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
@@ -66,6 +69,8 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"expect-scene A B", "expect-scene needs one NAME"},
       {"focus", "focus needs lost or gained"},
       {"focus away", "'away' is neither lost nor gained"},
+      {"expect-hidden", "expect-hidden needs one NAME"},
+      {"expect-text Count", "expect-text needs a NAME and the TEXT"},
   };
   for (const auto& c : cases) {
     ScriptParseError err;
@@ -190,6 +195,7 @@ TEST_F(ScriptRunTest, FailuresNameTheStepAndStopTheRun) {
       {"solve\n", "this game has no solver"},
       {"expect-dialog none\n", "this game has no dialogs"},
       {"type Aurora\n", "run.script:1: type Aurora: no text field has the focus"},
+      {"expect-locked Claim\n", "expect-locked Claim: no button 'Claim' is shown and locked"},
   };
   for (const auto& c : cases) {
     std::string verdict = Run(c.script);
@@ -222,7 +228,8 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
   };
   hooks.currentDialog = [] { return std::string("LeaveLevel"); };
   hooks.levelShown = [] { return true; };
-  EXPECT_EQ(Run("tap-tile 1 1\nsolve\npress Next\nexpect-dialog LeaveLevel\n", hooks), "ok");
+  hooks.buttonLocked = [](const std::string& n) { return n == "Claim"; };
+  EXPECT_EQ(Run("tap-tile 1 1\nsolve\npress Next\nexpect-dialog LeaveLevel\nexpect-locked Claim\n", hooks), "ok");
   std::vector<std::string> downs;
   for (const auto& l : log)
     if (auto p = l.find("down "); p != std::string::npos) downs.push_back(l.substr(p, l.rfind(' ') - p));
@@ -231,6 +238,47 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
   EXPECT_TRUE(todo.empty());
   EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
   EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
+  EXPECT_NE(Run("expect-locked Next\n", hooks).find("no button 'Next' is shown and locked"), std::string::npos);
+}
+
+TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
+  // A text shown in a shown panel, an object below a hidden one, and a text of several words.
+  Engine engine;
+  engine.RegisterScene("S", [](Engine& e) {
+    SceneObject* panel = e.CreateObject("Panel");
+    e.CreateObject("Count", panel)->AddComponent<Text>()->text = "4";
+    e.CreateObject("Title", panel)->AddComponent<Text>()->text = "Level  2";
+    SceneObject* hidden = e.CreateObject("Hidden");
+    e.CreateObject("Inside", hidden);
+    hidden->SetActive(false);
+  });
+  engine.LoadSceneNow("S");
+  auto run = [&engine](const std::string& text) {
+    ScriptParseError err;
+    auto script = ParseScript(text, "run.script", &err);
+    EXPECT_TRUE(script) << err.message;
+    ScriptRunner runner(*script, engine, {}, {});
+    runner.BeforeFrame(200, 400);
+    EXPECT_TRUE(runner.finished()) << text;
+    return runner.failed() ? runner.failure() : std::string("ok");
+  };
+  EXPECT_EQ(run("expect-shown Count\nexpect-hidden Inside\nexpect-hidden Nowhere\nexpect-text Count 4\n"), "ok");
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"expect-text Count 5\n", "expect-text Count 5: 'Count' shows '4'"},
+      {"expect-text Title Level 2\n", "'Title' shows 'Level  2'"},
+      {"expect-text Panel 4\n", "no text named 'Panel' is shown"},
+      {"expect-text Inside x\n", "no text named 'Inside' is shown"},
+      {"expect-hidden Count\n", "expect-hidden Count: 'Count' is shown"},
+      {"expect-shown Inside\n", "nothing named 'Inside' is shown"},
+  };
+  for (const auto& c : cases) {
+    std::string verdict = run(c.script);
+    EXPECT_NE(verdict.find(c.says), std::string::npos) << c.script << " -> " << verdict;
+  }
 }
 
 TEST_F(ScriptRunTest, ASolveThatNeverEndsFails) {

@@ -2,6 +2,8 @@
 // end, the menu handshake, the start action and the return to the start screen.
 #include <gtest/gtest.h>
 
+#include "platform/camera.h"
+#include "platform/ui.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
 
@@ -66,6 +68,23 @@ TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   f.Frames(2);
   EXPECT_FALSE(f.gameController->levelIsLoad);
   EXPECT_EQ(f.gameController->levelNumber, 5);
+}
+
+TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
+  // Next, then the menu button a frame later: the next level comes, with no menu over it.
+  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")}};
+  f.engine.LoadSceneNow("Building4");
+  f.Frames(1);
+  f.gameController->win = true;
+  f.gameController->NexLevel();
+  f.Frames(1);
+  f.gameController->Menu();
+  for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
+  f.Frames(3);
+  EXPECT_EQ(f.engine.activeSceneName(), "Building5");
+  EXPECT_EQ(made["BuildingMenu"], 0);
+  ASSERT_NE(Player::instance.get(), nullptr);
+  EXPECT_FALSE(Player::instance->IsStopped);
 }
 
 TEST_F(Flow, AfterTheLastLevelOfASectionTheSectionEndPanelShows) {
@@ -158,6 +177,72 @@ TEST_F(Flow, BackKeyTogglesTheQuitPanel) {
   f.engine.input().PressBack();
   f.Frames(1);
   EXPECT_FALSE(f.gameController->ExitPanel->activeSelf());
+}
+
+TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQuitPanel) {
+  f.Load(Level(LevelType::Building, 2));
+  f.Frames(1);
+  GameController& gc = *f.gameController;
+  Message& dialog = *gc.messageCanvas;
+  dialog.closeButton = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
+  gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
+  gc.ExitPanel->SetActive(false);
+  auto back = [this] {
+    f.engine.input().PressBack();
+    f.Frames(1);
+  };
+  const int32_t hearts = DataState::Hearts();
+
+  dialog.Show(MessageType::LeaveLevel);  // shows its close button
+  back();
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
+  EXPECT_FALSE(gc.ExitPanel->activeSelf());
+  EXPECT_EQ(DataState::Hearts(), hearts) << "closing the question leaves the level as it was";
+
+  dialog.Show(MessageType::Invite);  // no close button
+  back();
+  EXPECT_TRUE(gc.ExitPanel->activeSelf());
+  EXPECT_EQ(f.Dialog(), MessageType::Invite);
+  back();
+  EXPECT_FALSE(gc.ExitPanel->activeSelf());
+  EXPECT_EQ(f.Dialog(), MessageType::Invite);
+}
+
+TEST_F(Flow, HidingTheQuitPanelClearsTheBlurUnlessAnotherPanelStillNeedsIt) {
+  f.Load(Level(LevelType::Building, 2));
+  f.Frames(1);
+  GameController& gc = *f.gameController;
+  gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
+  gc.ExitPanel->SetActive(false);
+  gc.shopCanvas = f.engine.CreateObject("Shop", gc.object());
+  gc.shopCanvas->SetActive(false);
+  SceneObject* menu = f.engine.CreateObject("LevelMenu");
+  Canvas* menuCanvas = menu->AddComponent<Canvas>();
+  gc.innermenu = menu;
+  Camera* main = Camera::Main();
+  ASSERT_NE(main, nullptr);
+  auto blurred = [&] { return menuCanvas->worldCamera.get() == main; };
+  gc.SetBlur(false);
+  ASSERT_FALSE(blurred());
+
+  f.engine.input().PressBack();
+  f.Frames(1);
+  EXPECT_TRUE(blurred());
+  f.engine.input().PressBack();
+  f.Frames(1);
+  EXPECT_FALSE(blurred()) << "hidden by the back key";
+
+  f.engine.input().PressBack();
+  f.Frames(1);
+  gc.SetExitPanelShown(false);  // the quit panel's No
+  EXPECT_FALSE(blurred());
+
+  gc.Shop();
+  f.engine.input().PressBack();
+  f.Frames(1);
+  f.engine.input().PressBack();
+  f.Frames(1);
+  EXPECT_TRUE(blurred()) << "the shop is still open over the menu";
 }
 
 }  // namespace

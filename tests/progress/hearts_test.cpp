@@ -1,6 +1,7 @@
 // Heart regeneration while the game runs, and the countdown text.
 #include <gtest/gtest.h>
 
+#include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/save_file.h"
 #include "support/level_fixture.h"
@@ -40,6 +41,23 @@ TEST_F(Regeneration, TheLastSecondAddsAHeartRestartsTheTimerAndSaves) {
   Seconds(10);
   EXPECT_EQ(DataState::Hearts(), 5);
   EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromMinutes(30)) << "full: the timer stands still";
+}
+
+TEST_F(Regeneration, TheLevelBarShowsAHeartThatCameBackDuringTheLevel) {
+  Text* count = f.engine.CreateObject("HeartCount", f.gameController->object())->AddComponent<Text>();
+  f.gameController->heartCount = count;
+  DataState::SetHearts(3, false);
+  DataState::regenHeartsTimer = TimeSpan::FromSeconds(2);
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 90}}}));
+  f.Frames(1);
+  EXPECT_EQ(count->text, "3");
+  Seconds(3);
+  ASSERT_EQ(DataState::Hearts(), 4);
+  EXPECT_EQ(count->text, "4");
+  // And one spent elsewhere (the last heart of a restart) shows at once too.
+  DataState::DecreaseHearts(4);
+  f.Frames(1);
+  EXPECT_EQ(count->text, "0");
 }
 
 TEST_F(Regeneration, SavesEveryThirtyStepsWhileHeartsAreMissing) {

@@ -2,6 +2,8 @@
 // win and lose panels and the lose panel's retry.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/analytics_recorder.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
@@ -141,6 +143,32 @@ TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
   EXPECT_EQ(title->GetComponent<Text>()->text, "Level 2");
   EXPECT_TRUE(panels.controller->winRobotContainer->child(0)->activeSelf());
   EXPECT_FALSE(panels.controller->winRobotContainer->child(1)->activeSelf());
+}
+
+TEST_F(Results, ALevelLeftBeforeItsWinPanelNeverShowsIt) {
+  // Left for a menu, for another level, or for the start screen inside the two seconds.
+  struct Way {
+    const char* name;
+    std::function<void(GameController&)> leave;
+  };
+  const Way ways[] = {
+      {"menu", [](GameController& gc) { gc.Menu({}, true); }},
+      {"another level", [](GameController& gc) { gc.LoadScene("Level"); }},
+      {"restart", [](GameController& gc) { gc.Repeat(); }},
+      {"start screen", [](GameController& gc) { gc.ToStart(); }},
+  };
+  Panels panels(f.engine);  // persistent, as the game's are
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+    f.Frames(1);
+    f.gameController->Win(Result(3));
+    f.Frames(60);
+    way.leave(*f.gameController);
+    f.Frames(240);
+    EXPECT_FALSE(panels.controller->winPanel->activeSelf());
+    panels.controller->Hide();
+  }
 }
 
 TEST_F(Results, LosePanelRetriesWithHeartsAndOffersAVideoWithout) {

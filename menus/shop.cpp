@@ -1,0 +1,123 @@
+#include "menus/shop.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "menus/panel_slide.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+#include "services/ads_manager.h"
+
+namespace gh {
+
+std::string ShopCountdownText(double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  const auto minutes = static_cast<int64_t>(seconds / 60.0);
+  const auto rest = static_cast<int64_t>(std::fmod(seconds, 60.0));
+  return fmt::format("{}:{}", minutes, rest);
+}
+
+DateTime Shop::CooldownEnd() const {
+  try {
+    return DataState::shopAccess + TimeSpan::FromMinutes(watchADCoutdown);
+  } catch (const std::exception&) {
+    // A claim time at the end of the calendar (a damaged save): the wait never ends.
+    return DateTime::MaxValue();
+  }
+}
+
+bool Shop::CanClaim(DateTime now) const { return CooldownEnd() <= now; }
+
+void Shop::OnCreated() {
+  if (content) startPosition = content->transform().localPosition;
+}
+
+void Shop::OnEnabled() {
+  const bool claimable = CanClaim(Clock::Now());
+  SetClaimOpen(claimable);
+  // A countdown cut short by closing the panel would otherwise still show its last time.
+  if (claimable && countDownText) countDownText->text = LocalizedText("WatchAds");
+  StartCountdownIfWaiting();
+  StartRoutine(SlideLeft(engine(), content, 0, speed));
+}
+
+void Shop::OnDisabled() {
+  StopRoutine(routine);
+  // However it was closed, the next opening slides in from rest.
+  if (content) content->transform().localPosition = startPosition;
+}
+
+void Shop::OnFrame() {
+  if (heartsText && heartsShown_ != DataState::Hearts()) {
+    heartsShown_ = DataState::Hearts();
+    heartsText->text = fmt::format("{}", heartsShown_);
+  }
+  if (starsText && starsShown_ != DataState::Score()) {
+    starsShown_ = DataState::Score();
+    starsText->text = fmt::format("{}", starsShown_);
+  }
+}
+
+void Shop::SetClaimOpen(bool open) {
+  if (whatchAdsButton) whatchAdsButton->interactable = open;
+  if (claimIcon) claimIcon->sprite = open ? "IconVideo" : "IconClock";
+}
+
+void Shop::StartCountdownIfWaiting() {
+  if (CanClaim(Clock::Now()) || routine.running()) return;
+  routine = StartRoutine(Countdown());
+}
+
+Routine Shop::Countdown() {
+  for (;;) {
+    const DateTime now = Clock::Now();
+    const DateTime end = CooldownEnd();
+    if (end <= now) break;
+    if (countDownText) countDownText->text = ShopCountdownText((end - now).TotalSeconds());
+    co_await WaitSeconds{1.0f};
+  }
+  if (countDownText) countDownText->text = LocalizedText("WatchAds");
+  SetClaimOpen(true);
+  routine = {};
+}
+
+void Shop::WatchAds() {
+  LogInfo("wathc ads shop");
+  // The button is locked while the cooldown runs; a press that still arrives is refused.
+  if (!CanClaim(Clock::Now())) return;
+  GameController* gc = GameController::instance.get();
+  if (!gc) return;
+  WeakRef<Shop> self(this);
+  gc->ShowRewardedVideo(ADSType::RewardedVideoAds, [self] {
+    LogInfo("callback shop");
+    DataState::shopAccess = Clock::Now();
+    DataState::SaveOrLog("the shop's claim");
+    Shop* shop = self.get();
+    if (!shop) return;
+    shop->SetClaimOpen(false);
+    // Still open: the wait shows at once rather than on the next opening.
+    if (shop->isActiveAndEnabled()) shop->StartCountdownIfWaiting();
+  });
+}
+
+void Shop::WatchAdsForHearts() {
+  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::MoreHearts, {});
+}
+
+void Shop::WatchAdsForStars() {
+  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::MoreStars, {});
+}
+
+void Shop::Exit() {
+  object()->SetActive(false);
+  if (content) content->transform().localPosition = startPosition;
+  // The panel took the menus under the flow controller's canvas; they come back.
+  if (GameController* gc = GameController::instance.get()) gc->SetBlur(false);
+}
+
+}  // namespace gh

@@ -1,0 +1,69 @@
+#pragma once
+// The shop panel: rewarded videos for the player to choose. One claim button may be used
+// once per cooldown, counted from DataState::shopAccess (the moment of the last claim);
+// while it waits it shows the time left as "m:s". Two more buttons ask for a video in
+// exchange for hearts or for stars. The flow controller opens and closes the panel
+// (GameController::Shop); the panel lives with the controller's other panels.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/datetime.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace gh {
+
+class Button;
+class Text;
+class UiImage;
+
+class Shop : public Component {
+ public:
+  // ---- configured by the scene ----
+  SceneObject* content = nullptr;  // the sliding content
+  float speed = 5;                 // start speed factor of the slide
+  float watchADCoutdown = 30;      // cooldown of the claim button, in minutes
+  Button* whatchAdsButton = nullptr;
+  Text* countDownText = nullptr;
+  // The claim button's glyph: a video while the claim is open, a clock while it waits (may be null).
+  UiImage* claimIcon = nullptr;
+  // Counters of what the player holds, refreshed while the panel is open (may be null).
+  Text* heartsText = nullptr;
+  Text* starsText = nullptr;
+
+  // ---- state ----
+  Vec3 startPosition;  // the content's resting (hidden) place, taken when the panel is made
+  RoutineHandle routine;
+
+  // The moment the claim button may be used again.
+  DateTime CooldownEnd() const;
+  // A claim is allowed from the very moment the cooldown ends.
+  bool CanClaim(DateTime now) const;
+
+  // Button handlers.
+  void WatchAds();
+  void WatchAdsForHearts();
+  void WatchAdsForStars();
+  void Exit();
+
+ protected:
+  void OnCreated() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  Routine Countdown();
+  void StartCountdownIfWaiting();
+  void SetClaimOpen(bool open);
+  int32_t heartsShown_ = -1;
+  int32_t starsShown_ = -1;
+};
+
+// The countdown's text for `seconds` left: whole minutes, ":", whole seconds left over,
+// both cut toward zero and without leading zeros (245.7 gives "4:5", 1200 gives "20:0").
+std::string ShopCountdownText(double seconds);
+
+}  // namespace gh

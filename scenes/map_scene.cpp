@@ -1,0 +1,344 @@
+#include "scenes/map_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "art/palette.h"
+#include "art/sprites.h"
+#include "menus/button_pressed.h"
+#include "menus/map.h"
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/ui.h"
+#include "progress/data_state.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/ui_build.h"
+
+namespace gh {
+namespace {
+
+using ui::AddImage;
+using ui::MakeButton;
+using ui::MakeFill;
+using ui::MakeRect;
+using ui::MakeText;
+using ui::OnClick;
+
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr Vec2 kLeft{0, 0.5f};
+constexpr Vec2 kRight{1, 0.5f};
+
+constexpr float kMapWidth = 1080;
+constexpr float kPanelHeight = 300;
+constexpr float kPanelRaised = 180;    // the panel's centre above the bottom edge
+constexpr float kPanelLowered = -130;  // only the arrow tab stays in view
+const Color kSpace{0.071f, 0.094f, 0.22f, 1};  // the colour the map areas begin and end in
+
+float AreaTop(size_t index) {
+  float top = 0;
+  for (size_t i = index + 1; i < std::size(kMapAreaHeights); ++i) top += kMapAreaHeights[i];
+  return top;
+}
+
+float MapHeight() { return AreaTop(0) + kMapAreaHeights[0]; }
+
+// An empty rectangle whose pivot is its top edge, at `top` units below the parent's top.
+SceneObject* TopAnchored(Engine& engine, SceneObject* parent, const std::string& name, Vec2 size, float top) {
+  SceneObject* o = MakeRect(engine, parent, name, kTop, size);
+  auto* rect = o->GetComponent<RectTransform>();
+  rect->pivot = {0.5f, 1};
+  rect->SetAnchoredPosition({0, -top});
+  return o;
+}
+
+// The same, as wide as its parent (the map spans the screen however wide it is).
+SceneObject* TopBand(Engine& engine, SceneObject* parent, const std::string& name, float height, float top) {
+  SceneObject* o = TopAnchored(engine, parent, name, {0, height}, top);
+  auto* rect = o->GetComponent<RectTransform>();
+  rect->anchorMin = {0, 1};
+  rect->anchorMax = {1, 1};
+  rect->SetAnchoredPosition({0, -top});
+  return o;
+}
+
+// Drags the map's content up and down with the finger.
+class MapScroll : public Component, public BeginDragHandler, public DragHandler {
+ public:
+  void OnBeginDrag(PointerEventData& /*event*/) override {}
+  void OnDrag(PointerEventData& event) override {
+    Map* map = Map::instance.get();
+    auto* rect = object()->GetComponent<RectTransform>();
+    if (!map || !rect) return;
+    const float perUnit = rect->Geometry().pixelsPerUnitY;
+    // Screen y runs down, the map's up: a finger moving up pulls the content up.
+    if (perUnit > 0) map->ScrollBy(-event.delta.y / perUnit);
+  }
+};
+
+// Keeps every upgrade step as wide as its slot in its area, and standing on the slot's
+// base line, whatever the width the map is drawn at.
+class MapStepLayout : public Component {
+ public:
+  struct Step {
+    RectTransform* rect = nullptr;
+    float widthFraction = 0;  // of the area's width
+    float baseFromTop = 0;    // units below the area's top
+  };
+  std::vector<Step> steps;
+
+ protected:
+  void OnFrame() override {
+    auto* rect = object()->GetComponent<RectTransform>();
+    const float width = rect ? rect->Size().x : 0;
+    if (width <= 0 || width == laidOut_) return;
+    laidOut_ = width;
+    for (const Step& s : steps) {
+      const float side = s.widthFraction * width;
+      s.rect->sizeDelta = {side, side};
+      s.rect->SetAnchoredPosition({0, -s.baseFromTop + side / 2});
+    }
+  }
+
+ private:
+  float laidOut_ = -1;
+};
+
+// The name of an area's section, its upgrades bought, or a lock while it is closed.
+class MapAreaLabel : public Component {
+ public:
+  LevelType section = LevelType::Building;
+  Text* name = nullptr;
+  Text* progress = nullptr;
+  SceneObject* lock = nullptr;
+  SceneObject* check = nullptr;
+
+ protected:
+  void OnFrame() override {
+    const Map* map = Map::instance.get();
+    if (!map) return;
+    const bool open = DataState::isSectionOpen[section];
+    const int32_t bought = map->Bought(section);
+    const int32_t steps = map->Steps(section);
+    if (open == shownOpen_ && bought == shownBought_ && steps == shownSteps_) return;
+    shownOpen_ = open;
+    shownBought_ = bought;
+    shownSteps_ = steps;
+    if (lock) lock->SetActive(!open);
+    if (check) check->SetActive(open && bought >= steps);
+    if (progress) progress->text = fmt::format("{}/{}", bought, steps);
+  }
+
+ private:
+  bool shownOpen_ = false;
+  int32_t shownBought_ = -1;
+  int32_t shownSteps_ = -1;
+};
+
+// An upgrade step: still once built; the "update" trigger grows it out of the ground
+// with a flash of light.
+void AddStepAnimation(Engine& engine, SceneObject* step, float side) {
+  SceneObject* flash = MakeRect(engine, step, step->name() + "Flash", kCenter, {side * 1.3f, side * 1.3f});
+  UiImage* glow = AddImage(flash, "Sparkle", {1, 1, 1, 0});
+  glow->raycastTarget = false;
+  auto* anim = step->AddComponent<AnimationController>();
+  anim->useUnscaledTime = true;
+  anim->AddState("built", [glow](SceneObject* o, float) {
+    o->transform().localScale = {1, 1, 1};
+    glow->color.a = 0;
+  });
+  const AnimationCurve<float> scale{{0, 0.0f}, {0.35f, 1.18f}, {0.55f, 0.94f}, {0.75f, 1.03f}, {0.9f, 1.0f}};
+  const AnimationCurve<float> light{{0, 0.0f}, {0.2f, 1.0f}, {0.9f, 0.0f}};
+  anim->AddState("grow", [glow, scale, light](SceneObject* o, float t) {
+    const float s = scale.Evaluate(t);
+    o->transform().localScale = {s, s, 1};
+    glow->color.a = light.Evaluate(t);
+    glow->object()->transform().localScale = {1, 1, 1};
+    glow->object()->transform().localRotation = Quat::AboutZ(t * 90);
+  }, false, 0.9f);
+  anim->AddTriggerTransition("built", "grow", "update");
+  anim->AddTriggerTransition("grow", "grow", "update");
+  anim->AddExitTransition("grow", "built");
+  anim->SetInitialState("built");
+}
+
+AnimationController* AddPulse(SceneObject* o, float amount) {
+  auto* pulse = o->AddComponent<AnimationController>();
+  pulse->useUnscaledTime = true;
+  pulse->AddState("idle", [](SceneObject* p, float) { p->transform().localScale = {1, 1, 1}; });
+  pulse->AddState("pulse", [amount](SceneObject* p, float t) {
+    const float s = 1.0f + amount * std::sin(t * 6.2831853f * 1.2f);
+    p->transform().localScale = {s, s, 1};
+  }, true);
+  pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
+  pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
+  pulse->SetInitialState("idle");
+  return pulse;
+}
+
+// One section's area: the picture (the node, whose children are the steps) and its label.
+SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, const Palette& menu,
+                       MapStepLayout* layout) {
+  const size_t index = static_cast<size_t>(section);
+  const std::string key(LevelTypeName(section));
+  const float height = kMapAreaHeights[index];
+  const float top = AreaTop(index);
+  SceneObject* node = TopBand(engine, content, "MapArea_" + key, height, top);
+  AddImage(node, MakeSpriteKey("MapArea", key))->raycastTarget = false;
+  for (int k = 0; k < kMapUpgradeSteps; ++k) {
+    // The step stands on its slot's base line, across the area at its slot's fraction of
+    // the width; its side is the slot's at the designed width.
+    const RectF r = MapStepRect(section, k);
+    const float side = r.w * kMapWidth;
+    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1},
+                                 {side, side}, {0, -(r.y + r.h) * height + side / 2});
+    AddImage(step, MakeSpriteKey("MapStep", key, k))->raycastTarget = false;
+    AddStepAnimation(engine, step, side);
+    layout->steps.push_back({step->GetComponent<RectTransform>(), r.w, (r.y + r.h) * height});
+    step->SetActive(false);
+  }
+
+  const Palette& pal = PaletteFor(section);
+  SceneObject* label = TopAnchored(engine, content, "MapLabel_" + key, {640, 116}, top + 290);
+  AddImage(label, "PanelDark", {}, 40)->raycastTarget = false;
+  AddImage(MakeRect(engine, label, "Emblem", kLeft, {92, 92}, {60, 0}), MakeSpriteKey("SectionEmblem", key))
+      ->raycastTarget = false;
+  auto* info = label->AddComponent<MapAreaLabel>();
+  info->section = section;
+  info->name = ui::Localized(MakeText(engine, label, "SectionName", key, kLeft, {280, 80}, {260, 0}, 58, menu.text,
+                                      TextAlign::Left, true),
+                             key);
+  info->progress = MakeText(engine, label, "Progress", "", kRight, {130, 80}, {-165, 0}, 50, pal.star,
+                            TextAlign::Center, true);
+  info->lock = MakeRect(engine, label, "Lock", kRight, {72, 72}, {-56, 0});
+  AddImage(info->lock, "Lock")->preserveAspect = true;
+  info->check = MakeRect(engine, label, "Done", kRight, {60, 60}, {-56, 0});
+  AddImage(info->check, "IconCheck", pal.star)->preserveAspect = true;
+  info->lock->SetActive(false);
+  info->check->SetActive(false);
+  return node;
+}
+
+// One of the two arrows on the panel's tab; `pointsUp` turns the glyph up.
+SceneObject* BuildArrow(Engine& engine, SceneObject* panel, const char* name, bool pointsUp, Map* map,
+                        const Palette& pal) {
+  SceneObject* arrow = MakeRect(engine, panel, name, kTop, {200, 96}, {0, 30});
+  AddImage(arrow, "CounterPill", {}, 48);
+  SceneObject* glyph = MakeRect(engine, arrow, std::string(name) + "Icon", kCenter, {70, 70});
+  UiImage* icon = AddImage(glyph, "IconArrowLeft", pal.text);
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+  glyph->transform().localRotation = Quat::AboutZ(pointsUp ? -90.0f : 90.0f);
+  auto* button = arrow->AddComponent<Button>();
+  OnClick(button, [map] {
+    map->Click();
+    map->ArrowClick();
+    map->PanelSwipe();
+  });
+  return arrow;
+}
+
+void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const Palette& pal) {
+  SceneObject* panel = MakeRect(engine, panelParent, "MapButtons", kBottom, {kMapWidth, kPanelHeight},
+                                {0, kPanelRaised});
+  map->buttonPanel = panel;
+  SceneObject* up = engine.CreateObject("MapPanelUp", panelParent);
+  up->transform().localPosition = {0, kPanelRaised, 0};
+  SceneObject* down = engine.CreateObject("MapPanelDown", panelParent);
+  down->transform().localPosition = {0, kPanelLowered, 0};
+  map->panelUp = up;
+  map->panelDown = down;
+
+  // The arrows first: the panel's face is drawn over their lower half, so they read as a tab.
+  map->arrowDown = BuildArrow(engine, panel, "MapArrowUp", true, map, pal);
+  map->arrowTop = BuildArrow(engine, panel, "MapArrowDown", false, map, pal);
+  map->arrowAnim = AddPulse(map->arrowDown, 0.1f);
+  map->arrowDown->SetActive(false);
+
+  SceneObject* face = MakeFill(engine, panel, "MapButtonsFace");
+  AddImage(face, "PanelDark", {}, 60);
+
+  auto back = MakeButton(engine, panel, "MapBack", kCenter, {290, 140}, {-370, -10}, "ButtonSecondary", " ",
+                         pal.textOnAccent, "IconBack", pal.textOnAccent);
+  OnClick(back.button, [map] {
+    map->Click();
+    map->Return();
+  });
+  AddButtonPressed(back.button);
+
+  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {400, 176}, {0, -10}, "ButtonPrimary", " ",
+                            pal.textOnAccent, "StarFull");
+  if (upgrade.icon) upgrade.icon->color = {1, 1, 1, 1};
+  OnClick(upgrade.button, [map] {
+    map->Click();
+    map->UpdateMap();
+  });
+  if (upgrade.icon)
+    upgrade.object->AddComponent<ButtonPressed>(upgrade.icon->object(), upgrade.button, Vec3{0.25f, 0.25f, 0}, 0.35f,
+                                                8, 0.6f);
+  map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
+  map->updateMapBtn = upgrade.button;
+
+  auto shop = MakeButton(engine, panel, "MapShop", kCenter, {290, 140}, {370, -10}, "ButtonSecondary", " ",
+                         pal.textOnAccent, "IconShop", pal.textOnAccent);
+  OnClick(shop.button, [map] {
+    map->Click();
+    map->Shop();
+  });
+  AddButtonPressed(shop.button);
+
+  map->button1 = upgrade.caption;
+  map->button2 = back.caption;
+  map->button3 = shop.caption;
+}
+
+}  // namespace
+
+Map* BuildWorldMap(Engine& engine) {
+  const Palette& pal = MenuPalette();
+  SceneObject* root = ui::MakeCanvas(engine, "Map", Camera::Main(), kMapSortingOrder);
+  auto* map = root->AddComponent<Map>();
+
+  SceneObject* panel = MakeFill(engine, root, "MapPanel");
+  AddImage(panel, "", kSpace);  // also takes the taps meant for the screen under the map
+  map->contentPanel = panel;
+
+  SceneObject* view = MakeFill(engine, panel, "MapView");
+  view->AddComponent<RectMask>();
+  AddImage(view, "", {0, 0, 0, 0});  // under the pointer everywhere, for the drag
+  view->AddComponent<MapScroll>();
+
+  SceneObject* content = TopBand(engine, view, "MapContent", MapHeight(), 0);
+  content->transform().localPosition.y = kMapScrollLimits[0];
+  map->content = content;
+  SceneObject* nodes[5] = {};
+  auto* layout = content->AddComponent<MapStepLayout>();
+  for (LevelType s : kAllLevelTypes) nodes[static_cast<size_t>(s)] = BuildArea(engine, content, s, pal, layout);
+  map->building = nodes[0];
+  map->garden = nodes[1];
+  map->mining = nodes[2];
+  map->factory = nodes[3];
+  map->science = nodes[4];
+
+  // The counters and the title over a dark band at the top.
+  SceneObject* band = MakeRect(engine, panel, "MapTopBand", kTop, {kMapWidth * 4, 250}, {0, -125});
+  AddImage(band, "", WithAlpha(kSpace, 0.7f))->raycastTarget = false;
+  CounterParts counters = BuildCounters(engine, panel, pal, {});
+  map->heartsText = counters.hearts;
+  map->heartsTimerText = counters.heartsTimer;
+  map->starsText = counters.stars;
+  ui::Localized(MakeText(engine, panel, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center,
+                         true),
+                "Story");
+
+  BuildButtonPanel(engine, panel, map, pal);
+  panel->SetActive(false);
+  return map;
+}
+
+}  // namespace gh

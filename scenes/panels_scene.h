@@ -1,0 +1,37 @@
+#pragma once
+// Builders for the flow controller's two side panels, settings and shop, and the start
+// screen's settings button. The start scene calls them once; the panels live as long as
+// the flow controller.
+//
+// Layering (bottom to top): the scene and the menus, the flow controller's canvas (start
+// screen, level bar, quit and section-end panels), the dialog (kDialogSortingOrder), the
+// side panels (kPanelsSortingOrder: above the dialog's dim, so the shop a dialog opens is
+// seen and pressed), the loading panel of a video request (kLoadingSortingOrder: the wait
+// for a video the shop asked for shows over the shop), the video itself.
+//
+// Object names are stable, for scripts: "SettingsButton"; "SettingsMusic",
+// "SettingsSound", "SettingsLanguage", "SettingsLike", "SettingsSocial_Instagram",
+// "SettingsSocial_Facebook", "SettingsSocial_Twitter", "SettingsClose"; "ShopFreeHearts",
+// "ShopHeartsVideo", "ShopStarsVideo", "ShopClose".
+
+#include "platform/engine.h"
+
+namespace gh {
+
+class GameController;
+
+inline constexpr int kDialogSortingOrder = 40;
+inline constexpr int kPanelsSortingOrder = 45;
+inline constexpr int kLoadingSortingOrder = 50;
+
+// A canvas drawn over every camera at `sortingOrder`, kept across scene loads.
+SceneObject* BuildOverlayCanvas(Engine& engine, const char* name, int sortingOrder);
+
+// The settings and shop panels on a canvas of their own; sets the controller's
+// settingCanvas and shopCanvas. Both start hidden.
+void BuildSidePanels(Engine& engine, GameController* gc);
+
+// The round settings button in the start screen's top-right corner.
+void BuildSettingsButton(Engine& engine, SceneObject* startScreen);
+
+}  // namespace gh

@@ -1,0 +1,451 @@
+// The world map as the start scene builds it, over the persistent objects of the menus:
+// which sections count as open and when the next one opens, the upgrade button's rule,
+// buying steps with stars and the refusals, damaged saved counts, opening and closing,
+// the scroll limits and the reveal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/map.h"
+#include "menus/text_size_controller.h"
+#include "platform/animation.h"
+#include "platform/ui.h"
+#include "progress/save_file.h"
+#include "scenes/map_scene.h"
+#include "menus/menu_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+constexpr LevelType B = LevelType::Building;
+constexpr LevelType G = LevelType::Garden;
+constexpr LevelType M = LevelType::Mining;
+constexpr LevelType F = LevelType::Factory;
+constexpr LevelType S = LevelType::Science;
+
+struct MapBench {
+  explicit MapBench(int32_t levels = 40) : f(LanguageId::English, levels) {
+    f.engine.BeginBatch();
+    map = BuildWorldMap(f.engine);
+    f.engine.EndBatch();
+    f.Frames(1);
+  }
+
+  // A progress state: the open sections, the levels won and the steps bought of each.
+  void Progress(std::vector<LevelType> open, std::map<LevelType, int32_t> won, std::map<LevelType, int32_t> bought,
+                int32_t stars = 0) {
+    for (LevelType t : kAllLevelTypes) {
+      DataState::isSectionOpen[t] = std::find(open.begin(), open.end(), t) != open.end();
+      DataState::maxLevelOpen[t] = won.count(t) ? won[t] : 0;
+      DataState::achievementUnlocked[t] = bought.count(t) ? bought[t] : 0;
+    }
+    DataState::SetScore(stars, false);
+  }
+
+  SceneObject* Node(LevelType t) const { return map->back.at(static_cast<size_t>(t)); }
+  size_t StepsShown(LevelType t) const {
+    size_t n = 0;
+    for (SceneObject* step : Node(t)->children()) n += step->activeSelf() ? 1 : 0;
+    return n;
+  }
+  float ContentY() const { return map->content->transform().localPosition.y; }
+  bool Pressable(const char* name) { return FindPressableButton(f.engine, name) != nullptr; }
+
+  MenuFixture f;
+  Map* map = nullptr;
+};
+
+std::string Sections(const std::vector<LevelType>& list) {
+  std::string s;
+  for (LevelType t : list) s += std::string(LevelTypeName(t)) + " ";
+  return s;
+}
+
+// ---- which sections count as open ----
+
+struct OpenCase {
+  const char* name;
+  std::vector<LevelType> open;
+  std::map<LevelType, int32_t> won;
+  std::map<LevelType, int32_t> bought;
+  int32_t counter;
+  int32_t view;
+  std::vector<LevelType> openAfter;
+};
+
+TEST(WorldMap, EvaluationCountsOpenSectionsAndOpensTheOneAfterACompleteFullyUpgradedSection) {
+  const std::vector<OpenCase> cases = {
+      {"first run", {B}, {}, {}, 1, 1, {B}},
+      {"Town won, four steps", {B}, {{B, 40}}, {{B, 4}}, 1, 1, {B}},
+      {"Town upgraded, one level short", {B}, {{B, 39}}, {{B, 5}}, 1, 2, {B}},
+      {"Town won and upgraded: Garden opens", {B}, {{B, 40}}, {{B, 5}}, 2, 2, {B, G}},
+      {"Garden open, its area upgraded, levels short", {B, G}, {{B, 40}, {G, 10}}, {{B, 5}, {G, 5}}, 2, 3, {B, G}},
+      {"every section open", {B, G, M, F, S}, {}, {}, 5, 5, {B, G, M, F, S}},
+      {"no section open (damaged save)", {}, {{B, 40}}, {{B, 5}}, 0, 0, {}},
+      // Factory upgraded but not won, Science open anyway: still at most five areas.
+      {"more areas than there are", {B, G, M, S}, {}, {{M, 5}}, 4, 5, {B, G, M, S}},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    b.Progress(c.open, c.won, c.bought);
+    b.map->SetValue();
+    EXPECT_EQ(b.map->openSectionCounter, c.counter);
+    EXPECT_EQ(b.map->openSectionToView, c.view);
+    std::vector<LevelType> openAfter;
+    for (LevelType t : kAllLevelTypes)
+      if (DataState::isSectionOpen[t]) openAfter.push_back(t);
+    EXPECT_EQ(Sections(openAfter), Sections(c.openAfter));
+    // The content is held at the limit in force (the first area's when none is viewable).
+    b.f.Frames(1);
+    EXPECT_GE(b.ContentY(), kMapScrollLimits[static_cast<size_t>(std::max(c.view, 1) - 1)] - 0.01f);
+  }
+}
+
+TEST(WorldMap, ASectionOpenedByTheEvaluationIsSaved) {
+  MapBench b;
+  b.Progress({B}, {{B, 40}}, {{B, 5}});
+  b.map->SetValue();
+  auto loaded = LoadSaveFile();
+  ASSERT_TRUE(loaded.has_value());
+  const DataHolder* saved = &loaded->holder;
+  EXPECT_TRUE(saved->isSectionOpen.at(G));
+}
+
+// ---- the upgrade button ----
+
+struct ButtonCase {
+  int32_t levels;
+  int32_t steps;
+  int32_t won;
+  int32_t bought;
+  bool interactable;
+};
+
+TEST(WorldMap, TheUpgradeButtonNeedsTheLevelsOfTheNextStepAndNeverOffersAStepPastTheLast) {
+  const std::vector<ButtonCase> cases = {
+      {40, 5, 0, 0, false},  {40, 5, 7, 0, false},  {40, 5, 8, 0, true},   {40, 5, 15, 1, false},
+      {40, 5, 16, 1, true},  {40, 5, 40, 4, true},  {40, 5, 39, 5, false}, {40, 8, 5, 1, false},
+      {40, 8, 10, 1, true},  {30, 4, 7, 0, true},   {30, 4, 13, 1, false}, {30, 4, 14, 1, true},
+      {42, 8, 40, 7, true},  {42, 8, 39, 7, false},
+      // All steps bought while the level count is not a multiple of the steps (and the
+      // section not complete, so that it stays the newest).
+      {47, 8, 46, 8, false}, {19, 5, 18, 5, false},
+      // A damaged saved count above the steps counts as all of them.
+      {47, 8, 46, 12, false},
+      // An area with no steps.
+      {40, 0, 40, 0, false},
+      // Fewer levels than steps: every step is there to buy.
+      {3, 5, 0, 0, true},
+  };
+  for (const ButtonCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.levels << " levels, " << c.steps << " steps, " << c.won << " won, "
+                                    << c.bought << " bought");
+    MapBench b(c.levels);
+    b.Progress({B}, {{B, c.won}}, {{B, c.bought}});
+    b.map->maxAchievement[B] = c.steps;
+    b.map->SetValue();
+    EXPECT_EQ(b.map->updateMapBtn->interactable, c.interactable);
+  }
+}
+
+TEST(WorldMap, NoUpgradeIsOfferedWhileNoSectionIsOpen) {
+  MapBench b;
+  b.Progress({}, {{B, 40}}, {}, 50);
+  b.map->Show();
+  EXPECT_FALSE(b.map->updateMapBtn->interactable);
+  b.map->UpdateMap();
+  EXPECT_FALSE(b.map->SetUpdate());
+  EXPECT_EQ(DataState::Score(), 50);
+}
+
+// ---- buying ----
+
+TEST(WorldMap, TheLastStepOfACompleteSectionOpensTheNextAndScrollsUpToIt) {
+  MapBench b;
+  b.Progress({B}, {{B, 40}}, {{B, 4}}, 12);
+  b.map->Show();
+  b.f.Seconds(3);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[0], 0.01f);
+  const size_t sounds = b.f.Plays(SoundType::MapUpdate);
+
+  ASSERT_TRUE(b.map->SetUpdate());
+  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_EQ(b.map->starsText->text, "7");
+  EXPECT_EQ(DataState::achievementUnlocked[B], 5);
+  EXPECT_EQ(b.StepsShown(B), 5u);
+  EXPECT_EQ(b.f.Plays(SoundType::MapUpdate), sounds + 1);
+  EXPECT_TRUE(DataState::isSectionOpen[G]);
+  EXPECT_EQ(b.map->openSectionCounter, 2);
+  auto loaded = LoadSaveFile();
+  ASSERT_TRUE(loaded.has_value());
+  const DataHolder* saved = &loaded->holder;
+  EXPECT_TRUE(saved->isSectionOpen.at(G));
+  EXPECT_EQ(saved->achievementUnlocked.at(B), 5);
+  EXPECT_EQ(saved->score, 7);
+
+  b.f.Seconds(8);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
+  // Garden's area: nothing bought, not enough levels won for a step.
+  EXPECT_FALSE(b.map->updateMapBtn->interactable);
+}
+
+TEST(WorldMap, TheBoughtStepGrowsOnItsAreaAndTheStarsFollow) {
+  MapBench b;
+  b.Progress({B}, {{B, 16}}, {{B, 1}}, 30);
+  b.map->Show();
+  b.f.Frames(2);
+  EXPECT_EQ(b.StepsShown(B), 1u);
+  ASSERT_TRUE(b.map->SetUpdate());
+  SceneObject* step = b.Node(B)->child(1);
+  EXPECT_TRUE(step->activeSelf());
+  EXPECT_FALSE(b.Node(B)->child(2)->activeSelf());
+  b.f.Frames(2);
+  auto* anim = step->GetComponent<AnimationController>();
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->currentState(), "grow");
+  EXPECT_LT(step->transform().localScale.x, 1.0f);
+  b.f.Seconds(1.5f);
+  EXPECT_EQ(anim->currentState(), "built");
+  EXPECT_FLOAT_EQ(step->transform().localScale.x, 1.0f);
+  EXPECT_EQ(b.map->starsText->text, "25");
+}
+
+struct SpendCase {
+  const char* name;
+  int32_t stars;
+  int32_t bought;
+  bool buys;
+  int32_t starsAfter;
+};
+
+TEST(WorldMap, AStepIsBoughtOnlyWithTheStarsForItAndOnlyWhileOneIsLeft) {
+  const std::vector<SpendCase> cases = {
+      {"exactly the price", 5, 0, true, 0},
+      {"more than the price", 13, 2, true, 8},
+      {"one short", 4, 0, false, 4},
+      {"none at all (spending them would do nothing)", 0, 0, false, 0},
+      {"in debt", -3, 0, false, -3},
+      {"every step bought", 50, 5, false, 50},
+  };
+  for (const SpendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    b.Progress({B}, {{B, 39}}, {{B, c.bought}}, c.stars);
+    b.map->SetValue();
+    const size_t shown = b.StepsShown(B);
+    EXPECT_EQ(b.map->SetUpdate(), c.buys);
+    EXPECT_EQ(DataState::Score(), c.starsAfter);
+    EXPECT_EQ(DataState::achievementUnlocked[B], c.bought + (c.buys ? 1 : 0));
+    EXPECT_EQ(b.StepsShown(B), shown + (c.buys ? 1 : 0));
+  }
+}
+
+TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning) {
+  MapBench b;
+  b.Progress({B}, {{B, 40}}, {{B, 4}}, 10);
+  DataState::SetHearts(2, false);
+  b.map->Show();
+  b.f.Frames(2);
+  b.map->PanelSwipe();  // lowering the button panel
+  b.f.Frames(3);
+  const float lowered = b.map->panelDown->transform().localPosition.y;
+  ASSERT_GT(b.map->buttonPanel->transform().localPosition.y, lowered);
+
+  ASSERT_TRUE(b.map->SetUpdate());
+  EXPECT_TRUE(DataState::isSectionOpen[G]);
+  EXPECT_TRUE(b.map->timer.running());
+  EXPECT_TRUE(b.map->down.running());
+  b.map->heartsTimerText->text.clear();
+  b.f.Seconds(4);
+  EXPECT_FLOAT_EQ(b.map->buttonPanel->transform().localPosition.y, lowered);
+  EXPECT_FALSE(b.map->heartsTimerText->text.empty());
+  EXPECT_TRUE(b.map->timer.running());
+}
+
+struct PulseCase {
+  const char* name;
+  int32_t won;
+  int32_t stars;
+  bool pulses;
+};
+
+TEST(WorldMap, AfterAPurchaseThePulseGoesOnOnlyWhileAnotherStepCanBeBought) {
+  const std::vector<PulseCase> cases = {
+      {"stars spent", 40, 7, false},
+      {"stars for another step", 40, 12, true},
+      {"the next step needs more levels won", 16, 12, false},
+  };
+  for (const PulseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    b.Progress({B}, {{B, c.won}}, {{B, 1}}, c.stars);
+    b.f.gameController->StoryButtonAnim(true);
+    b.map->Show();
+    EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
+    ASSERT_TRUE(b.map->SetUpdate());
+    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
+  }
+}
+
+// ---- damaged saved counts ----
+
+struct ClampCase {
+  int32_t saved;
+  int32_t used;
+};
+
+TEST(WorldMap, ASavedStepCountOutsideTheAreaIsTakenWithinIt) {
+  for (const ClampCase& c : {ClampCase{9, 5}, ClampCase{5, 5}, ClampCase{-2, 0}, ClampCase{-2147483647 - 1, 0},
+                             ClampCase{2147483647, 5}}) {
+    SCOPED_TRACE(c.saved);
+    MapBench b;
+    LogCapture log;
+    b.Progress({B, G}, {{B, 40}, {G, 39}}, {{B, 5}, {G, c.saved}}, 20);
+    b.map->Show();
+    EXPECT_EQ(DataState::achievementUnlocked[G], c.used);
+    EXPECT_EQ(b.StepsShown(G), static_cast<size_t>(c.used));
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.saved == c.used ? 0u : 1u);
+    EXPECT_EQ(b.map->SetUpdate(), c.used < 5);
+    EXPECT_EQ(DataState::Score(), c.used < 5 ? 15 : 20);
+  }
+}
+
+// ---- opening and closing ----
+
+TEST(WorldMap, ShowSetsTheCaptionsAndOneSizeEqualiserHowEverOftenItOpens) {
+  MapBench b;
+  b.Progress({B}, {{B, 8}}, {}, 3);
+  for (int i = 0; i < 3; ++i) {
+    b.map->Show();
+    b.f.Frames(3);
+    b.map->Return();
+  }
+  b.map->Show();
+  EXPECT_TRUE(b.map->isOpen());
+  EXPECT_EQ(b.map->button1->text, LocalizedText("Update") + "\r\n5  .");
+  EXPECT_EQ(b.map->button2->text, LocalizedText("Back"));
+  EXPECT_EQ(b.map->button3->text, LocalizedText("Shop"));
+  EXPECT_EQ(b.map->object()->GetComponentsInChildren<TextSizeController>(true).size(), 1u);
+  for (const char* name : {"MapUpgrade", "MapBack", "MapShop", "MapArrowDown"})
+    EXPECT_TRUE(b.Pressable(name)) << name;
+  EXPECT_FALSE(b.Pressable("MapArrowUp"));
+}
+
+TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
+  struct Case {
+    const char* name;
+    int32_t won;
+    int32_t stars;
+    bool pulses;
+  };
+  for (const Case& c : {Case{"a step to buy", 8, 10, true}, Case{"too few stars", 8, 3, false},
+                        Case{"too few levels won", 5, 10, false}}) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    b.Progress({B}, {{B, c.won}}, {}, c.stars);
+    b.f.gameController->StoryButtonAnim(true);
+    b.map->Show();
+    EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
+    EXPECT_EQ(b.map->arrowAnim->GetBool("mapUpdate"), c.pulses);
+  }
+}
+
+TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
+  MapBench b;
+  b.Progress({B}, {{B, 8}}, {}, 3);
+  b.f.gameController->StoryButtonAnim(true);
+  b.map->Show();
+  ASSERT_TRUE(b.Pressable("MapBack"));
+  FindPressableButton(b.f.engine, "MapBack")->Press();
+  EXPECT_FALSE(b.map->isOpen());
+  EXPECT_FALSE(b.f.gameController->mapUpdate);
+  EXPECT_FALSE(b.map->timer.running());
+}
+
+TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {
+  MapBench b;
+  SceneObject* quit = b.f.engine.CreateObject("ExitPanel");
+  quit->SetActive(false);
+  b.f.gameController->ExitPanel = quit;
+  b.Progress({B}, {}, {});
+  b.map->Show();
+  b.f.Frames(1);
+  b.f.engine.input().PressBack();
+  b.f.Frames(1);
+  EXPECT_FALSE(b.map->isOpen());
+  EXPECT_FALSE(quit->activeSelf());
+  // With the map closed, the key is the quit panel's again.
+  b.f.engine.input().PressBack();
+  b.f.Frames(1);
+  EXPECT_TRUE(quit->activeSelf());
+}
+
+TEST(WorldMap, TheArrowsSlideTheButtonPanelAndOnlyTheShownOneIsPressable) {
+  MapBench b;
+  b.Progress({B}, {{B, 8}}, {}, 10);
+  b.f.gameController->StoryButtonAnim(true);
+  b.map->Show();
+  b.f.Frames(2);
+  FindPressableButton(b.f.engine, "MapArrowDown")->Press();
+  b.f.Seconds(3);
+  EXPECT_FLOAT_EQ(b.map->buttonPanel->transform().localPosition.y, b.map->panelDown->transform().localPosition.y);
+  EXPECT_FALSE(b.Pressable("MapArrowDown"));
+  ASSERT_TRUE(b.Pressable("MapArrowUp"));
+  FindPressableButton(b.f.engine, "MapArrowUp")->Press();
+  b.f.Seconds(3);
+  EXPECT_FLOAT_EQ(b.map->buttonPanel->transform().localPosition.y, b.map->panelUp->transform().localPosition.y);
+  EXPECT_TRUE(b.Pressable("MapUpgrade"));
+  // The arrow hands the pulse on to the upgrade button.
+  EXPECT_FALSE(b.map->arrowAnim->GetBool("mapUpdate"));
+  EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
+}
+
+// ---- scrolling ----
+
+TEST(WorldMap, TheContentStaysBetweenTheLimitInForceAndTheBottomOfTheMap) {
+  MapBench b;
+  b.Progress({B, G, M}, {}, {});
+  b.map->Show();
+  b.f.Seconds(10);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
+  b.map->ScrollBy(-5000);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
+  b.map->ScrollBy(100000);
+  EXPECT_NEAR(b.ContentY(), b.map->TopScroll(), 0.01f);
+  EXPECT_GE(b.map->TopScroll(), kMapScrollLimits[0]);
+  // A finger drag moves the content with it, within the same bounds.
+  const float before = b.ContentY();
+  b.f.engine.input().PressPointer({540, 1000});
+  b.f.Frames(1);
+  for (int i = 1; i <= 4; ++i) {
+    b.f.engine.input().MovePointer({540, 1000 + 100.0f * static_cast<float>(i)});
+    b.f.Frames(1);
+  }
+  b.f.engine.input().ReleasePointer({540, 1400});
+  b.f.Frames(1);
+  EXPECT_LT(b.ContentY(), before - 100);
+  EXPECT_GE(b.ContentY(), kMapScrollLimits[2] - 0.01f);
+  // Moved below the limit by anything else, the content is put back the next frame.
+  b.map->content->transform().localPosition.y = 10;
+  b.f.Frames(1);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
+}
+
+TEST(WorldMap, AtEachLimitTheTopOfTheNewestViewableAreaMeetsTheTopOfTheView) {
+  MapBench b;
+  for (LevelType t : kAllLevelTypes) {
+    const auto* rect = b.Node(t)->GetComponent<RectTransform>();
+    const float top = -rect->anchoredPosition().y;  // below the content's top
+    EXPECT_NEAR(top, kMapScrollLimits[static_cast<size_t>(t)], 0.05f) << LevelTypeName(t);
+    EXPECT_EQ(b.Node(t)->childCount(), 5u);
+    EXPECT_EQ(b.map->maxAchievement[t], 5);
+  }
+}
+
+}  // namespace
+}  // namespace gh
