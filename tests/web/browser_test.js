@@ -86,8 +86,9 @@ test('the new player road plays by script, and the progress survives a reload', 
   if (process.env.GRIDHAVEN_NATIVE) {
     const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'gridhaven-web-')), 'state.s');
     fs.writeFileSync(file, reloaded);
-    const dump = execFileSync(process.env.GRIDHAVEN_NATIVE, ['--show-save', file], {encoding: 'utf8'});
-    assert.match(dump, /DataHolder/, dump);
+    const dump = JSON.parse(execFileSync(process.env.GRIDHAVEN_NATIVE, ['--show-save', file], {encoding: 'utf8'}));
+    assert.equal(dump.tutorial, true, 'the desktop game does not see the tutorial done');
+    assert.ok(dump.maxLevelOpen.Building >= 1, JSON.stringify(dump.maxLevelOpen));
   }
   await context.close();
 });
