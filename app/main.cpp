@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/launch_settings.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/notifications_desktop.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
@@ -65,6 +66,7 @@ int Fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gh::KeepAllocatorLean();
   std::string error;
   auto options = gh::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
@@ -118,7 +120,9 @@ int main(int argc, char** argv) {
   sdlOptions.headless = options->headless;
   sdlOptions.width = options->width;
   sdlOptions.height = options->height;
-  sdlOptions.softwareRenderer = options->softwareRenderer;
+  sdlOptions.renderer = options->softwareRenderer      ? gh::sdl::RendererRequest::Software
+                        : options->acceleratedRenderer ? gh::sdl::RendererRequest::Accelerated
+                                                       : gh::sdl::RendererRequest::Automatic;
   sdlOptions.language = options->language;
   sdlOptions.processStart = kProcessStart;
   if (!game.Open(sdlOptions)) {
@@ -132,6 +136,8 @@ int main(int argc, char** argv) {
     // Build index 0 is the first scene (the logo). A missing catalogue is logged; the
     // start scene still comes up.
     gh::RegisterGameScenes(engine);
+    // The old scene's objects, textures and texts are gone by now.
+    engine.sceneLoaded.push_back([](const std::string&) { gh::ReturnFreeMemory(); });
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
       gh::app::ScriptScreen screen{[&game] { return game.drawableWidth(); }, [&game] { return game.drawableHeight(); },
@@ -142,6 +148,9 @@ int main(int argc, char** argv) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";
       } else {
         for (const auto& shot : runner.screenshots()) std::cout << "screenshot: " << shot.string() << "\n";
+        std::cout.flush();
+        // The script has brought the game somewhere; a person (or a measurement) goes on.
+        if (options->keepPlaying && runner.finished() && !game.quitRequested()) status = game.Run(engine);
       }
     } else {
       status = game.Run(engine);

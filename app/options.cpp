@@ -30,10 +30,14 @@ std::string Usage() {
          "                          (exit status 1 at the first failed step)\n"
          "  --screenshot-dir DIR    where the script's screenshot steps write (default: .)\n"
          "  --paced                 play the script at the display's pace, not as fast as possible\n"
+         "  --keep-playing          when the script has ended, go on as the game runs for a player\n"
+         "                          (real time, mouse and keys) instead of quitting\n"
          "  --language NAME         pretend the system language is NAME (English, Russian, ...)\n"
          "  --ads MODE              rewarded videos are available, unavailable or flaky\n"
          "  --window WxH            the window's size (default: 540x960)\n"
          "  --software-renderer     draw with SDL's software renderer\n"
+         "  --accelerated-renderer  draw with the GPU renderer even where OpenGL is a software\n"
+         "                          rasteriser (by default the software renderer is used there)\n"
          "  --show-save FILE        print a save file in readable form and exit\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
@@ -77,9 +81,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--paced") {
       if (!flag()) return std::nullopt;
       o.paced = true;
+    } else if (arg == "--keep-playing") {
+      if (!flag()) return std::nullopt;
+      o.keepPlaying = true;
     } else if (arg == "--software-renderer") {
       if (!flag()) return std::nullopt;
       o.softwareRenderer = true;
+    } else if (arg == "--accelerated-renderer") {
+      if (!flag()) return std::nullopt;
+      o.acceleratedRenderer = true;
     } else if (arg == "--data-dir") {
       auto v = value("a directory");
       if (!v) return std::nullopt;
@@ -129,6 +139,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = fmt::format("unrecognized option '{}'", args[i]);
       return std::nullopt;
     }
+  }
+  if (o.keepPlaying && !o.script) {
+    error = "option '--keep-playing' goes with '--script'";
+    return std::nullopt;
+  }
+  if (o.softwareRenderer && o.acceleratedRenderer) {
+    error = "options '--software-renderer' and '--accelerated-renderer' exclude each other";
+    return std::nullopt;
   }
   return o;
 }

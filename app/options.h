@@ -21,8 +21,10 @@ struct Options {
   std::optional<LanguageId> language;
   AdsAvailability ads = AdsAvailability::Available;
   std::optional<std::filesystem::path> showSave;
-  bool softwareRenderer = false;
+  bool softwareRenderer = false;     // --software-renderer
+  bool acceleratedRenderer = false;  // --accelerated-renderer
   bool paced = false;
+  bool keepPlaying = false;  // --keep-playing
   int width = 540, height = 960;
 };
 

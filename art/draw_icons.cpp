@@ -220,12 +220,13 @@ void DrawIcon(SpriteId id, Canvas& c) {
       break;
     case SpriteId::IconBird:
       s = [](V2 p) {
-        float body = std::min(sdf::Circle(p, {0.46f, 0.57f}, 0.21f), sdf::Circle(p, {0.66f, 0.38f}, 0.12f));
-        std::array<V2, 3> beak = {V2{0.75f, 0.31f}, V2{0.9f, 0.33f}, V2{0.77f, 0.42f}};
-        std::array<V2, 3> tail = {V2{0.3f, 0.5f}, V2{0.1f, 0.36f}, V2{0.22f, 0.66f}};
-        float bird = std::min({body, sdf::Polygon(p, beak) - 0.01f, sdf::Polygon(p, tail) - 0.01f});
-        // The wing: a line cut into the body.
-        return sdf::Subtract(bird, sdf::Segment(p, {0.34f, 0.56f}, {0.52f, 0.66f}, 0.025f));
+        float body = sdf::Segment(p, {0.34f, 0.6f}, {0.6f, 0.54f}, 0.15f);
+        float head = sdf::Circle(p, {0.69f, 0.4f}, 0.11f);
+        std::array<V2, 3> beak = {V2{0.77f, 0.35f}, V2{0.91f, 0.37f}, V2{0.78f, 0.44f}};
+        std::array<V2, 3> wing = {V2{0.34f, 0.52f}, V2{0.4f, 0.2f}, V2{0.6f, 0.47f}};
+        std::array<V2, 3> tail = {V2{0.26f, 0.56f}, V2{0.08f, 0.5f}, V2{0.2f, 0.72f}};
+        return std::min({body, head, sdf::Polygon(p, beak) - 0.01f, sdf::Polygon(p, wing) - 0.03f,
+                         sdf::Polygon(p, tail) - 0.02f});
       };
       break;
     case SpriteId::IconCheck:

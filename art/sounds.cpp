@@ -325,10 +325,12 @@ void AddRoom(Buffer& b, float wet) {
     left.Step(s[f * 2] * 0.1f);
     right.Step(s[f * 2 + 1] * 0.1f);
   }
-  std::vector<float> dry(s.begin(), s.end());
+  // In place: the room reads each frame's dry sound before that frame is written, so no
+  // copy of the whole loop is needed (it would double the synthesis' memory).
   for (size_t f = 0; f < frames; ++f) {
-    s[f * 2] += wet * left.Step(dry[f * 2] * 0.1f);
-    s[f * 2 + 1] += wet * right.Step(dry[f * 2 + 1] * 0.1f);
+    const float dryLeft = s[f * 2], dryRight = s[f * 2 + 1];
+    s[f * 2] = dryLeft + wet * left.Step(dryLeft * 0.1f);
+    s[f * 2 + 1] = dryRight + wet * right.Step(dryRight * 0.1f);
   }
 }
 

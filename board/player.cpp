@@ -66,7 +66,7 @@ void Player::OnStarted() {
 
 void Player::OnFrame() {
   if (IsStopped || IsPaused) return;
-  if (isPlaying) timer += engine().time().deltaTime;
+  if (isPlaying && !holdClock) timer += engine().time().deltaTime;
   ButtonFlashing();
   Move();
   TipMarkerCheck();

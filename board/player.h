@@ -47,6 +47,8 @@ class Player : public Component {
   bool IsStopped = false;
   bool IsPaused = false;
   bool isPlaying = true;
+  // The clock waits while a first-time card explains the level's counter.
+  bool holdClock = false;
   bool hasContinue = false;
   bool tipIsUsed = false;
   bool addTimeIsUsed = false;

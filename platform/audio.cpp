@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <future>
 #include <mutex>
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 
 namespace gh {
 namespace {
@@ -28,6 +31,46 @@ constexpr bool kWorkerThreads = true;
 std::vector<std::weak_ptr<const AudioClip>>& PendingClips() {
   static std::vector<std::weak_ptr<const AudioClip>> pending;
   return pending;
+}
+
+// Deferred clips are made one after another, in the order they were asked for: two long
+// syntheses side by side would hold both their working buffers at once.
+class SerialTurns {
+ public:
+  uint64_t Take() {
+    std::lock_guard lock(mutex_);
+    return next_++;
+  }
+  // Holds the turn `ticket` for its lifetime.
+  class Turn {
+   public:
+    Turn(SerialTurns& turns, uint64_t ticket) : turns_(turns) {
+      std::unique_lock lock(turns_.mutex_);
+      turns_.changed_.wait(lock, [&] { return turns_.serving_ == ticket; });
+    }
+    ~Turn() {
+      {
+        std::lock_guard lock(turns_.mutex_);
+        ++turns_.serving_;
+      }
+      turns_.changed_.notify_all();
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    SerialTurns& turns_;
+  };
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t next_ = 0, serving_ = 0;
+};
+
+SerialTurns& DeferredTurns() {
+  static SerialTurns turns;
+  return turns;
 }
 
 }  // namespace
@@ -68,7 +111,13 @@ AudioClipPtr MakeDeferredAudioClip(std::string name, int sampleRate, int channel
   clip->channels = channels;
   clip->deferred = std::make_shared<DeferredSamples>();
   if (kWorkerThreads) {
-    clip->deferred->future = std::async(std::launch::async, std::move(make));
+    const uint64_t ticket = DeferredTurns().Take();
+    clip->deferred->future = std::async(std::launch::async, [ticket, make = std::move(make)] {
+      SerialTurns::Turn turn(DeferredTurns(), ticket);
+      std::vector<int16_t> made = make();
+      ReturnFreeMemory();  // the synthesis' working memory, kept by this thread's allocator
+      return made;
+    });
   } else {
     clip->deferred->future = std::async(std::launch::deferred, std::move(make));
     PendingClips().push_back(clip);

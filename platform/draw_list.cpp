@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <cmath>
 
 namespace gh {
 
@@ -42,39 +43,151 @@ std::string MakeSpriteKey(const std::string& name, const std::string& section, i
   return key;
 }
 
-bool SameDrawList(const DrawList& a, const DrawList& b) {
-  if (a.width != b.width || a.height != b.height || a.commands.size() != b.commands.size()) return false;
-  for (size_t i = 0; i < a.commands.size(); ++i) {
-    const DrawCommand& x = a.commands[i];
-    const DrawCommand& y = b.commands[i];
-    if (x.kind != y.kind) return false;
-    switch (x.kind) {
-      case DrawCommand::Kind::Clear:
-        if (!(x.clearColor == y.clearColor)) return false;
-        break;
-      case DrawCommand::Kind::Sprite: {
-        const DrawSprite &p = x.sprite, &q = y.sprite;
-        if (p.sprite != q.sprite || !(p.center == q.center) || !(p.size == q.size) ||
-            p.rotationDegrees != q.rotationDegrees || !(p.color == q.color) || p.sliceBorder != q.sliceBorder)
-          return false;
-        break;
-      }
-      case DrawCommand::Kind::Text: {
-        const DrawText &p = x.text, &q = y.text;
-        if (p.text != q.text || !(p.center == q.center) || !(p.size == q.size) ||
-            p.rotationDegrees != q.rotationDegrees || p.fontPixels != q.fontPixels || !(p.color == q.color) ||
-            p.align != q.align || p.bold != q.bold || p.wrap != q.wrap)
-          return false;
-        break;
-      }
-      case DrawCommand::Kind::ClipPush:
-        if (!std::equal(std::begin(x.clip), std::end(x.clip), std::begin(y.clip))) return false;
-        break;
-      case DrawCommand::Kind::ClipPop:
-        break;
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+bool SameSprite(const DrawSprite& p, const DrawSprite& q) {
+  return p.sprite == q.sprite && p.center == q.center && p.size == q.size && p.rotationDegrees == q.rotationDegrees &&
+         p.color == q.color && p.sliceBorder == q.sliceBorder;
+}
+
+bool SameText(const DrawText& p, const DrawText& q) {
+  return p.text == q.text && p.center == q.center && p.size == q.size && p.rotationDegrees == q.rotationDegrees &&
+         p.fontPixels == q.fontPixels && p.color == q.color && p.align == q.align && p.bold == q.bold &&
+         p.wrap == q.wrap;
+}
+
+bool SameCommand(const DrawCommand& x, const DrawCommand& y) {
+  if (x.kind != y.kind) return false;
+  switch (x.kind) {
+    case DrawCommand::Kind::Clear: return x.clearColor == y.clearColor;
+    case DrawCommand::Kind::Sprite: return SameSprite(x.sprite, y.sprite);
+    case DrawCommand::Kind::Text: return SameText(x.text, y.text);
+    case DrawCommand::Kind::ClipPush: return std::equal(std::begin(x.clip), std::end(x.clip), std::begin(y.clip));
+    case DrawCommand::Kind::ClipPop: return true;
+  }
+  return false;
+}
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+// The pixels a rectangle of `size` about `center` can touch, turned by any angle.
+Box Around(Vec2 center, Vec2 size, float rotationDegrees, float margin) {
+  float hx = size.x / 2, hy = size.y / 2;
+  if (rotationDegrees != 0 && rotationDegrees != 180) {
+    if (rotationDegrees == 90 || rotationDegrees == 270) {
+      std::swap(hx, hy);
+    } else {
+      hx = hy = std::sqrt(hx * hx + hy * hy);
     }
   }
+  return {center.x - hx - margin, center.y - hy - margin, center.x + hx + margin, center.y + hy + margin};
+}
+
+// What a command can paint. Sprites stay inside their rectangle (a pixel of rounding
+// aside); a text's lines can stand out of its rectangle when they do not fit, by up to
+// a line above and below, and across the screen's width when it is not wrapped.
+Box Bounds(const DrawCommand& c, int screenWidth) {
+  if (c.kind == DrawCommand::Kind::Sprite) return Around(c.sprite.center, c.sprite.size, c.sprite.rotationDegrees, 2);
+  const DrawText& t = c.text;
+  Box b = Around(t.center, t.size, t.rotationDegrees, t.fontPixels * 1.5f + 2);
+  if (!t.wrap && t.rotationDegrees == 0) {
+    b.x0 = 0;
+    b.x1 = static_cast<float>(screenWidth);
+  }
+  return b;
+}
+
+PixelRect ToPixels(const Box& b, int w, int h) {
+  const int x0 = std::clamp(static_cast<int>(std::floor(b.x0)), 0, w);
+  const int y0 = std::clamp(static_cast<int>(std::floor(b.y0)), 0, h);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(b.x1)), 0, w);
+  const int y1 = std::clamp(static_cast<int>(std::ceil(b.y1)), 0, h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Intersect(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+PixelRect CommandBounds(const DrawCommand& c, int w, int h) {
+  if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return {};
+  return ToPixels(Bounds(c, w), w, h);
+}
+
+bool SameDrawList(const DrawList& a, const DrawList& b) {
+  if (a.width != b.width || a.height != b.height || a.commands.size() != b.commands.size()) return false;
+  for (size_t i = 0; i < a.commands.size(); ++i)
+    if (!SameCommand(a.commands[i], b.commands[i])) return false;
   return true;
+}
+
+std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after, size_t maxRects) {
+  const int w = after.width, h = after.height;
+  const std::vector<PixelRect> whole{{0, 0, w, h}};
+  if (before.width != w || before.height != h) return whole;
+  const auto& a = before.commands;
+  const auto& b = after.commands;
+  // The lists agree at both ends; what lies between changed (a sprite moved, one came or went).
+  size_t head = 0;
+  while (head < a.size() && head < b.size() && SameCommand(a[head], b[head])) ++head;
+  if (head == a.size() && head == b.size()) return {};
+  size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head &&
+         SameCommand(a[a.size() - 1 - tail], b[b.size() - 1 - tail]))
+    ++tail;
+  std::vector<PixelRect> rects;
+  auto add = [&](const std::vector<DrawCommand>& list, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const DrawCommand& c = list[i];
+      // A clear or a clip reaches everything drawn after it.
+      if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return false;
+      PixelRect r = ToPixels(Bounds(c, w), w, h);
+      if (!r.empty()) rects.push_back(r);
+    }
+    return true;
+  };
+  if (!add(a, head, a.size() - tail) || !add(b, head, b.size() - tail)) return whole;
+  if (rects.size() > 64) {  // much of the scene moved: one rectangle round all of it
+    PixelRect all = rects.front();
+    for (const PixelRect& r : rects) all = Union(all, r);
+    return {all};
+  }
+  // Overlapping rectangles become one, then the nearest pairs until few enough are left.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size() && !merged; ++j)
+        if (Intersect(rects[i], rects[j])) {
+          rects[i] = Union(rects[i], rects[j]);
+          rects.erase(rects.begin() + static_cast<long>(j));
+          merged = true;
+        }
+  }
+  while (rects.size() > std::max<size_t>(1, maxRects)) {
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const long long grow = Union(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+        if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+      }
+    rects[bi] = Union(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + static_cast<long>(bj));
+  }
+  return rects;
 }
 
 }  // namespace gh

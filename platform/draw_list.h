@@ -69,8 +69,32 @@ struct DrawList {
   void Clear() { commands.clear(); }
 };
 
-// Whether two lists draw the same picture (a backend skips presenting a frame that
-// would look exactly like the one on screen).
+// ---- what changed between two frames ----
+//
+// A backend shows a frame only when its list differs from the one on screen, and one that
+// keeps its last picture redraws only the area that changed: the list is executed again
+// cut off to that area, so everything under and over a moving sprite comes out as a
+// whole redraw would make it.
+
+// Whether two lists draw the same picture.
 bool SameDrawList(const DrawList& a, const DrawList& b);
+
+// A rectangle of whole screen pixels.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(w) * h; }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Where `after` can differ from `before` on screen: nothing when they are the same, the
+// whole screen when the size, a camera's clear or a clip changed, otherwise the bounds
+// of every command that differs (in its old and its new place), merged into at most
+// `maxRects` rectangles, each cut to the screen.
+std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after, size_t maxRects = 4);
+// The pixels a sprite or text command can paint on a screen of w x h (empty for others).
+PixelRect CommandBounds(const DrawCommand& c, int w, int h);
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+bool Intersect(const PixelRect& a, const PixelRect& b);
 
 }  // namespace gh

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/log.h"
@@ -376,6 +377,16 @@ void Engine::Step(float unscaledSeconds) {
     }
   }
   std::erase_if(asyncLoads_, [](const auto& op) { return op->isDone; });
+}
+
+double Engine::SecondsUntilScheduled() const {
+  if (!pendingScene_.empty() || !asyncLoads_.empty() || !pendingCreate_.empty()) return 0;
+  for (const Component* c : components_)
+    if (!c->started_ && c->created_ && c->isActiveAndEnabled()) return 0;  // starts next frame
+  double soonest = routines_.SecondsUntilDue(time_.time, time_.unscaledTime, time_.timeScale);
+  for (const DelayedDestroy& d : delayed_)
+    if (d.object && time_.timeScale > 0) soonest = std::min(soonest, std::max(0.0, (d.at - time_.time) / time_.timeScale));
+  return soonest;
 }
 
 void Engine::FreeDestroyed() {

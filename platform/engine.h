@@ -107,6 +107,12 @@ class Engine {
   const Input& input() const { return input_; }
   RoutineScheduler& routines() { return routines_; }
 
+  // Real seconds until something the engine has scheduled comes due (a routine's wait,
+  // a delayed destroy, a scene load): 0 when the next frame has work, infinity when
+  // nothing is scheduled. A backend whose picture has not changed for a while may wait
+  // that long (or for input) before the next frame.
+  double SecondsUntilScheduled() const;
+
   // Called at the draw point of every frame (the backend renders there).
   std::function<void()> onDraw;
   // Late updaters: animation controllers, tweens. Keyed by owner so they die with it.

@@ -1,6 +1,9 @@
 #include "platform/routine.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -110,6 +113,24 @@ void RoutineScheduler::StopAll(Component* owner) {
 size_t RoutineScheduler::CountFor(const Component* owner) const {
   return static_cast<size_t>(
       std::count_if(states_.begin(), states_.end(), [&](const auto& s) { return s->owner == owner && !s->finished; }));
+}
+
+double RoutineScheduler::SecondsUntilDue(double gameTime, double realTime, float timeScale) const {
+  double soonest = std::numeric_limits<double>::infinity();
+  for (const auto& s : states_) {
+    if (s->finished) continue;
+    switch (s->wait) {
+      case WaitKind::NextFrame:
+      case WaitKind::EndOfFrame:
+      case WaitKind::FixedStep: return 0;
+      case WaitKind::GameSeconds:
+        if (timeScale > 0) soonest = std::min(soonest, std::max(0.0, (s->until - gameTime) / timeScale));
+        break;
+      case WaitKind::RealSeconds: soonest = std::min(soonest, std::max(0.0, s->until - realTime)); break;
+      default: break;
+    }
+  }
+  return soonest;
 }
 
 void RoutineScheduler::ResumeFrameWaits(uint64_t frame, double gameTime, double realTime) {

@@ -134,6 +134,10 @@ class RoutineScheduler {
   void ResumeEndOfFrame();
   void ResumeFixedStep();
   void StopEverything();
+  // Real seconds until a waiting routine can next go on: 0 while one waits frame by
+  // frame, infinity when none waits for a time. Conditions are not counted: they are
+  // tested on every frame there is.
+  double SecondsUntilDue(double gameTime, double realTime, float timeScale) const;
 
  private:
   void Resume(const std::shared_ptr<RoutineState>& s);

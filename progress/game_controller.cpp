@@ -117,8 +117,9 @@ void GameController::OnFrame() {
   }
 }
 
-// The back key closes the quit panel when it is up; otherwise, over a dialog that shows a
-// close button, it is that button; otherwise it opens the quit panel, above everything.
+// The back key closes the quit panel when it is up; otherwise it closes the settings or
+// the shop when one is open; otherwise, over a dialog that shows a close button, it is that
+// button; otherwise it opens the quit panel, above everything.
 void GameController::HandleBackKey() {
   if (ExitPanel && ExitPanel->activeSelf()) {
     SetExitPanelShown(false);

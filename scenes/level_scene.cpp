@@ -7,6 +7,7 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "board/board_fit.h"
+#include "board/counter_card.h"
 #include "board/learn_level.h"
 #include "board/player.h"
 #include "board/tile.h"
@@ -167,7 +168,7 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   return o;
 }
 
-// The tutorial's guide: two texts on a canvas of the level, the highlight box and the
+// The tutorial's guide: its texts on a canvas of the level, the highlight box and the
 // board's frame that stands in its place once the tutorial is over.
 void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* board, float cell) {
   SceneObject* guide = engine.CreateObject("LearnLevel");
@@ -179,6 +180,8 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
   learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2->object()->SetActive(false);
+  learn->learnAstray = ui::MakeText(engine, canvas, "Learn3", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
+  learn->learnAstray->object()->SetActive(false);
   learn->box = engine.CreateObject("TutorialBox", board);
   learn->box->transform().localPosition.z = -0.5f;
   auto* sprite = learn->box->AddComponent<SpriteRenderer>();
@@ -195,6 +198,36 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
         learn->rightRotation.push_back(i < data.rightRotation.size() ? data.rightRotation[i] : 0.0f);
       }
   }
+}
+
+// The first-time card about the level's counter: a panel at the bottom of the screen, over
+// the margin below the board, with the counter's icon, a title, a text and a button. Its
+// component decides at the level's start whether it shows at all.
+void BuildCounterCard(Engine& engine, LevelType section) {
+  const Palette& pal = PaletteFor(section);
+  SceneObject* canvas = ui::MakeCanvas(engine, "CounterCardCanvas", Camera::Main(), 6);
+  auto* teach = canvas->AddComponent<CounterCard>();
+  constexpr Vec2 kSize{1000, 300};
+  SceneObject* card = ui::MakeRect(engine, canvas, "CounterCard", {0.5f, 0}, kSize, {0, 24 + kSize.y / 2});
+  ui::AddImage(card, "Panel", {}, 60);
+  teach->cardButton = card->AddComponent<Button>();
+  teach->card = card;
+  SceneObject* badge = ui::MakeRect(engine, card, "CounterCardBadge", {0, 0.5f}, {150, 150}, {115, 0});
+  ui::AddImage(badge, "CounterPill", {}, 40)->raycastTarget = false;
+  teach->icon = ui::AddImage(ui::MakeRect(engine, badge, "CounterCardIcon", {0.5f, 0.5f}, {96, 96}), "IconMoves",
+                             pal.accent);
+  teach->icon->raycastTarget = false;
+  teach->icon->preserveAspect = true;
+  teach->title = ui::MakeText(engine, card, "CounterCardTitle", "", {0, 1}, {520, 70}, {475, -50}, 46,
+                              pal.accentDark, TextAlign::Left, true);
+  teach->body = ui::MakeText(engine, card, "CounterCardText", "", {0, 1}, {520, 180}, {475, -192}, 34,
+                             pal.textOnPanel, TextAlign::TopLeft);
+  for (Text* t : {teach->title, teach->body}) t->raycastTarget = false;
+  auto ok = ui::MakeButton(engine, card, "CounterCardOk", {1, 0.5f}, {230, 120}, {-145, 0}, "ButtonPrimary", " ",
+                           pal.textOnAccent);
+  ui::Localized(ok.caption, "GotIt");
+  teach->okButton = ok.button;
+  card->SetActive(false);
 }
 
 }  // namespace
@@ -255,6 +288,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   player->stepForLevel = level.stepForLevel;
   player->RightRotation = level.RightRotation;
   levelObject->AddComponent<WinCheck>();
+  BuildCounterCard(engine, level.levelType);
 }
 
 }  // namespace gh

@@ -81,32 +81,76 @@ class MapScroll : public Component, public BeginDragHandler, public DragHandler 
   }
 };
 
-// Keeps every upgrade step as wide as its slot in its area, and standing on the slot's
-// base line, whatever the width the map is drawn at.
-class MapStepLayout : public Component {
+// Lays the map out for the width it is drawn at: every upgrade step on its slot, as wide
+// as the slot's share of the area (exactly where the area's picture draws a built step).
+// Areas out of view are hidden, so their pictures are neither drawn nor made.
+class MapLayout : public Component {
  public:
   struct Step {
     RectTransform* rect = nullptr;
     float widthFraction = 0;  // of the area's width
-    float baseFromTop = 0;    // units below the area's top
+    float centreFromTop = 0;  // units below the area's top
+  };
+  struct Area {
+    SceneObject* node = nullptr;
+    float top = 0, bottom = 0;  // units below the map's top
   };
   std::vector<Step> steps;
+  std::vector<Area> areas;
 
  protected:
   void OnFrame() override {
     auto* rect = object()->GetComponent<RectTransform>();
-    const float width = rect ? rect->Size().x : 0;
-    if (width <= 0 || width == laidOut_) return;
-    laidOut_ = width;
-    for (const Step& s : steps) {
-      const float side = s.widthFraction * width;
-      s.rect->sizeDelta = {side, side};
-      s.rect->SetAnchoredPosition({0, -s.baseFromTop + side / 2});
+    if (!rect) return;
+    const Vec2 size = rect->Size();
+    if (size.x > 0 && size.x != laidOut_) {
+      laidOut_ = size.x;
+      for (const Step& s : steps) {
+        const float side = s.widthFraction * size.x;
+        s.rect->sizeDelta = {side, side};
+        s.rect->SetAnchoredPosition({0, -s.centreFromTop - side / 2});  // the pivot is the foot
+      }
+    }
+    const SceneObject* view = object()->parent();
+    const auto* viewRect = view ? view->GetComponent<RectTransform>() : nullptr;
+    const float viewHeight = viewRect ? viewRect->Size().y : 1920;
+    const float shownTop = object()->transform().localPosition.y - kMargin;
+    const float shownBottom = shownTop + viewHeight + 2 * kMargin;
+    for (const Area& a : areas) {
+      const bool inView = a.bottom > shownTop && a.top < shownBottom;
+      if (a.node->activeSelf() != inView) a.node->SetActive(inView);
     }
   }
 
  private:
+  static constexpr float kMargin = 200;  // a little ahead of the scroll
   float laidOut_ = -1;
+};
+
+// The area's picture shows rubble on the slots still to build and the steps already built
+// (those shown and done growing), so nothing of the rubble shows around a built step.
+class MapAreaPicture : public Component {
+ public:
+  UiImage* image = nullptr;
+  std::string section;
+
+ protected:
+  void OnFrame() override {
+    int built = 0;
+    for (SceneObject* step : object()->children()) {
+      auto* anim = step->GetComponent<AnimationController>();
+      const bool done = step->activeSelf() && anim && anim->currentState() == "built" && !anim->IsTriggerSet("update");
+      if (!done) break;
+      ++built;
+    }
+    if (image && built != shown_) {
+      shown_ = built;
+      image->sprite = MakeSpriteKey("MapArea", section, built);
+    }
+  }
+
+ private:
+  int shown_ = 0;
 };
 
 // The name of an area's section, its upgrades bought, or a lock while it is closed.
@@ -183,23 +227,31 @@ AnimationController* AddPulse(SceneObject* o, float amount) {
 
 // One section's area: the picture (the node, whose children are the steps) and its label.
 SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, const Palette& menu,
-                       MapStepLayout* layout) {
+                       MapLayout* layout) {
   const size_t index = static_cast<size_t>(section);
   const std::string key(LevelTypeName(section));
   const float height = kMapAreaHeights[index];
   const float top = AreaTop(index);
   SceneObject* node = TopBand(engine, content, "MapArea_" + key, height, top);
-  AddImage(node, MakeSpriteKey("MapArea", key))->raycastTarget = false;
+  layout->areas.push_back({node, top, top + height});
+  UiImage* picture = AddImage(node, MakeSpriteKey("MapArea", key));
+  picture->raycastTarget = false;
+  auto* pictureSteps = node->AddComponent<MapAreaPicture>();
+  pictureSteps->image = picture;
+  pictureSteps->section = key;
   for (int k = 0; k < kMapUpgradeSteps; ++k) {
-    // The step stands on its slot's base line, across the area at its slot's fraction of
-    // the width; its side is the slot's at the designed width.
     const RectF r = MapStepRect(section, k);
     const float side = r.w * kMapWidth;
+    const float centre = (r.y + r.h / 2) * height;
     SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1},
-                                 {side, side}, {0, -(r.y + r.h) * height + side / 2});
+                                 {side, side});
+    // It grows out of the ground: scaled about its foot.
+    auto* rect = step->GetComponent<RectTransform>();
+    rect->pivot = {0.5f, 0};
+    rect->SetAnchoredPosition({0, -centre - side / 2});
     AddImage(step, MakeSpriteKey("MapStep", key, k))->raycastTarget = false;
     AddStepAnimation(engine, step, side);
-    layout->steps.push_back({step->GetComponent<RectTransform>(), r.w, (r.y + r.h) * height});
+    layout->steps.push_back({step->GetComponent<RectTransform>(), r.w, centre});
     step->SetActive(false);
   }
 
@@ -263,7 +315,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   SceneObject* face = MakeFill(engine, panel, "MapButtonsFace");
   AddImage(face, "PanelDark", {}, 60);
 
-  auto back = MakeButton(engine, panel, "MapBack", kCenter, {290, 140}, {-370, -10}, "ButtonSecondary", " ",
+  auto back = MakeButton(engine, panel, "MapBack", kCenter, {420, 116}, {-225, -78}, "ButtonSecondary", " ",
                          pal.textOnAccent, "IconBack", pal.textOnAccent);
   OnClick(back.button, [map] {
     map->Click();
@@ -271,7 +323,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   });
   AddButtonPressed(back.button);
 
-  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {400, 176}, {0, -10}, "ButtonPrimary", " ",
+  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {560, 150}, {0, 58}, "ButtonPrimary", " ",
                             pal.textOnAccent, "StarFull");
   if (upgrade.icon) upgrade.icon->color = {1, 1, 1, 1};
   OnClick(upgrade.button, [map] {
@@ -284,7 +336,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
   map->updateMapBtn = upgrade.button;
 
-  auto shop = MakeButton(engine, panel, "MapShop", kCenter, {290, 140}, {370, -10}, "ButtonSecondary", " ",
+  auto shop = MakeButton(engine, panel, "MapShop", kCenter, {420, 116}, {225, -78}, "ButtonSecondary", " ",
                          pal.textOnAccent, "IconShop", pal.textOnAccent);
   OnClick(shop.button, [map] {
     map->Click();
@@ -317,7 +369,7 @@ Map* BuildWorldMap(Engine& engine) {
   content->transform().localPosition.y = kMapScrollLimits[0];
   map->content = content;
   SceneObject* nodes[5] = {};
-  auto* layout = content->AddComponent<MapStepLayout>();
+  auto* layout = content->AddComponent<MapLayout>();
   for (LevelType s : kAllLevelTypes) nodes[static_cast<size_t>(s)] = BuildArea(engine, content, s, pal, layout);
   map->building = nodes[0];
   map->garden = nodes[1];

@@ -185,12 +185,14 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   auto language = MakeButton(engine, frame.box, "SettingsLanguage", kTop, {620, 150}, {0, -830}, "ButtonPrimary", " ",
                              pal.textOnAccent, "IconLanguage", pal.textOnAccent);
   ui::Localized(language.caption, "name");
+  language.caption->wrap = false;
   AddButtonPressed(language.button);
   OnClick(language.button, [setting] { setting->ChangeLanguage(); });
 
   auto like = MakeButton(engine, frame.box, "SettingsLike", kTop, {620, 150}, {0, -1010}, "ButtonSecondary", " ",
                          pal.textOnAccent, "StarFull");
   ui::Localized(like.caption, "RateGame");
+  like.caption->wrap = false;
   AddButtonPressed(like.button);
   OnClick(like.button, [setting] { setting->Like(); });
 
@@ -228,6 +230,9 @@ void BuildSidePanels(Engine& engine, GameController* gc) {
   SceneObject* canvas = BuildOverlayCanvas(engine, "PanelsCanvas", kPanelsSortingOrder);
   BuildSetting(engine, canvas, gc, pal);
   BuildShop(engine, canvas, gc, pal);
+  // Every button of the panels clicks, after its own action: a sound just unmuted is heard.
+  for (Button* button : canvas->GetComponentsInChildren<Button>(true))
+    OnClick(button, [gc] { gc->PlayButtonClickSound(); });
   engine.EndBatch();
 }
 

@@ -7,7 +7,8 @@
 // screen, level bar, quit and section-end panels), the dialog (kDialogSortingOrder), the
 // side panels (kPanelsSortingOrder: above the dialog's dim, so the shop a dialog opens is
 // seen and pressed), the loading panel of a video request (kLoadingSortingOrder: the wait
-// for a video the shop asked for shows over the shop), the video itself.
+// for a video the shop asked for shows over the shop), the quit panel (50, which the back key
+// brings over everything), the video itself.
 //
 // Object names are stable, for scripts: "SettingsButton"; "SettingsMusic",
 // "SettingsSound", "SettingsLanguage", "SettingsLike", "SettingsSocial_Instagram",
@@ -22,7 +23,7 @@ class GameController;
 
 inline constexpr int kDialogSortingOrder = 40;
 inline constexpr int kPanelsSortingOrder = 45;
-inline constexpr int kLoadingSortingOrder = 50;
+inline constexpr int kLoadingSortingOrder = 48;
 
 // A canvas drawn over every camera at `sortingOrder`, kept across scene loads.
 SceneObject* BuildOverlayCanvas(Engine& engine, const char* name, int sortingOrder);

@@ -16,6 +16,7 @@
 #include "progress/game_controller.h"
 #include "progress/game_manager.h"
 #include "progress/game_over.h"
+#include "progress/lessons.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"
@@ -238,6 +239,12 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
       ui::AddImage(star, "StarFull");
       panels->winStars.push_back(star);
     }
+    // What the stars stand for, under them on the first win only.
+    Text* note = MakeText(engine, box, "WinStarsNote", "", kCenter, {780, 100}, {0, -305}, 34, pal.textOnPanel,
+                          TextAlign::Center);
+    note->raycastTarget = false;
+    ui::Localized(note, "StarsNote");
+    panel->AddComponent<FirstWinNote>()->note = note->object();
     auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
                            pal.textOnAccent, "IconPlay", pal.textOnAccent);
     ui::Localized(next.caption, "Next");

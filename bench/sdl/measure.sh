@@ -7,7 +7,14 @@
 # Start-up: process start to the first frame presented (the game logs it), median of
 #   ten launches; also the whole launch-draw-quit wall time.
 # Peak memory: the largest resident size while a level is played to its win.
-# Idle CPU: CPU time over ten seconds of a level left untouched, in percent of a core.
+# Idle CPU: CPU time over ten seconds of each screen left untouched (the start screen, the
+#   level select, the section carousel, a level, a dialog over it, and what the level
+#   select's map button opens), in percent of a core, with the X server's own beside it.
+#   A script brings the game to the screen; then either the game goes on as it runs for a
+#   player (--keep-playing: real time, it waits while nothing changes), or the script goes
+#   on waiting (--paced: every frame stepped, as the script's fixed time step needs).
+#   The old build's binary can be measured the same way, but for "as played" it needs
+#   --keep-playing.
 set -euo pipefail
 build=${1:-build}
 game="$(cd "$build" && pwd)/gridhaven"
@@ -62,14 +69,58 @@ echo "== peak memory while playing $largest to its win"
   --data-dir "$work/data-mem" --screenshot-dir "$work" 2>"$work/mem.log" >/dev/null || true
 awk '{printf "peak resident memory: %.1f MiB\n", $1 / 1024}' "$work/rss"
 
-echo "== idle CPU: $largest left untouched for 10 s (paced at the display's refresh)"
-cpu_of() {  # total CPU seconds of a paced run that waits $1 s in the level
-  /usr/bin/time -f "%U %S" -o "$work/cpu" \
-    "$game" --software-renderer --paced \
-    --script <(printf 'wait 3\nload-scene %s\nwait 2\nwait %s\n' "$largest" "$1") \
-    --data-dir "$work/data-idle" 2>/dev/null >/dev/null
-  awk '{print $1 + $2}' "$work/cpu"
+# A data directory after the first launch (story read, tutorial won), so that play opens
+# the level select.
+"$game" --headless --script "$here/../../tests/e2e/first_launch.script" --data-dir "$work/seed" \
+  --screenshot-dir "$work" >/dev/null 2>&1
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+# CPU over 10 s once the script's steps have brought the game to a screen: either
+# `paced` (the script goes on waiting, every frame stepped) or `real` (the script ends and
+# the game goes on as it runs for a player, --keep-playing). Prints "game% X-server%".
+idle_cpu() {  # idle_cpu MODE NAME SCRIPT-STEPS
+  local mode=$1 name=$2 steps=$3 args
+  rm -rf "$work/data-$name-$mode" "$work/$name-$mode.png"
+  cp -r "$work/seed" "$work/data-$name-$mode"
+  if [ "$mode" = paced ]; then
+    printf '%s\nscreenshot %s-%s\nwait 14\n' "$steps" "$name" "$mode" >"$work/$name-$mode.script"
+    args=(--paced)
+  else
+    printf '%s\nscreenshot %s-%s\n' "$steps" "$name" "$mode" >"$work/$name-$mode.script"
+    args=(--keep-playing)
+  fi
+  "$game" --software-renderer "${args[@]}" --script "$work/$name-$mode.script" \
+    --data-dir "$work/data-$name-$mode" --screenshot-dir "$work" >/dev/null 2>"$work/$name-$mode.log" &
+  local pid=$!
+  while [ ! -f "$work/$name-$mode.png" ]; do
+    kill -0 "$pid" 2>/dev/null || { echo "- -"; return; }
+    sleep 0.05
+  done
+  sleep 2  # the screen settles (the real loop waits after half a second unchanged)
+  local a x0 b x1
+  a=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb_pid")
+  sleep 10
+  b=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xvfb_pid")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  awk -v a="$a" -v b="$b" -v x0="$x0" -v x1="$x1" -v hz="$hz" \
+    'BEGIN {printf "%.1f %.1f", (b - a) * 100 / hz / 10, (x1 - x0) * 100 / hz / 10}'
 }
-short=$(cpu_of 0)
-long=$(cpu_of 10)
-awk -v a="$short" -v b="$long" 'BEGIN {printf "idle CPU: %.1f %% of a core (%.2f s of CPU in 10 s)\n", (b - a) * 10, b - a}'
+
+idle() {  # idle NAME SCRIPT-STEPS
+  local real paced
+  read -r -a real <<<"$(idle_cpu real "$1" "$2")"
+  read -r -a paced <<<"$(idle_cpu paced "$1" "$2")"
+  printf '  %-13s %6s %% (X %s %%)   %6s %% (X %s %%)\n' "$1" "${real[0]}" "${real[1]}" "${paced[0]}" "${paced[1]}"
+}
+
+echo "== idle CPU in percent of a core, each screen left untouched for 10 s"
+echo "                as played        paced script"
+idle start-screen 'wait 3'
+idle level-select $'wait 3\npress PlayButton\nwait 1.5'
+idle carousel $'wait 3\npress PlayButton\nwait 1.5\npress MenuBack\nwait 1.5'
+idle level "$(printf 'wait 3\nload-scene %s\nwait 3' "$largest")"
+idle dialog $'wait 3\nload-scene Building1\nwait 2\npress LeaveButton\nwait 1.5'
+# The world map, through its button on the level select.
+idle map $'wait 3\npress PlayButton\nwait 1.5\npress MenuMap\nwait 2'

@@ -71,6 +71,11 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Gridhaven");
+  // The OpenGL driver's name is read in a child process while this one starts its video.
+  // A render driver named in the environment is SDL's choice and needs no probe.
+  OpenGlProbe probe;
+  const bool driverNamed = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  if (!options.headless && options.renderer == RendererRequest::Automatic && !driverNamed) probe.Start();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error_ = fmt::format("SDL cannot start its video: {}", SDL_GetError());
     return false;
@@ -84,7 +89,10 @@ bool SdlGame::Open(const SdlGameOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 120, 120);
-  const bool software = options.softwareRenderer || options.headless;
+  const RendererChoice choice = driverNamed && options.renderer == RendererRequest::Automatic && !options.headless
+                                    ? RendererChoice{false, "SDL_RENDER_DRIVER names the render driver"}
+                                    : ChooseRenderer(options.renderer, options.headless, probe.Take());
+  const bool software = choice.software;
   if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!sdlRenderer_) {
     // The software renderer draws into the window's surface; SDL would otherwise show
@@ -102,8 +110,10 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   // The software renderer may claim vsync without waiting for anything; only a GPU
   // renderer's present paces the loop.
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   LogInfo("video: {} driver, {} renderer{}, {} x {} pixels", SDL_GetCurrentVideoDriver(), info.name,
           vsync_ ? " with vsync" : "", drawableWidth(), drawableHeight());
+  LogInfo("renderer: {}: {}", (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", choice.reason);
 
   fonts_ = std::make_unique<SdlFonts>();
   if (fonts_->Open(FindFont(options.fontRegular, "DejaVuSans.ttf"), FindFont(options.fontBold, "DejaVuSans-Bold.ttf")))
@@ -258,7 +268,10 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
 
 void SdlGame::Pump(Engine& engine, bool scripted) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(engine, e, scripted);
+  while (SDL_PollEvent(&e)) {
+    ++eventsThisFrame_;
+    Handle(engine, e, scripted);
+  }
   const bool wantText = engine.input().textInputActive && !scripted;
   if (wantText != textInput_) {
     textInput_ = wantText;
@@ -275,12 +288,53 @@ void SdlGame::Draw(Engine& engine) {
   if (buildDrawList) buildDrawList(engine, w, h, building_);
   building_.width = w;
   building_.height = h;
-  if (!forceRedraw_ && !renderer_->incomplete() && SameDrawList(building_, shown_)) return;
-  if (building_.commands.empty() || building_.commands.front().kind != DrawCommand::Kind::Clear) {
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
+  if (sceneChanged_) {
+    // The old scene's pictures go before the new scene's are made.
+    renderer_->KeepOnly(building_);
+    sceneChanged_ = false;
   }
-  renderer_->Execute(building_);
+  const bool steady = !forceRedraw_ && !renderer_->incomplete();
+  if (steady && SameDrawList(building_, shown_)) return;
+  // A target that keeps its picture is drawn again only where the frame changed, unless
+  // that is most of the screen anyway.
+  changed_.clear();
+  if (steady && keepsPicture_ && backbufferHolds_) {
+    changed_ = ChangedArea(shown_, building_);
+    // A stretched picture cut off by the area would be sampled differently from a whole
+    // one: an area that cuts such a picture takes all of it.
+    for (bool grown = !changed_.empty(); grown;) {
+      grown = false;
+      for (const DrawCommand& c : building_.commands) {
+        if (c.kind != DrawCommand::Kind::Sprite || renderer_->CopiesOneToOne(c.sprite)) continue;
+        const PixelRect b = CommandBounds(c, w, h);
+        for (PixelRect& r : changed_)
+          if (Intersect(r, b) && !(Union(r, b) == r)) {
+            r = Union(r, b);
+            grown = true;
+          }
+      }
+    }
+    long long pixels = 0;
+    for (const PixelRect& r : changed_) pixels += r.area();
+    if (pixels * 5 > static_cast<long long>(w) * h * 3) changed_.clear();
+  }
+  const bool cleared = !building_.commands.empty() && building_.commands.front().kind == DrawCommand::Kind::Clear;
+  SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+  if (changed_.empty()) {
+    if (!cleared) SDL_RenderClear(sdlRenderer_);
+    renderer_->Execute(building_);
+  } else {
+    for (const PixelRect& r : changed_) {
+      if (!cleared) {
+        SDL_Rect black{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdlRenderer_, &black);
+      }
+      renderer_->Execute(building_, &r);
+    }
+  }
+  for (const PixelRect& r : changed_) counters_.pixelsDrawn += static_cast<uint64_t>(r.area());
+  if (changed_.empty()) counters_.pixelsDrawn += static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
   std::swap(building_, shown_);
   drewThisFrame_ = true;
   backbufferHolds_ = true;
@@ -288,8 +342,17 @@ void SdlGame::Draw(Engine& engine) {
 }
 
 void SdlGame::Present() {
-  SDL_RenderPresent(sdlRenderer_);
-  backbufferHolds_ = false;
+  if (keepsPicture_ && !changed_.empty()) {
+    // Only the changed rectangles go to the window.
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& r : changed_) rects.push_back({r.x, r.y, r.w, r.h});
+    SDL_RenderFlush(sdlRenderer_);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  } else {
+    SDL_RenderPresent(sdlRenderer_);
+  }
+  // The software renderer draws into the window's own surface, which keeps the frame.
+  backbufferHolds_ = keepsPicture_;
   ++counters_.drawn;
   if (counters_.firstPresentTicks == 0) {
     counters_.firstPresentTicks = std::max<uint64_t>(1, SDL_GetTicks64());
@@ -330,6 +393,10 @@ std::chrono::steady_clock::duration SdlGame::RefreshPeriod() const {
 
 int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
   using Clock = std::chrono::steady_clock;
+  if (watching_ != &engine) {
+    watching_ = &engine;
+    engine.sceneLoaded.push_back([this](const std::string&) { sceneChanged_ = true; });
+  }
   const auto period = RefreshPeriod();
   int status = 0;
   if (runner) {
@@ -345,13 +412,32 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
     status = runner->exitStatus();
   } else {
     auto last = Clock::now() - period;
+    int still = 0;  // frames in a row that showed nothing new and had no input
+    bool waited = false;
     while (!quitRequested()) {
       const auto start = Clock::now();
       float dt = std::chrono::duration<float>(start - last).count();
       last = start;
-      // A long stall (a debugger, a suspended laptop) must not become one giant step.
-      dt = std::clamp(dt, 0.0f, 0.1f);
+      // A long stall (a debugger, a suspended laptop) must not become one giant step; a
+      // wait of the loop's own is game time that passed.
+      dt = std::clamp(dt, 0.0f, waited ? static_cast<float>(kIdleWaitSeconds) + 0.1f : 0.1f);
+      eventsThisFrame_ = 0;
       Frame(engine, dt, false);
+      const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
+      still = active ? 0 : still + 1;
+      waited = false;
+      if (still >= kSettleFrames) {
+        // Nothing has changed on screen for a while: wait for input, for what the engine
+        // has scheduled, or at most a moment (for what changes by the clock alone, a
+        // countdown's text), instead of stepping every refresh.
+        const double wait = std::min<double>(kIdleWaitSeconds, engine.SecondsUntilScheduled());
+        if (wait * 1000 >= 1) {
+          SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+          waited = true;
+          ++counters_.idleWaits;
+          continue;
+        }
+      }
       // vsync paces frames that were presented; everything else waits for the next refresh.
       if (!(vsync_ && drewThisFrame_)) std::this_thread::sleep_until(start + period);
     }

@@ -8,7 +8,9 @@
 // focus and minimising become the focus and pause events); the engine steps, and at
 // its draw point the scene's draw list is built and executed; the frame is presented.
 // A frame that would look exactly like the one on screen is not drawn again, so an
-// untouched level costs next to nothing.
+// untouched level costs next to nothing; with the software renderer, whose window
+// surface keeps the last frame, a frame that changed is drawn again only where it did,
+// so a small animation costs its own pixels, not the screen's.
 
 #include <SDL.h>
 
@@ -18,10 +20,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/draw_list.h"
 #include "platform/image.h"
+#include "platform/sdl/renderer_choice.h"
 
 namespace gh {
 class Engine;
@@ -42,8 +46,9 @@ struct SdlGameOptions {
   int width = 540;
   int height = 960;
   std::string title = "Gridhaven";
-  // SDL's software renderer even where a GPU one exists (always so when headless).
-  bool softwareRenderer = false;
+  // SDL's software renderer or a GPU one; by default the GPU one unless OpenGL is a
+  // software rasteriser (always the software one when headless).
+  RendererRequest renderer = RendererRequest::Automatic;
   std::filesystem::path fontRegular;  // empty: the font in the assets folder
   std::filesystem::path fontBold;
   std::optional<LanguageId> language;  // --language
@@ -70,6 +75,9 @@ class SdlGame {
   // With one: fixed steps of the runner's time step, ending with the script, as fast as
   // frames can be made or, when `paced`, one step per refresh (to watch a run, or to
   // measure the game as played); the result is the runner's exit status.
+  // In real time, once the screen has not changed for kSettleFrames frames the loop waits
+  // for input, for what the engine has scheduled, or kIdleWaitSeconds at most, before
+  // the next frame; a scripted run always steps every frame.
   int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
   // One frame of `dt` seconds: events, step, draw, present.
   void Frame(Engine& engine, float dt, bool scripted = false);
@@ -92,6 +100,8 @@ class SdlGame {
   struct Counters {
     uint64_t frames = 0;     // engine steps
     uint64_t drawn = 0;      // frames drawn and presented
+    uint64_t pixelsDrawn = 0;  // the area those frames drew again, in pixels
+    uint64_t idleWaits = 0;    // times the loop waited, the screen unchanged, instead of stepping
     uint64_t firstPresentTicks = 0;  // SDL ticks (ms since SDL started) of the first present
   };
   const Counters& counters() const { return counters_; }
@@ -105,7 +115,12 @@ class SdlGame {
   std::chrono::steady_clock::duration RefreshPeriod() const;
   Vec2 WindowToDrawable(float x, float y) const;
 
+  static constexpr int kSettleFrames = 30;
+  static constexpr double kIdleWaitSeconds = 0.25;
   SdlGameOptions options_;
+  int eventsThisFrame_ = 0;
+  Engine* watching_ = nullptr;  // the engine whose scene loads Run listens to
+  bool sceneChanged_ = false;
   std::string error_;
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
@@ -117,7 +132,11 @@ class SdlGame {
   std::unique_ptr<SdlDevice> device_;
   DrawList building_, shown_;
   bool drewThisFrame_ = false;
-  bool backbufferHolds_ = false;  // the back buffer holds `shown_` (not yet presented)
+  bool backbufferHolds_ = false;  // the back buffer holds `shown_`
+  // The target keeps its picture between frames (the software renderer's window
+  // surface), so a frame can be drawn again only where it changed.
+  bool keepsPicture_ = false;
+  std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
   bool forceRedraw_ = true;
   bool quit_ = false;
   bool paused_ = false;

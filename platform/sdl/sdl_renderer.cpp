@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/log.h"
 
@@ -106,7 +108,21 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, in
   return &list.back();
 }
 
+bool SdlRenderer::CopiesOneToOne(const DrawSprite& s) const {
+  if (s.sprite.empty() || s.sliceBorder <= 0) return true;  // plain rectangles are filled
+  auto it = sprites_.find(s.sprite);
+  return it == sprites_.end() || !it->second.art || it->second.art->nineSlice <= 0;
+}
+
 void SdlRenderer::DrawPlainRect(const DrawSprite& s) {
+  if (NormalizedDegrees(s.rotationDegrees) == 0) {
+    // Filled, not a stretched pixel: a fill cut off by a clip is exact.
+    SDL_SetRenderDrawBlendMode(renderer_, s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Channel(s.color.r), Channel(s.color.g), Channel(s.color.b), Channel(s.color.a));
+    SDL_FRect r{s.center.x - s.size.x / 2, s.center.y - s.size.y / 2, s.size.x, s.size.y};
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
   if (!white_) {
     Image dot(1, 1, Rgba{255, 255, 255, 255});
     white_ = Upload(dot);
@@ -217,16 +233,54 @@ void SdlRenderer::DrawNineSlice(const DrawSprite& s, SpriteEntry& e) {
     }
 }
 
+void SdlRenderer::TextKey(const DrawText& t, std::string& key) {
+  const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
+  key.clear();
+  key.append(std::to_string(SdlFonts::PixelSize(t.fontPixels))).push_back(t.bold ? 'b' : 'r');
+  key.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + HorizontalSide(t.align)));
+  key.push_back('|');
+  key.append(t.text);
+}
+
+void SdlRenderer::KeepOnly(const DrawList& list) {
+  std::unordered_set<std::string_view> sprites;
+  std::unordered_set<std::string> texts;
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind == DrawCommand::Kind::Sprite) sprites.insert(c.sprite.sprite);
+    if (c.kind == DrawCommand::Kind::Text) {
+      TextKey(c.text, scratchKey_);
+      texts.insert(scratchKey_);
+    }
+  }
+  auto drop = [&](const Texture& t) {
+    if (!t.texture) return;
+    SDL_DestroyTexture(t.texture);
+    stats_.textureBytes -= static_cast<size_t>(t.w) * t.h * 4;
+    --stats_.textureCount;
+  };
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (sprites.count(it->first)) {
+      ++it;
+      continue;
+    }
+    for (const auto& sizes : it->second.textures)
+      for (const Texture& t : sizes) drop(t);
+    it = sprites_.erase(it);
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (texts.count(it->first)) {
+      ++it;
+      continue;
+    }
+    drop(it->second.tex);
+    it = texts_.erase(it);
+  }
+}
+
 void SdlRenderer::DrawTextCommand(const DrawText& t) {
   if (!fonts_ || !fonts_->ok() || t.text.empty() || t.color.a <= 0.002f) return;
   const int hAlign = HorizontalSide(t.align), vAlign = VerticalSide(t.align);
-  const int px = SdlFonts::PixelSize(t.fontPixels);
-  const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
-  scratchKey_.clear();
-  scratchKey_.append(std::to_string(px)).push_back(t.bold ? 'b' : 'r');
-  scratchKey_.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + hAlign));
-  scratchKey_.push_back('|');
-  scratchKey_.append(t.text);
+  TextKey(t, scratchKey_);
   auto [it, fresh] = texts_.try_emplace(scratchKey_);
   TextEntry& e = it->second;
   if (fresh) {
@@ -277,19 +331,31 @@ bool SdlRenderer::CoversScreen(const DrawCommand& cmd, int screenW, int screenH)
   return false;  // not made yet: clear this once
 }
 
+void SdlRenderer::ClearTarget(const Color& c) {
+  SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), 255);
+  if (!area_) {
+    SDL_RenderClear(renderer_);  // the whole target, whatever the clip
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer_, &*area_);
+}
+
 void SdlRenderer::SetClip() {
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, area_ ? &*area_ : nullptr);
   } else {
     SDL_RenderSetClipRect(renderer_, &clips_.back());
   }
 }
 
-void SdlRenderer::Execute(const DrawList& list) {
+void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   ++frame_;
   stats_.sprites = stats_.texts = stats_.skipped = stats_.texturesMade = 0;
   rasterMsThisFrame_ = 0;
   incomplete_ = false;
+  area_.reset();
+  if (area) area_ = SDL_Rect{area->x, area->y, area->w, area->h};
   clips_.clear();
   SetClip();
   int screenW = 0, screenH = 0;
@@ -301,9 +367,7 @@ void SdlRenderer::Execute(const DrawList& list) {
         // A camera's clear under a background that covers the whole screen opaquely is
         // never seen; skipping it saves a pass over every pixel.
         if (i + 1 < list.commands.size() && CoversScreen(list.commands[i + 1], screenW, screenH)) break;
-        const Color& c = cmd.clearColor;
-        SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), 255);
-        SDL_RenderClear(renderer_);
+        ClearTarget(cmd.clearColor);
         break;
       }
       case DrawCommand::Kind::Sprite:
@@ -317,9 +381,9 @@ void SdlRenderer::Execute(const DrawList& list) {
         int x1 = static_cast<int>(std::ceil(cmd.clip[0] + cmd.clip[2]));
         int y1 = static_cast<int>(std::ceil(cmd.clip[1] + cmd.clip[3]));
         SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-        if (!clips_.empty()) {
+        if (!clips_.empty() || area_) {
           SDL_Rect both;
-          if (!SDL_IntersectRect(&clips_.back(), &r, &both)) both = {0, 0, 0, 0};
+          if (!SDL_IntersectRect(clips_.empty() ? &*area_ : &clips_.back(), &r, &both)) both = {0, 0, 0, 0};
           r = both;
         }
         // An empty clip rectangle would mean "no clipping" to SDL; a one-pixel one
@@ -335,10 +399,9 @@ void SdlRenderer::Execute(const DrawList& list) {
         break;
     }
   }
-  if (!clips_.empty()) {
-    clips_.clear();
-    SetClip();
-  }
+  clips_.clear();
+  area_.reset();
+  SetClip();
   if (frame_ % 60 == 0) Evict();
 }
 

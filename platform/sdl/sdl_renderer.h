@@ -32,11 +32,17 @@ class SdlRenderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  // Draws the list into the renderer's target; the caller presents.
-  void Execute(const DrawList& list);
+  // Draws the list into the renderer's target; the caller presents. With `area`, only
+  // the pixels inside it are drawn (the rest of the target keeps what it holds); a clear
+  // then fills only the area.
+  void Execute(const DrawList& list, const PixelRect* area = nullptr);
   // Reads back a rectangle of what was drawn last (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
   Image CaptureAll() const;
+
+  // Whether the sprite is a plain copy of a texture of its own size (a partial redraw
+  // cut through it gives the same pixels as a whole one); nine-slices are stretched.
+  bool CopiesOneToOne(const DrawSprite& s) const;
 
   // 0 = make every texture exactly when first needed (scripted runs, screenshots).
   double rasterBudgetMs = 0;
@@ -51,6 +57,9 @@ class SdlRenderer {
   const Stats& stats() const { return stats_; }
   // Drops every cached texture (the window's renderer was lost, or memory is short).
   void ClearCache();
+  // Drops the textures of every sprite and text `list` does not draw (a new scene came:
+  // the old one's pictures would otherwise stay until they age out, beside the new ones).
+  void KeepOnly(const DrawList& list);
 
  private:
   struct Texture {
@@ -76,6 +85,8 @@ class SdlRenderer {
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
   SDL_Texture* Upload(const Image& img, bool* opaque = nullptr);
   void SetClip();
+  static void TextKey(const DrawText& t, std::string& key);
+  void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
   bool CoversScreen(const DrawCommand& cmd, int screenW, int screenH);
   void Evict();
 
@@ -85,6 +96,7 @@ class SdlRenderer {
   std::unordered_map<std::string, SpriteEntry> sprites_;
   std::unordered_map<std::string, TextEntry> texts_;
   std::vector<SDL_Rect> clips_;
+  std::optional<SDL_Rect> area_;  // the area of this Execute, under every clip
   uint64_t frame_ = 0;
   double rasterMsThisFrame_ = 0;
   bool incomplete_ = false;

@@ -199,6 +199,9 @@ TEST(WorldMap, TheBoughtStepGrowsOnItsAreaAndTheStarsFollow) {
   b.map->Show();
   b.f.Frames(2);
   EXPECT_EQ(b.StepsShown(B), 1u);
+  // The area's picture has the built step in it (and no rubble under it).
+  UiImage* picture = b.Node(B)->GetComponent<UiImage>();
+  EXPECT_EQ(picture->sprite, MakeSpriteKey("MapArea", "Building", 1));
   ASSERT_TRUE(b.map->SetUpdate());
   SceneObject* step = b.Node(B)->child(1);
   EXPECT_TRUE(step->activeSelf());
@@ -208,8 +211,10 @@ TEST(WorldMap, TheBoughtStepGrowsOnItsAreaAndTheStarsFollow) {
   ASSERT_NE(anim, nullptr);
   EXPECT_EQ(anim->currentState(), "grow");
   EXPECT_LT(step->transform().localScale.x, 1.0f);
+  EXPECT_EQ(picture->sprite, MakeSpriteKey("MapArea", "Building", 1));  // still rubble while it grows
   b.f.Seconds(1.5f);
   EXPECT_EQ(anim->currentState(), "built");
+  EXPECT_EQ(picture->sprite, MakeSpriteKey("MapArea", "Building", 2));
   EXPECT_FLOAT_EQ(step->transform().localScale.x, 1.0f);
   EXPECT_EQ(b.map->starsText->text, "25");
 }
@@ -434,6 +439,25 @@ TEST(WorldMap, TheContentStaysBetweenTheLimitInForceAndTheBottomOfTheMap) {
   b.map->content->transform().localPosition.y = 10;
   b.f.Frames(1);
   EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
+}
+
+TEST(WorldMap, OnlyTheAreasInViewAreShown) {
+  MapBench b;
+  b.Progress({B}, {}, {});
+  b.map->Show();
+  b.f.Frames(2);
+  EXPECT_TRUE(b.Node(B)->activeSelf());
+  for (LevelType t : {M, F, S}) EXPECT_FALSE(b.Node(t)->activeSelf()) << LevelTypeName(t);
+
+  b.Progress({B, G, M, F, S}, {}, {{B, 5}, {S, 2}});
+  b.map->Show();
+  b.f.Seconds(12);
+  ASSERT_NEAR(b.ContentY(), kMapScrollLimits[4], 0.01f);
+  EXPECT_TRUE(b.Node(S)->activeSelf());
+  for (LevelType t : {B, G, M}) EXPECT_FALSE(b.Node(t)->activeSelf()) << LevelTypeName(t);
+  // Hidden areas keep their bought steps for when they come into view.
+  EXPECT_EQ(b.StepsShown(B), 5u);
+  EXPECT_EQ(b.StepsShown(S), 2u);
 }
 
 TEST(WorldMap, AtEachLimitTheTopOfTheNewestViewableAreaMeetsTheTopOfTheView) {

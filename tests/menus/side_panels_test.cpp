@@ -371,6 +371,17 @@ TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
   EXPECT_TRUE(Press("DialogClose"));
 }
 
+TEST_F(SidePanels, TheLoadingPanelLiesOverThePanelsAndUnderTheQuitPanel) {
+  gc->Shop();
+  Frames(30);
+  gc->loadingAdsPanel->SetActive(true);
+  Frames(1);
+  EXPECT_FALSE(Press("ShopClose")) << "the wait for a video covers the shop";
+  gc->SetExitPanelShown(true);
+  Frames(1);
+  EXPECT_TRUE(Press("ExitNo")) << "the quit panel the back key brings is over the wait";
+}
+
 TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   engine.LoadSceneNow("Building5");
   Frames(30);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine.h"
 
 namespace gh {
@@ -200,6 +202,30 @@ TEST_F(RoutineTest, EngineTeardownFreesRunningRoutines) {
     EXPECT_EQ(gLiveFrames, 2);
   }
   EXPECT_EQ(gLiveFrames, 0);
+}
+
+// What a backend may wait for when nothing on screen changes: the soonest timed wait
+// (game seconds through the time scale), nothing while a routine runs frame by frame.
+TEST_F(RoutineTest, TheEngineSaysWhenItsScheduleComesDue) {
+  Frames(1);  // the runner has started
+  EXPECT_EQ(engine.SecondsUntilScheduled(), std::numeric_limits<double>::infinity());
+  runner->StartRoutine(runner->AfterSeconds(2));
+  runner->StartRoutine(runner->AfterRealSeconds(3));
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 2.0, 1e-6);
+  engine.time().timeScale = 0.5f;  // two game seconds now take four
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 3.0, 1e-6);
+  engine.time().timeScale = 0;  // game time stands still; real time does not
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 3.0, 1e-6);
+  engine.time().timeScale = 1;
+  Frames(5);
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 1.5, 1e-4);
+  SceneObject* doomed = engine.CreateObject("doomed");
+  engine.Destroy(doomed, 0.25f);
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 0.25, 1e-4);
+  runner->StartRoutine(runner->UntilFlag());  // tested on whatever frames there are
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 0.25, 1e-4);
+  runner->StartRoutine(runner->EveryFrame(3));
+  EXPECT_EQ(engine.SecondsUntilScheduled(), 0);
 }
 
 }  // namespace

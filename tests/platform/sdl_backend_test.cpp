@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -415,6 +417,101 @@ TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
   tile->transform().localRotation = Quat::AboutZ(10);
   game.Frame(engine, 1 / 60.0f);
   EXPECT_EQ(game.counters().drawn, 2u);
+}
+
+// The software renderer's surface keeps the last frame, so a change is drawn again only
+// where it is; the picture must be the one a whole redraw makes, under, over and around
+// what moved (a turned sprite, a scaled one, a text).
+TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  cam->backgroundColor = kBackground;
+  cam->orthographicSize = 4.8f;  // 100 pixels a unit
+  auto sprite = [&](const char* key, Vec3 at, float scale, int order) {
+    SceneObject* o = engine.CreateObject(key);
+    o->transform().localPosition = at;
+    o->transform().localScale = {scale, scale, 1};
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = key;
+    r->sortingOrder = order;
+    return o;
+  };
+  sprite("TileBackground", {0, 0, 0}, 3.3f, 0);
+  SceneObject* mover = sprite("WireCorner", {-0.4f, 0.3f, 0}, 1, 1);
+  sprite("TileBackground", {0.35f, -0.2f, 0}, 0.77f, 2);  // partly over the mover
+  SceneObject* canvas = engine.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* label = engine.CreateObject("Label", canvas);
+  label->AddComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {600, 160}, {0, -300});
+  auto* text = label->AddComponent<Text>();
+  text->text = "12:05";
+  text->fontSize = 90;
+  text->color = {1, 1, 1, 1};
+
+  game.Frame(engine, 1 / 60.0f);
+  const uint64_t whole = game.counters().pixelsDrawn;
+  EXPECT_EQ(whole, 540u * 960u);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"moved", [&] { mover->transform().localPosition = {0.6f, 1.4f, 0}; }},
+      {"turned", [&] { mover->transform().localRotation = Quat::AboutZ(33); }},
+      {"grown", [&] { mover->transform().localScale = {1.37f, 1.37f, 1}; }},
+      {"text", [&] { text->text = "12:04"; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const uint64_t before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f);
+    const uint64_t redrawn = game.counters().pixelsDrawn - before;
+    EXPECT_GT(redrawn, 0u);
+    EXPECT_LT(redrawn, whole / 4);
+    Image partial = game.Screenshot();
+    SDL_Event exposed{};  // the window asks for a whole frame
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_EQ(game.counters().pixelsDrawn - before - redrawn, whole);
+    Image full = game.Screenshot();
+    ASSERT_EQ(partial.width, full.width);
+    int differ = 0;
+    for (size_t i = 0; i < full.pixels.size(); ++i) differ += !Near(partial.pixels[i], full.pixels[i], 1);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// A new scene's first frame lets go of the old scene's pictures, and only those.
+TEST_F(SdlBackendTest, TexturesTheNextFrameDoesNotDrawAreLetGo) {
+  DrawCommand label;
+  label.kind = DrawCommand::Kind::Text;
+  label.text.text = "Level 1";
+  label.text.center = {270, 100};
+  label.text.size = {400, 80};
+  label.text.fontPixels = 40;
+  label.text.color = {1, 1, 1, 1};
+  DrawList old;
+  old.width = 540;
+  old.height = 960;
+  old.commands = {Clear(), Sprite("TileBackground", {100, 100}, {90, 90}), Sprite("WireCorner", {300, 300}, {90, 90}),
+                  Sprite("WireCorner", {300, 500}, {120, 120}), label};
+  Draw(old);
+  const auto& stats = game.renderer().stats();
+  EXPECT_EQ(stats.textureCount, 4u);
+  const size_t bytes = stats.textureBytes;
+  DrawList next = old;
+  next.commands = {Clear(), Sprite("WireCorner", {200, 200}, {90, 90}), label};
+  game.renderer().KeepOnly(next);
+  EXPECT_EQ(stats.textureCount, 3u);  // both sizes of the corner and the text stay
+  EXPECT_EQ(stats.textureBytes, bytes - 90u * 90 * 4);  // the tile's picture went
+  Draw(next);
+  EXPECT_EQ(stats.texturesMade, 0);  // nothing it draws had to be made again
+  Draw(old);
+  EXPECT_EQ(stats.texturesMade, 1);  // the tile, let go, is made anew
 }
 
 // Records what the component sees of the application events.

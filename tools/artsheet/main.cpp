@@ -97,7 +97,9 @@ Image BoardSheet(const Palette& pal) {
 }
 
 Image UiSheet(const Palette& pal) {
-  Image sheet = RenderSpriteSized(SpriteId::MenuBackground, 1000, 1160, pal);
+  // Room for every icon glyph, eight to a row, under the buttons and counters.
+  const int icons = static_cast<int>(SpriteId::IconCheck) - static_cast<int>(SpriteId::IconPlay) + 1;
+  Image sheet = RenderSpriteSized(SpriteId::MenuBackground, 1000, 710 + (icons + 7) / 8 * 150, pal);
   int x = 20, y = 20;
   DrawImage(sheet, RenderSpriteSized(SpriteId::Panel, 460, 340, pal), x, y);
   DrawImage(sheet, RenderSprite(SpriteId::ButtonPrimary, 90, pal), x + 95, y + 220);

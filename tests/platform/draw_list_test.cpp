@@ -1,0 +1,127 @@
+#include "platform/draw_list.h"
+
+#include <gtest/gtest.h>
+
+namespace gh {
+namespace {
+
+DrawCommand Sprite(const char* key, Vec2 center, Vec2 size, float rotation = 0) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Sprite;
+  c.sprite.sprite = key;
+  c.sprite.center = center;
+  c.sprite.size = size;
+  c.sprite.rotationDegrees = rotation;
+  c.sprite.color = {1, 1, 1, 1};
+  return c;
+}
+
+DrawList Frame(std::vector<DrawCommand> commands) {
+  DrawList l;
+  l.width = 400;
+  l.height = 600;
+  DrawCommand clear;
+  clear.kind = DrawCommand::Kind::Clear;
+  clear.clearColor = {0, 0, 0, 1};
+  l.commands.push_back(clear);
+  l.commands.push_back(Sprite("Back", {200, 300}, {400, 600}));
+  for (auto& c : commands) l.commands.push_back(c);
+  l.commands.push_back(Sprite("Top", {200, 20}, {400, 40}));
+  return l;
+}
+
+bool Covers(const std::vector<PixelRect>& area, int x, int y) {
+  for (const PixelRect& r : area)
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+  return false;
+}
+
+TEST(ChangedArea, NothingWhenTheSameAndTheWholeScreenWhenEverythingMayDiffer) {
+  const DrawList a = Frame({Sprite("Tile", {100, 100}, {50, 50})});
+  EXPECT_TRUE(SameDrawList(a, a));
+  EXPECT_TRUE(ChangedArea(a, a).empty());
+  const std::vector<PixelRect> whole{{0, 0, 400, 600}};
+  DrawList resized = a;
+  resized.width = 500;
+  EXPECT_EQ(ChangedArea(a, resized), (std::vector<PixelRect>{{0, 0, 500, 600}}));
+  DrawList recoloured = a;
+  recoloured.commands[0].clearColor = {1, 0, 0, 1};
+  EXPECT_FALSE(SameDrawList(a, recoloured));
+  EXPECT_EQ(ChangedArea(a, recoloured), whole);
+  DrawList clipped = a;
+  DrawCommand push;
+  push.kind = DrawCommand::Kind::ClipPush;
+  clipped.commands.insert(clipped.commands.begin() + 2, push);
+  EXPECT_EQ(ChangedArea(a, clipped), whole);
+}
+
+TEST(ChangedArea, CoversWhereAChangedCommandWasAndIsAndLittleElse) {
+  struct Case {
+    const char* what;
+    DrawCommand before, after;
+    std::vector<std::pair<int, int>> covered, notCovered;
+  };
+  DrawCommand tinted = Sprite("Tile", {100, 100}, {50, 50});
+  tinted.sprite.color.a = 0.5f;
+  const Case cases[] = {
+      {"moved", Sprite("Tile", {100, 100}, {50, 50}), Sprite("Tile", {300, 500}, {50, 50}),
+       {{76, 76}, {124, 124}, {276, 476}, {324, 524}}, {{200, 300}, {100, 500}}},
+      {"tinted", Sprite("Tile", {100, 100}, {50, 50}), tinted, {{100, 100}}, {{200, 300}, {140, 140}}},
+      {"turned 45 degrees", Sprite("Tile", {100, 100}, {50, 50}), Sprite("Tile", {100, 100}, {50, 50}, 45),
+       {{100, 66}, {134, 100}}, {{200, 300}}},
+      {"turned a quarter", Sprite("Bar", {100, 100}, {80, 20}), Sprite("Bar", {100, 100}, {80, 20}, 90),
+       {{61, 100}, {100, 61}, {100, 139}}, {{200, 300}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<PixelRect> area = ChangedArea(Frame({c.before}), Frame({c.after}));
+    ASSERT_FALSE(area.empty());
+    for (auto [x, y] : c.covered) EXPECT_TRUE(Covers(area, x, y)) << x << "," << y;
+    for (auto [x, y] : c.notCovered) EXPECT_FALSE(Covers(area, x, y)) << x << "," << y;
+  }
+}
+
+TEST(ChangedArea, ATextMayOverflowItsBoxAndASpriteThatComesOrGoesCounts) {
+  DrawCommand text;
+  text.kind = DrawCommand::Kind::Text;
+  text.text.text = "0:59";
+  text.text.center = {200, 300};
+  text.text.size = {100, 40};
+  text.text.fontPixels = 30;
+  text.text.wrap = false;
+  DrawCommand later = text;
+  later.text.text = "0:58";
+  std::vector<PixelRect> area = ChangedArea(Frame({text}), Frame({later}));
+  // An unwrapped line can run past its box sideways: the band is the screen's width.
+  EXPECT_TRUE(Covers(area, 0, 300));
+  EXPECT_TRUE(Covers(area, 399, 300));
+  EXPECT_TRUE(Covers(area, 200, 300 - 20 - 40));  // a line above the box
+  EXPECT_FALSE(Covers(area, 200, 500));
+
+  area = ChangedArea(Frame({}), Frame({Sprite("Star", {50, 550}, {20, 20})}));
+  EXPECT_TRUE(Covers(area, 50, 550));
+  EXPECT_FALSE(Covers(area, 200, 300));
+  area = ChangedArea(Frame({Sprite("Star", {50, 550}, {20, 20})}), Frame({}));
+  EXPECT_TRUE(Covers(area, 50, 550));
+}
+
+TEST(ChangedArea, ManyChangesAreMergedIntoFewRectanglesOnTheScreen) {
+  std::vector<DrawCommand> before, after;
+  for (int i = 0; i < 9; ++i) {
+    before.push_back(Sprite("Dot", {20.0f + 45 * i, 100.0f + 50 * (i % 3)}, {10, 10}));
+    after.push_back(Sprite("Dot", {20.0f + 45 * i, 102.0f + 50 * (i % 3)}, {10, 10}));
+  }
+  after.push_back(Sprite("Edge", {395, 595}, {40, 40}));  // half off the screen
+  const std::vector<PixelRect> area = ChangedArea(Frame(before), Frame(after), 3);
+  EXPECT_LE(area.size(), 3u);
+  for (const PixelRect& r : area) {
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.x + r.w, 400);
+    EXPECT_LE(r.y + r.h, 600);
+  }
+  for (const DrawCommand& c : after) EXPECT_TRUE(Covers(area, static_cast<int>(c.sprite.center.x) - 1, static_cast<int>(c.sprite.center.y) - 1));
+}
+
+}  // namespace
+}  // namespace gh
