@@ -57,10 +57,30 @@ mergeInto(LibraryManager.library, {
     ctx.fillRect(0, 0, w, h);
   },
 
+  // Like gh_js_begin, but the canvas keeps its picture outside `count` rectangles
+  // (x, y, w, h ints at `rects`): only they are cleared and drawn until gh_js_end.
+  gh_js_begin_area__deps: ['$GH'],
+  gh_js_begin_area: function (rects, count) {
+    var ctx = GH.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.save();
+    ctx.beginPath();
+    for (var i = 0; i < count; ++i) {
+      var r = (rects >> 2) + 4 * i;
+      ctx.rect(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
+    ctx.clip();
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, GH.canvas.width, GH.canvas.height);
+    GH.area = true;
+  },
+
   gh_js_end__deps: ['$GH'],
   gh_js_end: function () {
     var ctx = GH.ctx;
     while (GH.clipDepth > 0) { ctx.restore(); GH.clipDepth--; }
+    if (GH.area) { ctx.restore(); GH.area = false; }
     if (Module['onFrameDrawn']) Module['onFrameDrawn']();
   },
 

@@ -315,8 +315,18 @@ void WebGame::Draw() {
   BuildDrawList(*engine_, width_, height_, building_);
   building_.width = width_;
   building_.height = height_;
-  if (!forceRedraw_ && !renderer_.incomplete() && SameDrawList(building_, shown_)) return;
-  renderer_.Execute(building_);
+  const bool steady = !forceRedraw_ && !renderer_.incomplete();
+  if (steady && SameDrawList(building_, shown_)) return;
+  // The canvas keeps its picture: a frame that changes a part of it draws only that part
+  // (a canvas clip leaves every pixel inside as a whole redraw makes it).
+  area_.clear();
+  if (steady && drewOnce_) {
+    area_ = ChangedArea(shown_, building_);
+    long long pixels = 0;
+    for (const PixelRect& r : area_) pixels += r.area();
+    if (pixels * 5 > static_cast<long long>(width_) * height_ * 3) area_.clear();
+  }
+  renderer_.Execute(building_, area_.empty() ? nullptr : &area_);
   std::swap(building_, shown_);
   forceRedraw_ = false;
   drewThisFrame_ = true;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/draw_list.h"
@@ -74,6 +75,9 @@ class WebGame {
   // game (step, draw list, compare, and drawing when the picture changed).
   double Bench(int frames, bool drawOnly);
 
+  // The pixels the last frame drawn drew again (all of them but for a partial frame).
+  long long lastDrawnPixels() const { return renderer_.stats().areaPixels; }
+
   int width() const { return width_; }
   int height() const { return height_; }
   Image Screenshot();
@@ -103,6 +107,7 @@ class WebGame {
   std::string screenshotDir_;
   std::string scriptState_ = "none";
   DrawList building_, shown_;
+  std::vector<PixelRect> area_;  // what this frame draws again, when not all
   bool forceRedraw_ = true;
   bool drewOnce_ = false;
   bool paused_ = false;

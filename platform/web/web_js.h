@@ -5,6 +5,7 @@
 
 extern "C" {
 void gh_js_begin(int width, int height);
+void gh_js_begin_area(const int* rects, int count);  // after gh_js_begin
 void gh_js_end();
 void gh_js_clear(int r, int g, int b);
 void gh_js_upload(int id, const uint8_t* rgba, int width, int height);

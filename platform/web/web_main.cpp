@@ -59,6 +59,10 @@ EMSCRIPTEN_KEEPALIVE const char* gh_web_button_point(const char* name) {
   return g_scriptState.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE double gh_web_last_drawn_pixels() {
+  return g_game ? static_cast<double>(g_game->lastDrawnPixels()) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE double gh_web_bench(int frames, int drawOnly) {
   return g_game ? g_game->Bench(frames, drawOnly != 0) : -1;
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint64_t kTextureLifeFrames = 600;  // about ten seconds unused
 constexpr size_t kMaxCachedWidths = 8192;
+static_assert(sizeof(PixelRect) == 4 * sizeof(int), "the page reads the rectangles as four ints each");
 
 int Channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 int Whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
@@ -154,15 +155,28 @@ void WebRenderer::DrawText(const gh::DrawText& t) {
   }
 }
 
-void WebRenderer::Execute(const DrawList& list) {
+void WebRenderer::Execute(const DrawList& list, const std::vector<PixelRect>* area) {
   ++frame_;
   stats_.sprites = stats_.texts = stats_.texturesMade = 0;
   rasterMsThisFrame_ = 0;
   incomplete_ = false;
   width_ = list.width;
   height_ = list.height;
-  gh_js_begin(list.width, list.height);
+  const bool partial = area && !area->empty();
+  // gh_js_begin clears the whole canvas; a partial frame must keep it.
+  if (partial) {
+    stats_.areaPixels = 0;
+    for (const PixelRect& r : *area) stats_.areaPixels += r.area();
+    gh_js_begin_area(&area->front().x, static_cast<int>(area->size()));
+  } else {
+    stats_.areaPixels = static_cast<long long>(list.width) * list.height;
+    gh_js_begin(list.width, list.height);
+  }
   for (const DrawCommand& cmd : list.commands) {
+    if (partial && (cmd.kind == DrawCommand::Kind::Sprite || cmd.kind == DrawCommand::Kind::Text)) {
+      const PixelRect b = CommandBounds(cmd, list.width, list.height);
+      if (std::none_of(area->begin(), area->end(), [&](const PixelRect& r) { return Intersect(r, b); })) continue;
+    }
     switch (cmd.kind) {
       case DrawCommand::Kind::Clear:
         gh_js_clear(Channel(cmd.clearColor.r), Channel(cmd.clearColor.g), Channel(cmd.clearColor.b));

@@ -39,8 +39,10 @@ class WebRenderer {
  public:
   explicit WebRenderer(const WebFonts& fonts) : fonts_(fonts) {}
 
-  // Draws the list onto the canvas, which is made `list.width` x `list.height` pixels.
-  void Execute(const DrawList& list);
+  // Draws the list onto the canvas, which is made `list.width` x `list.height` pixels;
+  // with `area`, only inside those rectangles (the canvas keeps the rest of its picture),
+  // and commands that paint none of them are left out.
+  void Execute(const DrawList& list, const std::vector<PixelRect>* area = nullptr);
   // What the canvas shows (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
 
@@ -49,6 +51,7 @@ class WebRenderer {
 
   struct Stats {
     int sprites = 0, texts = 0, texturesMade = 0;
+    long long areaPixels = 0;  // this frame: the pixels drawn again
     size_t textureCount = 0;
   };
   const Stats& stats() const { return stats_; }

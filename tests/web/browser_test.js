@@ -158,6 +158,31 @@ test('once opened, the page starts without a network', async () => {
   await context.close();
 });
 
+test('a frame that changes a part of the picture draws that part as a whole frame would', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 20000});
+  // A level against the clock: its countdown changes once a second, nothing else.
+  assert.ok(await page.evaluate(() => Gridhaven.runScript('wait 3\nload-scene Garden12\nwait 2')));
+  assert.equal(await waitForScript(page, 30000), 'passed', log.join('\n'));
+  await new Promise((r) => setTimeout(r, 2500));
+  const canvasPixels = () => page.evaluate(() => {
+    const c = Module.canvas;
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.filter((_, i) => i % 4 !== 3));
+  });
+  // Held still (as when hidden), so both pictures are of the same frame.
+  await page.evaluate(() => Module.ccall('gh_web_visibility', null, ['number'], [1]));
+  const partial = await page.evaluate(() => Gridhaven.lastDrawnPixels() < Module.canvas.width * Module.canvas.height);
+  assert.ok(partial, 'the countdown redrew the whole canvas');
+  const kept = await canvasPixels();
+  await page.evaluate(() => Gridhaven.bench(1, true));  // the same frame drawn whole
+  const whole = await canvasPixels();
+  let differ = 0;
+  for (let i = 0; i < kept.length; ++i) differ += kept[i] !== whole[i];
+  assert.equal(differ, 0, `${differ} channel values differ from a whole redraw`);
+  await context.close();
+});
+
 test('the browser back navigation is the back key', async () => {
   const context = await browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, server.url('/?language=English'));

@@ -27,6 +27,8 @@
       var xy = at.split(' ').map(Number);
       return {x: xy[0], y: xy[1]};
     },
+    // Pixels the last frame drawn drew again (fewer than the canvas has when only a part changed).
+    lastDrawnPixels: function () { return Module.ccall('gh_web_last_drawn_pixels', 'number', [], []); },
     // Milliseconds per frame over `frames` frames (drawOnly: the frame on screen drawn again).
     bench: function (frames, drawOnly) { return Module.ccall('gh_web_bench', 'number', ['number', 'number'], [frames, drawOnly ? 1 : 0]); },
     readFile: function (path) { return FS.readFile(path); },
