@@ -6,7 +6,7 @@
 //   frame time    the largest shipped board on a 1080 x 1920 canvas (a 360 x 640 page at
 //                 3 device pixels per CSS pixel): drawing the frame again until the canvas
 //                 has its pixels, and a whole game frame (step, draw list, compare)
-//   CPU at rest   that level untouched for 10 s: the page's main thread (the browser's own
+//   CPU at rest   that level untouched for 10 s (its clock counting down): the page's main thread (the browser's own
 //                 task time) and every process of the browser together, in % of one core
 //
 // Goals: download under 4 MB, first frame under 1.5 s, frame under 8 ms, rest under 5 %.
@@ -88,7 +88,8 @@ async function main() {
   const level = largestLevel();
   const scene = level.scene;
   const server = await serve(dist, {gzip: true, extra: {
-    '/bench.script': `wait 3\nload-scene ${scene}\nwait 3\nexpect-scene ${scene}\n`,
+    // The level's first visit shows the card that explains its counter: put away first.
+    '/bench.script': `wait 3\nload-scene ${scene}\nwait 3\nexpect-scene ${scene}\npress CounterCardOk\nwait 2\n`,
   }});
   const browser = await launchBrowser();
   try {
