@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -142,7 +143,8 @@ int main(int argc, char** argv) {
     if (script) {
       gh::app::ScriptScreen screen{[&game] { return game.drawableWidth(); }, [&game] { return game.drawableHeight(); },
                                    [&game] { return game.Screenshot(); }};
-      gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, std::move(screen)), options->screenshotDir);
+      gh::ScriptRunner runner(std::move(*script), engine, gh::app::MakeScriptHooks(engine, std::move(screen)),
+                              options->screenshotDir);
       status = game.Run(engine, &runner, options->paced);
       if (runner.failed()) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";

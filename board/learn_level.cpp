@@ -81,10 +81,10 @@ void LearnLevel::OnStarted() {
   }
 }
 
-void LearnLevel::OnEnabled() { tipHandler_ = GameController::SubscribeTip([this] { LearnTextOff(); }); }
+void LearnLevel::OnEnabled() { tipHandler_ = GameController::SubscribeTip(engine(), [this] { LearnTextOff(); }); }
 
 void LearnLevel::OnDisabled() {
-  GameController::UnsubscribeTip(tipHandler_);
+  GameController::UnsubscribeTip(engine(), tipHandler_);
   tipHandler_ = 0;
 }
 

@@ -50,7 +50,7 @@ void Player::OnStarted() {
   } else if (Camera* cam = Camera::Main()) {
     float w = static_cast<float>(Device::Current().ScreenWidth());
     float h = static_cast<float>(Device::Current().ScreenHeight());
-    cam->orthographicSize = 1080.0f / (w / h) / 83.0f;
+    cam->orthographicSize = kHalfDesignWidth / (w / h);
   }
   engine().input().multiTouchEnabled = false;
   if (GameManager* gm = GameManager::instance.get()) gm->FillTile(levelType, gameType);

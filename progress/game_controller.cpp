@@ -33,10 +33,7 @@ struct TipHandlers {
   GameController::TipHandlerId next = 1;
   std::vector<std::pair<GameController::TipHandlerId, std::function<void()>>> list{{0, [] {}}};
 };
-TipHandlers& Tips() {
-  static TipHandlers handlers;
-  return handlers;
-}
+TipHandlers& Tips(Engine& engine) { return engine.Local<TipHandlers>(); }
 
 void SetShown(SceneObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -58,18 +55,25 @@ Camera* SecondCamera(Camera* main) {
 // ---- the Tip event ----
 
 GameController::TipHandlerId GameController::SubscribeTip(std::function<void()> handler) {
-  TipHandlerId id = Tips().next++;
-  Tips().list.emplace_back(id, std::move(handler));
+  return SubscribeTip(Engine::Current(), std::move(handler));
+}
+
+GameController::TipHandlerId GameController::SubscribeTip(Engine& engine, std::function<void()> handler) {
+  TipHandlers& tips = Tips(engine);
+  TipHandlerId id = tips.next++;
+  tips.list.emplace_back(id, std::move(handler));
   return id;
 }
 
-void GameController::UnsubscribeTip(TipHandlerId id) {
+void GameController::UnsubscribeTip(TipHandlerId id) { UnsubscribeTip(Engine::Current(), id); }
+
+void GameController::UnsubscribeTip(Engine& engine, TipHandlerId id) {
   if (id == 0) return;  // the empty handler stays
-  std::erase_if(Tips().list, [id](const auto& h) { return h.first == id; });
+  std::erase_if(Tips(engine).list, [id](const auto& h) { return h.first == id; });
 }
 
-void GameController::RaiseTip() {
-  auto handlers = Tips().list;  // a handler may unsubscribe while the event runs
+void GameController::RaiseTip(Engine& engine) {
+  auto handlers = Tips(engine).list;  // a handler may unsubscribe while the event runs
   for (auto& h : handlers)
     if (h.second) h.second();
 }
@@ -524,7 +528,7 @@ void GameController::GetTip() {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
   }
-  RaiseTip();
+  RaiseTip(engine());
   if (Player* player = Player::instance.get()) player->GetTip([] {});
   TipButtonShine(false);
 }

@@ -34,11 +34,14 @@ class GameController : public Component {
 
   // Raised each time a hint is given directly. Starts out holding one handler that
   // does nothing, so raising it never finds it empty. Handlers are keyed so that a
-  // subscriber can leave again.
+  // subscriber can leave again. Each engine keeps its own handlers; the forms without an
+  // engine use the current one.
   using TipHandlerId = uint64_t;
   static TipHandlerId SubscribeTip(std::function<void()> handler);
+  static TipHandlerId SubscribeTip(Engine& engine, std::function<void()> handler);
   static void UnsubscribeTip(TipHandlerId id);
-  static void RaiseTip();
+  static void UnsubscribeTip(Engine& engine, TipHandlerId id);
+  static void RaiseTip(Engine& engine);
 
   // ---- configured in the start scene ----
   Message* messageCanvas = nullptr;

@@ -233,7 +233,7 @@ void BuildCounterCard(Engine& engine, LevelType section) {
 }  // namespace
 
 float BoardCellSize(int32_t columns) {
-  const float visibleWidth = 2.0f * 1080.0f / 83.0f;
+  const float visibleWidth = 2.0f * kHalfDesignWidth;
   return visibleWidth * kWidthFill / static_cast<float>(columns < 1 ? 1 : columns);
 }
 
@@ -243,7 +243,7 @@ SceneObject* BuildCameras(Engine& engine, Color background) {
   main->transform().localPosition = {0, 0, -10};
   auto* cam = main->AddComponent<Camera>();
   cam->backgroundColor = background;
-  cam->orthographicSize = 1080.0f / (1080.0f / 1920.0f) / 83.0f;
+  cam->orthographicSize = kHalfDesignWidth / (1080.0f / 1920.0f);
   SceneObject* second = engine.CreateObject("Panel Camera", main);
   auto* cam2 = second->AddComponent<Camera>();
   cam2->depth = 1;
@@ -260,7 +260,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
   auto* bg = AddSprite(background, "LevelBackground", section, 1, -10);
-  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+  bg->size = {2.0f * kHalfDesignWidth, 2.0f * kHalfDesignWidth * 2.5f};
 
   SceneObject* board = engine.CreateObject("Board");
   const float cell = BoardCellSize(level.Columns());

@@ -291,7 +291,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   background->transform().localPosition = {0, 0, 5};
   auto* bg = background->AddComponent<SpriteRenderer>();
   bg->sprite = "MenuBackground";
-  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+  bg->size = {2.0f * kHalfDesignWidth, 2.0f * kHalfDesignWidth * 2.5f};
   bg->sortingOrder = -10;
   engine.CreateObject("SceneSetUp")->AddComponent<SetCamera>();
 

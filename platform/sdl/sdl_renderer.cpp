@@ -403,6 +403,29 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   area_.reset();
   SetClip();
   if (frame_ % 60 == 0) Evict();
+  if (textureBudgetBytes > 0 && stats_.textureBytes > textureBudgetBytes) EvictOverBudget();
+}
+
+void SdlRenderer::EvictOverBudget() {
+  // Least recently drawn first; nothing this frame drew.
+  std::vector<std::pair<uint64_t, Texture*>> idle;
+  for (auto& [key, e] : sprites_)
+    for (auto& list : e.textures)
+      for (Texture& t : list)
+        if (t.lastFrame < frame_) idle.push_back({t.lastFrame, &t});
+  for (auto& [key, e] : texts_)
+    if (e.tex.texture && e.tex.lastFrame < frame_) idle.push_back({e.tex.lastFrame, &e.tex});
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [last, t] : idle) {
+    if (stats_.textureBytes <= textureBudgetBytes) break;
+    SDL_DestroyTexture(t->texture);
+    t->texture = nullptr;
+    stats_.textureBytes -= static_cast<size_t>(t->w) * t->h * 4;
+    --stats_.textureCount;
+  }
+  for (auto& [key, e] : sprites_)
+    for (auto& list : e.textures) std::erase_if(list, [](const Texture& t) { return t.texture == nullptr; });
+  for (auto it = texts_.begin(); it != texts_.end();) it = it->second.tex.texture ? std::next(it) : texts_.erase(it);
 }
 
 void SdlRenderer::Evict() {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/script_hooks.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -179,9 +178,7 @@ void WebGame::Start(Engine& engine, std::optional<Script> script, std::string sc
 }
 
 void WebGame::RunScript(Script script) {
-  app::ScriptScreen screen{[this] { return width_; }, [this] { return height_; }, [this] { return Screenshot(); }};
-  runner_ = std::make_unique<ScriptRunner>(std::move(script), *engine_, app::MakeScriptHooks(*engine_, screen),
-                                           screenshotDir_);
+  runner_ = std::make_unique<ScriptRunner>(std::move(script), *engine_, makeScriptHooks(), screenshotDir_);
   renderer_.rasterBudgetMs = 0;  // a script's screenshots show every sprite made exactly
   scriptState_ = "running";
   LogInfo("script started");
@@ -191,8 +188,7 @@ void WebGame::RunScript(Script script) {
 std::string WebGame::ScriptState() const { return scriptState_; }
 
 std::optional<Vec2> WebGame::ButtonPoint(const std::string& name) {
-  app::ScriptScreen screen{[this] { return width_; }, [this] { return height_; }, [this] { return Screenshot(); }};
-  auto at = app::MakeScriptHooks(*engine_, screen).buttonPoint(name);
+  auto at = makeScriptHooks().buttonPoint(name);
   if (!at) return std::nullopt;
   const double sx = static_cast<double>(gh_js_canvas_css_width()) / width_;
   const double sy = static_cast<double>(gh_js_canvas_css_height()) / height_;

@@ -13,6 +13,7 @@
 // times a second on a timer instead of at every animation frame, so the browser makes
 // no frames either; the first input, or a frame that draws, brings back full rate.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ class WebGame {
  public:
   explicit WebGame(std::optional<LanguageId> language);
   ~WebGame();
+
+  // The script hooks of the program (buttons by name, screenshots through this game),
+  // for scripts and for ButtonPoint; set before Start.
+  std::function<ScriptHooks()> makeScriptHooks;
 
   // Installs the services, registers the page's event handlers and starts the loop;
   // returns at once (the browser calls back every frame).

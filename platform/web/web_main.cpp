@@ -1,4 +1,5 @@
-// gridhaven in a browser page: the same game behind the web backend. The page
+// gridhaven in a browser page: the same game behind the web backend. The program's
+// entry point, as app/main.cpp is the desktop's (it counts as a file of app/). The page
 // (page/index.html) mounts the data folder from IndexedDB before main runs and passes
 // the address's options as arguments (--script FILE, --language NAME, --ads ...).
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/script_hooks.h"
 #include "platform/analytics_desktop.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -124,6 +126,12 @@ int main(int argc, char** argv) {
 
   g_game = new gh::web::WebGame(options->language);
   auto* engine = new gh::Engine;
+  g_game->makeScriptHooks = [engine] {
+    gh::web::WebGame& game = *g_game;
+    gh::app::ScriptScreen screen{[&game] { return game.width(); }, [&game] { return game.height(); },
+                                 [&game] { return game.Screenshot(); }};
+    return gh::app::MakeScriptHooks(*engine, std::move(screen));
+  };
   gh::RegisterGameScenes(*engine);
   engine->LoadSceneNow(engine->SceneName(0));
   g_game->Start(*engine, std::move(script), options->screenshotDir.string());
