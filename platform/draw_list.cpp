@@ -2,9 +2,26 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 
 namespace gh {
+
+int HorizontalSide(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
+    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
+}
+
+int VerticalSide(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
+    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
+}
 
 SpriteKey ParseSpriteKey(const std::string& key) {
   SpriteKey k;
