@@ -136,7 +136,7 @@ void WebRenderer::DrawText(const gh::DrawText& t) {
   BreakLines(fonts_, t.text, t.fontPixels, t.bold, {}, t.wrap, t.size.x, lines_);
   if (lines_.empty()) return;
   ++stats_.texts;
-  const int hAlign = HorizontalSide(t.align), vAlign = VerticalSide(t.align);
+  const int hAlign = HorizontalAlign(t.align), vAlign = VerticalAlign(t.align);
   const float skip = fonts_.LineHeight(t.fontPixels, {});
   const float height = skip * static_cast<float>(lines_.size());
   const float left = t.center.x - t.size.x / 2, top = t.center.y - t.size.y / 2;
