@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     engine.sceneLoaded.push_back([](const std::string&) { gh::ReturnFreeMemory(); });
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
-      gh::ScriptRunner runner(*script, engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
+      gh::ScriptRunner runner(std::move(*script), engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
       status = game.Run(engine, &runner, options->paced);
       if (runner.failed()) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";

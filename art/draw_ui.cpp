@@ -125,6 +125,18 @@ void DrawPanelDark(Canvas& c, const Palette& pal, bool pill) {
          Color{1, 1, 1, 0.16f});
 }
 
+// A counter near its end: the pill filled with the heart's red, a light rim around it.
+void DrawWarningPill(Canvas& c, const Palette& pal) {
+  Rect b = c.Bounds();
+  float w = b.x1, h = b.y1;
+  float m = 0.04f * h;
+  V2 cc{w / 2, h / 2};
+  V2 half{w / 2 - m, h / 2 - m};
+  c.Fill(b, [&](V2 p) { return sdf::Box(p, cc, half, h / 2 - m); }, WithAlpha(pal.heartDark, 0.95f));
+  c.Fill(b, [&](V2 p) { return sdf::Ring(sdf::Box(p, cc, half, h / 2 - m) + 0.012f * h, 0.01f * h); },
+         Color{1, 1, 1, 0.4f});
+}
+
 void DrawLevelButton(Canvas& c, const Palette& pal, SpriteId id) {
   Rect r{0.06f, 0.05f, 0.94f, 0.93f};
   if (id == SpriteId::LevelButtonCurrent) {
@@ -178,6 +190,7 @@ void DrawUiSprite(SpriteId id, Canvas& c, const Palette& pal) {
     case SpriteId::Panel: DrawPanel(c, pal); break;
     case SpriteId::PanelDark: DrawPanelDark(c, pal, false); break;
     case SpriteId::CounterPill: DrawPanelDark(c, pal, true); break;
+    case SpriteId::CounterPillWarning: DrawWarningPill(c, pal); break;
     case SpriteId::LevelButtonOpen: case SpriteId::LevelButtonLocked: case SpriteId::LevelButtonCurrent:
       DrawLevelButton(c, pal, id);
       break;

@@ -72,21 +72,24 @@ std::vector<V2> GearPoints(V2 c, float outer, float inner, int teeth) {
   return v;
 }
 
-Canvas::Canvas(int width, int height, float unit)
+Canvas::Canvas(int width, int height, float unit) : Canvas(width, height, unit, 0, std::max(height, 1)) {}
+
+Canvas::Canvas(int width, int height, float unit, int rowBegin, int rowEnd)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), unit_(unit),
-      px_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0.0f) {}
+      row0_(std::clamp(rowBegin, 0, height_)), rowEnd_(std::clamp(rowEnd, row0_, height_)),
+      px_(static_cast<size_t>(width_) * static_cast<size_t>(rowEnd_ - row0_) * 4, 0.0f) {}
 
 void Canvas::Draw(const Canvas& src, V2 at, float opacity) {
   int ox = static_cast<int>(std::lround(at.x * unit_));
   int oy = static_cast<int>(std::lround(at.y * unit_));
-  for (int y = 0; y < src.height_; ++y) {
+  for (int y = src.row0_; y < src.rowEnd_; ++y) {
     int ty = y + oy;
-    if (ty < 0 || ty >= height_) continue;
+    if (ty < row0_ || ty >= rowEnd_) continue;
     for (int x = 0; x < src.width_; ++x) {
       int tx = x + ox;
       if (tx < 0 || tx >= width_) continue;
-      size_t s = (static_cast<size_t>(y) * static_cast<size_t>(src.width_) + static_cast<size_t>(x)) * 4;
-      size_t d = (static_cast<size_t>(ty) * static_cast<size_t>(width_) + static_cast<size_t>(tx)) * 4;
+      size_t s = (static_cast<size_t>(y - src.row0_) * static_cast<size_t>(src.width_) + static_cast<size_t>(x)) * 4;
+      size_t d = (static_cast<size_t>(ty - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(tx)) * 4;
       float a = src.px_[s + 3] * opacity;
       float k = 1.0f - a;
       for (int c = 0; c < 3; ++c) px_[d + c] = src.px_[s + c] * opacity + px_[d + c] * k;
@@ -97,9 +100,15 @@ void Canvas::Draw(const Canvas& src, V2 at, float opacity) {
 
 Image Canvas::ToImage() const {
   Image img(width_, height_);
-  const size_t n = img.pixels.size();
+  CopyRowsInto(img);
+  return img;
+}
+
+void Canvas::CopyRowsInto(Image& img) const {
+  if (img.width != width_ || img.height != height_) return;
+  const size_t n = px_.size() / 4;
   const float* p = px_.data();
-  Rgba* out = img.pixels.data();
+  Rgba* out = img.pixels.data() + static_cast<size_t>(row0_) * static_cast<size_t>(width_);
   auto q = [](float v) {
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
     return static_cast<uint8_t>(v * 255.0f + 0.5f);
@@ -114,7 +123,6 @@ Image Canvas::ToImage() const {
       out[i] = {q(p[0] * inv), q(p[1] * inv), q(p[2] * inv), q(a)};
     }
   }
-  return img;
 }
 
 }  // namespace gh::art

@@ -83,6 +83,10 @@ inline Rect Around(V2 c, float r) { return Around(c, r, r); }
 class Canvas {
  public:
   Canvas(int width, int height, float unit);
+  // Only the rows [rowBegin, rowEnd) of a width x height canvas: drawing anywhere else is
+  // cut off, so a large picture can be made a band of rows at a time, in a fraction of
+  // the memory, with the same pixels.
+  Canvas(int width, int height, float unit, int rowBegin, int rowEnd);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -122,9 +126,9 @@ class Canvas {
   // Paints whole rows with a colour that depends only on the height (gradients).
   template <class PaintY>
   void FillRows(PaintY&& paint) {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = row0_; y < rowEnd_; ++y) {
       Color c = paint((static_cast<float>(y) + 0.5f) / unit_);
-      size_t i = static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
+      size_t i = static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) * 4;
       for (int x = 0; x < width_; ++x, i += 4) Blend(i, c, 1.0f);
     }
   }
@@ -136,6 +140,8 @@ class Canvas {
   void Draw(const Canvas& src, V2 at, float opacity = 1.0f);
 
   Image ToImage() const;
+  // Writes the canvas's rows into `img` (of the canvas's full size) at their place.
+  void CopyRowsInto(Image& img) const;
 
  private:
   // Visits the pixels of `box` where `shape` comes within `reach` units, in 8 x 8 blocks:
@@ -147,9 +153,9 @@ class Canvas {
   void VisitShape(Rect box, Shape& shape, float reach, F&& f) {
     constexpr int kBlock = 8;
     int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * unit_ - 2)));
-    int y0 = std::max(0, static_cast<int>(std::floor(box.y0 * unit_ - 2)));
+    int y0 = std::max(row0_, static_cast<int>(std::floor(box.y0 * unit_ - 2)));
     int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1 * unit_ + 2)));
-    int y1 = std::min(height_, static_cast<int>(std::ceil(box.y1 * unit_ + 2)));
+    int y1 = std::min(rowEnd_, static_cast<int>(std::ceil(box.y1 * unit_ + 2)));
     const float inv = 1.0f / unit_;
     const float skip = reach + kBlock * 0.7072f * inv;
     for (int by = y0; by < y1; by += kBlock) {
@@ -162,14 +168,14 @@ class Canvas {
         if (kInteriorFast && dm < -skip) {
           for (int y = by; y < ey; ++y) {
             float py = (static_cast<float>(y) + 0.5f) * inv;
-            size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
+            size_t i = (static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
             for (int x = bx; x < ex; ++x, i += 4) f(V2{(static_cast<float>(x) + 0.5f) * inv, py}, -1e9f, i);
           }
           continue;
         }
         for (int y = by; y < ey; ++y) {
           float py = (static_cast<float>(y) + 0.5f) * inv;
-          size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
+          size_t i = (static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
           for (int x = bx; x < ex; ++x, i += 4) {
             V2 p{(static_cast<float>(x) + 0.5f) * inv, py};
             f(p, shape(p), i);
@@ -216,6 +222,7 @@ class Canvas {
 
   int width_, height_;
   float unit_;
+  int row0_ = 0, rowEnd_ = 0;  // the rows kept
   std::vector<float> px_;
 };
 

@@ -34,6 +34,8 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::PanelDark).nineSlice = 0.25f;
   set(SpriteId::CounterPill).aspect = 2.8f;
   set(SpriteId::CounterPill).nineSlice = 0.52f;
+  set(SpriteId::CounterPillWarning).aspect = 2.8f;
+  set(SpriteId::CounterPillWarning).nineSlice = 0.52f;
   set(SpriteId::SectionCard).aspect = 0.75f;
   for (SpriteId id : {SpriteId::SectionCard, SpriteId::SectionEmblem, SpriteId::MapArea, SpriteId::MapStep})
     set(id).perSection = true;
@@ -87,14 +89,9 @@ Image RenderSprite(SpriteId id, int pixelSize, const Palette& palette, int step)
   return RenderSpriteSized(id, w, h, palette, step);
 }
 
-Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palette, int step) {
-  if (static_cast<int>(id) < 0 || static_cast<int>(id) >= kSpriteCount) {
-    LogError("Sprite: unknown sprite id {}", static_cast<int>(id));
-    return {};
-  }
-  width = std::clamp(width, 1, 8192);
-  height = std::clamp(height, 1, 8192);
-  Canvas c(width, height, static_cast<float>(height));
+namespace {
+
+void DrawSpriteOn(SpriteId id, Canvas& c, const Palette& palette, int step) {
   if (id <= SpriteId::TutorialBox) {
     art::DrawBoardSprite(id, c, palette);
   } else if (id < SpriteId::SectionCard) {
@@ -102,7 +99,40 @@ Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palet
   } else {
     art::DrawWorldSprite(id, c, palette, step);
   }
-  return c.ToImage();
+}
+
+// A canvas keeps four floats a pixel: a picture larger than this many pixels is made
+// in bands of rows (a full-screen background would otherwise need a canvas of several
+// times its own size for a moment).
+constexpr int kBandPixels = 64 * 1024;
+
+}  // namespace
+
+Image RenderSpriteInBands(SpriteId id, int width, int height, const Palette& palette, int step, int bandRows) {
+  if (static_cast<int>(id) < 0 || static_cast<int>(id) >= kSpriteCount) {
+    LogError("Sprite: unknown sprite id {}", static_cast<int>(id));
+    return {};
+  }
+  width = std::clamp(width, 1, 8192);
+  height = std::clamp(height, 1, 8192);
+  bandRows = std::clamp(bandRows, 1, height);
+  if (bandRows >= height) {
+    Canvas c(width, height, static_cast<float>(height));
+    DrawSpriteOn(id, c, palette, step);
+    return c.ToImage();
+  }
+  Image img(width, height);
+  for (int y = 0; y < height; y += bandRows) {
+    Canvas band(width, height, static_cast<float>(height), y, y + bandRows);
+    DrawSpriteOn(id, band, palette, step);
+    band.CopyRowsInto(img);
+  }
+  return img;
+}
+
+Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palette, int step) {
+  const int rows = std::max(32, kBandPixels / std::max(width, 1));
+  return RenderSpriteInBands(id, width, height, palette, step, rows);
 }
 
 RectF MapStepRect(LevelType section, int step) { return art::MapSlot(section, step); }

@@ -39,6 +39,7 @@ namespace gh {
   /* Buttons and panels */                                                                     \
   X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed)        \
   X(ButtonRound) X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill)                    \
+  X(CounterPillWarning)                                                                        \
   X(LevelButtonOpen) X(LevelButtonLocked) X(LevelButtonCurrent)                                \
   /* Icon glyphs */                                                                            \
   X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \
@@ -91,6 +92,9 @@ NineSlice NineSliceFor(SpriteId id, int pixelSize);
 // MapArea: how many steps are shown built into the picture, normally 0); others ignore it.
 Image RenderSprite(SpriteId id, int pixelSize, const Palette& palette, int step = 0);
 Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palette, int step = 0);
+// The same, made `bandRows` rows at a time (RenderSpriteSized bands large pictures itself;
+// the pixels are the same whatever the band).
+Image RenderSpriteInBands(SpriteId id, int width, int height, const Palette& palette, int step, int bandRows);
 
 // ---- Wires ----------------------------------------------------------------------------
 

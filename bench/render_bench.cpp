@@ -37,7 +37,7 @@ namespace {
 void BuildScene(Engine& engine) {
   auto* main = engine.CreateObject("Main Camera")->AddComponent<Camera>();
   main->object()->SetTag("MainCamera");
-  main->orthographicSize = 1080.0f / (1080.0f / 1920.0f) / 83;
+  main->orthographicSize = kHalfDesignWidth / (1080.0f / 1920.0f);
   main->object()->transform().localPosition = {0, 0, -10};
   SceneObject* secondObj = engine.CreateObject("Second Camera", main->object());
   auto* second = secondObj->AddComponent<Camera>();

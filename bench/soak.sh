@@ -6,6 +6,9 @@
 #
 #   bench/soak.sh [--xvfb] [SEED] [STEPS] [BUILD]   (defaults: 1, 30000, build)
 #
+# Needs python3, and Xvfb for --xvfb (Debian packages python3 and xvfb; not needed by
+# `make test`). 30,000 steps take about five minutes.
+#
 # The script is kept as soak-SEED.script in the work folder the run names, so a run
 # that shows something can be played again exactly (docs/scripts.md).
 set -euo pipefail

@@ -1,7 +1,10 @@
 #include "board/learn_level.h"
 
+#include <algorithm>
+
 #include "board/player.h"
 #include "board/tile.h"
+#include "board/wiring.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
@@ -9,11 +12,58 @@
 
 namespace gh {
 
+namespace {
+
+// Whether the tile's target angle is `want`; a straight piece also counts at the opposite angle.
+bool AtSolution(const Tile& tile, float want) {
+  const float angle = tile.rotationTile.AngleZ();
+  if (angle == want) return true;
+  if (tile.type != kTileStraight) return false;
+  auto half = [](float a) { return (a == 0.0f || a == 180.0f) ? 0 : ((a == 90.0f || a == 270.0f) ? 1 : -1); };
+  return half(angle) >= 0 && half(angle) == half(want);
+}
+
+// The board's tiles with their solution angles, as level play holds them.
+struct BoardView {
+  const std::vector<Tile*>* tiles = nullptr;
+  const std::vector<float>* solution = nullptr;
+  size_t size() const { return tiles && solution ? std::min(tiles->size(), solution->size()) : 0; }
+  bool Right(size_t i) const { return AtSolution(*(*tiles)[i], (*solution)[i]); }
+};
+
+BoardView Board() {
+  BoardView view;
+  GameManager* gm = GameManager::instance.get();
+  Player* player = Player::instance.get();
+  if (gm && player) {
+    view.tiles = &gm->tile;
+    view.solution = &player->RightRotation;
+  }
+  return view;
+}
+
+void SetShown(Text* text, bool shown) {
+  if (text && text->object()->activeSelf() != shown) text->object()->SetActive(shown);
+}
+
+// Whether the hint's marker stands on the tile: the box then leaves the marking to it.
+bool HintMarks(const Tile* tile) {
+  Player* player = Player::instance.get();
+  GameManager* gm = GameManager::instance.get();
+  if (!player || !gm || !tile) return false;
+  const SceneObject* cube = player->tipCube.get();
+  const auto index = static_cast<size_t>(player->tipTileIndex);
+  return cube && cube->activeSelf() && index < gm->tile.size() && gm->tile[index] == tile;
+}
+
+}  // namespace
+
 void LearnLevel::OnStarted() {
   if (DataState::tutorial) {
     if (cells) cells->SetActive(true);
     if (learn1) learn1->object()->SetActive(false);
     if (learn2) learn2->object()->SetActive(false);
+    if (learnAstray) learnAstray->object()->SetActive(false);
     if (box) box->SetActive(false);
     SetEnabled(false);
     return;
@@ -21,41 +71,79 @@ void LearnLevel::OnStarted() {
   if (Player* player = Player::instance.get()) player->AllowChangeTipShine = false;
   if (learn1) learn1->text = LocalizedText("Learn1");
   if (learn2) learn2->text = LocalizedText("Learn2");
+  if (learnAstray) {
+    learnAstray->text = LocalizedText("Learn3");
+    learnAstray->object()->SetActive(false);
+  }
   if (box && !_tiles.empty()) {
     box->SetPosition(_tiles[0]->object()->position());
     boxPosition = box->position();
   }
 }
 
-void LearnLevel::OnEnabled() { tipHandler_ = GameController::SubscribeTip([this] { LearnTextOff(); }); }
+void LearnLevel::OnEnabled() { tipHandler_ = GameController::SubscribeTip(engine(), [this] { LearnTextOff(); }); }
 
 void LearnLevel::OnDisabled() {
-  GameController::UnsubscribeTip(tipHandler_);
+  GameController::UnsubscribeTip(engine(), tipHandler_);
   tipHandler_ = 0;
 }
 
 void LearnLevel::LearnTextOff() {
   if (learn2) learn2->object()->SetActive(false);
+  if (stage_ == Stage::Hint) stage_ = Stage::Free;
 }
 
 bool LearnLevel::IsListedTileRight(size_t i) const {
   if (i >= _tiles.size() || i >= rightRotation.size()) return false;
-  const float angle = _tiles[i]->rotationTile.AngleZ();
-  const float want = rightRotation[i];
-  if (angle == want) return true;
-  if (_tiles[i]->type != 1) return false;
-  auto half = [](float a) { return (a == 0.0f || a == 180.0f) ? 0 : ((a == 90.0f || a == 270.0f) ? 1 : -1); };
-  return half(angle) >= 0 && half(angle) == half(want);
+  return AtSolution(*_tiles[i], rightRotation[i]);
+}
+
+Tile* LearnLevel::AstrayTile() const {
+  const BoardView board = Board();
+  auto listed = [this](const Tile* t) { return std::find(_tiles.begin(), _tiles.end(), t) != _tiles.end(); };
+  auto astray = [&](size_t i) {
+    const Tile* t = (*board.tiles)[i];
+    return i < wasRight_.size() && wasRight_[i] && t->type != kTileBlank && !listed(t) && !board.Right(i);
+  };
+  // The tiles the guide walked first, in its order; then any other the player turned away.
+  for (Tile* t : struck_)
+    for (size_t i = 0; i < board.size(); ++i)
+      if ((*board.tiles)[i] == t && astray(i)) return t;
+  for (size_t i = 0; i < board.size(); ++i)
+    if (astray(i)) return (*board.tiles)[i];
+  return nullptr;
+}
+
+Tile* LearnLevel::MarkedTile() const {
+  if (Tile* t = AstrayTile()) return t;
+  // A listed tile that is already right waits to be struck off at the next move.
+  for (size_t i = 0; i < _tiles.size(); ++i)
+    if (!IsListedTileRight(i)) return _tiles[i];
+  return nullptr;
+}
+
+void LearnLevel::NoteRightTiles() {
+  const BoardView board = Board();
+  wasRight_.resize(board.size(), false);
+  for (size_t i = 0; i < board.size(); ++i)
+    if (board.Right(i)) wasRight_[i] = true;
 }
 
 void LearnLevel::OnFrame() {
   Player* player = Player::instance.get();
+  if (player && player->isClosedCircuit) {
+    EndGuide();
+    return;
+  }
   if (player && player->stepCounter != stepCounter) {
     stepCounter = player->stepCounter;
     // An entry that moves into place i after a removal waits for the next move.
     for (size_t i = 0; i < _tiles.size(); ++i)
       if (IsListedTileRight(i)) CheckAndStep(static_cast<int32_t>(i));
   }
+  // Every frame, so that a restart (which turns the tiles back without a move) is seen too.
+  NoteRightTiles();
+  UpdateGuide();
   if (box && Vec3::Distance(box->position(), boxPosition) > 0.1f)
     box->SetPosition(Vec3::LerpUnclamped(box->position(), boxPosition, boxSpeed * engine().time().deltaTime));
 }
@@ -63,6 +151,7 @@ void LearnLevel::OnFrame() {
 void LearnLevel::CheckAndStep(int32_t i) {
   const auto index = static_cast<size_t>(i);
   if (index >= _tiles.size()) return;
+  struck_.push_back(_tiles[index]);
   _tiles.erase(_tiles.begin() + i);
   if (index < rightRotation.size()) rightRotation.erase(rightRotation.begin() + i);
   if (_tiles.empty()) {
@@ -71,12 +160,42 @@ void LearnLevel::CheckAndStep(int32_t i) {
     boxPosition = _tiles[0]->object()->position();
   }
   ++counter;
-  if (counter == 3 && learn1 && learn1->object()->activeSelf()) {
-    learn1->object()->SetActive(false);
+  // The second text takes over; the box stays on the tiles still to turn, the robot's last
+  // turn among them.
+  if (counter == 3 && stage_ == Stage::Turning) {
+    stage_ = Stage::Hint;
     if (GameController* gc = GameController::instance.get()) gc->TipButtonShine(true);
-    if (learn2) learn2->object()->SetActive(true);
-    if (box) box->SetActive(false);
   }
+  UpdateGuide();
+}
+
+void LearnLevel::UpdateGuide() {
+  Tile* astray = AstrayTile();
+  Tile* marked = MarkedTile();
+  if (HintMarks(marked)) marked = nullptr;
+  if (box) {
+    if (marked) {
+      boxPosition = marked->object()->position();
+      // Shown again after a gap: it appears on its tile rather than gliding in from afar.
+      if (!box->activeSelf()) {
+        box->SetActive(true);
+        box->SetPosition(boxPosition);
+      }
+    } else if (box->activeSelf()) {
+      box->SetActive(false);
+    }
+  }
+  SetShown(learnAstray, astray != nullptr);
+  SetShown(learn1, !astray && stage_ == Stage::Turning);
+  SetShown(learn2, !astray && stage_ == Stage::Hint);
+}
+
+void LearnLevel::EndGuide() {
+  SetShown(learn1, false);
+  SetShown(learn2, false);
+  SetShown(learnAstray, false);
+  if (box && box->activeSelf()) box->SetActive(false);
+  SetEnabled(false);
 }
 
 }  // namespace gh

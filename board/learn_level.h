@@ -1,6 +1,8 @@
 #pragma once
 // The tutorial guide of the first level: a highlight box walks the player through
-// listed tiles, then points to the hint button.
+// listed tiles, then points to the hint button while it marks the last tiles. A tile the
+// player turns away from its solution (a wrong tap, a turn too many, a restart) is marked
+// next, with a gentle text, until it stands right again.
 
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,8 @@ class LearnLevel : public Component {
  public:
   Text* learn1 = nullptr;
   Text* learn2 = nullptr;
+  // Shown in place of the guide's text while a tile that stood right is turned away.
+  Text* learnAstray = nullptr;
   std::vector<Tile*> _tiles;
   std::vector<float> rightRotation;
   SceneObject* box = nullptr;
@@ -32,6 +36,12 @@ class LearnLevel : public Component {
   // Whether listed tile i stands at its solution angle (a straight piece also at the
   // opposite angle).
   bool IsListedTileRight(size_t i) const;
+  // The tile the box marks: a tile turned away from its solution first, then the first
+  // listed tile not yet right; nullptr when there is none.
+  Tile* MarkedTile() const;
+  // A tile that stood at its solution and has been turned away from it (listed tiles
+  // wait their turn in the list instead); nullptr when there is none.
+  Tile* AstrayTile() const;
 
  protected:
   void OnStarted() override;
@@ -40,7 +50,20 @@ class LearnLevel : public Component {
   void OnFrame() override;
 
  private:
+  enum class Stage { Turning, Hint, Free };
+  // Notes which board tiles stand at their solution now (what is right before the first
+  // move counts as placed).
+  void NoteRightTiles();
+  // Puts the box on the marked tile and shows the text that fits.
+  void UpdateGuide();
+  void EndGuide();
+
   GameController::TipHandlerId tipHandler_ = 0;
+  Stage stage_ = Stage::Turning;
+  // Tiles struck off the list, in the order they were; then every board tile (by board
+  // index) that has stood at its solution at some point of this play.
+  std::vector<Tile*> struck_;
+  std::vector<bool> wasRight_;
 };
 
 }  // namespace gh

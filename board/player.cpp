@@ -50,7 +50,7 @@ void Player::OnStarted() {
   } else if (Camera* cam = Camera::Main()) {
     float w = static_cast<float>(Device::Current().ScreenWidth());
     float h = static_cast<float>(Device::Current().ScreenHeight());
-    cam->orthographicSize = 1080.0f / (w / h) / 83.0f;
+    cam->orthographicSize = kHalfDesignWidth / (w / h);
   }
   engine().input().multiTouchEnabled = false;
   if (GameManager* gm = GameManager::instance.get()) gm->FillTile(levelType, gameType);
@@ -66,7 +66,7 @@ void Player::OnStarted() {
 
 void Player::OnFrame() {
   if (IsStopped || IsPaused) return;
-  if (isPlaying) timer += engine().time().deltaTime;
+  if (isPlaying && !holdClock) timer += engine().time().deltaTime;
   ButtonFlashing();
   Move();
   TipMarkerCheck();
@@ -82,7 +82,7 @@ void Player::OnFrame() {
     MessageType offer = MessageType::Empty;
     if (OutOfMoves())
       offer = MessageType::MoreStep;
-    else if (gameType == GameType::Time && timerForLevel - timer < 1.0f)
+    else if (OutOfTime())
       offer = MessageType::MoreTime;
     // The win is decided first: no offer once the board is won, or about to be (the
     // tiles show the power of the last turn in their next frame, and the win is seen then).
@@ -113,6 +113,14 @@ void Player::Move() {
 }
 
 bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
+
+bool Player::OutOfTime() const { return gameType == GameType::Time && timerForLevel - timer < 1.0f; }
+
+RunOutOf Player::RanOutOf() const {
+  if (OutOfMoves()) return RunOutOf::Moves;
+  if (OutOfTime()) return RunOutOf::Time;
+  return RunOutOf::Nothing;
+}
 
 void Player::TurnTile(Tile& t) {
   // With no moves left the board takes no taps: the offer of more moves, or the lose

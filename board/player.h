@@ -17,6 +17,9 @@ namespace gh {
 class Tile;
 class WinCheck;
 
+// What a level ran out of, which is what its loss is put down to.
+enum class RunOutOf { Nothing, Time, Moves };
+
 class Player : public Component {
  public:
   static WeakRef<Player> instance;
@@ -47,6 +50,8 @@ class Player : public Component {
   bool IsStopped = false;
   bool IsPaused = false;
   bool isPlaying = true;
+  // The clock waits while a first-time card explains the level's counter.
+  bool holdClock = false;
   bool hasContinue = false;
   bool tipIsUsed = false;
   bool addTimeIsUsed = false;
@@ -84,6 +89,11 @@ class Player : public Component {
 
   // A Step level with no moves left.
   bool OutOfMoves() const;
+  // A Time level with less than a second left.
+  bool OutOfTime() const;
+  // Moves in a Step level, time in a Time level, nothing otherwise (a TimeAndStep level
+  // that runs out asks for nothing, and a restart without hearts ran out of neither).
+  RunOutOf RanOutOf() const;
   // A tap on a tile, as the frame step handles it (public for the script runner).
   void TurnTile(Tile& tile);
   // Whether the pointer is over any interface element.

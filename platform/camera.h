@@ -10,6 +10,11 @@
 
 namespace gh {
 
+// The scenes are laid out for a portrait screen 1080 pixels wide at 83 pixels per scene
+// unit: this is half that width in scene units. A camera that shows the designed width on
+// a screen of aspect w / h has an orthographic size of kHalfDesignWidth / (w / h).
+inline constexpr float kHalfDesignWidth = 1080.0f / 83.0f;
+
 // An orthographic camera. As the player sees it x runs to the right, y up, and the
 // camera looks along +z (the viewing axis). Its first child may carry a second camera.
 class Camera : public Component {

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/input.h"
@@ -122,6 +123,11 @@ class Engine {
   void SetApplicationPaused(bool paused);
   void SetFocus(bool hasFocus);
 
+  // State that a part of the program keeps for each engine (the tween runner, the event
+  // system, event handlers): a T made on first use and freed with the engine, so two
+  // engines never share it.
+  template <typename T> T& Local();
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -138,6 +144,7 @@ class Engine {
 
   static Engine*& CurrentSlot();
 
+  std::map<std::type_index, std::shared_ptr<void>> locals_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order; destroyed ones pruned at frame end
   std::vector<Component*> pendingCreate_;
@@ -190,6 +197,13 @@ T* Engine::FindComponent(bool includeInactive) const {
     if (auto* t = dynamic_cast<T*>(c)) return t;
   }
   return nullptr;
+}
+
+template <typename T>
+T& Engine::Local() {
+  std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
 }
 
 template <typename T>

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/utf8.h"
+
 namespace gh::nrbf {
 namespace {
 
@@ -37,50 +39,6 @@ size_t PrimitiveSize(PrimitiveType t) {
 // The primitives that may stand for a value on the wire (not Null, not String).
 bool IsValuePrimitive(PrimitiveType t) {
   return PrimitiveSize(t) != 0 || t == PrimitiveType::Char || t == PrimitiveType::Decimal;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at p (n bytes available). Returns its length, or 0 if invalid.
-size_t DecodeUtf8(const uint8_t* p, size_t n, uint32_t& cp) {
-  uint8_t c = p[0];
-  size_t len;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if ((c & 0xE0) == 0xC0) {
-    len = 2, cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    len = 3, cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    len = 4, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (len > n) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[k] & 0x3F);
-  }
-  static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -619,8 +577,7 @@ class Reader {
     out.reserve(length);
     out.append(reinterpret_cast<const char*>(p), ascii);
     for (size_t i = ascii; i < length;) {
-      uint32_t cp;
-      size_t n = DecodeUtf8(p + i, length - i, cp);
+      const size_t n = DecodeUtf8({reinterpret_cast<const char*>(p + i), length - i}).length;
       if (n == 0) {
         AppendUtf8(out, 0xFFFD);
         ++i;
@@ -644,11 +601,10 @@ class Reader {
     switch (t) {
       case PrimitiveType::Char: {
         Need(1);
-        uint32_t cp;
-        size_t n = DecodeUtf8(data_.data() + pos_, Left(), cp);
-        if (n == 0) Fail(at, "invalid UTF-8 in a Char");
-        pos_ += n;
-        return Value::Primitive(t, cp);
+        const Utf8Sequence c = DecodeUtf8({reinterpret_cast<const char*>(data_.data() + pos_), Left()});
+        if (c.length == 0) Fail(at, "invalid UTF-8 in a Char");
+        pos_ += c.length;
+        return Value::Primitive(t, static_cast<uint32_t>(c.codePoint));
       }
       case PrimitiveType::Decimal: {
         std::string text = String();

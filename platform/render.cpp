@@ -170,10 +170,15 @@ class CanvasDrawer : public UiVisitor {
   bool Enter(const UiNode& n) override {
     const UiGeometry& g = *n.geometry;
     SceneObject& o = *n.object;
+    float alpha = alphas_.empty() ? 1.0f : alphas_.back();
+    if (const CanvasGroup* group = o.GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled())
+      alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    alphas_.push_back(alpha);
     for (const auto& comp : o.components()) {
       auto* graphic = dynamic_cast<Graphic*>(comp.get());
       if (!graphic || !graphic->isActiveAndEnabled()) continue;
       Color color = graphic->DrawnColor();
+      color.a *= alpha;
       if (color.a <= 0) continue;
       if (auto* image = dynamic_cast<UiImage*>(graphic)) {
         Vec2 size{g.localRect.width() * g.pixelsPerUnitX, g.localRect.height() * g.pixelsPerUnitY};
@@ -214,6 +219,7 @@ class CanvasDrawer : public UiVisitor {
 
   void Leave(const UiNode& n) override {
     if (n.masksChildren) out_.Next(DrawCommand::Kind::ClipPop, n.object->name());
+    alphas_.pop_back();
   }
 
  private:
@@ -222,6 +228,8 @@ class CanvasDrawer : public UiVisitor {
     return degrees >= 360 ? degrees - 360 : degrees;
   }
   CommandWriter& out_;
+  // The opacity in force at each open element (its groups' alphas multiplied).
+  std::vector<float> alphas_;
 };
 
 }  // namespace

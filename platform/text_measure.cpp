@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/utf8.h"
+
 namespace gh {
 
 namespace {
@@ -30,40 +32,13 @@ const TextMeasurer& TextMeasurer::Current() {
 void TextMeasurer::SetCurrent(const TextMeasurer* measurer) { CurrentSlot() = measurer; }
 
 char32_t NextCodePoint(std::string_view text, size_t& pos) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char b0 = byte(pos);
-  int extra = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = b0 & 0x07;
-  } else {
+  const Utf8Sequence c = DecodeUtf8(text.substr(pos));
+  if (c.length == 0) {
     ++pos;
     return 0xFFFD;
   }
-  if (pos + static_cast<size_t>(extra) >= text.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    unsigned char b = byte(pos + static_cast<size_t>(i));
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  pos += static_cast<size_t>(extra) + 1;
-  return cp;
+  pos += c.length;
+  return c.codePoint;
 }
 
 float ApproximateTextMeasurer::AdvanceEm(char32_t c, bool bold) {

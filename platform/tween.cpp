@@ -40,26 +40,18 @@ class TweenRunner : public Component {
 namespace {
 
 struct RunnerSlot {
-  Engine* engine;
   WeakRef<TweenRunner> runner;
 };
-
-std::vector<RunnerSlot>& Slots() {
-  static std::vector<RunnerSlot> slots;
-  return slots;
-}
 
 }  // namespace
 
 TweenRunner& TweenRunner::Get(Engine& engine) {
-  auto& slots = Slots();
-  for (auto& s : slots)
-    if (s.engine == &engine && s.runner) return *s.runner;
-  std::erase_if(slots, [&](const RunnerSlot& s) { return s.engine == &engine || !s.runner; });
+  WeakRef<TweenRunner>& slot = engine.Local<RunnerSlot>().runner;
+  if (slot) return *slot;
   SceneObject* o = engine.CreateObject("TweenRunner");
   engine.DontDestroyOnLoad(o);
   auto* r = o->AddComponent<TweenRunner>();
-  slots.push_back({&engine, r});
+  slot = r;
   return *r;
 }
 

@@ -505,14 +505,8 @@ void DrawnCanvasesInOrder(Engine& engine, const std::vector<Camera*>& cameras, s
 namespace {
 
 struct EventSystemSlot {
-  Engine* engine;
   WeakRef<EventSystem> system;
 };
-
-std::vector<EventSystemSlot>& Slots() {
-  static std::vector<EventSystemSlot> slots;
-  return slots;
-}
 
 template <typename H>
 H* FindHandler(SceneObject* from, SceneObject** at = nullptr) {
@@ -563,23 +557,16 @@ class HitCollector : public UiVisitor {
 
 }  // namespace
 
-EventSystem* EventSystem::Find(Engine& engine) {
-  auto& slots = Slots();
-  for (auto& s : slots)
-    if (s.engine == &engine) return s.system.get();
-  return nullptr;
-}
+EventSystem* EventSystem::Find(Engine& engine) { return engine.Local<EventSystemSlot>().system.get(); }
 
 EventSystem& EventSystem::Get(Engine& engine) {
   if (EventSystem* es = Find(engine)) return *es;
-  auto& slots = Slots();
-  std::erase_if(slots, [&](const EventSystemSlot& s) { return s.engine == &engine || !s.system; });
   SceneObject* o = engine.CreateObject("EventSystem");
   engine.DontDestroyOnLoad(o);
   auto* es = o->AddComponent<EventSystem>();
   es->screenWidth_ = std::max(1, Device::Current().ScreenWidth());
   es->screenHeight_ = std::max(1, Device::Current().ScreenHeight());
-  slots.push_back({&engine, es});
+  engine.Local<EventSystemSlot>().system = es;
   return *es;
 }
 

@@ -228,6 +228,13 @@ class RichText : public Text {
 // Clips its children (not itself) to its rectangle, for drawing and for the hit test.
 class RectMask : public Component {};
 
+// Multiplies the opacity of everything drawn at and below its object: fades a whole panel
+// in or out. Taps are not affected.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1;
+};
+
 // ---- events ----
 
 using ListenerId = uint64_t;

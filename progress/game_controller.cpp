@@ -33,10 +33,7 @@ struct TipHandlers {
   GameController::TipHandlerId next = 1;
   std::vector<std::pair<GameController::TipHandlerId, std::function<void()>>> list{{0, [] {}}};
 };
-TipHandlers& Tips() {
-  static TipHandlers handlers;
-  return handlers;
-}
+TipHandlers& Tips(Engine& engine) { return engine.Local<TipHandlers>(); }
 
 void SetShown(SceneObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -58,18 +55,25 @@ Camera* SecondCamera(Camera* main) {
 // ---- the Tip event ----
 
 GameController::TipHandlerId GameController::SubscribeTip(std::function<void()> handler) {
-  TipHandlerId id = Tips().next++;
-  Tips().list.emplace_back(id, std::move(handler));
+  return SubscribeTip(Engine::Current(), std::move(handler));
+}
+
+GameController::TipHandlerId GameController::SubscribeTip(Engine& engine, std::function<void()> handler) {
+  TipHandlers& tips = Tips(engine);
+  TipHandlerId id = tips.next++;
+  tips.list.emplace_back(id, std::move(handler));
   return id;
 }
 
-void GameController::UnsubscribeTip(TipHandlerId id) {
+void GameController::UnsubscribeTip(TipHandlerId id) { UnsubscribeTip(Engine::Current(), id); }
+
+void GameController::UnsubscribeTip(Engine& engine, TipHandlerId id) {
   if (id == 0) return;  // the empty handler stays
-  std::erase_if(Tips().list, [id](const auto& h) { return h.first == id; });
+  std::erase_if(Tips(engine).list, [id](const auto& h) { return h.first == id; });
 }
 
-void GameController::RaiseTip() {
-  auto handlers = Tips().list;  // a handler may unsubscribe while the event runs
+void GameController::RaiseTip(Engine& engine) {
+  auto handlers = Tips(engine).list;  // a handler may unsubscribe while the event runs
   for (auto& h : handlers)
     if (h.second) h.second();
 }
@@ -150,6 +154,7 @@ void GameController::SetExitPanelShown(bool shown) {
 void GameController::Win(LevelResultData result) {
   TipButtonShine(false);
   win = true;
+  FreezeCounters();
   GameManager* gm = GameManager::instance.get();
   const LevelType s = gm ? gm->levelType : LevelType::Building;
   const int32_t n = levelNumber;
@@ -190,6 +195,7 @@ Routine GameController::ShowWinPanel(int32_t stars) {
 
 void GameController::Lose() {
   TipButtonShine(false);
+  FreezeCounters();
   if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Lose();
 }
 
@@ -422,11 +428,33 @@ void GameController::Exit() { Device::Current().Quit(); }
 void GameController::SetTimer(int32_t time) {
   timeCounterText = time <= 0 ? "0" : fmt::format("{}", time);
   if (timeCounter) timeCounter->text = timeCounterText;
+  ShowCounterWarning(timeCounter, timeWarning_, time <= kTimeWarning, time > 0 && !countersFrozen_);
 }
 
 void GameController::SetStep(int32_t moves) {
   stepCounterText = moves <= 0 ? "0" : fmt::format("{}", moves);
   if (stepCounter) stepCounter->text = stepCounterText;
+  ShowCounterWarning(stepCounter, stepWarning_, moves <= kMovesWarning, moves > 0 && !countersFrozen_);
+}
+
+void GameController::ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing) {
+  pulsing = pulsing && shown;
+  if (state.shown == shown && state.pulsing == pulsing) return;
+  state = {shown, pulsing};
+  if (!counter) return;
+  counter->color = shown ? counterWarningColor : counterTextColor;
+  SceneObject* display = counter->object()->parent();
+  if (!display) return;
+  if (auto* pill = display->GetComponent<UiImage>()) pill->sprite = shown ? counterWarningPillSprite : counterPillSprite;
+  for (SceneObject* part : display->children())
+    if (auto* icon = part->GetComponent<UiImage>()) icon->color = shown ? counterWarningColor : counterIconColor;
+  if (auto* pulse = display->GetComponent<AnimationController>()) pulse->SetBool("warning", pulsing);
+}
+
+void GameController::FreezeCounters() {
+  countersFrozen_ = true;
+  ShowCounterWarning(timeCounter, timeWarning_, timeWarning_.shown, false);
+  ShowCounterWarning(stepCounter, stepWarning_, stepWarning_.shown, false);
 }
 
 void GameController::UpdateScore() {
@@ -524,7 +552,7 @@ void GameController::GetTip() {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
   }
-  RaiseTip();
+  RaiseTip(engine());
   if (Player* player = Player::instance.get()) player->GetTip([] {});
   TipButtonShine(false);
 }
@@ -568,6 +596,7 @@ void GameController::SetCamera() {
     }
   } else {
     if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
+    countersFrozen_ = false;
     SetShown(TopPanel, true);
     GameManager* gm = GameManager::instance.get();
     const GameType game = gm ? gm->gameType : GameType::Relax;

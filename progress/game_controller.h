@@ -12,6 +12,7 @@
 #include "board/types.h"
 #include "dialogs/message_type.h"
 #include "platform/engine.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "services/ads_types.h"
@@ -34,11 +35,14 @@ class GameController : public Component {
 
   // Raised each time a hint is given directly. Starts out holding one handler that
   // does nothing, so raising it never finds it empty. Handlers are keyed so that a
-  // subscriber can leave again.
+  // subscriber can leave again. Each engine keeps its own handlers; the forms without an
+  // engine use the current one.
   using TipHandlerId = uint64_t;
   static TipHandlerId SubscribeTip(std::function<void()> handler);
+  static TipHandlerId SubscribeTip(Engine& engine, std::function<void()> handler);
   static void UnsubscribeTip(TipHandlerId id);
-  static void RaiseTip();
+  static void UnsubscribeTip(Engine& engine, TipHandlerId id);
+  static void RaiseTip(Engine& engine);
 
   // ---- configured in the start scene ----
   Message* messageCanvas = nullptr;
@@ -71,6 +75,16 @@ class GameController : public Component {
   AnimationController* TipButton = nullptr;
   Template tipCubePrefab;
   float timeToTip = 20;
+  // The level bar's counters near their end: the pill and its number change colour in the
+  // last kTimeWarning seconds or kMovesWarning moves, and pulse while some are left.
+  static constexpr int32_t kTimeWarning = 10;
+  static constexpr int32_t kMovesWarning = 3;
+  // The pill is the counter's own image; its icons are its other images.
+  Color counterTextColor{1, 1, 1, 1};
+  Color counterIconColor{1, 1, 1, 1};
+  Color counterWarningColor{1, 1, 1, 1};  // number and icons on the warning pill
+  std::string counterPillSprite = "CounterPill";
+  std::string counterWarningPillSprite = "CounterPillWarning";
   int32_t continuePlayStarsCost = 1;
 
   // ---- state ----
@@ -153,6 +167,11 @@ class GameController : public Component {
   // The heads-up texts as last set (what timeCounter and stepCounter show).
   std::string timeCounterText;
   std::string stepCounterText;
+  // Whether the time and move counters show their warning, and whether they pulse.
+  bool TimeWarning() const { return timeWarning_.shown; }
+  bool StepWarning() const { return stepWarning_.shown; }
+  bool TimePulses() const { return timeWarning_.pulsing; }
+  bool StepPulses() const { return stepWarning_.pulsing; }
 
  protected:
   void OnCreated() override;
@@ -168,6 +187,16 @@ class GameController : public Component {
   void ShowFreeHintBadge();
   void ShowLevelTitle();
   void HandleBackKey();
+  struct CounterWarning {
+    bool shown = false;
+    bool pulsing = false;
+  };
+  void ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing);
+  // The level has ended (won or lost): its counters keep their colour but stop pulsing.
+  void FreezeCounters();
+  CounterWarning timeWarning_;
+  CounterWarning stepWarning_;
+  bool countersFrozen_ = false;
   bool firstActivation_ = true;
   RoutineHandle regen_;
   RoutineHandle winPanelCo_;

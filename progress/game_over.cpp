@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/sound_manager.h"
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
@@ -23,7 +26,60 @@ size_t CurrentSection() {
   GameManager* gm = GameManager::instance.get();
   return static_cast<size_t>(gm ? gm->levelType : LevelType::Building);
 }
+
+float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+float EaseOutCubic(float t) {
+  const float u = 1 - t;
+  return 1 - u * u * u;
+}
+// Ends a little past 1 and settles back: a pop.
+float EaseOutBack(float t) {
+  constexpr float c = 1.7f;
+  const float u = t - 1;
+  return 1 + (c + 1) * u * u * u + c * u * u;
+}
+CanvasGroup* GroupOf(SceneObject* o) {
+  if (!o) return nullptr;
+  if (auto* g = o->GetComponent<CanvasGroup>()) return g;
+  return o->AddComponent<CanvasGroup>();
+}
+void SetAlpha(SceneObject* o, float alpha) {
+  if (CanvasGroup* g = GroupOf(o)) g->alpha = alpha;
+}
+void SetScale(SceneObject* o, float s) {
+  if (o) o->transform().localScale = {s, s, 1};
+}
+std::string MinutesAndSeconds(int32_t seconds) {
+  seconds = std::max(seconds, 0);
+  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+}
+
+// After landing a star squashes down and back.
+constexpr float kStarSettles = 0.15f;
+// The lose panel's heart pops in as the box finishes growing.
+constexpr float kHeartPops = 0.25f;
 }  // namespace
+
+std::string WinResultLine(GameType game, int32_t moves, int32_t moveLimit, int32_t seconds) {
+  const std::string movesPart = LocalizedText("ResultMoves") + fmt::format(" {} / {}", moves, moveLimit);
+  const std::string timePart = LocalizedText("ResultTime") + " " + MinutesAndSeconds(seconds);
+  switch (game) {
+    case GameType::Step: return movesPart;
+    case GameType::Time: return timePart;
+    case GameType::TimeAndStep: return movesPart + "    " + timePart;
+    case GameType::Relax: break;
+  }
+  return {};
+}
+
+std::string LoseReasonLine(RunOutOf what) {
+  switch (what) {
+    case RunOutOf::Time: return LocalizedText("OutOfTime");
+    case RunOutOf::Moves: return LocalizedText("OutOfMoves");
+    case RunOutOf::Nothing: break;
+  }
+  return {};
+}
 
 void GameOverUICOntroller::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
@@ -44,9 +100,96 @@ void GameOverUICOntroller::Win(int32_t stars) {
   ShowPanel(winPanel, winTextContainer, winRobotContainer);
   for (size_t i = 0; i < winStars.size(); ++i)
     if (winStars[i]) winStars[i]->SetActive(static_cast<int32_t>(i) < stars);
+  if (winResultText) {
+    // The level's play stopped with the win, so its counts are final.
+    const Player* player = Player::instance.get();
+    const std::string line = player ? WinResultLine(player->gameType, player->stepCounter, player->stepForLevel,
+                                                    static_cast<int32_t>(player->timer))
+                                    : std::string();
+    winResultText->text = line;
+    winResultText->object()->SetActive(!line.empty());
+  }
+  StartEntrance(winPanel, winBox, std::clamp(stars, 0, static_cast<int32_t>(winStars.size())));
 }
 
-void GameOverUICOntroller::Lose() { ShowPanel(losePanel, loseTextContainer, loseRobotContainer); }
+void GameOverUICOntroller::Lose() {
+  ShowPanel(losePanel, loseTextContainer, loseRobotContainer);
+  if (loseReasonText) {
+    const Player* player = Player::instance.get();
+    const std::string line = LoseReasonLine(player ? player->RanOutOf() : RunOutOf::Nothing);
+    loseReasonText->text = line;
+    loseReasonText->object()->SetActive(!line.empty());
+  }
+  StartEntrance(losePanel, loseBox, 0);
+}
+
+// ---- the panels' entrance ----
+
+void GameOverUICOntroller::StartEntrance(SceneObject* panel, SceneObject* box, int32_t stars) {
+  if (!panel) return;
+  enteringPanel_ = panel;
+  enteringBox_ = box;
+  entering_ = true;
+  entranceTime_ = 0;
+  starsToLand_ = stars;
+  landed_ = 0;
+  ApplyEntrance();
+}
+
+void GameOverUICOntroller::OnFrame() {
+  if (!entering_) return;
+  if (!enteringPanel_->activeSelf()) {
+    EndEntrance();
+    return;
+  }
+  entranceTime_ += engine().time().unscaledDeltaTime;
+  ApplyEntrance();
+}
+
+void GameOverUICOntroller::ApplyEntrance() {
+  using T = WinPanelTiming;
+  const float t = entranceTime_;
+  const float grown = Clamp01(t / T::kEntrance);
+  SetAlpha(enteringPanel_, EaseOutCubic(grown));
+  SetScale(enteringBox_, 0.8f + 0.2f * EaseOutBack(grown));
+  float end = T::kEntrance;
+  if (enteringPanel_ == losePanel && loseHeart) {
+    const float pop = Clamp01((t - T::kEntrance * 0.6f) / kHeartPops);
+    SetScale(loseHeart, EaseOutBack(pop));
+    end = std::max(end, T::kEntrance * 0.6f + kHeartPops);
+  }
+  for (int32_t i = 0; i < starsToLand_; ++i) {
+    SceneObject* star = winStars[static_cast<size_t>(i)];
+    const float lands = T::StarLands(i);
+    // Falls from above the slot, growing smaller, faster as it comes.
+    const float fall = Clamp01((t - (lands - T::kStarFalls)) / T::kStarFalls);
+    SetAlpha(star, Clamp01(fall * 3));
+    float scale = 2.2f - 1.2f * fall * fall;
+    if (t >= lands) {
+      const float settle = Clamp01((t - lands) / kStarSettles);
+      scale = 1 - 0.12f * std::sin(settle * 3.14159265f);
+      if (i == landed_) {
+        ++landed_;
+        SoundManager::Play(SoundType::ScoreIncriment, 0.3f);
+      }
+    }
+    SetScale(star, scale);
+    end = std::max(end, lands + kStarSettles);
+  }
+  if (t >= end) EndEntrance();
+}
+
+// Leaves the panel as it looks at rest.
+void GameOverUICOntroller::EndEntrance() {
+  entering_ = false;
+  SetAlpha(enteringPanel_, 1);
+  SetScale(enteringBox_, 1);
+  if (enteringPanel_ == losePanel) SetScale(loseHeart, 1);
+  for (int32_t i = 0; i < starsToLand_; ++i) {
+    SetAlpha(winStars[static_cast<size_t>(i)], 1);
+    SetScale(winStars[static_cast<size_t>(i)], 1);
+  }
+}
 
 void GameOverUICOntroller::SetText(Text* text) {
   if (!text) return;
@@ -61,6 +204,7 @@ void GameOverUICOntroller::Hide() {
   HideShownChildren(loseRobotContainer);
   if (winPanel) winPanel->SetActive(false);
   if (losePanel) losePanel->SetActive(false);
+  if (entering_) EndEntrance();
   StopAllRoutines();
 }
 

@@ -7,6 +7,7 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "board/board_fit.h"
+#include "board/counter_card.h"
 #include "board/learn_level.h"
 #include "board/player.h"
 #include "board/tile.h"
@@ -167,7 +168,7 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   return o;
 }
 
-// The tutorial's guide: two texts on a canvas of the level, the highlight box and the
+// The tutorial's guide: its texts on a canvas of the level, the highlight box and the
 // board's frame that stands in its place once the tutorial is over.
 void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* board, float cell) {
   SceneObject* guide = engine.CreateObject("LearnLevel");
@@ -179,6 +180,8 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
   learn->learn1 = ui::MakeText(engine, canvas, "Learn1", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2 = ui::MakeText(engine, canvas, "Learn2", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
   learn->learn2->object()->SetActive(false);
+  learn->learnAstray = ui::MakeText(engine, canvas, "Learn3", "", {0.5f, 1}, {980, 190}, {0, -395}, 50, text);
+  learn->learnAstray->object()->SetActive(false);
   learn->box = engine.CreateObject("TutorialBox", board);
   learn->box->transform().localPosition.z = -0.5f;
   auto* sprite = learn->box->AddComponent<SpriteRenderer>();
@@ -197,10 +200,40 @@ void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* bo
   }
 }
 
+// The first-time card about the level's counter: a panel at the bottom of the screen, over
+// the margin below the board, with the counter's icon, a title, a text and a button. Its
+// component decides at the level's start whether it shows at all.
+void BuildCounterCard(Engine& engine, LevelType section) {
+  const Palette& pal = PaletteFor(section);
+  SceneObject* canvas = ui::MakeCanvas(engine, "CounterCardCanvas", Camera::Main(), 6);
+  auto* teach = canvas->AddComponent<CounterCard>();
+  constexpr Vec2 kSize{1000, 300};
+  SceneObject* card = ui::MakeRect(engine, canvas, "CounterCard", {0.5f, 0}, kSize, {0, 24 + kSize.y / 2});
+  ui::AddImage(card, "Panel", {}, 60);
+  teach->cardButton = card->AddComponent<Button>();
+  teach->card = card;
+  SceneObject* badge = ui::MakeRect(engine, card, "CounterCardBadge", {0, 0.5f}, {150, 150}, {115, 0});
+  ui::AddImage(badge, "CounterPill", {}, 40)->raycastTarget = false;
+  teach->icon = ui::AddImage(ui::MakeRect(engine, badge, "CounterCardIcon", {0.5f, 0.5f}, {96, 96}), "IconMoves",
+                             pal.accent);
+  teach->icon->raycastTarget = false;
+  teach->icon->preserveAspect = true;
+  teach->title = ui::MakeText(engine, card, "CounterCardTitle", "", {0, 1}, {520, 70}, {475, -50}, 46,
+                              pal.accentDark, TextAlign::Left, true);
+  teach->body = ui::MakeText(engine, card, "CounterCardText", "", {0, 1}, {520, 180}, {475, -192}, 34,
+                             pal.textOnPanel, TextAlign::TopLeft);
+  for (Text* t : {teach->title, teach->body}) t->raycastTarget = false;
+  auto ok = ui::MakeButton(engine, card, "CounterCardOk", {1, 0.5f}, {230, 120}, {-145, 0}, "ButtonPrimary", " ",
+                           pal.textOnAccent);
+  ui::Localized(ok.caption, "GotIt");
+  teach->okButton = ok.button;
+  card->SetActive(false);
+}
+
 }  // namespace
 
 float BoardCellSize(int32_t columns) {
-  const float visibleWidth = 2.0f * 1080.0f / 83.0f;
+  const float visibleWidth = 2.0f * kHalfDesignWidth;
   return visibleWidth * kWidthFill / static_cast<float>(columns < 1 ? 1 : columns);
 }
 
@@ -210,7 +243,7 @@ SceneObject* BuildCameras(Engine& engine, Color background) {
   main->transform().localPosition = {0, 0, -10};
   auto* cam = main->AddComponent<Camera>();
   cam->backgroundColor = background;
-  cam->orthographicSize = 1080.0f / (1080.0f / 1920.0f) / 83.0f;
+  cam->orthographicSize = kHalfDesignWidth / (1080.0f / 1920.0f);
   SceneObject* second = engine.CreateObject("Panel Camera", main);
   auto* cam2 = second->AddComponent<Camera>();
   cam2->depth = 1;
@@ -227,7 +260,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
   auto* bg = AddSprite(background, "LevelBackground", section, 1, -10);
-  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+  bg->size = {2.0f * kHalfDesignWidth, 2.0f * kHalfDesignWidth * 2.5f};
 
   SceneObject* board = engine.CreateObject("Board");
   const float cell = BoardCellSize(level.Columns());
@@ -255,6 +288,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   player->stepForLevel = level.stepForLevel;
   player->RightRotation = level.RightRotation;
   levelObject->AddComponent<WinCheck>();
+  BuildCounterCard(engine, level.levelType);
 }
 
 }  // namespace gh

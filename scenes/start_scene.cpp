@@ -1,6 +1,7 @@
 #include "scenes/start_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "progress/game_controller.h"
 #include "progress/game_manager.h"
 #include "progress/game_over.h"
+#include "progress/lessons.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"
@@ -65,6 +67,27 @@ void BuildSoundManager(Engine& engine) {
   manager->sfxSource = engine.CreateObject("Effects", o)->AddComponent<AudioSource>();
 }
 
+// A counter of the level bar near its end: the flow controller turns it to the warning
+// colours and sets "warning" while it should pulse.
+void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& pal) {
+  gc->counterTextColor = pal.text;
+  gc->counterIconColor = pal.accentDark;
+  gc->counterWarningColor = Color{1, 1, 1, 1};
+  auto* pulse = display->AddComponent<AnimationController>();
+  pulse->useUnscaledTime = true;
+  pulse->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState("pulse", [](SceneObject* o, float t) {
+    // A beat a second, a quick swell and a slower ease back.
+    const float phase = t - std::floor(t);
+    const float s = 1.0f + 0.08f * (phase < 0.25f ? std::sin(phase / 0.25f * 1.5707963f)
+                                                  : std::cos((phase - 0.25f) / 0.75f * 1.5707963f));
+    o->transform().localScale = {s, s, 1};
+  }, true);
+  pulse->AddBoolTransition("still", "pulse", "warning", true);
+  pulse->AddBoolTransition("pulse", "still", "warning", false);
+  pulse->SetInitialState("still");
+}
+
 // The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
@@ -101,6 +124,8 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   ui::AddImage(MakeRect(engine, moves, "MovesIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconMoves", pal.accentDark);
   gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
                              TextAlign::Center, true);
+  AddCounterWarning(time, gc, pal);
+  AddCounterWarning(moves, gc, pal);
 
   // Inside the bar even at the top of its flash (1.1 times its size), so the board stays clear.
   static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);
@@ -211,12 +236,40 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
   panel->SetActive(false);
 }
 
+// The win panel's line under its stars: the moves or time the level took.
+void AddWinResultLine(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
+  panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 60}, {0, -284}, 44,
+                                   pal.textOnPanel, TextAlign::Center, true);
+  panels->winResultText->object()->SetActive(false);
+}
+
+// The lose panel's reason (time or moves ran out) and the heart the loss cost.
+void AddLoseReason(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
+  panels->loseReasonText = MakeText(engine, box, "LoseReasonText", "", kCenter, {800, 90}, {0, -175}, 58,
+                                    pal.heartDark, TextAlign::Center, true);
+  panels->loseReasonText->object()->SetActive(false);
+  SceneObject* cost = MakeRect(engine, box, "LoseHeartCost", kCenter, {240, 110}, {0, -290});
+  ui::AddImage(cost, "CounterPill", {}, 50)->raycastTarget = false;
+  ui::AddImage(MakeRect(engine, cost, "LoseHeartIcon", {0, 0.5f}, {86, 86}, {62, 0}), "Heart")->raycastTarget = false;
+  MakeText(engine, cost, "LoseHeartCount", "-1", {1, 0.5f}, {120, 90}, {-72, 0}, 62, pal.heartDark,
+           TextAlign::Center, true);
+  panels->loseHeart = cost;
+}
+
+// The subtitle under a result panel's title.
+void AddResultSubtitle(Engine& engine, SceneObject* box, const std::string& name, const std::string& key,
+                       const Palette& pal) {
+  ui::Localized(MakeText(engine, box, name + "Subtitle", "", kTop, {800, 70}, {0, -215}, 46, pal.textOnPanel,
+                         TextAlign::Center, true),
+                key);
+}
+
 // One result panel: a title and a robot per section, stars on the win panel.
 SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::string& name, bool won,
                               GameOverUICOntroller* panels, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, name);
   ui::AddImage(panel, "", Color{0, 0, 0, 0.5f});
-  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1150}, {0, 0});
+  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1210}, {0, 0});
   ui::AddImage(box, "Panel", {}, 60);
   SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
   SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
@@ -228,9 +281,12 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     ui::AddImage(robot, MakeSpriteKey(won ? "RobotFigureOn" : "RobotFigure", section))->raycastTarget = false;
     robot->SetActive(false);
   }
+  AddResultSubtitle(engine, box, name, won ? "LevelComplete" : "LevelFailed", pal);
   if (won) {
     panels->winTextContainer = titles;
     panels->winRobotContainer = robots;
+    panels->winBox = box;
+    AddWinResultLine(engine, box, panels, pal);
     SceneObject* stars = MakeRect(engine, box, "WinStars", kCenter, {600, 180}, {0, -160});
     for (int i = 0; i < 3; ++i) {
       SceneObject* slot = MakeRect(engine, stars, "StarSlot" + std::to_string(i), kCenter, {170, 170},
@@ -240,6 +296,12 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
       ui::AddImage(star, "StarFull");
       panels->winStars.push_back(star);
     }
+    // What the stars stand for, under them on the first win only.
+    Text* note = MakeText(engine, box, "WinStarsNote", "", kCenter, {780, 90}, {0, -346}, 34, pal.textOnPanel,
+                          TextAlign::Center);
+    note->raycastTarget = false;
+    ui::Localized(note, "StarsNote");
+    panel->AddComponent<FirstWinNote>()->note = note->object();
     auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
                            pal.textOnAccent, "IconPlay", pal.textOnAccent);
     ui::Localized(next.caption, "Next");
@@ -251,6 +313,8 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
   } else {
     panels->loseTextContainer = titles;
     panels->loseRobotContainer = robots;
+    panels->loseBox = box;
+    AddLoseReason(engine, box, panels, pal);
     auto retry = MakeButton(engine, box, "RetryButton", kBottom, {420, 150}, {170, 130}, "ButtonPrimary", " ",
                             pal.textOnAccent, "IconRetry", pal.textOnAccent);
     auto* lose = panel->AddComponent<Lose>();
@@ -312,7 +376,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   background->transform().localPosition = {0, 0, 5};
   auto* bg = background->AddComponent<SpriteRenderer>();
   bg->sprite = "MenuBackground";
-  bg->size = {2.0f * 1080.0f / 83.0f, 2.0f * 1080.0f / 83.0f * 2.5f};
+  bg->size = {2.0f * kHalfDesignWidth, 2.0f * kHalfDesignWidth * 2.5f};
   bg->sortingOrder = -10;
   background->AddComponent<BackgroundCover>()->baseSize = bg->size;
   engine.CreateObject("SceneSetUp")->AddComponent<SetCamera>();

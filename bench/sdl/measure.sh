@@ -4,17 +4,19 @@
 #
 #   bench/sdl/measure.sh [BUILD]      (default BUILD: build)
 #
+# Needs Xvfb and python3 (Debian packages xvfb and python3; not needed by `make test`).
+#
 # Start-up: process start to the first frame presented (the game logs it), median of
 #   ten launches; also the whole launch-draw-quit wall time.
 # Peak memory: the largest resident size while a level is played to its win.
 # Idle CPU: CPU time over ten seconds of each screen left untouched (the start screen, the
-#   level select, the section carousel, a level, a dialog over it, and what the level
-#   select's map button opens), in percent of a core, with the X server's own beside it.
+#   level select, the section carousel, a level, a dialog over it, and the world map), in
+#   percent of a core, with the X server's own beside it.
 #   A script brings the game to the screen; then either the game goes on as it runs for a
 #   player (--keep-playing: real time, it waits while nothing changes), or the script goes
 #   on waiting (--paced: every frame stepped, as the script's fixed time step needs).
-#   The old build's binary can be measured the same way, but for "as played" it needs
-#   --keep-playing.
+#   A run that cannot get there (an older build without --keep-playing or without the
+#   map) shows "-".
 set -euo pipefail
 build=${1:-build}
 game="$(cd "$build" && pwd)/gridhaven"
@@ -123,4 +125,4 @@ idle carousel $'wait 3\npress PlayButton\nwait 1.5\npress MenuBack\nwait 1.5'
 idle level "$(printf 'wait 3\nload-scene %s\nwait 3' "$largest")"
 idle dialog $'wait 3\nload-scene Building1\nwait 2\npress LeaveButton\nwait 1.5'
 # The world map, through its button on the level select.
-idle map $'wait 3\npress PlayButton\nwait 1.5\npress MenuMap\nwait 2'
+idle map $'wait 3\npress PlayButton\nwait 1.5\npress MenuMap\nwait 3\nexpect-shown MapBack'

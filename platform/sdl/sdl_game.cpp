@@ -373,8 +373,8 @@ Image SdlGame::Screenshot() {
   return renderer_->CaptureAll();
 }
 
-void SdlGame::Frame(Engine& engine, float dt, bool scripted) {
-  Pump(engine, scripted);
+void SdlGame::Frame(Engine& engine, float dt, bool scripted, bool pumpEvents) {
+  if (pumpEvents) Pump(engine, scripted);
   audio_->Update();
   engine.onDraw = [this, &engine] { Draw(engine); };
   drewThisFrame_ = false;
@@ -413,19 +413,16 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
   } else {
     auto last = Clock::now() - period;
     int still = 0;  // frames in a row that showed nothing new and had no input
-    bool waited = false;
     while (!quitRequested()) {
       const auto start = Clock::now();
       float dt = std::chrono::duration<float>(start - last).count();
       last = start;
-      // A long stall (a debugger, a suspended laptop) must not become one giant step; a
-      // wait of the loop's own is game time that passed.
-      dt = std::clamp(dt, 0.0f, waited ? static_cast<float>(kIdleWaitSeconds) + 0.1f : 0.1f);
+      // A long stall (a debugger, a suspended laptop) must not become one giant step.
+      dt = std::clamp(dt, 0.0f, 0.1f);
       eventsThisFrame_ = 0;
       Frame(engine, dt, false);
       const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
       still = active ? 0 : still + 1;
-      waited = false;
       if (still >= kSettleFrames) {
         // Nothing has changed on screen for a while: wait for input, for what the engine
         // has scheduled, or at most a moment (for what changes by the clock alone, a
@@ -433,8 +430,14 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
         const double wait = std::min<double>(kIdleWaitSeconds, engine.SecondsUntilScheduled());
         if (wait * 1000 >= 1) {
           SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
-          waited = true;
           ++counters_.idleWaits;
+          // The time waited passes in a step of its own, without input, as the frames not
+          // made would have passed; what woke the wait is the next frame's input, so an
+          // animation it starts begins with a frame's time, not the wait's.
+          const auto now = Clock::now();
+          const float waited = std::chrono::duration<float>(now - last).count();
+          last = now;
+          Frame(engine, std::clamp(waited, 0.0f, static_cast<float>(kIdleWaitSeconds) + 0.1f), false, false);
           continue;
         }
       }
@@ -443,6 +446,10 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
     }
   }
   engine.onDraw = nullptr;
+  const double screens = static_cast<double>(counters_.pixelsDrawn) /
+                         std::max(1.0, static_cast<double>(drawableWidth()) * drawableHeight());
+  LogInfo("frames: {} stepped, {} presented, {:.1f} screens' worth of pixels drawn, {} idle waits", counters_.frames,
+          counters_.drawn, screens, counters_.idleWaits);
   return status;
 }
 

@@ -79,8 +79,8 @@ class SdlGame {
   // for input, for what the engine has scheduled, or kIdleWaitSeconds at most, before
   // the next frame; a scripted run always steps every frame.
   int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
-  // One frame of `dt` seconds: events, step, draw, present.
-  void Frame(Engine& engine, float dt, bool scripted = false);
+  // One frame of `dt` seconds: events (unless `pumpEvents` is false), step, draw, present.
+  void Frame(Engine& engine, float dt, bool scripted = false, bool pumpEvents = true);
 
   DrawListBuilder buildDrawList;
 

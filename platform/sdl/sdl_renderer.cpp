@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 
@@ -66,15 +67,18 @@ void SdlRenderer::ClearCache() {
   stats_.textureCount = 0;
 }
 
-SDL_Texture* SdlRenderer::Upload(const Image& img, bool* opaque) {
+SDL_Texture* SdlRenderer::Upload(Image img, bool* opaque) {
   if (img.empty()) return nullptr;
-  std::vector<Uint32> px(img.pixels.size());
+  // Into SDL's layout in place: a second copy of a full-screen picture is megabytes.
+  static_assert(sizeof(Rgba) == sizeof(Uint32));
   bool allOpaque = true;
-  for (size_t i = 0; i < px.size(); ++i) {
-    const Rgba& c = img.pixels[i];
-    px[i] = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+  for (Rgba& c : img.pixels) {
+    const Uint32 v = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
     allOpaque = allOpaque && c.a == 255;
+    std::memcpy(static_cast<void*>(&c), &v, sizeof v);
   }
+  const void* px = img.pixels.data();
+  const size_t pixelCount = img.pixels.size();
   if (opaque) *opaque = allOpaque;
   // An opaque picture is kept without alpha, in the window surface's own layout, so the
   // software renderer copies it row by row (backgrounds cover the whole screen).
@@ -84,10 +88,10 @@ SDL_Texture* SdlRenderer::Upload(const Image& img, bool* opaque) {
     LogError("renderer: cannot make a {} x {} texture: {}", img.width, img.height, SDL_GetError());
     return nullptr;
   }
-  SDL_UpdateTexture(t, nullptr, px.data(), img.width * 4);
+  SDL_UpdateTexture(t, nullptr, px, img.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  stats_.textureBytes += px.size() * 4;
+  stats_.textureBytes += pixelCount * 4;
   ++stats_.textureCount;
   ++stats_.texturesMade;
   return t;
@@ -418,6 +422,29 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   area_.reset();
   SetClip();
   if (frame_ % 60 == 0) Evict();
+  if (textureBudgetBytes > 0 && stats_.textureBytes > textureBudgetBytes) EvictOverBudget();
+}
+
+void SdlRenderer::EvictOverBudget() {
+  // Least recently drawn first; nothing this frame drew.
+  std::vector<std::pair<uint64_t, Texture*>> idle;
+  for (auto& [key, e] : sprites_)
+    for (auto& list : e.textures)
+      for (Texture& t : list)
+        if (t.lastFrame < frame_) idle.push_back({t.lastFrame, &t});
+  for (auto& [key, e] : texts_)
+    if (e.tex.texture && e.tex.lastFrame < frame_) idle.push_back({e.tex.lastFrame, &e.tex});
+  std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [last, t] : idle) {
+    if (stats_.textureBytes <= textureBudgetBytes) break;
+    SDL_DestroyTexture(t->texture);
+    t->texture = nullptr;
+    stats_.textureBytes -= static_cast<size_t>(t->w) * t->h * 4;
+    --stats_.textureCount;
+  }
+  for (auto& [key, e] : sprites_)
+    for (auto& list : e.textures) std::erase_if(list, [](const Texture& t) { return t.texture == nullptr; });
+  for (auto it = texts_.begin(); it != texts_.end();) it = it->second.tex.texture ? std::next(it) : texts_.erase(it);
 }
 
 void SdlRenderer::Evict() {

@@ -44,6 +44,11 @@ class SdlRenderer {
   // cut through it gives the same pixels as a whole one); nine-slices are stretched.
   bool CopiesOneToOne(const DrawSprite& s) const;
 
+  // Textures not drawn in the last frame are let go, least recently drawn first, while
+  // all of them together hold more than this (0: no limit); they are made again when
+  // next needed.
+  size_t textureBudgetBytes = 12u << 20;
+
   // 0 = make every texture exactly when first needed (scripted runs, screenshots).
   double rasterBudgetMs = 0;
   bool incomplete() const { return incomplete_; }
@@ -83,12 +88,13 @@ class SdlRenderer {
   // The texture of `e` at w x h turned `q` quarter turns; `exact` false when a
   // nearby size stood in.
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
-  SDL_Texture* Upload(const Image& img, bool* opaque = nullptr);
+  SDL_Texture* Upload(Image img, bool* opaque = nullptr);
   void SetClip();
   static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
   bool CoversScreen(const DrawCommand& cmd, int screenW, int screenH);
   void Evict();
+  void EvictOverBudget();
 
   SDL_Renderer* renderer_;
   const SdlFonts* fonts_;

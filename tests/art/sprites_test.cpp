@@ -102,6 +102,21 @@ TEST(Sprites, RenderingIsDeterministic) {
   }
 }
 
+// Large pictures are made a band of rows at a time; every band size gives the picture
+// made whole, pixel for pixel (bands of 7 rows cut every shape and gradient somewhere).
+TEST(Sprites, APictureMadeInBandsIsThePictureMadeWhole) {
+  const Palette& pal = PaletteFor(LevelType::Factory);
+  for (SpriteId id : AllSprites()) {
+    const SpriteInfo& info = GetSpriteInfo(id);
+    const int h = 61, w = std::max(1, static_cast<int>(std::lround(info.aspect * h)));
+    Image whole = RenderSpriteInBands(id, w, h, pal, 2, h);
+    Image banded = RenderSpriteInBands(id, w, h, pal, 2, 7);
+    EXPECT_EQ(banded.pixels, whole.pixels) << info.name;
+  }
+  Image background = RenderSpriteSized(SpriteId::MenuBackground, 540, 960, MenuPalette());  // banded itself
+  EXPECT_EQ(background.pixels, RenderSpriteInBands(SpriteId::MenuBackground, 540, 960, MenuPalette(), 0, 960).pixels);
+}
+
 TEST(Sprites, CatalogueNamesAndMetadata) {
   std::set<std::string_view> names;
   for (SpriteId id : AllSprites()) {
@@ -125,7 +140,7 @@ TEST(Sprites, NineSliceMiddlesStretchWithoutChange) {
   // Between the borders every column is the same, so stretching the middle sideways
   // changes nothing but the width.
   for (SpriteId id : {SpriteId::ButtonPrimary, SpriteId::ButtonSecondaryPressed, SpriteId::Panel,
-                      SpriteId::PanelDark, SpriteId::CounterPill}) {
+                      SpriteId::PanelDark, SpriteId::CounterPill, SpriteId::CounterPillWarning}) {
     SCOPED_TRACE(GetSpriteInfo(id).name);
     const int h = 120;
     Image img = RenderSprite(id, h, MenuPalette());

@@ -1,7 +1,11 @@
-// The tutorial guide: tiles struck off as they come right, the hand-over to the hint.
+// The tutorial guide: tiles struck off as they come right, the hand-over to the hint, and the
+// tile a wrong tap turned away marked until it is back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "board/learn_level.h"
+#include "board/level_data.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
@@ -90,10 +94,19 @@ TEST_F(Guide, WithFewerThanThreeTilesTheBoxHidesAndTheFirstTextStays) {
   EXPECT_FALSE(learn->box->activeSelf());
   EXPECT_TRUE(learn->learn1->object()->activeSelf());
   EXPECT_FALSE(learn->learn2->object()->activeSelf());
-  // A struck-off tile turned away again changes nothing.
+  // A struck-off tile turned away again is not counted again, but marked until it is back.
   f.Tap(0, 1);
   f.Frames(1);
   EXPECT_EQ(learn->counter, 1);
+  EXPECT_TRUE(learn->box->activeSelf());
+  EXPECT_EQ(learn->boxPosition.xy(), f.TileAt(0, 1)->object()->position().xy());
+  EXPECT_TRUE(learn->learnAstray->object()->activeSelf());
+  EXPECT_FALSE(learn->learn1->object()->activeSelf());
+  f.Tap(0, 1);  // a straight piece is right again after one more turn
+  f.Frames(1);
+  EXPECT_FALSE(learn->box->activeSelf());
+  EXPECT_FALSE(learn->learnAstray->object()->activeSelf());
+  EXPECT_TRUE(learn->learn1->object()->activeSelf());
 }
 
 TEST_F(Guide, AStraightPieceCountsAtEitherOfItsTwoAngles) {
@@ -102,6 +115,129 @@ TEST_F(Guide, AStraightPieceCountsAtEitherOfItsTwoAngles) {
   f.Tap(0, 1);
   f.Frames(1);
   EXPECT_EQ(learn->counter, 1);
+}
+
+// The shipped tutorial level, "Building0".
+class ShippedGuide : public Guide {
+ protected:
+  void SetUp() override {
+    Loaded<LevelData> level =
+        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(LevelType::Building, 0));
+    ASSERT_TRUE(level) << level.error;
+    f.Load(*level);
+    f.Frames(1);
+    learn = f.engine.FindComponent<LearnLevel>();
+    ASSERT_NE(learn, nullptr);
+  }
+  // Where the box is headed and that it shows, as one description for a failure.
+  std::string Box() const {
+    if (!learn->box->activeSelf()) return "hidden";
+    for (Tile* t : f.gameManager->tile)
+      if (t->object()->position().xy() == learn->boxPosition.xy())
+        return fmt::format("{},{}", t->indexRow, t->indexColumn);
+    return "between tiles";
+  }
+  // Which guide text shows: 1, 2, "astray" or "none".
+  std::string Text() const {
+    if (learn->learnAstray->object()->activeSelf()) return "astray";
+    if (learn->learn1->object()->activeSelf()) return "1";
+    if (learn->learn2->object()->activeSelf()) return "2";
+    return "none";
+  }
+  void TapAndLook(int r, int c, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      f.Tap(r, c);
+      f.Frames(1);
+    }
+  }
+};
+
+TEST_F(ShippedGuide, MarksEveryTileItAsksForTheRobotsLastTurnIncluded) {
+  EXPECT_EQ(Box(), "1,0");
+  EXPECT_EQ(Text(), "1");
+  TapAndLook(1, 0);
+  EXPECT_EQ(Box(), "1,1");
+  TapAndLook(1, 1);
+  EXPECT_EQ(Box(), "0,1");
+  TapAndLook(0, 1, 2);
+  // The hint's turn: its text and flashing button, and the box on the robot still to turn.
+  EXPECT_EQ(Box(), "1,2");
+  EXPECT_EQ(Text(), "2");
+  EXPECT_TRUE(f.gameController->tipShine);
+  f.gameController->GetTip();
+  f.Frames(1);
+  EXPECT_EQ(Text(), "none");
+  EXPECT_EQ(Box(), "hidden") << "the hint's marker stands on the robot: the box leaves it to that";
+  TapAndLook(1, 2);
+  EXPECT_TRUE(f.player->isClosedCircuit);
+  f.Frames(1);
+  EXPECT_EQ(Box(), "hidden");
+  EXPECT_EQ(Text(), "none");
+}
+
+// Taps along the guide's road, taps off it, then where the box goes; then the taps that mend
+// it, and where the box is and which text shows then.
+struct Stray {
+  const char* what;
+  std::vector<std::array<int, 2>> before, wrong, mend;
+  const char* markedAfterWrong;
+  const char* markedAfterMend;
+  const char* textAfterMend;
+};
+
+TEST_F(ShippedGuide, FollowsAPlayerWhoTurnedATileOutOfPlace) {
+  const Stray cases[] = {
+      {"a tile right from the start", {}, {{0, 2}}, {{0, 2}, {0, 2}, {0, 2}}, "0,2", "1,0", "1"},
+      {"a robot right from the start", {}, {{2, 0}}, {{2, 0}, {2, 0}, {2, 0}}, "2,0", "1,0", "1"},
+      {"a struck-off tile turned too far", {{1, 0}}, {{1, 0}}, {{1, 0}, {1, 0}, {1, 0}}, "1,0", "1,1", "1"},
+      {"a struck-off tile turned while the robot waits",
+       {{1, 0}, {1, 1}, {0, 1}, {0, 1}}, {{1, 1}}, {{1, 1}, {1, 1}, {1, 1}}, "1,1", "1,2", "2"},
+  };
+  for (const Stray& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    for (auto [r, col] : c.before) TapAndLook(r, col);
+    for (auto [r, col] : c.wrong) TapAndLook(r, col);
+    EXPECT_EQ(Box(), c.markedAfterWrong);
+    EXPECT_EQ(Text(), "astray");
+    for (auto [r, col] : c.mend) TapAndLook(r, col);
+    EXPECT_EQ(Box(), c.markedAfterMend);
+    EXPECT_EQ(Text(), c.textAfterMend);
+  }
+}
+
+TEST_F(ShippedGuide, AWrongTapShowsTheGentleTextAndTheGuideGoesOnAfterwards) {
+  TapAndLook(1, 0);
+  TapAndLook(1, 1);
+  TapAndLook(0, 2);  // already right: now out of place
+  EXPECT_EQ(Text(), "astray");
+  EXPECT_EQ(learn->learnAstray->text, LocalizedText("Learn3"));
+  EXPECT_EQ(Box(), "0,2");
+  // The third listed tile comes right while the other is still astray: the hand-over to the
+  // hint waits behind the gentle text, and the box stays on what needs mending.
+  TapAndLook(0, 1, 2);
+  EXPECT_EQ(learn->counter, 3);
+  EXPECT_TRUE(f.gameController->tipShine);
+  EXPECT_EQ(Text(), "astray");
+  EXPECT_EQ(Box(), "0,2");
+  TapAndLook(0, 2, 3);
+  EXPECT_EQ(Text(), "2");
+  EXPECT_EQ(Box(), "1,2");
+  TapAndLook(1, 2);
+  EXPECT_TRUE(f.player->isClosedCircuit) << "the tutorial stays winnable";
+}
+
+TEST_F(ShippedGuide, ARestartMarksTheTilesItTurnedBack) {
+  TapAndLook(1, 0);
+  TapAndLook(1, 1);
+  EXPECT_EQ(Box(), "0,1");
+  f.gameController->ResetLevel();
+  f.Frames(1);
+  EXPECT_EQ(Box(), "1,0") << "the tiles struck off are marked again, in the guide's order";
+  TapAndLook(1, 0);
+  EXPECT_EQ(Box(), "1,1");
+  TapAndLook(1, 1);
+  EXPECT_EQ(Box(), "0,1");
 }
 
 TEST(GuideAfterTheTutorial, ThePlainLevelShowsTheCellsAndNoGuide) {

@@ -4,6 +4,7 @@
 #include "platform/analytics_recorder.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
+#include "progress/game_over.h"
 #include "scenes/ui_build.h"
 #include "support/level_fixture.h"
 
@@ -260,4 +261,110 @@ TEST(PlayerMore, AddsTimeInTimeLevelsAndMovesInStepLevels) {
 }
 
 }  // namespace
+// The level bar's counters warn in their last 10 seconds and last 3 moves, pulse while
+// some are left, and stop when time or moves are added.
+TEST(PlayerCounters, TimeWarnsInItsLastTenSecondsUntilTimeIsAdded) {
+  LevelFixture f(GameType::Time, 20);
+  f.Load(Small());
+  f.Frames(1);
+  GameController& gc = *f.gameController;
+  EXPECT_FALSE(gc.TimeWarning());
+  f.Frames(9, 1.0f);  // 11 s left (the first frame's sliver aside)
+  EXPECT_EQ(gc.timeCounterText, "10");
+  EXPECT_TRUE(gc.TimeWarning()) << "the warning starts as the display reaches 10";
+  EXPECT_TRUE(gc.TimePulses());
+  f.player->AddMoreTime(30);
+  EXPECT_FALSE(gc.TimeWarning());
+  EXPECT_FALSE(gc.TimePulses());
+  f.Frames(30, 1.0f);
+  EXPECT_EQ(gc.timeCounterText, "10");
+  EXPECT_TRUE(gc.TimeWarning());
+  f.Frames(11, 1.0f);  // run out: the offer of more time
+  EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
+  EXPECT_TRUE(gc.TimeWarning()) << "an empty clock keeps the warning colour";
+  EXPECT_FALSE(gc.TimePulses()) << "but stands still";
+}
+
+TEST(PlayerCounters, MovesWarnOnTheLastThreeUntilMovesAreAdded) {
+  LevelFixture f(GameType::Step);
+  LevelData level = Small();
+  level.stepForLevel = 5;
+  f.Load(level);
+  f.Frames(1);
+  GameController& gc = *f.gameController;
+  struct Step {
+    int left;
+    bool warning;
+  };
+  for (const Step& s : {Step{4, false}, Step{3, true}, Step{2, true}, Step{1, true}}) {
+    f.Tap(1, 0);  // a blank cell costs no move
+    f.Tap(0, 1);
+    f.Frames(1);
+    ASSERT_EQ(gc.stepCounterText, std::to_string(s.left));
+    EXPECT_EQ(gc.StepWarning(), s.warning) << s.left << " left";
+    EXPECT_EQ(gc.StepPulses(), s.warning) << s.left << " left";
+  }
+  f.player->More();
+  EXPECT_EQ(gc.stepCounterText, "21");
+  EXPECT_FALSE(gc.StepWarning());
+  EXPECT_FALSE(gc.StepPulses());
+}
+
+TEST(PlayerCounters, AWonLevelsCounterStopsPulsing) {
+  LevelFixture f(GameType::Time, 12);
+  f.Load(Small());
+  f.Frames(1);
+  f.Frames(3, 1.0f);
+  ASSERT_TRUE(f.gameController->TimePulses());
+  SolveSmall(f);
+  f.Frames(2);
+  ASSERT_TRUE(f.gameController->win);
+  EXPECT_TRUE(f.gameController->TimeWarning());
+  EXPECT_FALSE(f.gameController->TimePulses());
+}
+
+// What a lost level is put down to, and the lose panel's line for it.
+TEST(PlayerLoss, TheReasonFollowsWhatRanOut) {
+  struct Case {
+    const char* name;
+    GameType game;
+    int32_t moveLimit, moves;
+    float allowance, played;
+    RunOutOf want;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"step, no moves left", GameType::Step, 5, 5, 60, 59.5f, RunOutOf::Moves, "OutOfMoves"},
+      {"step, moves left", GameType::Step, 5, 4, 60, 59.5f, RunOutOf::Nothing, nullptr},
+      {"time, under a second left", GameType::Time, 5, 5, 30, 29.2f, RunOutOf::Time, "OutOfTime"},
+      {"time, a second left", GameType::Time, 5, 5, 30, 29.0f, RunOutOf::Nothing, nullptr},
+      {"time and step, both out", GameType::TimeAndStep, 5, 5, 30, 31, RunOutOf::Nothing, nullptr},
+      {"relax", GameType::Relax, 5, 9, 30, 31, RunOutOf::Nothing, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelFixture f(c.game);
+    f.Load(Small());
+    f.Frames(1);
+    f.engine.BeginBatch();
+    SceneObject* canvas = ui::MakeCanvas(f.engine, "GameOver", nullptr, 1);
+    auto* panels = canvas->AddComponent<GameOverUICOntroller>();
+    panels->losePanel = f.engine.CreateObject("Lose", canvas);
+    panels->loseReasonText = f.engine.CreateObject("Reason", panels->losePanel)->AddComponent<Text>();
+    panels->losePanel->SetActive(false);
+    f.engine.EndBatch();
+    f.player->stepForLevel = c.moveLimit;
+    f.player->stepCounter = c.moves;
+    f.player->timerForLevel = c.allowance;
+    f.player->timer = c.played;
+    EXPECT_EQ(f.player->RanOutOf(), c.want);
+    f.gameController->Lose();
+    ASSERT_TRUE(panels->losePanel->activeSelf());
+    EXPECT_EQ(panels->loseReasonText->object()->activeSelf(), c.line != nullptr);
+    if (c.line) {
+      EXPECT_EQ(panels->loseReasonText->text, LocalizedText(c.line));
+    }
+  }
+}
+
 }  // namespace gh

@@ -27,6 +27,7 @@ std::vector<std::string> RequiredKeys() {
       "Level", "Retry", "SectionEnd1", "SectionEnd2", "SectionEnd3", "Story", "Filled", "Learn1", "Learn2", "name",
       // Bound in the scenes (docs/texts.md)
       "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed",
+      "ResultMoves", "ResultTime", "OutOfTime", "OutOfMoves",
       "PlanetNameHint", "Settings", "Music", "Sound", "Language", "RateGame", "FollowUs", "ShopFreeBonus",
       "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit"};
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("Remind{}", n));

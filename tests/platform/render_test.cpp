@@ -246,6 +246,28 @@ TEST_F(RenderTest, TextsAreFittedAndMasksClipTheirChildren) {
   EXPECT_EQ(text->currentFontSize(), 50);
 }
 
+TEST_F(RenderTest, GroupsFadeEverythingBelowThemAndNestedGroupsMultiply) {
+  Canvas* canvas = MakeCanvas("C", nullptr);
+  SceneObject* panel = Element("Panel", canvas->object(), {400, 400});
+  panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  SceneObject* inner = Element("Inner", panel, {100, 100});
+  inner->GetComponent<UiImage>()->color.a = 0.8f;
+  inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  Element("Deep", inner, {50, 50});
+  auto* label = engine.CreateObject("Label", panel)->AddComponent<Text>();
+  label->text = "ab";
+  Element("Outside", canvas->object(), {10, 10});
+  Element("Hidden", panel, {10, 10})->AddComponent<CanvasGroup>()->alpha = 0;
+
+  BuildDrawList(engine, 540, 960, list);
+  EXPECT_EQ(Owners(), (Names{"Panel", "Inner", "Deep", "text:Label", "Outside"})) << "a group at 0 draws nothing";
+  EXPECT_FLOAT_EQ(Find("Panel")->sprite.color.a, 0.5f);
+  EXPECT_FLOAT_EQ(Find("Inner")->sprite.color.a, 0.5f * 0.5f * 0.8f);
+  EXPECT_FLOAT_EQ(Find("Deep")->sprite.color.a, 0.25f);
+  EXPECT_FLOAT_EQ(Find("Label")->text.color.a, 0.5f);
+  EXPECT_FLOAT_EQ(Find("Outside")->sprite.color.a, 1.0f) << "a group's fade ends with its object";
+}
+
 TEST_F(RenderTest, RebuildingReusesTheListAndFollowsChanges) {
   MakeCamera("Main", 0);
   std::vector<SpriteRenderer*> tiles;

@@ -514,6 +514,36 @@ TEST_F(SdlBackendTest, TexturesTheNextFrameDoesNotDrawAreLetGo) {
   EXPECT_EQ(stats.texturesMade, 1);  // the tile, let go, is made anew
 }
 
+// Over the texture budget, what the last frame did not draw goes, oldest first; what it
+// drew stays, however much that is.
+TEST_F(SdlBackendTest, OverItsBudgetTheCacheKeepsOnlyWhatWasDrawnLast) {
+  auto frame = [](std::vector<DrawCommand> commands) {
+    DrawList l;
+    l.width = 540;
+    l.height = 960;
+    l.commands = std::move(commands);
+    return l;
+  };
+  const DrawList first = frame({Clear(), Sprite("TileBackground", {100, 100}, {100, 100})});
+  const DrawList second = frame({Clear(), Sprite("WireCorner", {100, 100}, {100, 100})});
+  const DrawList third = frame({Clear(), Sprite("WireEnd", {100, 100}, {100, 100}), Sprite("WireStraight", {300, 100}, {100, 100})});
+  const auto& stats = game.renderer().stats();
+  game.renderer().textureBudgetBytes = 2 * 100 * 100 * 4;  // two of these pictures
+  Draw(first);
+  Draw(second);
+  EXPECT_EQ(stats.textureCount, 2u);
+  Draw(third);  // four made, two would do: the two older ones go
+  EXPECT_EQ(stats.textureCount, 2u);
+  Draw(second);
+  EXPECT_EQ(stats.texturesMade, 1);  // its corner went for the third frame's pictures
+  EXPECT_EQ(stats.textureCount, 2u);  // the corner and one of the third frame's
+  game.renderer().textureBudgetBytes = 1;  // less than one frame needs: the frame's own stay
+  Draw(third);
+  EXPECT_EQ(stats.texturesMade, 1);
+  EXPECT_EQ(stats.textureCount, 2u);
+  EXPECT_EQ(stats.textureBytes, 2u * 100 * 100 * 4);
+}
+
 // Records what the component sees of the application events.
 struct AppEvents : public Component {
   std::vector<std::string> seen;
@@ -611,6 +641,44 @@ TEST_F(SdlBackendTest, AScriptedRunIgnoresTheDesktopsInput) {
   PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
   game.Frame(engine, 1 / 60.0f, true);
   EXPECT_TRUE(probe->seen.empty());
+}
+
+// A high-density display: the window is 540 x 960 points and its drawable twice that in
+// pixels. SDL reports the mouse in points and touches as fractions of the window; the game
+// must see both in drawable pixels, where it draws and hit-tests. The offscreen driver has
+// no high-density windows, so a render target twice the window's size stands in for the
+// drawable while a frame runs (the renderer's output size is then the target's). Events
+// are queued without it: SDL's renderer adjusts queued touches to the viewport of the
+// target set at that moment, which a real window's drawable does not do.
+TEST_F(SdlBackendTest, OnAWindowWhoseDrawableIsTwiceItsSizeThePointerIsInDrawablePixels) {
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(game.window(), &windowW, &windowH);
+  ASSERT_EQ(windowW, 540);
+  ASSERT_EQ(windowH, 960);
+  SDL_Texture* pixels =
+      SDL_CreateTexture(game.sdlRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 2 * windowW, 2 * windowH);
+  ASSERT_NE(pixels, nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_SetRenderTarget(game.sdlRenderer(), pixels), 0) << SDL_GetError();
+  ASSERT_EQ(game.drawableWidth(), 1080);
+  ASSERT_EQ(game.drawableHeight(), 1920);
+  EXPECT_EQ(game.device().ScreenWidth(), 1080) << "the game lays itself out in the same pixels";
+
+  Engine engine;
+  auto* probe = engine.CreateObject("Probe")->AddComponent<AppEvents>();
+  auto frameAfter = [&](const std::function<void()>& push) {
+    SDL_SetRenderTarget(game.sdlRenderer(), nullptr);
+    push();
+    SDL_SetRenderTarget(game.sdlRenderer(), pixels);
+    game.Frame(engine, 1 / 60.0f);
+  };
+  frameAfter([] { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); });
+  frameAfter([] { PushMouse(SDL_MOUSEBUTTONDOWN, 100, 200); });
+  frameAfter([] { PushMouse(SDL_MOUSEBUTTONUP, 539, 959); });
+  frameAfter([] { PushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.25f); });
+  frameAfter([] { PushFinger(SDL_FINGERUP, 3, 1.0f, 1.0f); });
+  SDL_SetRenderTarget(game.sdlRenderer(), nullptr);
+  SDL_DestroyTexture(pixels);
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"down 200 400", "up 1078 1918", "down 540 480", "up 1080 1920"}));
 }
 
 TEST_F(SdlBackendTest, MixerVoicesFollowTheClock) {

@@ -25,6 +25,7 @@
 #include "platform/render.h"
 #include "platform/sdl/sdl_game.h"
 #include "progress/game_manager.h"
+#include "progress/lessons.h"
 #include "scenes/game_scenes.h"
 #include "scenes/script_support.h"
 
@@ -161,6 +162,9 @@ TEST(SdlLevelScene, EveryBoardShapeFitsEveryScreenClearOfTheBars) {
     SdlGame game;
     Engine engine;
     ASSERT_TRUE(OpenAtStart(game, engine, shape.w, shape.h, 5)) << game.error();
+    // The one-time cards about a level's counter come and go over the board: the layout is what stays.
+    MarkLessonSeen(Lesson::MovesCounter);
+    MarkLessonSeen(Lesson::TimeCounter);
 
     auto check = [&](const std::string& scene, int rows, int columns, int w, int h) {
       SCOPED_TRACE(fmt::format("{} ({} x {}) at {} x {}", scene, rows, columns, w, h));

@@ -216,5 +216,76 @@ TEST_F(Results, ResetLevelRestoresTheBoardUnlessWon) {
   EXPECT_EQ(f.TileAt(0, 2)->pathSide, FromMask(L)) << "a won board stays as it is";
 }
 
+TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
+  for (int32_t stars : {1, 2, 3}) {
+    SCOPED_TRACE(stars);
+    LevelFixture g;
+    DataState::SetScore(0, false);
+    g.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+    g.Frames(1);
+    Panels panels(g.engine);
+    GameOverUICOntroller& c = *panels.controller;
+    g.gameController->Win(Result(stars));
+    g.Frames(120);
+    ASSERT_TRUE(c.winPanel->activeSelf());
+    ASSERT_TRUE(c.Entering());
+    EXPECT_EQ(c.LandedStars(), 0) << "the panel comes in before its stars";
+    const size_t chimesBefore = g.Plays(SoundType::ScoreIncriment);
+    // Frame by frame: every landing is one star more, each on a frame of its own, with
+    // its chime, and a star still to come is not yet seen.
+    std::vector<int> landedAt;
+    for (int frame = 0; c.Entering() && frame < 600; ++frame) {
+      const int32_t before = c.LandedStars();
+      g.Frames(1);
+      const int32_t now = c.LandedStars();
+      ASSERT_LE(now - before, 1);
+      if (now > before) {
+        landedAt.push_back(frame);
+        EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(now));
+        if (now < stars) {
+          EXPECT_LT(c.winStars[static_cast<size_t>(now)]->GetComponent<CanvasGroup>()->alpha, 0.5f);
+        }
+      }
+    }
+    EXPECT_FALSE(c.Entering());
+    EXPECT_EQ(c.LandedStars(), stars);
+    EXPECT_EQ(landedAt.size(), static_cast<size_t>(stars));
+    EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(stars));
+    for (size_t i = 0; i < c.winStars.size(); ++i) {
+      EXPECT_EQ(c.winStars[i]->activeSelf(), static_cast<int32_t>(i) < stars);
+      if (static_cast<int32_t>(i) < stars) {
+        EXPECT_EQ(c.winStars[i]->GetComponent<CanvasGroup>()->alpha, 1.0f);
+        EXPECT_EQ(c.winStars[i]->transform().localScale.x, 1.0f);
+      }
+    }
+    EXPECT_EQ(c.winPanel->GetComponent<CanvasGroup>()->alpha, 1.0f);
+  }
+}
+
+TEST_F(Results, WinPanelHiddenMidEntranceComesBackWhole) {
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  f.Frames(1);
+  Panels panels(f.engine);
+  panels.controller->Win(2);
+  f.Frames(10);
+  ASSERT_TRUE(panels.controller->Entering());
+  panels.controller->Hide();
+  EXPECT_FALSE(panels.controller->Entering());
+  panels.controller->Lose();
+  f.Frames(60);
+  EXPECT_FALSE(panels.controller->Entering());
+  EXPECT_EQ(panels.controller->losePanel->GetComponent<CanvasGroup>()->alpha, 1.0f);
+}
+
+TEST(ResultLine, ShowsWhatTheLevelCounts) {
+  const std::string moves = LocalizedText("ResultMoves") + " 12 / 20";
+  const std::string time = LocalizedText("ResultTime") + " 1:05";
+  EXPECT_EQ(WinResultLine(GameType::Step, 12, 20, 65), moves);
+  EXPECT_EQ(WinResultLine(GameType::Time, 12, 20, 65), time);
+  EXPECT_EQ(WinResultLine(GameType::TimeAndStep, 12, 20, 65), moves + "    " + time);
+  EXPECT_EQ(WinResultLine(GameType::Relax, 12, 20, 65), "");
+  EXPECT_EQ(WinResultLine(GameType::Time, 0, 0, 9), LocalizedText("ResultTime") + " 0:09");
+}
+
 }  // namespace
 }  // namespace gh

@@ -21,6 +21,7 @@
 #include "progress/data_state.h"
 #include "progress/game_controller.h"
 #include "progress/game_manager.h"
+#include "progress/lessons.h"
 #include "scenes/level_scene.h"
 #include "support/temp_data_dir.h"
 
@@ -71,6 +72,10 @@ class LevelFixture {
     engine.RegisterScene("Logo", nullptr);
     engine.RegisterScene("StartScene", nullptr);
     DataState::Reset();
+    // A player who knows the counters: the one-time cards about them stay away (their own
+    // tests clear this).
+    MarkLessonSeen(Lesson::MovesCounter);
+    MarkLessonSeen(Lesson::TimeCounter);
     DataState::moreStepAndTimeAccess = Clock::Now() - TimeSpan::FromHours(2);
     engine.BeginBatch();
     SceneObject* root = engine.CreateObject("GameManager");

@@ -1,0 +1,92 @@
+#include "board/counter_card.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/player.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "progress/game_controller.h"
+#include "progress/game_manager.h"
+
+namespace gh {
+
+namespace {
+
+float EaseOut(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+}
+
+}  // namespace
+
+void CounterCard::OnStarted() {
+  Player* player = Player::instance.get();
+  if (card) card->SetActive(false);
+  if (!player || !card) return;
+  lesson_ = CounterLessonFor(player->gameType);
+  if (!lesson_) return;
+  const bool time = *lesson_ == Lesson::TimeCounter;
+  if (title) title->text = LocalizedText(time ? "TimeCardTitle" : "MovesCardTitle");
+  if (body) body->text = LocalizedText(time ? "TimeCardText" : "MovesCardText");
+  if (icon) icon->sprite = time ? timeIcon : movesIcon;
+  if (GameController* gc = GameController::instance.get())
+    if (Text* shown = time ? gc->timeCounter : gc->stepCounter) counter_ = shown->object()->parent();
+  for (Button* b : {cardButton, okButton})
+    if (b) b->onClick.AddListener([this] { Dismiss(); });
+  if (auto* rect = card->GetComponent<RectTransform>()) restY_ = rect->anchoredPosition().y;
+  player->holdClock = true;
+  card->SetActive(true);
+  PlaceCard(0);
+}
+
+void CounterCard::PlaceCard(float shownShare) {
+  auto* rect = card ? card->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return;
+  const Vec2 at = rect->anchoredPosition();
+  rect->SetAnchoredPosition({at.x, restY_ - slideDistance * (1.0f - shownShare)});
+}
+
+void CounterCard::OnFrame() {
+  if (!lesson_ || !card) return;
+  const float dt = engine().time().deltaTime;
+  age_ += dt;
+  if (leaving_) {
+    const float share = 1.0f - EaseOut(age_ / (slideSeconds * 0.7f));
+    PlaceCard(share);
+    if (share <= 0) {
+      card->SetActive(false);
+      lesson_.reset();
+    }
+    return;
+  }
+  PlaceCard(EaseOut(age_ / slideSeconds));
+  // The first move is an answer too: the player has started.
+  if (Player* player = Player::instance.get(); player && player->stepCounter > 0) {
+    Dismiss();
+    return;
+  }
+  if (SceneObject* c = counter_.get()) {
+    const float s = 1.0f + 0.08f * std::sin(age_ * 6.2831853f * 1.2f);
+    c->transform().localScale = {s, s, 1};
+  }
+}
+
+void CounterCard::Dismiss() {
+  if (!lesson_ || leaving_) return;
+  MarkLessonSeen(*lesson_);
+  leaving_ = true;
+  age_ = 0;
+  if (Player* player = Player::instance.get()) player->holdClock = false;
+  ReleaseCounter();
+}
+
+void CounterCard::ReleaseCounter() {
+  // The display belongs to the flow controller's bar, which outlives the level.
+  if (SceneObject* c = counter_.get()) c->transform().localScale = {1, 1, 1};
+  counter_ = {};
+}
+
+void CounterCard::OnDisabled() { ReleaseCounter(); }
+
+}  // namespace gh

@@ -1,0 +1,28 @@
+#include "progress/lessons.h"
+
+#include <string>
+
+#include "progress/custom_prefs.h"
+
+namespace gh {
+
+bool LessonDue(Lesson lesson) { return !CustomPrefs::GetBool(std::string(LessonKey(lesson))); }
+
+void MarkLessonSeen(Lesson lesson) { CustomPrefs::SetBool(std::string(LessonKey(lesson)), true); }
+
+std::optional<Lesson> CounterLessonFor(GameType type) {
+  const bool time = type == GameType::Time || type == GameType::TimeAndStep;
+  const bool moves = type == GameType::Step || type == GameType::TimeAndStep;
+  if (time && LessonDue(Lesson::TimeCounter)) return Lesson::TimeCounter;
+  if (moves && LessonDue(Lesson::MovesCounter)) return Lesson::MovesCounter;
+  return std::nullopt;
+}
+
+void FirstWinNote::OnEnabled() {
+  if (!note) return;
+  const bool due = LessonDue(Lesson::Stars);
+  note->SetActive(due);
+  if (due) MarkLessonSeen(Lesson::Stars);
+}
+
+}  // namespace gh

@@ -1,0 +1,152 @@
+// The one-time card about a level's counter: shown on the first level with that counter, the
+// clock held while it shows, sent away by a tap on it, its button or the first move, and
+// remembered as seen only then.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "board/counter_card.h"
+#include "platform/ui.h"
+#include "progress/lessons.h"
+#include "support/level_fixture.h"
+
+namespace gh {
+namespace {
+
+using namespace gh::testing;
+
+// The robot faces away from the source: three turns solve it.
+LevelData SmallLevel() {
+  return MakeLevel({
+      {{kTileSource, R}, {kTileRobot, T, 90}},
+      {{kTileBlank, 0}, {kTileBlank, 0}},
+  });
+}
+
+class Card : public ::testing::Test {
+ protected:
+  // A player who has seen none of the cards.
+  explicit Card(GameType game = GameType::Time) : f(game, 30) { f.data.prefs.DeleteAll(); }
+  void Start() {
+    f.Load(SmallLevel());
+    f.Frames(1);
+    card = f.engine.FindComponent<CounterCard>();
+    ASSERT_NE(card, nullptr);
+  }
+  bool Shown() const { return card->card->activeInHierarchy(); }
+  LevelFixture f;
+  CounterCard* card = nullptr;
+};
+
+TEST_F(Card, TheClockWaitsWhileTheCardShowsAndRunsOnceItIsAnswered) {
+  Start();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(card->lesson(), Lesson::TimeCounter);
+  EXPECT_EQ(card->title->text, LocalizedText("TimeCardTitle"));
+  EXPECT_EQ(card->body->text, LocalizedText("TimeCardText"));
+  f.Frames(600);  // ten seconds of reading
+  EXPECT_EQ(f.player->timer, 0.0f);
+  EXPECT_EQ(f.gameController->timeCounterText, "30");
+  EXPECT_TRUE(LessonDue(Lesson::TimeCounter)) << "seen only once answered";
+  ASSERT_TRUE(card->okButton->Press());
+  EXPECT_FALSE(LessonDue(Lesson::TimeCounter));
+  f.Frames(60);
+  EXPECT_FALSE(Shown()) << "it slides away";
+  EXPECT_NEAR(f.player->timer, 1.0f, 0.05f);
+  EXPECT_EQ(f.gameController->timeCounterText, "29");
+}
+
+// The three ways to answer the card; each leaves it seen, and the next such level without it.
+TEST_F(Card, AnyAnswerIsRememberedAndTheNextLevelShowsNoCard) {
+  struct Answer {
+    const char* what;
+    std::function<void(Card&)> answer;
+  };
+  const Answer answers[] = {
+      {"its button", [this](Card&) { card->okButton->Press(); }},
+      {"a tap on the card", [this](Card&) { card->cardButton->Press(); }},
+      {"the first move", [this](Card&) { f.Tap(0, 1); }},
+  };
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.what);
+    f.data.prefs.DeleteAll();
+    Start();
+    ASSERT_TRUE(Shown());
+    a.answer(*this);
+    f.Frames(60);
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(LessonDue(Lesson::TimeCounter));
+    Start();
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(card->lesson().has_value());
+    EXPECT_FALSE(f.player->holdClock);
+  }
+}
+
+// The time display belongs to the flow controller's bar, which outlives every level.
+TEST_F(Card, TheCounterItExplainsPulsesAndIsLeftAtRestWhenItGoes) {
+  SceneObject* display = f.engine.CreateObject("TimeDisplay", f.gameController->object());
+  f.gameController->timeCounter = f.engine.CreateObject("TimeCounter", display)->AddComponent<Text>();
+  for (bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "the level left with the card up" : "the card answered");
+    f.data.prefs.DeleteAll();
+    Start();
+    f.Frames(10);
+    EXPECT_GT(display->transform().localScale.x, 1.01f);
+    if (leave) {
+      f.engine.RegisterScene("Elsewhere", nullptr);
+      f.engine.LoadSceneNow("Elsewhere");
+    } else {
+      card->okButton->Press();
+    }
+    f.Frames(2);
+    EXPECT_EQ(display->transform().localScale.x, 1.0f);
+  }
+}
+
+TEST_F(Card, ALevelLeftWithTheCardUnansweredShowsItAgain) {
+  Start();
+  f.Frames(30);
+  Start();  // the level again, as after leaving it
+  EXPECT_TRUE(Shown());
+}
+
+TEST_F(Card, TheFirstMoveTurnsItsTileAndCounts) {
+  Start();
+  f.Tap(0, 1);
+  f.Frames(1);
+  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.TileAt(0, 1)->rotationTile.AngleZ(), 270.0f);
+  EXPECT_FALSE(f.player->holdClock);
+}
+
+class MovesCard : public Card {
+ protected:
+  MovesCard() : Card(GameType::Step) {}
+};
+
+TEST_F(MovesCard, AStepLevelExplainsTheMoveCounter) {
+  Start();
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(card->lesson(), Lesson::MovesCounter);
+  EXPECT_EQ(card->title->text, LocalizedText("MovesCardTitle"));
+  EXPECT_EQ(card->icon->sprite, card->movesIcon);
+  card->okButton->Press();
+  EXPECT_FALSE(LessonDue(Lesson::MovesCounter));
+  EXPECT_TRUE(LessonDue(Lesson::TimeCounter)) << "the clock's card is still to come";
+}
+
+class RelaxCard : public Card {
+ protected:
+  RelaxCard() : Card(GameType::Relax) {}
+};
+
+TEST_F(RelaxCard, ALevelWithoutACounterShowsNone) {
+  Start();
+  EXPECT_FALSE(Shown());
+  f.Frames(60);
+  EXPECT_GT(f.player->timer, 0.9f);
+}
+
+}  // namespace
+}  // namespace gh
