@@ -1,5 +1,6 @@
 #include "scenes/start_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "progress/game_controller.h"
@@ -339,6 +341,32 @@ void BuildSaveNotice(Engine& engine) {
   panel->SetActive(false);
 }
 
+// Keeps the sky behind the start screen over the whole window: a window wider than the
+// phone's shape (a desktop in landscape) would otherwise show bare bands at its sides.
+// The picture grows evenly, never shrinks below its own size, and stays centred.
+class BackgroundCover : public Component {
+ public:
+  Vec2 baseSize;
+
+ protected:
+  void OnFrame() override {
+    const int w = Device::Current().ScreenWidth(), h = Device::Current().ScreenHeight();
+    if (w == coveredWidth_ && h == coveredHeight_) return;
+    Camera* cam = Camera::Main();
+    auto* sprite = object()->GetComponent<SpriteRenderer>();
+    if (!cam || !sprite || w <= 0 || h <= 0) return;
+    coveredWidth_ = w;
+    coveredHeight_ = h;
+    const float visibleH = 2 * cam->orthographicSize;
+    const float visibleW = visibleH * static_cast<float>(w) / static_cast<float>(h);
+    const float grow = std::max({1.0f, visibleW / baseSize.x, visibleH / baseSize.y});
+    sprite->size = {baseSize.x * grow, baseSize.y * grow};
+  }
+
+ private:
+  int coveredWidth_ = 0, coveredHeight_ = 0;
+};
+
 }  // namespace
 
 void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
@@ -350,6 +378,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   bg->sprite = "MenuBackground";
   bg->size = {2.0f * kHalfDesignWidth, 2.0f * kHalfDesignWidth * 2.5f};
   bg->sortingOrder = -10;
+  background->AddComponent<BackgroundCover>()->baseSize = bg->size;
   engine.CreateObject("SceneSetUp")->AddComponent<SetCamera>();
 
   // The persistent objects. A copy brought by a later visit removes itself; the ones

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "platform/assets.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/headless/headless_device.h"
 #include "platform/log.h"
 #include "scenes/game_scenes.h"
 #include "support/temp_data_dir.h"
@@ -64,6 +66,41 @@ TEST(GameScenes, ADamagedLevelFileIsLoggedAndThePlayerReturnsToTheStartScreen) {
   SetAssetsDir(shipped);
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.front().find("Garden3"), std::string::npos) << errors.front();
+}
+
+// The start screen's sky covers the window it is drawn in: a landscape window once showed
+// bare bands at both sides, and one turned from portrait to landscape must be covered too.
+TEST(GameScenes, TheStartScreenSkyCoversEveryWindowShape) {
+  testing::TempDataDir data;
+  HeadlessDevice device;
+  Device::SetCurrent(&device);
+  {
+    Engine engine;
+    RegisterGameScenes(engine);
+    engine.LoadSceneNow("StartScene");
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
+    SceneObject* background = engine.FindObject("Background");
+    ASSERT_NE(background, nullptr);
+    auto* sky = background->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sky, nullptr);
+    const Vec2 portrait = sky->size;
+    struct Window { int w, h; };
+    for (Window win : {Window{1080, 1920}, Window{1920, 1080}, Window{2000, 400}, Window{540, 960}}) {
+      device.screenWidth = win.w;
+      device.screenHeight = win.h;
+      engine.Step(1.0f / 60);
+      Camera* cam = Camera::Main();
+      ASSERT_NE(cam, nullptr);
+      const float visibleH = 2 * cam->orthographicSize;
+      const float visibleW = visibleH * static_cast<float>(win.w) / static_cast<float>(win.h);
+      EXPECT_GE(sky->size.x, visibleW - 1e-3f) << win.w << "x" << win.h;
+      EXPECT_GE(sky->size.y, visibleH - 1e-3f) << win.w << "x" << win.h;
+      EXPECT_NEAR(sky->size.x / sky->size.y, portrait.x / portrait.y, 1e-4f) << "the picture is not stretched";
+    }
+    EXPECT_EQ(sky->size.x, portrait.x) << "back in portrait, the sky is its own size again";
+  }
+  Device::SetCurrent(nullptr);
 }
 
 }  // namespace
