@@ -141,7 +141,10 @@ int main(int argc, char** argv) {
     engine.sceneLoaded.push_back([](const std::string&) { gh::ReturnFreeMemory(); });
     engine.LoadSceneNow(engine.SceneName(0));
     if (script) {
-      gh::ScriptRunner runner(std::move(*script), engine, gh::app::MakeScriptHooks(engine, game), options->screenshotDir);
+      gh::app::ScriptScreen screen{[&game] { return game.drawableWidth(); }, [&game] { return game.drawableHeight(); },
+                                   [&game] { return game.Screenshot(); }};
+      gh::ScriptRunner runner(std::move(*script), engine, gh::app::MakeScriptHooks(engine, std::move(screen)),
+                              options->screenshotDir);
       status = game.Run(engine, &runner, options->paced);
       if (runner.failed()) {
         std::cerr << "gridhaven: script failed: " << runner.failure() << "\n";

@@ -3,15 +3,14 @@
 #include "board/player.h"
 #include "platform/engine.h"
 #include "platform/png.h"
-#include "platform/sdl/sdl_game.h"
 #include "platform/ui.h"
 #include "scenes/script_support.h"
 
 namespace gh::app {
 
-ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
+ScriptHooks MakeScriptHooks(Engine& engine, ScriptScreen screen) {
   ScriptHooks hooks;
-  hooks.buttonPoint = [&engine, &game](const std::string& name) -> std::optional<Vec2> {
+  hooks.buttonPoint = [&engine, screen](const std::string& name) -> std::optional<Vec2> {
     SceneObject* target = nullptr;
     if (Button* button = FindPressableButton(engine, name)) target = button->object();
     // A text field is pressed the same way: the tap focuses it for `type`.
@@ -19,7 +18,7 @@ ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
       for (InputField* field : engine.FindComponents<InputField>())
         if (field->object()->name() == name && field->interactable) target = field->object();
     if (!target) return std::nullopt;
-    const int w = game.drawableWidth(), h = game.drawableHeight();
+    const int w = screen.width(), h = screen.height();
     Vec2 at = ComputeUiGeometry(*target, w, h).ScreenCenter();
     // Pressable means a tap there reaches it: nothing may lie over its centre.
     auto hits = EventSystem::Get(engine).RaycastAll(at);
@@ -36,8 +35,8 @@ ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
     }
     return false;
   };
-  hooks.screenshot = [&game](const std::filesystem::path& file, std::string& error) {
-    Image frame = game.Screenshot();
+  hooks.screenshot = [screen](const std::filesystem::path& file, std::string& error) {
+    Image frame = screen.capture();
     if (frame.empty()) {
       error = "no frame has been drawn yet";
       return false;
@@ -48,8 +47,8 @@ ScriptHooks MakeScriptHooks(Engine& engine, sdl::SdlGame& game) {
     }
     return true;
   };
-  hooks.tilePoint = [&game](int row, int column) {
-    return TileScreenPoint(row, column, game.drawableWidth(), game.drawableHeight());
+  hooks.tilePoint = [screen](int row, int column) {
+    return TileScreenPoint(row, column, screen.width(), screen.height());
   };
   hooks.nextSolutionTap = [] { return NextSolutionTap(); };
   hooks.boardReady = [] { return true; };

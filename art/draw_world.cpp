@@ -114,8 +114,10 @@ void EmblemFactory(Canvas& c, const Palette& pal) {
   Rect all{0, 0, 1, 1};
   Color wall = Hex(0x8ea4b8), roof = Hex(0x6c8399), brick = Hex(0xc0705a);
   // Smoke.
-  for (auto [x, y, r] : {std::tuple{0.74f, 0.2f, 0.05f}, {0.8f, 0.12f, 0.04f}, {0.68f, 0.12f, 0.035f}})
+  for (auto [cx, cy, cr] : {std::tuple{0.74f, 0.2f, 0.05f}, {0.8f, 0.12f, 0.04f}, {0.68f, 0.12f, 0.035f}}) {
+    const float x = cx, y = cy, r = cr;  // plain copies: clang 14 lets no lambda capture a binding
     c.Fill(all, [&](V2 p) { return sdf::Circle(p, {x, y}, r); }, Color{1, 1, 1, 0.75f});
+  }
   Solid(c, all, [](V2 p) { return sdf::Box(p, {0.74f, 0.45f}, {0.055f, 0.2f}, 0.01f); }, brick, Outline(brick));
   std::array<V2, 9> saw = {V2{0.16f, 0.82f}, V2{0.16f, 0.5f}, V2{0.3f, 0.38f}, V2{0.3f, 0.5f},
                            V2{0.44f, 0.38f}, V2{0.44f, 0.5f}, V2{0.58f, 0.38f}, V2{0.58f, 0.5f},
@@ -148,9 +150,11 @@ void EmblemScience(Canvas& c, const Palette& pal) {
   Solid(c, all, shape, glass, Hex(0x5a4a8e), 0.02f);
   c.Fill(all, [&](V2 p) { return sdf::Intersect(shape(p) + 0.02f, 0.58f - p.y); },
          VGradient(Lighten(liquid, 0.3f), Darken(liquid, 0.1f), 0.58f, 0.84f));
-  for (auto [x, y, r] : {std::tuple{0.46f, 0.68f, 0.03f}, {0.56f, 0.73f, 0.02f}, {0.52f, 0.5f, 0.022f},
-                         {0.47f, 0.4f, 0.016f}})
+  for (auto [cx, cy, cr] : {std::tuple{0.46f, 0.68f, 0.03f}, {0.56f, 0.73f, 0.02f}, {0.52f, 0.5f, 0.022f},
+                            {0.47f, 0.4f, 0.016f}}) {
+    const float x = cx, y = cy, r = cr;
     c.Fill(all, [&](V2 p) { return sdf::Circle(p, {x, y}, r); }, Color{1, 1, 1, 0.8f});
+  }
   c.Fill(all, [](V2 p) { return sdf::Box(p, {0.5f, 0.18f}, {0.085f, 0.025f}, 0.02f); }, Hex(0x5a4a8e));
   c.Fill(all, [](V2 p) { return sdf::Circle(p, {0.82f, 0.4f}, 0.035f); }, pal.star);
 }
@@ -471,9 +475,11 @@ void StepFactory(Canvas& c, const Palette& pal, int step) {
       for (float x : {0.38f, 0.62f})
         Solid(c, all, [&](V2 p) { return sdf::Box(p, {x, 0.6f}, {0.065f, 0.27f}, 0.01f); }, brick, Outline(brick),
               0.014f);
-      for (auto [x, y, r] : {std::tuple{0.4f, 0.24f, 0.06f}, {0.47f, 0.14f, 0.05f}, {0.64f, 0.22f, 0.055f},
-                             {0.7f, 0.12f, 0.045f}})
+      for (auto [cx, cy, cr] : {std::tuple{0.4f, 0.24f, 0.06f}, {0.47f, 0.14f, 0.05f}, {0.64f, 0.22f, 0.055f},
+                                {0.7f, 0.12f, 0.045f}}) {
+        const float x = cx, y = cy, r = cr;
         c.Fill(all, [&](V2 p) { return sdf::Circle(p, {x, y}, r); }, Color{1, 1, 1, 0.8f});
+      }
       for (float x : {0.38f, 0.62f})
         c.Fill(all, [&](V2 p) { return sdf::Box(p, {x, 0.42f}, {0.065f, 0.015f}, 0.0f); }, Hex(0xf0f0f0));
       break;
@@ -492,7 +498,8 @@ void StepFactory(Canvas& c, const Palette& pal, int step) {
       break;
     }
     case 3: {  // storage tanks
-      for (auto [x, r, col] : {std::tuple{0.34f, 0.16f, Hex(0xe0e8f0)}, {0.66f, 0.14f, Hex(0x9fd8e8)}}) {
+      for (auto [cx, cr, col] : {std::tuple{0.34f, 0.16f, Hex(0xe0e8f0)}, {0.66f, 0.14f, Hex(0x9fd8e8)}}) {
+        const float x = cx, r = cr;
         auto tank = [&](V2 p) { return sdf::Box(p, {x, 0.72f}, {r, 0.15f}, r * 0.5f); };
         Solid(c, all, tank, VGradient(Lighten(col, 0.3f), col, 0.57f, 0.87f), Outline(col), 0.014f);
         c.Fill(all, [&](V2 p) { return sdf::Box(p, {x, 0.7f}, {r, 0.012f}, 0.0f); }, Outline(col));

@@ -20,6 +20,19 @@ AudioDevice*& CurrentAudioDevice() {
   return device;
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser build without threads: deferred clips wait here until the backend has them
+// made on the main thread, between frames (MakeNextDeferredClip).
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
+
+std::vector<std::weak_ptr<const AudioClip>>& PendingClips() {
+  static std::vector<std::weak_ptr<const AudioClip>> pending;
+  return pending;
+}
+
 // Deferred clips are made one after another, in the order they were asked for: two long
 // syntheses side by side would hold both their working buffers at once.
 class SerialTurns {
@@ -97,14 +110,32 @@ AudioClipPtr MakeDeferredAudioClip(std::string name, int sampleRate, int channel
   clip->sampleRate = sampleRate;
   clip->channels = channels;
   clip->deferred = std::make_shared<DeferredSamples>();
-  const uint64_t ticket = DeferredTurns().Take();
-  clip->deferred->future = std::async(std::launch::async, [ticket, make = std::move(make)] {
-    SerialTurns::Turn turn(DeferredTurns(), ticket);
-    std::vector<int16_t> made = make();
-    ReturnFreeMemory();  // the synthesis' working memory, kept by this thread's allocator
-    return made;
-  });
+  if (kWorkerThreads) {
+    const uint64_t ticket = DeferredTurns().Take();
+    clip->deferred->future = std::async(std::launch::async, [ticket, make = std::move(make)] {
+      SerialTurns::Turn turn(DeferredTurns(), ticket);
+      std::vector<int16_t> made = make();
+      ReturnFreeMemory();  // the synthesis' working memory, kept by this thread's allocator
+      return made;
+    });
+  } else {
+    clip->deferred->future = std::async(std::launch::deferred, std::move(make));
+    PendingClips().push_back(clip);
+  }
   return clip;
+}
+
+bool MakeNextDeferredClip() {
+  auto& pending = PendingClips();
+  while (!pending.empty()) {
+    AudioClipPtr clip = pending.front().lock();
+    pending.erase(pending.begin());
+    if (clip && !clip->deferred->done) {
+      clip->WaitReady();
+      return true;
+    }
+  }
+  return false;
 }
 
 AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples) {

@@ -59,6 +59,11 @@ AudioClipPtr MakeAudioClip(std::string name, int sampleRate, int channels, std::
 // must not touch the engine or any other state of the game.
 AudioClipPtr MakeDeferredAudioClip(std::string name, int sampleRate, int channels,
                                    std::function<std::vector<int16_t>()> make);
+// Where the build has no worker threads (a browser page), deferred clips are made on
+// the main thread instead: each call makes the oldest one still waiting and says
+// whether there was one. The backend calls it between frames once the first frame is
+// up. Elsewhere there is never one waiting.
+bool MakeNextDeferredClip();
 
 // One sounding clip, named by the device when it starts it; 0 means none.
 using VoiceId = uint64_t;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
+#include <utility>
+
+#include "platform/text_measure.h"
 
 namespace gh {
 
@@ -71,18 +75,31 @@ Box Around(Vec2 center, Vec2 size, float rotationDegrees, float margin) {
   return {center.x - hx - margin, center.y - hy - margin, center.x + hx + margin, center.y + hy + margin};
 }
 
+// Where a side of an extent `length` long lies along an axis, aligned in a box from `lo`
+// to `hi` (-1 at its start, 0 centred, 1 at its end), as the renderer places a text.
+std::pair<float, float> Aligned(float lo, float hi, float length, int align) {
+  if (align < 0) return {lo, lo + length};
+  if (align > 0) return {hi - length, hi};
+  const float mid = (lo + hi) / 2;
+  return {mid - length / 2, mid + length / 2};
+}
+
 // What a command can paint. Sprites stay inside their rectangle (a pixel of rounding
-// aside); a text's lines can stand out of its rectangle when they do not fit, by up to
-// a line above and below, and across the screen's width when it is not wrapped.
-Box Bounds(const DrawCommand& c, int screenWidth) {
+// aside). A text's lines can stand out of its rectangle when they do not fit: a line that
+// is not wrapped by as far as the measurer in force says it reaches, a wrapped text by up
+// to a line above and below; the margins take in the glyphs' overhang.
+Box Bounds(const DrawCommand& c) {
   if (c.kind == DrawCommand::Kind::Sprite) return Around(c.sprite.center, c.sprite.size, c.sprite.rotationDegrees, 2);
   const DrawText& t = c.text;
-  Box b = Around(t.center, t.size, t.rotationDegrees, t.fontPixels * 1.5f + 2);
-  if (!t.wrap && t.rotationDegrees == 0) {
-    b.x0 = 0;
-    b.x1 = static_cast<float>(screenWidth);
-  }
-  return b;
+  if (t.wrap || t.rotationDegrees != 0) return Around(t.center, t.size, t.rotationDegrees, t.fontPixels * 1.5f + 2);
+  const TextMeasurer& m = TextMeasurer::Current();
+  const float margin = t.fontPixels * 0.25f + 2;
+  const float lines = 1.0f + static_cast<float>(std::count(t.text.begin(), t.text.end(), '\n'));
+  const float w = std::max(t.size.x, m.Width(t.text, t.fontPixels, t.bold, {})) + 2 * margin;
+  const float h = std::max(t.size.y, m.LineHeight(t.fontPixels, {}) * lines) + 2 * margin;
+  const auto [x0, x1] = Aligned(t.center.x - t.size.x / 2 - margin, t.center.x + t.size.x / 2 + margin, w, HorizontalAlign(t.align));
+  const auto [y0, y1] = Aligned(t.center.y - t.size.y / 2 - margin, t.center.y + t.size.y / 2 + margin, h, VerticalAlign(t.align));
+  return {x0, y0, x1, y1};
 }
 
 PixelRect ToPixels(const Box& b, int w, int h) {
@@ -107,7 +124,23 @@ bool Intersect(const PixelRect& a, const PixelRect& b) {
 
 PixelRect CommandBounds(const DrawCommand& c, int w, int h) {
   if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return {};
-  return ToPixels(Bounds(c, w), w, h);
+  return ToPixels(Bounds(c), w, h);
+}
+
+int HorizontalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
+    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
+}
+
+int VerticalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
+    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
+    default: return 0;
+  }
 }
 
 bool SameDrawList(const DrawList& a, const DrawList& b) {
@@ -137,7 +170,7 @@ std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after
       const DrawCommand& c = list[i];
       // A clear or a clip reaches everything drawn after it.
       if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return false;
-      PixelRect r = ToPixels(Bounds(c, w), w, h);
+      PixelRect r = ToPixels(Bounds(c), w, h);
       if (!r.empty()) rects.push_back(r);
     }
     return true;

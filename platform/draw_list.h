@@ -15,6 +15,10 @@
 namespace gh {
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+// Where an alignment puts a text along each axis: -1 at the start (left, top), 0 in the
+// middle, 1 at the end.
+int HorizontalAlign(TextAlign a);
+int VerticalAlign(TextAlign a);
 
 // A sprite key names an art catalogue sprite, optionally with the section whose
 // palette draws it and a variant step: "WireCorner", "WireCorner@Garden",

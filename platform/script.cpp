@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -29,8 +32,20 @@ std::string Trim(const std::string& s) {
 }
 
 bool ParseDouble(const std::string& s, double& out) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+  // This standard library has no floating-point from_chars. strtod (the program runs in
+  // the C locale) reads the same decimal forms once a sign, blanks and hex are refused.
+  if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+      s.find_first_of("xX") != std::string::npos)
+    return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && errno != ERANGE && std::isfinite(out);
+#else
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+#endif
 }
 
 bool ParseInt(const std::string& s, int64_t& out) {

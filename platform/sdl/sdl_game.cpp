@@ -305,7 +305,9 @@ void SdlGame::Draw(Engine& engine) {
     for (bool grown = !changed_.empty(); grown;) {
       grown = false;
       for (const DrawCommand& c : building_.commands) {
-        if (c.kind != DrawCommand::Kind::Sprite || renderer_->CopiesOneToOne(c.sprite)) continue;
+        const bool stretched = c.kind == DrawCommand::Kind::Sprite ? !renderer_->CopiesOneToOne(c.sprite)
+                                                                   : c.kind == DrawCommand::Kind::Text && c.text.rotationDegrees != 0;
+        if (!stretched) continue;
         const PixelRect b = CommandBounds(c, w, h);
         for (PixelRect& r : changed_)
           if (Intersect(r, b) && !(Union(r, b) == r)) {

@@ -26,21 +26,6 @@ void Tint(SDL_Texture* t, const Color& c, bool opaque = false) {
   SDL_SetTextureBlendMode(t, opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-int HAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return -1;
-    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-int VAlign(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: return -1;
-    case TextAlign::BottomLeft: case TextAlign::Bottom: case TextAlign::BottomRight: return 1;
-    default: return 0;
-  }
-}
-
 float NormalizedDegrees(float d) {
   float r = std::fmod(d, 360.0f);
   return r < 0 ? r + 360.0f : r;
@@ -128,6 +113,9 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, in
 }
 
 bool SdlRenderer::CopiesOneToOne(const DrawSprite& s) const {
+  // A turn off the quarter turns is resampled, by SDL's rotating copy.
+  const float quarters = NormalizedDegrees(s.rotationDegrees) / 90.0f;
+  if (std::abs(quarters - std::round(quarters)) * 90.0f >= 0.01f) return false;
   if (s.sprite.empty() || s.sliceBorder <= 0) return true;  // plain rectangles are filled
   auto it = sprites_.find(s.sprite);
   return it == sprites_.end() || !it->second.art || it->second.art->nineSlice <= 0;
@@ -256,7 +244,7 @@ void SdlRenderer::TextKey(const DrawText& t, std::string& key) {
   const int wrapWidth = t.wrap ? static_cast<int>(std::lround(t.size.x)) : 0;
   key.clear();
   key.append(std::to_string(SdlFonts::PixelSize(t.fontPixels))).push_back(t.bold ? 'b' : 'r');
-  key.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + HAlign(t.align)));
+  key.append(std::to_string(wrapWidth)).push_back(static_cast<char>('1' + HorizontalAlign(t.align)));
   key.push_back('|');
   key.append(t.text);
 }
@@ -298,7 +286,7 @@ void SdlRenderer::KeepOnly(const DrawList& list) {
 
 void SdlRenderer::DrawTextCommand(const DrawText& t) {
   if (!fonts_ || !fonts_->ok() || t.text.empty() || t.color.a <= 0.002f) return;
-  const int hAlign = HAlign(t.align), vAlign = VAlign(t.align);
+  const int hAlign = HorizontalAlign(t.align), vAlign = VerticalAlign(t.align);
   TextKey(t, scratchKey_);
   auto [it, fresh] = texts_.try_emplace(scratchKey_);
   TextEntry& e = it->second;

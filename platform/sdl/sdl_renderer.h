@@ -41,7 +41,8 @@ class SdlRenderer {
   Image CaptureAll() const;
 
   // Whether the sprite is a plain copy of a texture of its own size (a partial redraw
-  // cut through it gives the same pixels as a whole one); nine-slices are stretched.
+  // cut through it gives the same pixels as a whole one); nine-slices are stretched and
+  // pictures turned off the quarter turns resampled.
   bool CopiesOneToOne(const DrawSprite& s) const;
 
   // Textures not drawn in the last frame are let go, least recently drawn first, while

@@ -1,5 +1,7 @@
 #include "platform/draw_list.h"
 
+#include "platform/text_measure.h"
+
 #include <gtest/gtest.h>
 
 namespace gh {
@@ -92,11 +94,23 @@ TEST(ChangedArea, ATextMayOverflowItsBoxAndASpriteThatComesOrGoesCounts) {
   DrawCommand later = text;
   later.text.text = "0:58";
   std::vector<PixelRect> area = ChangedArea(Frame({text}), Frame({later}));
-  // An unwrapped line can run past its box sideways: the band is the screen's width.
-  EXPECT_TRUE(Covers(area, 0, 300));
-  EXPECT_TRUE(Covers(area, 399, 300));
-  EXPECT_TRUE(Covers(area, 200, 300 - 20 - 40));  // a line above the box
+  EXPECT_TRUE(Covers(area, 151, 281));  // the box's corners
+  EXPECT_TRUE(Covers(area, 249, 319));
+  EXPECT_FALSE(Covers(area, 20, 300));  // a short line stays near its box
   EXPECT_FALSE(Covers(area, 200, 500));
+  // An unwrapped line longer than its box runs past it sideways, as far as it reaches.
+  DrawCommand longer = later;
+  longer.text.text = "Time is running out now";
+  const float reach = TextMeasurer::Current().Width(longer.text.text, 30, false, {});
+  ASSERT_GT(reach, 200);
+  area = ChangedArea(Frame({text}), Frame({longer}));
+  EXPECT_TRUE(Covers(area, static_cast<int>(200 - reach / 2), 300));
+  EXPECT_TRUE(Covers(area, static_cast<int>(200 + reach / 2), 300));
+  // A wrapped text may stand a line out above and below its box.
+  DrawCommand wrapped = text, wrappedLater = later;
+  wrapped.text.wrap = wrappedLater.text.wrap = true;
+  area = ChangedArea(Frame({wrapped}), Frame({wrappedLater}));
+  EXPECT_TRUE(Covers(area, 200, 300 - 20 - 40));
 
   area = ChangedArea(Frame({}), Frame({Sprite("Star", {50, 550}, {20, 20})}));
   EXPECT_TRUE(Covers(area, 50, 550));

@@ -1,0 +1,409 @@
+#include "platform/web/web_game.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/web/web_js.h"
+
+namespace gh::web {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Most time a scripted run spends stepping per animation frame, so the page stays live.
+constexpr double kScriptSliceMs = 25;
+// At rest: steps in a row that drew nothing before the game counts as resting, and its
+// step period. A single frame drawn at rest (a countdown's second) does not end it; two
+// in a row (an animation) do.
+constexpr int kRestAfterFrames = 30;
+constexpr double kRestStepMs = 100;
+
+std::optional<long> g_finger;  // the touch that drives the pointer
+
+WebGame& GameOf(void* user) { return *static_cast<WebGame*>(user); }
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  WebGame& game = GameOf(user);
+  gh_js_audio_unlock();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        // With multi-touch on, the newest finger drives the pointer (two thumbs tap two
+        // tiles in turn); with it off, fingers after the first are ignored until it lifts.
+        if (g_finger && !game.multiTouch()) break;
+        g_finger = t.identifier;
+        game.PointerDown(t.targetX, t.targetY);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        if (g_finger && *g_finger == t.identifier) game.PointerMove(t.targetX, t.targetY);
+        break;
+      default:  // end or cancel
+        if (g_finger && *g_finger == t.identifier) {
+          g_finger.reset();
+          game.PointerUp(t.targetX, t.targetY);
+        }
+        break;
+    }
+  }
+  return EM_TRUE;  // no mouse events made up from the touch, no scrolling or zooming
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  WebGame& game = GameOf(user);
+  if (g_finger) return EM_TRUE;
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      gh_js_audio_unlock();
+      if (e->button == 0) game.PointerDown(e->targetX, e->targetY);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      game.PointerMove(e->targetX, e->targetY);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button == 0) game.PointerUp(e->targetX, e->targetY);
+      break;
+    default:
+      break;
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
+  gh_js_audio_unlock();
+  return GameOf(user).Key(e->key, e->repeat);
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
+  GameOf(user).Resized();
+  return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+  GameOf(user).SetHidden(e->hidden);
+  return EM_FALSE;
+}
+
+void TickThunk(void* user) { GameOf(user).Tick(); }
+
+}  // namespace
+
+WebDevice::WebDevice(std::optional<LanguageId> languageOverride) {
+  if (languageOverride) {
+    language_ = *languageOverride;
+  } else {
+    char* locale = gh_js_language();
+    language_ = LanguageFromLocale(locale ? locale : "");
+    std::free(locale);
+  }
+}
+
+NetworkReachability WebDevice::InternetReachability() const {
+  return gh_js_online() ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
+}
+
+void WebDevice::SetNeverSleep(bool neverSleep) {
+  Device::SetNeverSleep(neverSleep);
+  gh_js_keep_awake(neverSleep ? 1 : 0);
+}
+
+void WebDevice::Quit() {
+  Device::Quit();
+  LogInfo("quit requested");
+  gh_js_quit();
+}
+
+void WebDevice::OpenUrl(const std::string& url) {
+  // The same rule as on the desktop: web and mail addresses only, no control characters.
+  bool plain = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  bool known = false;
+  for (const char* scheme : {"https://", "http://", "mailto:"})
+    known = known || (url.rfind(scheme, 0) == 0 && url.size() > std::strlen(scheme));
+  if (!plain || !known) {
+    LogWarning("open address refused (not an http, https or mailto address): {}", url);
+    return;
+  }
+  LogInfo("open address: {}", url);
+  gh_js_open_url(url.c_str());
+}
+
+void WebDevice::Share(const std::string& file, const std::string& subject, const std::string& text) {
+  Device::Share(file, subject, text);
+  gh_js_share(subject.c_str(), text.c_str());
+}
+
+Image WebDevice::CaptureScreen(int x, int y, int w, int h) const {
+  return renderer ? renderer->Capture(x, y, w, h) : Image{};
+}
+
+WebGame::WebGame(std::optional<LanguageId> language) : device_(language) {}
+
+WebGame::~WebGame() {
+  if (&Device::Current() == &device_) Device::SetCurrent(nullptr);
+  if (&AudioDevice::Current() == &audio_) AudioDevice::SetCurrent(nullptr);
+  if (&TextMeasurer::Current() == &fonts_) TextMeasurer::SetCurrent(nullptr);
+}
+
+void WebGame::Start(Engine& engine, std::optional<Script> script, std::string screenshotDir) {
+  engine_ = &engine;
+  screenshotDir_ = std::move(screenshotDir);
+  TextMeasurer::SetCurrent(&fonts_);
+  AudioDevice::SetCurrent(&audio_);
+  device_.renderer = &renderer_;
+  Device::SetCurrent(&device_);
+  Resized();
+
+  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(kCanvas, this, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResize);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+
+  if (script) RunScript(std::move(*script));
+  lastTick_ = emscripten_get_now();
+  emscripten_set_main_loop_arg(TickThunk, this, 0, 0);
+}
+
+void WebGame::RunScript(Script script) {
+  runner_ = std::make_unique<ScriptRunner>(std::move(script), *engine_, makeScriptHooks(), screenshotDir_);
+  renderer_.rasterBudgetMs = 0;  // a script's screenshots show every sprite made exactly
+  scriptState_ = "running";
+  LogInfo("script started");
+  Wake();
+}
+
+std::string WebGame::ScriptState() const { return scriptState_; }
+
+std::optional<Vec2> WebGame::ButtonPoint(const std::string& name) {
+  auto at = makeScriptHooks().buttonPoint(name);
+  if (!at) return std::nullopt;
+  const double sx = static_cast<double>(gh_js_canvas_css_width()) / width_;
+  const double sy = static_cast<double>(gh_js_canvas_css_height()) / height_;
+  return Vec2{static_cast<float>(at->x * sx), static_cast<float>(at->y * sy)};
+}
+
+double WebGame::Bench(int frames, bool drawOnly) {
+  frames = std::max(1, frames);
+  uint8_t pixel[4];
+  const double start = emscripten_get_now();
+  for (int i = 0; i < frames; ++i) {
+    if (drawOnly) {
+      renderer_.Execute(shown_);
+      gh_js_capture(0, 0, 1, 1, pixel);  // the canvas has drawn everything once it can be read
+    } else {
+      Frame(1.0f / 60, false);
+    }
+  }
+  return (emscripten_get_now() - start) / frames;
+}
+
+bool WebGame::multiTouch() const { return engine_->input().multiTouchEnabled; }
+
+Vec2 WebGame::ToDrawable(double cssX, double cssY) const {
+  const double sx = static_cast<double>(width_) / std::max(1, gh_js_canvas_css_width());
+  const double sy = static_cast<double>(height_) / std::max(1, gh_js_canvas_css_height());
+  return {static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)};
+}
+
+// A scripted run is driven by its script alone: the page's input must not change it.
+void WebGame::PointerDown(double x, double y) {
+  if (runner_) return;
+  Wake();
+  pointerHeld_ = true;
+  engine_->input().PressPointer(ToDrawable(x, y));
+}
+
+void WebGame::PointerMove(double x, double y) {
+  if (runner_) return;
+  Wake();
+  engine_->input().MovePointer(ToDrawable(x, y));
+}
+
+void WebGame::PointerUp(double x, double y) {
+  if (runner_ || !pointerHeld_) return;
+  Wake();
+  pointerHeld_ = false;
+  engine_->input().ReleasePointer(ToDrawable(x, y));
+}
+
+void WebGame::PressBack() {
+  if (runner_) return;
+  Wake();
+  engine_->input().PressBack();
+}
+
+bool WebGame::Key(const char* key, bool repeat) {
+  Input& input = engine_->input();
+  const bool back = std::strcmp(key, "Escape") == 0;
+  const bool erase = std::strcmp(key, "Backspace") == 0, enter = std::strcmp(key, "Enter") == 0;
+  if (runner_) return back || erase;
+  Wake();
+  if (back) {
+    if (!repeat) input.PressBack();
+  } else if (erase) {
+    if (input.textInputActive) input.PressBackspace();
+  } else if (enter) {
+    if (input.textInputActive) input.PressEnter();
+  } else if (input.textInputActive && !gh_js_text_input_focused()) {
+    // Typing lands in the page's text input when it has the focus; here only when not.
+    size_t pos = 0;
+    std::string_view k(key);
+    NextCodePoint(k, pos);
+    if (k.empty() || pos != k.size()) return false;  // a named key such as "Shift"
+    input.TypeText(k);
+    return true;
+  } else {
+    return false;
+  }
+  return true;  // Backspace must not navigate, Enter must not submit anything
+}
+
+void WebGame::Type(const char* utf8) {
+  if (runner_ || !utf8 || !engine_->input().textInputActive) return;
+  Wake();
+  engine_->input().TypeText(utf8);
+}
+
+void WebGame::SetHidden(bool hidden) {
+  if (runner_ || hidden == paused_) return;
+  paused_ = hidden;
+  // A hidden page has lost the player's attention: focus first, then the pause.
+  if (hidden) {
+    engine_->SetFocus(false);
+    audio_.SetPaused(true);
+    engine_->SetApplicationPaused(true);
+  } else {
+    audio_.SetPaused(false);
+    engine_->SetApplicationPaused(false);
+    engine_->SetFocus(true);
+    lastTick_ = emscripten_get_now();
+    Wake();
+  }
+}
+
+void WebGame::Resized() {
+  const double ratio = gh_js_pixel_ratio();
+  const int w = std::max(1, static_cast<int>(std::lround(gh_js_canvas_css_width() * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(gh_js_canvas_css_height() * ratio)));
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  device_.width = w;
+  device_.height = h;
+  forceRedraw_ = true;
+}
+
+void WebGame::Draw() {
+  building_.Clear();
+  BuildDrawList(*engine_, width_, height_, building_);
+  building_.width = width_;
+  building_.height = height_;
+  const bool steady = !forceRedraw_ && !renderer_.incomplete();
+  if (steady && SameDrawList(building_, shown_)) return;
+  // The canvas keeps its picture: a frame that changes a part of it draws only that part
+  // (a canvas clip leaves every pixel inside as a whole redraw makes it).
+  area_.clear();
+  if (steady && drewOnce_) {
+    area_ = ChangedArea(shown_, building_);
+    long long pixels = 0;
+    for (const PixelRect& r : area_) pixels += r.area();
+    if (pixels * 5 > static_cast<long long>(width_) * height_ * 3) area_.clear();
+  }
+  renderer_.Execute(building_, area_.empty() ? nullptr : &area_);
+  std::swap(building_, shown_);
+  forceRedraw_ = false;
+  drewThisFrame_ = true;
+  if (!drewOnce_) {
+    drewOnce_ = true;
+    LogInfo("first frame drawn {:.0f} ms after the page started", emscripten_get_now());
+  }
+}
+
+Image WebGame::Screenshot() {
+  if (!drewOnce_) return {};
+  // The canvas holds the frame last drawn (it is drawn only when the picture changes).
+  return renderer_.Capture(0, 0, shown_.width, shown_.height);
+}
+
+void WebGame::Frame(float dt, bool scripted) {
+  audio_.Update();
+  engine_->onDraw = [this] { Draw(); };
+  drewThisFrame_ = false;
+  engine_->Step(dt);
+  drawnInRow_ = drewThisFrame_ ? drawnInRow_ + 1 : 0;
+  restingFrames_ = drewThisFrame_ ? (resting_ && drawnInRow_ < 2 ? restingFrames_ : 0) : restingFrames_ + 1;
+  const bool wantText = engine_->input().textInputActive && !scripted;
+  if (wantText != textInput_) {
+    textInput_ = wantText;
+    gh_js_text_input(wantText ? 1 : 0);
+  }
+}
+
+// Input while at rest: back to a step at every animation frame.
+void WebGame::Wake() {
+  inputPending_ = true;
+  restingFrames_ = 0;
+  if (resting_) {
+    resting_ = false;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  }
+}
+
+void WebGame::Tick() {
+  Resized();
+  const double now = emscripten_get_now();
+  if (runner_) {
+    // Fixed steps of the script's time step, as many as fit in a slice of this frame.
+    while (emscripten_get_now() - now < kScriptSliceMs) {
+      runner_->BeforeFrame(width_, height_);
+      if (runner_->finished()) break;
+      Frame(ScriptRunner::kTimeStep, true);
+      runner_->AfterFrame();
+    }
+    if (runner_->finished()) {
+      scriptState_ = runner_->failed() ? "failed: " + runner_->failure() : "passed";
+      if (runner_->failed())
+        LogError("script failed: {}", runner_->failure());
+      else
+        for (const auto& shot : runner_->screenshots()) LogInfo("screenshot: {}", shot.string());
+      runner_.reset();
+      renderer_.rasterBudgetMs = 4;
+    }
+    lastTick_ = emscripten_get_now();
+    return;
+  }
+  if (paused_) return;
+  inputPending_ = false;
+  const float dt = std::clamp(static_cast<float>((now - lastTick_) / 1000.0), 0.0f, 0.1f);
+  lastTick_ = now;
+  Frame(dt, false);
+  const bool resting = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
+  if (resting != resting_) {
+    resting_ = resting;
+    if (resting)
+      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(kRestStepMs));
+    else
+      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  }
+  // Music is synthesized on the main thread here, one loop between two frames, once the
+  // first frame is up.
+  if (drewOnce_) {
+    const double start = emscripten_get_now();
+    if (MakeNextDeferredClip()) LogInfo("music made in {:.0f} ms", emscripten_get_now() - start);
+  }
+}
+
+}  // namespace gh::web

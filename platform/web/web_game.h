@@ -1,0 +1,131 @@
+#pragma once
+// The browser frontend: the page's canvas, its fonts, Web Audio and the page services,
+// and the main loop, one engine step per animation frame of the browser.
+//
+// One frame: the page's events since the last one have become this frame's input
+// (touch is the primary pointer, a mouse works the same way; Escape and the browser's
+// back navigation are the back key; typed text goes to the focused field; the page
+// hidden or shown is the focus and pause events); the engine steps, and at its draw
+// point the scene's draw list is built and drawn on the canvas, unless it would look
+// exactly like the frame on screen. The canvas is the page's size in device pixels.
+//
+// At rest (a second of frames that drew nothing, and no input) the game steps ten
+// times a second on a timer instead of at every animation frame, so the browser makes
+// no frames either; the first input, or a frame that draws, brings back full rate.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/draw_list.h"
+#include "platform/image.h"
+#include "platform/script.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_renderer.h"
+
+namespace gh {
+class Engine;
+}
+
+namespace gh::web {
+
+// The page services: the browser's language, network state, screen wake lock,
+// opening addresses in a new tab, the share sheet where the browser has one.
+class WebDevice : public Device {
+ public:
+  explicit WebDevice(std::optional<LanguageId> languageOverride);
+  LanguageId SystemLanguage() const override { return language_; }
+  NetworkReachability InternetReachability() const override;
+  int ScreenWidth() const override { return width; }
+  int ScreenHeight() const override { return height; }
+  void SetNeverSleep(bool neverSleep) override;
+  void Quit() override;
+  void OpenUrl(const std::string& url) override;
+  void Share(const std::string& file, const std::string& subject, const std::string& text) override;
+  Image CaptureScreen(int x, int y, int w, int h) const override;
+
+  int width = 1080, height = 1920;
+  const WebRenderer* renderer = nullptr;
+
+ private:
+  LanguageId language_;
+};
+
+class WebGame {
+ public:
+  explicit WebGame(std::optional<LanguageId> language);
+  ~WebGame();
+
+  // The script hooks of the program (buttons by name, screenshots through this game),
+  // for scripts and for ButtonPoint; set before Start.
+  std::function<ScriptHooks()> makeScriptHooks;
+
+  // Installs the services, registers the page's event handlers and starts the loop;
+  // returns at once (the browser calls back every frame).
+  void Start(Engine& engine, std::optional<Script> script, std::string screenshotDir);
+  // A script started on the running game (the page's JavaScript call).
+  void RunScript(Script script);
+  // The state of the script in the page: "none", "running", "passed" or "failed: why".
+  std::string ScriptState() const;
+  void PressBack();
+  void SetHidden(bool hidden);
+
+  // The centre of the interface button `name` in page (CSS) pixels, if it is pressable.
+  std::optional<Vec2> ButtonPoint(const std::string& name);
+  // Milliseconds per frame, averaged over `frames`: `drawOnly` draws the frame on screen
+  // again (and waits for the canvas to have its pixels); otherwise a whole frame of the
+  // game (step, draw list, compare, and drawing when the picture changed).
+  double Bench(int frames, bool drawOnly);
+
+  // The pixels the last frame drawn drew again (all of them but for a partial frame).
+  long long lastDrawnPixels() const { return renderer_.stats().areaPixels; }
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Image Screenshot();
+
+  // Browser event handlers (static trampolines in the .cpp call these).
+  bool multiTouch() const;
+  void PointerDown(double cssX, double cssY);
+  void PointerMove(double cssX, double cssY);
+  void PointerUp(double cssX, double cssY);
+  // Whether the key is the game's (the page must not act on it too).
+  bool Key(const char* key, bool repeat);
+  void Type(const char* utf8);
+  void Resized();
+  void Tick();
+
+ private:
+  void Frame(float dt, bool scripted);
+  void Draw();
+  Vec2 ToDrawable(double cssX, double cssY) const;
+
+  Engine* engine_ = nullptr;
+  WebFonts fonts_;
+  WebRenderer renderer_{fonts_};
+  WebAudioDevice audio_;
+  WebDevice device_;
+  std::unique_ptr<ScriptRunner> runner_;
+  std::string screenshotDir_;
+  std::string scriptState_ = "none";
+  DrawList building_, shown_;
+  std::vector<PixelRect> area_;  // what this frame draws again, when not all
+  bool forceRedraw_ = true;
+  bool drewOnce_ = false;
+  bool paused_ = false;
+  double lastTick_ = 0;
+  int width_ = 1, height_ = 1;
+  bool pointerHeld_ = false;
+  bool textInput_ = false;
+  bool drewThisFrame_ = false;
+  bool inputPending_ = false;  // page input since the last step
+  int restingFrames_ = 0;      // steps in a row that drew nothing
+  int drawnInRow_ = 0;         // steps in a row that drew
+  bool resting_ = false;       // the loop runs on the slow timer
+  void Wake();
+};
+
+}  // namespace gh::web
