@@ -60,11 +60,13 @@ void AddRobotFigureAnimation(SceneObject* figure, SpriteRenderer* sprite, const 
     float pop = t < 0.25f ? 1.0f + 0.12f * (t / 0.25f) : (t < 0.5f ? 1.12f - 0.12f * ((t - 0.25f) / 0.25f) : 1.0f);
     o->transform().localScale = {pop, pop, 1};
   });
+  // The win: three bounces while the board glows, then rest (the win panel comes over the
+  // board, and a pulse that never ends would keep the whole board redrawn under it).
   anim->AddState("win", [sprite, on](SceneObject* o, float t) {
     sprite->sprite = on;
     float s = 1.0f + 0.08f * std::sin(t * 6.2831853f * 1.5f);
     o->transform().localScale = {s, s, 1};
-  }, /*loop=*/true);
+  }, /*loop=*/false, /*duration=*/2.0f);
   anim->AddTriggerTransition("off", "on", "on");
   anim->AddTriggerTransition("on", "off", "off");
   anim->AddTriggerTransition("off", "win", "win");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/tile.h"
+#include "platform/animation.h"
 #include "platform/camera.h"
 #include "support/level_fixture.h"
 
@@ -33,6 +34,33 @@ TEST(LevelScene, ATurnedWiresGlowArrivesAsItLands) {
   }
   EXPECT_EQ(glow->fade, 1.0f) << "landed";
   EXPECT_GE(glow->color.a, 1.0f);
+}
+
+// A won board bounces its robots while it glows, then rests: the win panel comes over it,
+// and a bounce that never ended would keep the board redrawn under the panel for good.
+TEST(LevelScene, TheWonRobotsBounceThenRest) {
+  LevelFixture f;
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}}}));
+  f.Frames(2);
+  f.Tap(0, 1);
+  for (int i = 0; i < 3; ++i) {
+    f.Frames(20);
+    f.Tap(0, 2);
+  }
+  f.Frames(3);
+  ASSERT_TRUE(f.gameController->win);
+  SceneObject* figure = f.TileAt(0, 2)->RobotFigure()->object();
+  bool bounced = false;
+  for (int i = 0; i < 60; ++i) {
+    f.Frames(1);
+    bounced = bounced || figure->transform().localScale.x != 1.0f;
+  }
+  EXPECT_TRUE(bounced);
+  f.Frames(120);
+  const Vec3 rest = figure->transform().localScale;
+  f.Frames(30);
+  EXPECT_FLOAT_EQ(rest.x, 1.0f);
+  EXPECT_EQ(figure->transform().localScale.x, rest.x) << "still moving";
 }
 
 }  // namespace
