@@ -18,9 +18,7 @@ namespace {
 using ui::MakeButton;
 using ui::MakeRect;
 
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
+using namespace ui::anchor;
 constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
 
 // A round video mark in the button's top-right corner: the button pays with a video.

@@ -28,11 +28,7 @@ using ui::MakeRect;
 using ui::MakeText;
 using ui::OnClick;
 
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kLeft{0, 0.5f};
-constexpr Vec2 kRight{1, 0.5f};
+using namespace ui::anchor;
 
 constexpr float kMapWidth = 1080;
 constexpr float kPanelHeight = 300;

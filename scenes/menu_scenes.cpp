@@ -33,13 +33,7 @@ using ui::MakeRect;
 using ui::MakeText;
 using ui::OnClick;
 
-constexpr Vec2 kTopLeft{0, 1};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kTopRight{1, 1};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kLeft{0, 0.5f};
-constexpr Vec2 kRight{1, 0.5f};
+using namespace ui::anchor;
 
 // Menus draw below the flow controller's canvas (10) when a panel or the dialog moves
 // them onto the main camera, so those stay on top.

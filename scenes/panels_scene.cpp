@@ -25,9 +25,7 @@ using ui::MakeRect;
 using ui::MakeText;
 using ui::OnClick;
 
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-constexpr Vec2 kCenter{0.5f, 0.5f};
+using namespace ui::anchor;
 constexpr Color kPanelDim{0.02f, 0.03f, 0.06f, 0.62f};
 // The content rests off the right edge of the design area and slides in to x = 0.
 constexpr float kRestingX = 1300;

@@ -37,9 +37,7 @@ using ui::MakeRect;
 using ui::MakeText;
 using ui::OnClick;
 
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
+using namespace ui::anchor;
 
 const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
 

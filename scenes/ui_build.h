@@ -12,6 +12,18 @@
 
 namespace gh::ui {
 
+// Anchor points of a parent's rectangle, x from its left and y from its bottom; a scene
+// builder says `using namespace ui::anchor;` to name them plainly.
+namespace anchor {
+inline constexpr Vec2 kTopLeft{0, 1};
+inline constexpr Vec2 kTop{0.5f, 1};
+inline constexpr Vec2 kTopRight{1, 1};
+inline constexpr Vec2 kLeft{0, 0.5f};
+inline constexpr Vec2 kCenter{0.5f, 0.5f};
+inline constexpr Vec2 kRight{1, 0.5f};
+inline constexpr Vec2 kBottom{0.5f, 0};
+}  // namespace anchor
+
 // A canvas object drawn through `camera` (nullptr: overlay).
 SceneObject* MakeCanvas(Engine& engine, const std::string& name, Camera* camera, int sortingOrder,
                         SceneObject* parent = nullptr);
