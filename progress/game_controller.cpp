@@ -88,7 +88,7 @@ void GameController::OnCreated() {
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (Map* map = Map::instance.get(); map && DataState::Score() >= map->updateCost) StoryButtonAnim(true);
+  if (Map* map = Map::instance.get(); map && Progress().Score() >= map->updateCost) StoryButtonAnim(true);
   regen_ = StartRoutine(RegenerateHearts());
 }
 
@@ -98,7 +98,7 @@ void GameController::OnFrame() {
   const bool mapOpen = Map::instance && Map::instance->isOpen();
   if (engine().input().backPressed && !mapOpen) HandleBackKey();
   // The level bar follows the hearts however they change: regenerated, spent, granted.
-  if (heartCount && DataState::Hearts() != shownHearts_) UpdateScore();
+  if (heartCount && Progress().Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -158,34 +158,16 @@ void GameController::Win(LevelResultData result) {
   GameManager* gm = GameManager::instance.get();
   const LevelType s = gm ? gm->levelType : LevelType::Building;
   const int32_t n = levelNumber;
-  auto& stars = DataState::levelStars[s];
-  const int32_t earned = result.levelStars;
-  if (auto it = stars.find(n); it != stars.end()) {
-    const int32_t old = it->second;
-    if (old <= 2 && earned > old) {
-      result.score = earned - old;
-      DataState::IncreaseScore(result.score);
-      it->second = earned;
-      LogInfo("+{0} stars, prev stars: {1}", result.score, old);
-    }
-  } else {
-    result.score = earned;
-    DataState::IncreaseScore(earned);
-    stars[n] = earned;
-    LogInfo("+{0} stars", earned);
-  }
+  DataState& progress = Progress();
+  const DataState::WinOutcome outcome = progress.RecordWin(s, n, result.levelStars);
+  result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
-  if (n == DataState::maxLevelOpen[s]) DataState::maxLevelOpen[s] += 1;
-  if (!DataState::tutorial) {
-    DataState::tutorial = true;
-    StoryButtonAnim(true);
-  }
+  if (outcome.tutorialDone) StoryButtonAnim(true);
   if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
-      StoryButtonAnim(true);
-  DataState::SaveOrLog("the level result");
+    if (progress.MapStepAffordable(s, map->Steps(s), map->updateCost)) StoryButtonAnim(true);
+  progress.SaveOrLog("the level result");
   StopRoutine(winPanelCo_);
-  winPanelCo_ = StartRoutine(ShowWinPanel(earned));
+  winPanelCo_ = StartRoutine(ShowWinPanel(result.levelStars));
 }
 
 Routine GameController::ShowWinPanel(int32_t stars) {
@@ -225,18 +207,19 @@ void GameController::RetryLevelForADs() {
 // ---- flow ----
 
 void GameController::FirstPlay() {
-  if (!DataState::intro) {
+  const DataState& progress = Progress();
+  if (!progress.IntroSeen()) {
     SetShown(introCanvas, true);
     return;
   }
-  if (!DataState::tutorial) {
+  if (!progress.TutorialDone()) {
     engine().LoadScene("Building0");
     return;
   }
   GameManager* gm = GameManager::instance.get();
   for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
     LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
-    if (DataState::isSectionOpen[section]) {
+    if (progress.IsSectionOpen(section)) {
       Menu(LoadInnerMenu(section));
       return;
     }
@@ -245,7 +228,7 @@ void GameController::FirstPlay() {
     if (i > 0 && gm) {
       LevelType previous = kAllLevelTypes[static_cast<size_t>(i - 1)];
       auto it = gm->levelControllers.find(previous);
-      if (it != gm->levelControllers.end() && DataState::maxLevelOpen[previous] >= it->second.maxLevel)
+      if (it != gm->levelControllers.end() && progress.SectionComplete(previous, it->second.maxLevel))
         Menu(LoadInnerMenu(section));
     }
   }
@@ -254,7 +237,7 @@ void GameController::FirstPlay() {
 void GameController::LoadScene(const std::string& name) {
   win = false;
   StopRoutine(winPanelCo_);
-  if (DataState::Hearts() <= 0) {
+  if (!Progress().CanStartLevel()) {
     afterADsLevelName = name;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
     return;
@@ -458,7 +441,7 @@ void GameController::FreezeCounters() {
 }
 
 void GameController::UpdateScore() {
-  shownHearts_ = DataState::Hearts();
+  shownHearts_ = Progress().Hearts();
   if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
 }
 
@@ -548,7 +531,7 @@ void GameController::RefreshBoundTexts() {
 
 void GameController::GetTip() {
   if (WinPanelPending()) return;
-  if (DataState::tutorial) {
+  if (Progress().TutorialDone()) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
   }
@@ -569,7 +552,7 @@ SceneObject* GameController::GetTipCube() {
 
 void GameController::UpdateFreeHint() {
   if (!freeHint) return;
-  freeHint->text = fmt::format("{}", DataState::freeHint);
+  freeHint->text = fmt::format("{}", Progress().FreeHint());
   ShowFreeHintBadge();
 }
 
@@ -588,7 +571,7 @@ void GameController::SetCamera() {
     SetShown(TopPanel, false);
     SetShown(startCanvas, true);
     levelNumber = 0;
-    if (DataState::tutorial) {
+    if (Progress().TutorialDone()) {
       SetShown(startCanvasButton, true);
       if (storyStartButton) storyStartButton->SetBool("mapUpdate", mapUpdate);
     } else {
@@ -607,7 +590,7 @@ void GameController::SetCamera() {
     SetShown(startCanvas, false);
     ShowLevelTitle();
     UpdateScore();
-    if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
+    if (freeHint && Progress().FreeHint() > 0) freeHint->text = fmt::format("{}", Progress().FreeHint());
     ShowFreeHintBadge();
   }
   Camera* main = Camera::Main();
@@ -626,18 +609,12 @@ Routine GameController::RegenerateHearts() {
     GameManager* gm = GameManager::instance.get();
     const int32_t maxHearts = gm ? gm->maxHearts : 5;
     const int32_t minutes = gm ? gm->regenHeartTime : 30;
-    if (DataState::Hearts() < maxHearts) {
-      if (DataState::regenHeartsTimer <= step) {
-        DataState::regenHeartsTimer = TimeSpan::FromSeconds(minutes * 60);
-        DataState::IncreaseHearts(1);
-        DataState::SaveOrLog("after a heart came back");
-      } else {
-        DataState::regenHeartsTimer = DataState::regenHeartsTimer - step;
-      }
-      if (++counter >= 30) {
-        counter = 0;
-        DataState::SaveOrLog("the heart timer");
-      }
+    DataState& progress = Progress();
+    const DataState::RegenTick tick = progress.TickHeartRegen(step, maxHearts, TimeSpan::FromMinutes(minutes));
+    if (tick == DataState::RegenTick::HeartAdded) progress.SaveOrLog("after a heart came back");
+    if (tick != DataState::RegenTick::Full && ++counter >= 30) {
+      counter = 0;
+      progress.SaveOrLog("the heart timer");
     }
     co_await WaitRealSeconds{1.0f};
   }
@@ -646,8 +623,11 @@ Routine GameController::RegenerateHearts() {
 std::string HeartTimerText() {
   GameManager* gm = GameManager::instance.get();
   const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (DataState::Hearts() < maxHearts)
-    return fmt::format("{0}:{1:02d}", DataState::regenHeartsTimer.Minutes(), DataState::regenHeartsTimer.Seconds());
+  const DataState& progress = Progress();
+  if (progress.Hearts() < maxHearts) {
+    const TimeSpan left = progress.RegenHeartsTimer();
+    return fmt::format("{0}:{1:02d}", left.Minutes(), left.Seconds());
+  }
   return LocalizedText("Filled");
 }
 
