@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
 #include "progress/game_manager.h"
+#include "progress/save_file.h"
 #include "scenes/dialog_scene.h"
 #include "scenes/ui_build.h"
 #include "services/ads_manager.h"
@@ -379,6 +380,10 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
     EXPECT_EQ(b.sdk.checks, 0);
     if (c.continues) {
       EXPECT_EQ(Progress().Score(), c.stars - 2);
+      // Paid and saved at once: a quit right after does not give the stars back.
+      std::optional<LoadedSave> saved = LoadSaveFile();
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->holder.score, c.stars - 2);
       EXPECT_FLOAT_EQ(player->timerForLevel, allowance + static_cast<float>(b.ads->m_time));
       EXPECT_FALSE(player->IsPaused);
       EXPECT_FALSE(b.open());
