@@ -1,0 +1,41 @@
+// Hearts coming back over time, and the countdown the menus show for them.
+
+#include <fmt/format.h>
+
+#include "flow/game_controller.h"
+#include "localization/ui_localization.h"
+#include "progress/data_state.h"
+#include "progress/game_manager.h"
+
+namespace gh {
+
+Routine GameController::RegenerateHearts() {
+  const TimeSpan step = TimeSpan::FromSeconds(1);
+  int32_t counter = 0;
+  for (;;) {
+    GameManager* gm = GameManager::instance.get();
+    const int32_t maxHearts = gm ? gm->maxHearts : 5;
+    const int32_t minutes = gm ? gm->regenHeartTime : 30;
+    DataState& progress = Progress();
+    const DataState::RegenTick tick = progress.TickHeartRegen(step, maxHearts, TimeSpan::FromMinutes(minutes));
+    if (tick == DataState::RegenTick::HeartAdded) progress.SaveOrLog("after a heart came back");
+    if (tick != DataState::RegenTick::Full && ++counter >= 30) {
+      counter = 0;
+      progress.SaveOrLog("the heart timer");
+    }
+    co_await WaitRealSeconds{1.0f};
+  }
+}
+
+std::string HeartTimerText() {
+  GameManager* gm = GameManager::instance.get();
+  const int32_t maxHearts = gm ? gm->maxHearts : 5;
+  const DataState& progress = Progress();
+  if (progress.Hearts() < maxHearts) {
+    const TimeSpan left = progress.RegenHeartsTimer();
+    return fmt::format("{0}:{1:02d}", left.Minutes(), left.Seconds());
+  }
+  return LocalizedText("Filled");
+}
+
+}  // namespace gh
