@@ -133,8 +133,10 @@ TEST_F(Flow, FirstPlayShowsTheIntroThenTheTutorialThenTheNewestOpenSection) {
   f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building0");
   f.engine.LoadSceneNow("StartScene");
-  testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
-  testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
+  testing::EditProgress([&](DataHolder& h) {
+    h.tutorial = true;
+    h.isSectionOpen[LevelType::Garden] = true;
+  });
   f.gameController->FirstPlay();
   f.Frames(2);
   EXPECT_EQ(made["GardenMenu"], 1);

@@ -17,12 +17,14 @@ using testing::MenuFixture;
 class InnerMenuTest : public ::testing::Test {
  protected:
   InnerMenuTest() {
-    for (LevelType t : kAllLevelTypes) {
-      testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[t] = false; });
-      testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[t] = 0; });
-      testing::EditProgress([&](DataHolder& h) { h.levelStars[t] = {}; });
-    }
-    testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Building] = true; });
+    testing::EditProgress([](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = false;
+        h.maxLevelOpen[t] = 0;
+        h.levelStars[t] = {};
+      }
+      h.isSectionOpen[LevelType::Building] = true;
+    });
   }
   InnerMenu* Open(LevelType section) {
     f.Open(InnerMenuTemplate(section));
@@ -61,8 +63,10 @@ TEST_F(InnerMenuTest, FirstLevelOfAnOpenSectionIsTheOnlyOneUnlocked) {
 }
 
 TEST_F(InnerMenuTest, ButtonsShowTheStarsEarned) {
-  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
-  testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building] = {{0, 3}, {1, 1}, {3, 2}}; });
+  testing::EditProgress([&](DataHolder& h) {
+    h.maxLevelOpen[LevelType::Building] = 4;
+    h.levelStars[LevelType::Building] = {{0, 3}, {1, 1}, {3, 2}};
+  });
   InnerMenu* menu = Open(LevelType::Building);
   struct Case {
     size_t level;
@@ -115,8 +119,10 @@ TEST_F(InnerMenuTest, ClosedSectionHasNothingUnlockedOrNumbered) {
 }
 
 TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothing) {
-  testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
-  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Garden] = 12; });
+  testing::EditProgress([&](DataHolder& h) {
+    h.isSectionOpen[LevelType::Garden] = true;
+    h.maxLevelOpen[LevelType::Garden] = 12;
+  });
   InnerMenu* menu = Open(LevelType::Garden);
   f.Frames(60);  // the glide to page 1 is over
   Progress().SetHearts(0, false);

@@ -15,11 +15,13 @@ using testing::MenuFixture;
 class MenuOutTest : public ::testing::Test {
  protected:
   MenuOutTest() {
-    for (LevelType t : kAllLevelTypes) {
-      testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[t] = false; });
-      testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[t] = 0; });
-    }
-    testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Building] = true; });
+    testing::EditProgress([](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = false;
+        h.maxLevelOpen[t] = 0;
+      }
+      h.isSectionOpen[LevelType::Building] = true;
+    });
   }
   MenuOut* Open() {
     f.Open(OutMenuTemplate());
@@ -50,9 +52,11 @@ TEST_F(MenuOutTest, OnlyTheFirstSectionOpenShowsItWithTheOthersLocked) {
 }
 
 TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
-  testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
-  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 40; });
-  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Garden] = 3; });
+  testing::EditProgress([&](DataHolder& h) {
+    h.isSectionOpen[LevelType::Garden] = true;
+    h.maxLevelOpen[LevelType::Building] = 40;
+    h.maxLevelOpen[LevelType::Garden] = 3;
+  });
   MenuOut* menu = Open();
   EXPECT_EQ(menu->nowPanelInView, 1);
   EXPECT_EQ(menu->levelNameText->text, LocalizedText("Garden"));
@@ -92,8 +96,10 @@ TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
 }
 
 TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {
-  testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
-  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 40; });
+  testing::EditProgress([&](DataHolder& h) {
+    h.isSectionOpen[LevelType::Garden] = true;
+    h.maxLevelOpen[LevelType::Building] = 40;
+  });
   MenuOut* menu = Open();
   ASSERT_EQ(menu->nowPanelInView, 1);
   const Vec2 start = MenuFixture::CenterOf(CardOf(menu->Levels[1]));

@@ -18,11 +18,13 @@ using testing::MenuFixture;
 class MenuScenesTest : public ::testing::Test {
  protected:
   MenuScenesTest() {
-    for (LevelType t : kAllLevelTypes) {
-      testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[t] = false; });
-      testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[t] = 0; });
-    }
-    testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Building] = true; });
+    testing::EditProgress([](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = false;
+        h.maxLevelOpen[t] = 0;
+      }
+      h.isSectionOpen[LevelType::Building] = true;
+    });
   }
   bool Pressable(const char* name) { return FindPressableButton(f.engine, name) != nullptr; }
   // As a script's press finds it: pressable, and the top-most thing at its centre.
