@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/analytics.h"
-#include "platform/log.h"
 #include "platform/custom_prefs.h"
+#include "platform/log.h"
 #include "progress/save_file.h"
 
 namespace gh {

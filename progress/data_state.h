@@ -98,7 +98,7 @@ class DataState {
 
   // ---- a level's result ----
   struct WinOutcome {
-    int32_t awarded = 0;  // the stars added to Score: what improves on the level's best
+    int32_t awarded = 0;        // the stars added to Score: what improves on the level's best
     bool tutorialDone = false;  // this win finished the tutorial (the first win)
   };
   // A win of `level` of `section` with `stars`: the level keeps its best count and only the

@@ -23,7 +23,9 @@ constexpr LevelType G = LevelType::Garden;
 
 class ProgressOps : public ::testing::Test {
  protected:
-  ProgressOps() { previousSink_ = SetLogSink([](LogLevel, std::string_view) {}); }
+  ProgressOps() {
+    previousSink_ = SetLogSink([](LogLevel, std::string_view) {});
+  }
   ~ProgressOps() override { SetLogSink(previousSink_); }
 
   testing::TempDataDir data_;
@@ -92,10 +94,10 @@ TEST_F(ProgressOps, TheCostsOfALevel) {
     DataState::ContinueResult want;
     int32_t wantStars;
   };
-  for (StarCase c : {StarCase{0, 1, DataState::ContinueResult::NotEnoughStars, 0},
-                     StarCase{4, 1, DataState::ContinueResult::NotEnoughStars, 4},
-                     StarCase{5, 2, DataState::ContinueResult::Paid, 3},
-                     StarCase{30, 1, DataState::ContinueResult::Paid, 29}}) {
+  for (StarCase c :
+       {StarCase{0, 1, DataState::ContinueResult::NotEnoughStars, 0},
+        StarCase{4, 1, DataState::ContinueResult::NotEnoughStars, 4},
+        StarCase{5, 2, DataState::ContinueResult::Paid, 3}, StarCase{30, 1, DataState::ContinueResult::Paid, 29}}) {
     SCOPED_TRACE(c.stars);
     state_.SetScore(c.stars, false);
     state_.SaveData();
