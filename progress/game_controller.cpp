@@ -361,9 +361,10 @@ void GameController::Story() {
 
 void GameController::ResetLevel() {
   if (win) return;
-  if (GameManager* gm = GameManager::instance.get())
-    for (Tile* t : gm->tile) t->Reset();
-  if (Player* player = Player::instance.get()) player->check = true;
+  if (Player* player = Player::instance.get()) {
+    player->ResetBoard();
+    player->check = true;
+  }
 }
 
 void GameController::ShowLeaveLevelMessage() {
