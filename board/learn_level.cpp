@@ -5,10 +5,10 @@
 #include "board/player.h"
 #include "board/tile.h"
 #include "board/wiring.h"
+#include "localization/ui_localization.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_manager.h"
 
 namespace gh {
 
