@@ -9,7 +9,7 @@
 #include "board/win_check.h"
 #include "board/wiring.h"
 #include "platform/engine.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "scenes/level_scene.h"
 

@@ -6,7 +6,7 @@
 #include "board/player.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 
 namespace gh {

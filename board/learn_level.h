@@ -9,7 +9,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 
 namespace gh {
 

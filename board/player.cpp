@@ -12,7 +12,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "services/analytics_controller.h"
 
@@ -99,8 +99,10 @@ void Player::OnFrame() {
 }
 
 bool Player::IsPointerOverUIObject() const {
+  // Asked of the press as it landed: its click may have closed the dialog over the board
+  // in this very frame, before this frame step.
   EventSystem* events = EventSystem::Find(engine());
-  return events && events->IsPointerOver(engine().input().pointerPosition);
+  return events && events->PressLandedOnInterface();
 }
 
 void Player::Move() {

@@ -5,7 +5,7 @@ find_program(GRIDHAVEN_RUN_CLANG_TIDY NAMES run-clang-tidy run-clang-tidy-14 run
 if(GRIDHAVEN_RUN_CLANG_TIDY)
   add_custom_target(tidy
     COMMAND ${GRIDHAVEN_RUN_CLANG_TIDY} -quiet -p ${CMAKE_BINARY_DIR} -j 4
-            "${CMAKE_SOURCE_DIR}/(app|art|audio|board|dialogs|localization|menus|platform|progress|scenes|services|tools)/"
+            "${CMAKE_SOURCE_DIR}/(app|art|audio|board|dialogs|flow|localization|menus|platform|progress|scenes|services|tools)/"
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "clang-tidy naming check"
     VERBATIM USES_TERMINAL)

@@ -19,7 +19,7 @@
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "services/ads_manager.h"
 #include "services/analytics_controller.h"

@@ -5,7 +5,7 @@
 #include "menus/select_level_button.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 
 namespace gh {
 

@@ -11,7 +11,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 
 namespace gh {

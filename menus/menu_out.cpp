@@ -7,7 +7,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 
 namespace gh {

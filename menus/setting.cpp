@@ -4,7 +4,7 @@
 #include "menus/panel_slide.h"
 #include "platform/device.h"
 #include "platform/ui.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 
 namespace gh {

@@ -9,7 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/save_file.h"
 #include "services/analytics_controller.h"
 

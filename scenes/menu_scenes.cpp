@@ -18,7 +18,7 @@
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "scenes/level_scene.h"
 #include "scenes/ui_build.h"

@@ -11,7 +11,7 @@
 #include "menus/setting.h"
 #include "menus/shop.h"
 #include "platform/ui.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "scenes/ui_build.h"
 #include "services/ads_manager.h"

@@ -5,7 +5,7 @@
 #include "board/wiring.h"
 #include "dialogs/message.h"
 #include "platform/camera.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 
 namespace gh {
 

@@ -4,7 +4,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 
 namespace gh {
 namespace {

@@ -112,7 +112,7 @@ TEST(Propagation, LongUpAndLeftPathCompletesOverLaterFrames) {
   EXPECT_TRUE(f.gameController->win);
 }
 
-TEST(FillTile, BuildsTheRowMajorListWhateverTheSceneOrder) {
+TEST(LevelTiles, BuildsTheRowMajorListWhateverTheSceneOrder) {
   LevelFixture f;
   LevelData level = MakeLevel({{{kTileSource, R}, {kTileRobot, L}}, {{kTileBlank, 0}, {kTileBlank, 0}}});
   std::reverse(level.tiles.begin(), level.tiles.end());  // the scene search finds them backwards

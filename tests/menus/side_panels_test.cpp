@@ -19,7 +19,7 @@
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "scenes/game_scenes.h"
 #include "scenes/menu_scenes.h"

@@ -17,7 +17,7 @@
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 
 #include "board/player.h"
 #include "board/tile.h"

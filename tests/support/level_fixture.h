@@ -19,7 +19,7 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_device.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
+#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "progress/lessons.h"
 #include "scenes/level_scene.h"

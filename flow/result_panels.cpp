@@ -1,4 +1,4 @@
-#include "progress/game_over.h"
+#include "flow/result_panels.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "audio/sound_manager.h"
+#include "flow/game_controller.h"
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
 #include "progress/data_state.h"
-#include "progress/game_controller.h"
 #include "progress/game_manager.h"
 
 namespace gh {
@@ -256,12 +256,6 @@ void SectionEnd::Back() {
 void SectionEnd::Story() {
   if (GameController* gc = GameController::instance.get()) gc->GoToStartAndShowMap();
   object()->SetActive(false);
-}
-
-// ---- scene set-up ----
-
-void SetCamera::OnStarted() {
-  if (GameController* gc = GameController::instance.get()) gc->SetCamera();
 }
 
 }  // namespace gh

@@ -7,7 +7,7 @@
 #include "platform/analytics_recorder.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_over.h"
+#include "flow/result_panels.h"
 #include "scenes/ui_build.h"
 #include "support/level_fixture.h"
 

@@ -1,10 +1,13 @@
-#include "progress/game_controller.h"
+// The flow between scenes: the start screen, levels and menus, the dialogs and side panels
+// over them, the back key, the rewarded videos asked for, and the interface set up for each
+// scene as it starts.
+
+#include "flow/game_controller.h"
 
 #include <fmt/format.h>
 
 #include "audio/sound_manager.h"
 #include "board/player.h"
-#include "board/tile.h"
 #include "dialogs/message.h"
 #include "menus/inner_menu.h"
 #include "menus/map.h"
@@ -19,21 +22,14 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
-#include "progress/game_over.h"
+#include "flow/result_panels.h"
 #include "services/ads_manager.h"
-#include "services/analytics_controller.h"
 
 namespace gh {
 
 WeakRef<GameController> GameController::instance;
 
 namespace {
-
-struct TipHandlers {
-  GameController::TipHandlerId next = 1;
-  std::vector<std::pair<GameController::TipHandlerId, std::function<void()>>> list{{0, [] {}}};
-};
-TipHandlers& Tips(Engine& engine) { return engine.Local<TipHandlers>(); }
 
 void SetShown(SceneObject* o, bool shown) {
   if (o) o->SetActive(shown);
@@ -52,32 +48,6 @@ Camera* SecondCamera(Camera* main) {
 
 }  // namespace
 
-// ---- the Tip event ----
-
-GameController::TipHandlerId GameController::SubscribeTip(std::function<void()> handler) {
-  return SubscribeTip(Engine::Current(), std::move(handler));
-}
-
-GameController::TipHandlerId GameController::SubscribeTip(Engine& engine, std::function<void()> handler) {
-  TipHandlers& tips = Tips(engine);
-  TipHandlerId id = tips.next++;
-  tips.list.emplace_back(id, std::move(handler));
-  return id;
-}
-
-void GameController::UnsubscribeTip(TipHandlerId id) { UnsubscribeTip(Engine::Current(), id); }
-
-void GameController::UnsubscribeTip(Engine& engine, TipHandlerId id) {
-  if (id == 0) return;  // the empty handler stays
-  std::erase_if(Tips(engine).list, [id](const auto& h) { return h.first == id; });
-}
-
-void GameController::RaiseTip(Engine& engine) {
-  auto handlers = Tips(engine).list;  // a handler may unsubscribe while the event runs
-  for (auto& h : handlers)
-    if (h.second) h.second();
-}
-
 // ---- lifecycle ----
 
 void GameController::OnCreated() {
@@ -91,7 +61,6 @@ void GameController::OnEnabled() {
   if (Map* map = Map::instance.get(); map && DataState::Score() >= map->updateCost) StoryButtonAnim(true);
   regen_ = StartRoutine(RegenerateHearts());
 }
-
 
 void GameController::OnFrame() {
   // On the open world map the back key is the map's (it closes what lies on top of it).
@@ -147,79 +116,6 @@ void GameController::SetExitPanelShown(bool shown) {
     SetBlur(true);
   else if (!(settingCanvas && settingCanvas->activeSelf()) && !(shopCanvas && shopCanvas->activeSelf()))
     SetBlur(false);
-}
-
-// ---- level results ----
-
-void GameController::Win(LevelResultData result) {
-  TipButtonShine(false);
-  win = true;
-  FreezeCounters();
-  GameManager* gm = GameManager::instance.get();
-  const LevelType s = gm ? gm->levelType : LevelType::Building;
-  const int32_t n = levelNumber;
-  auto& stars = DataState::levelStars[s];
-  const int32_t earned = result.levelStars;
-  if (auto it = stars.find(n); it != stars.end()) {
-    const int32_t old = it->second;
-    if (old <= 2 && earned > old) {
-      result.score = earned - old;
-      DataState::IncreaseScore(result.score);
-      it->second = earned;
-      LogInfo("+{0} stars, prev stars: {1}", result.score, old);
-    }
-  } else {
-    result.score = earned;
-    DataState::IncreaseScore(earned);
-    stars[n] = earned;
-    LogInfo("+{0} stars", earned);
-  }
-  AnalyticsController::EndLevelProgress(result);
-  if (n == DataState::maxLevelOpen[s]) DataState::maxLevelOpen[s] += 1;
-  if (!DataState::tutorial) {
-    DataState::tutorial = true;
-    StoryButtonAnim(true);
-  }
-  if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
-      StoryButtonAnim(true);
-  DataState::SaveOrLog("the level result");
-  StopRoutine(winPanelCo_);
-  winPanelCo_ = StartRoutine(ShowWinPanel(earned));
-}
-
-Routine GameController::ShowWinPanel(int32_t stars) {
-  co_await WaitSeconds{2.0f};
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Win(stars);
-}
-
-void GameController::Lose() {
-  TipButtonShine(false);
-  FreezeCounters();
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Lose();
-}
-
-void GameController::StoryButtonAnim(bool value) {
-  mapUpdate = value;
-  if (storyStartButton) storyStartButton->SetBool("mapUpdate", value);
-}
-
-int32_t GameController::GetSummLevel(LevelType section, int32_t level) const {
-  int32_t sum = level + 1;
-  if (GameManager* gm = GameManager::instance.get())
-    for (const auto& [type, controller] : gm->levelControllers)
-      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
-  return sum;
-}
-
-void GameController::Repeat() {
-  StopRoutine(winPanelCo_);
-  SoundManager::Play(SoundType::Reload, 0.2f);
-  engine().LoadScene(engine().activeSceneName());
-}
-
-void GameController::RetryLevelForADs() {
-  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::RetryLevel, [] {});
 }
 
 // ---- flow ----
@@ -426,43 +322,6 @@ void GameController::SetBlur(bool value) {
 
 void GameController::Exit() { Device::Current().Quit(); }
 
-void GameController::SetTimer(int32_t time) {
-  timeCounterText = time <= 0 ? "0" : fmt::format("{}", time);
-  if (timeCounter) timeCounter->text = timeCounterText;
-  ShowCounterWarning(timeCounter, timeWarning_, time <= kTimeWarning, time > 0 && !countersFrozen_);
-}
-
-void GameController::SetStep(int32_t moves) {
-  stepCounterText = moves <= 0 ? "0" : fmt::format("{}", moves);
-  if (stepCounter) stepCounter->text = stepCounterText;
-  ShowCounterWarning(stepCounter, stepWarning_, moves <= kMovesWarning, moves > 0 && !countersFrozen_);
-}
-
-void GameController::ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing) {
-  pulsing = pulsing && shown;
-  if (state.shown == shown && state.pulsing == pulsing) return;
-  state = {shown, pulsing};
-  if (!counter) return;
-  counter->color = shown ? counterWarningColor : counterTextColor;
-  SceneObject* display = counter->object()->parent();
-  if (!display) return;
-  if (auto* pill = display->GetComponent<UiImage>()) pill->sprite = shown ? counterWarningPillSprite : counterPillSprite;
-  for (SceneObject* part : display->children())
-    if (auto* icon = part->GetComponent<UiImage>()) icon->color = shown ? counterWarningColor : counterIconColor;
-  if (auto* pulse = display->GetComponent<AnimationController>()) pulse->SetBool("warning", pulsing);
-}
-
-void GameController::FreezeCounters() {
-  countersFrozen_ = true;
-  ShowCounterWarning(timeCounter, timeWarning_, timeWarning_.shown, false);
-  ShowCounterWarning(stepCounter, stepWarning_, stepWarning_.shown, false);
-}
-
-void GameController::UpdateScore() {
-  shownHearts_ = DataState::Hearts();
-  if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
-}
-
 void GameController::UpdateResourcesValues() {
   if (Map* map = Map::instance.get()) map->UpdateResources();
   if (MenuOut* menu = MenuOut::Instance.get()) menu->UpdateResources();
@@ -500,22 +359,6 @@ void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> actio
   ads->ShowRewardedVideo(reward, {}, std::move(onWatched));
 }
 
-std::string GameController::LevelTitle() const {
-  GameManager* gm = GameManager::instance.get();
-  return LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm ? gm->levelType : LevelType::Building, levelNumber));
-}
-
-void GameController::ShowLevelTitle() {
-  GameManager* gm = GameManager::instance.get();
-  if (!levelNameTextContainer || !gm) return;
-  for (SceneObject* c : levelNameTextContainer->children())
-    if (c->activeSelf()) c->SetActive(false);
-  if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
-    title->SetActive(true);
-    if (Text* t = title->GetComponent<Text>()) t->text = LevelTitle();
-  }
-}
-
 void GameController::ChangeLanguage() {
   ShowLevelTitle();
   RefreshBoundTexts();
@@ -545,41 +388,6 @@ void GameController::RefreshBoundTexts() {
       if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
 }
 
-// ---- hints ----
-
-void GameController::GetTip() {
-  if (WinPanelPending()) return;
-  if (DataState::tutorial) {
-    if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
-    return;
-  }
-  RaiseTip(engine());
-  if (Player* player = Player::instance.get()) player->GetTip([] {});
-  TipButtonShine(false);
-}
-
-void GameController::TipButtonShine(bool value) {
-  tipShine = value;
-  if (TipButton) TipButton->SetBool("fliker", value);
-}
-
-SceneObject* GameController::GetTipCube() {
-  if (tipCubePrefab) return engine().Instantiate(tipCubePrefab);
-  return engine().CreateObject("TipCube");
-}
-
-void GameController::UpdateFreeHint() {
-  if (!freeHint) return;
-  freeHint->text = fmt::format("{}", DataState::freeHint);
-  ShowFreeHintBadge();
-}
-
-void GameController::ShowFreeHintBadge() {
-  // The counter's badge (its parent) is shown once it has a count to show.
-  if (freeHint && freeHint->object()->parent() && !freeHint->text.empty())
-    freeHint->object()->parent()->SetActive(true);
-}
-
 // ---- interface set-up ----
 
 void GameController::SetCamera() {
@@ -596,20 +404,8 @@ void GameController::SetCamera() {
       SetShown(startCanvasButton, false);
     }
   } else {
-    if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
-    countersFrozen_ = false;
-    SetShown(TopPanel, true);
-    GameManager* gm = GameManager::instance.get();
-    const GameType game = gm ? gm->gameType : GameType::Relax;
-    const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;
-    const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
-    if (timeCounter) SetShown(timeCounter->object()->parent(), showTime);
-    if (stepCounter) SetShown(stepCounter->object()->parent(), showSteps);
+    ShowLevelBar();
     SetShown(startCanvas, false);
-    ShowLevelTitle();
-    UpdateScore();
-    if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
-    ShowFreeHintBadge();
   }
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
@@ -618,38 +414,8 @@ void GameController::SetCamera() {
   if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
 }
 
-// ---- heart regeneration ----
-
-Routine GameController::RegenerateHearts() {
-  const TimeSpan step = TimeSpan::FromSeconds(1);
-  int32_t counter = 0;
-  for (;;) {
-    GameManager* gm = GameManager::instance.get();
-    const int32_t maxHearts = gm ? gm->maxHearts : 5;
-    const int32_t minutes = gm ? gm->regenHeartTime : 30;
-    if (DataState::Hearts() < maxHearts) {
-      if (DataState::regenHeartsTimer <= step) {
-        DataState::regenHeartsTimer = TimeSpan::FromSeconds(minutes * 60);
-        DataState::IncreaseHearts(1);
-        DataState::SaveOrLog("after a heart came back");
-      } else {
-        DataState::regenHeartsTimer = DataState::regenHeartsTimer - step;
-      }
-      if (++counter >= 30) {
-        counter = 0;
-        DataState::SaveOrLog("the heart timer");
-      }
-    }
-    co_await WaitRealSeconds{1.0f};
-  }
-}
-
-std::string HeartTimerText() {
-  GameManager* gm = GameManager::instance.get();
-  const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (DataState::Hearts() < maxHearts)
-    return fmt::format("{0}:{1:02d}", DataState::regenHeartsTimer.Minutes(), DataState::regenHeartsTimer.Seconds());
-  return LocalizedText("Filled");
+void SetCamera::OnStarted() {
+  if (GameController* gc = GameController::instance.get()) gc->SetCamera();
 }
 
 }  // namespace gh

@@ -1,6 +1,6 @@
 #pragma once
-// The win and lose panels, the lose panel's retry control, the section-end panel, and
-// the small component that sets up the flow controller's interface when a scene starts.
+// The results panels: the win and lose panels with their entrance, the lose panel's retry
+// control, and the section-end panel.
 
 #include <string>
 #include <vector>
@@ -104,12 +104,6 @@ class SectionEnd : public Component {
 
  protected:
   void OnEnabled() override;
-};
-
-// Placed in a scene: sets up the flow controller's interface for it when it starts.
-class SetCamera : public Component {
- protected:
-  void OnStarted() override;
 };
 
 }  // namespace gh

@@ -1,6 +1,13 @@
 #pragma once
-// The persistent flow controller: scenes, menus, panels, level results, the level's
-// heads-up texts, hints' button, and heart regeneration.
+// The persistent flow controller. One component, its jobs defined file by file in flow/:
+//   scene_flow.cpp     the flow between scenes, menus, dialogs, side panels, the back key,
+//                      the interface set up as each scene starts
+//   level_bar.cpp      the level's bar: title, time and move counters with their warnings,
+//                      the hearts shown
+//   hints.cpp          the tip event, the tip button, the tip cube, the free-hint badge
+//   level_results.cpp  a level's win and loss: scoring, the win panel's pause, the retry
+//   hearts.cpp         hearts coming back over time
+// The results panels themselves are flow/result_panels.h.
 
 #include <cstdint>
 #include <functional>
@@ -186,6 +193,7 @@ class GameController : public Component {
   void RefreshBoundTexts();
   void ShowFreeHintBadge();
   void ShowLevelTitle();
+  void ShowLevelBar();
   void HandleBackKey();
   struct CounterWarning {
     bool shown = false;
@@ -207,5 +215,11 @@ class GameController : public Component {
 // The heart countdown as the menus, the map and the hearts dialog show it: "m:ss" while
 // hearts are below the maximum, the localized "Filled" otherwise.
 std::string HeartTimerText();
+
+// Placed in a scene: sets up the flow controller's interface for it when it starts.
+class SetCamera : public Component {
+ protected:
+  void OnStarted() override;
+};
 
 }  // namespace gh

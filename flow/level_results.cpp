@@ -1,0 +1,80 @@
+// A level's end: the result scored and saved, the win panel shown after its pause, the
+// lose panel, the retry.
+
+#include "audio/sound_manager.h"
+#include "flow/game_controller.h"
+#include "flow/result_panels.h"
+#include "menus/map.h"
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "progress/data_state.h"
+#include "progress/game_manager.h"
+#include "services/ads_manager.h"
+#include "services/analytics_controller.h"
+
+namespace gh {
+
+void GameController::Win(LevelResultData result) {
+  TipButtonShine(false);
+  win = true;
+  FreezeCounters();
+  GameManager* gm = GameManager::instance.get();
+  const LevelType s = gm ? gm->levelType : LevelType::Building;
+  const int32_t n = levelNumber;
+  auto& stars = DataState::levelStars[s];
+  const int32_t earned = result.levelStars;
+  if (auto it = stars.find(n); it != stars.end()) {
+    const int32_t old = it->second;
+    if (old <= 2 && earned > old) {
+      result.score = earned - old;
+      DataState::IncreaseScore(result.score);
+      it->second = earned;
+      LogInfo("+{0} stars, prev stars: {1}", result.score, old);
+    }
+  } else {
+    result.score = earned;
+    DataState::IncreaseScore(earned);
+    stars[n] = earned;
+    LogInfo("+{0} stars", earned);
+  }
+  AnalyticsController::EndLevelProgress(result);
+  if (n == DataState::maxLevelOpen[s]) DataState::maxLevelOpen[s] += 1;
+  if (!DataState::tutorial) {
+    DataState::tutorial = true;
+    StoryButtonAnim(true);
+  }
+  if (Map* map = Map::instance.get())
+    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
+      StoryButtonAnim(true);
+  DataState::SaveOrLog("the level result");
+  StopRoutine(winPanelCo_);
+  winPanelCo_ = StartRoutine(ShowWinPanel(earned));
+}
+
+Routine GameController::ShowWinPanel(int32_t stars) {
+  co_await WaitSeconds{2.0f};
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Win(stars);
+}
+
+void GameController::Lose() {
+  TipButtonShine(false);
+  FreezeCounters();
+  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Lose();
+}
+
+void GameController::StoryButtonAnim(bool value) {
+  mapUpdate = value;
+  if (storyStartButton) storyStartButton->SetBool("mapUpdate", value);
+}
+
+void GameController::Repeat() {
+  StopRoutine(winPanelCo_);
+  SoundManager::Play(SoundType::Reload, 0.2f);
+  engine().LoadScene(engine().activeSceneName());
+}
+
+void GameController::RetryLevelForADs() {
+  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::RetryLevel, [] {});
+}
+
+}  // namespace gh
