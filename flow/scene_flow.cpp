@@ -8,7 +8,6 @@
 
 #include "audio/sound_manager.h"
 #include "board/player.h"
-#include "board/tile.h"
 #include "dialogs/message.h"
 #include "menus/inner_menu.h"
 #include "menus/map.h"
@@ -259,9 +258,10 @@ void GameController::Story() {
 
 void GameController::ResetLevel() {
   if (win) return;
-  if (GameManager* gm = GameManager::instance.get())
-    for (Tile* t : gm->tile) t->Reset();
-  if (Player* player = Player::instance.get()) player->check = true;
+  if (Player* player = Player::instance.get()) {
+    player->ResetBoard();
+    player->check = true;
+  }
 }
 
 void GameController::ShowLeaveLevelMessage() {

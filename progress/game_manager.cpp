@@ -2,7 +2,6 @@
 
 #include "audio/sound_manager.h"
 #include "board/player.h"
-#include "board/tile.h"
 #include "localization/ui_localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -111,39 +110,6 @@ void GameManager::ChangeLanguage() {
       engine().LoadScene(engine().activeSceneName());
     if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
   });
-}
-
-void GameManager::FillTile(LevelType type, GameType game) {
-  levelType = type;
-  gameType = game;
-
-  tile.clear();
-  for (SceneObject* o : engine().FindObjectsWithTag("Tile"))
-    if (Tile* t = o->GetComponent<Tile>()) tile.push_back(t);
-
-  Player* player = Player::instance.get();
-  tileMatrixRows = player ? player->maxRow + 1 : 0;
-  tileMatrixColumns = player ? player->maxColumn + 1 : 0;
-  tileMatrix.assign(static_cast<size_t>(tileMatrixRows) * static_cast<size_t>(tileMatrixColumns), nullptr);
-  for (Tile* t : tile) {
-    // A later tile in the same cell wins; a tile outside the grid has no cell.
-    if (t->indexRow < 0 || t->indexRow >= tileMatrixRows || t->indexColumn < 0 || t->indexColumn >= tileMatrixColumns) {
-      LogWarning("tile at ({}, {}) lies outside the {} x {} board", t->indexRow, t->indexColumn, tileMatrixRows,
-                 tileMatrixColumns);
-      continue;
-    }
-    tileMatrix[static_cast<size_t>(t->indexRow * tileMatrixColumns + t->indexColumn)] = t;
-  }
-
-  // The list is rebuilt from the grid, so its order no longer depends on the search.
-  tile.clear();
-  for (Tile* t : tileMatrix) {
-    if (!t) {
-      LogWarning("a board cell has no tile");
-      continue;
-    }
-    tile.push_back(t);
-  }
 }
 
 }  // namespace gh
