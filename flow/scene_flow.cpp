@@ -53,6 +53,7 @@ Camera* SecondCamera(Camera* main) {
 
 void GameController::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
+  Listen();
   SetCamera();
 }
 
