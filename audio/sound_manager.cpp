@@ -2,7 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 
 namespace gh {
 

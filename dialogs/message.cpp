@@ -17,7 +17,7 @@
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/ui.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "progress/data_state.h"
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"

@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "progress/game_manager.h"
+#include "localization/localization.h"
 
 namespace gh {
 
@@ -20,9 +20,44 @@ UiLocalization::UiLocalization(std::string key, Text* widget, bool changeOnlyFon
 
 Text* UiLocalization::Driven() const { return isRichText ? static_cast<Text*>(richText) : text; }
 
+namespace {
+
+struct ProvidedLanguages {
+  WeakRef<Component> owner;
+  const LanguageState* languages = nullptr;
+  const std::vector<SpecificLangFont>* fonts = nullptr;
+};
+
+const ProvidedLanguages* Provided() {
+  if (!Engine::HasCurrent()) return nullptr;
+  const ProvidedLanguages& p = Engine::Current().Local<ProvidedLanguages>();
+  return p.owner ? &p : nullptr;
+}
+
+}  // namespace
+
+void ProvideLanguages(Component& owner, const LanguageState& languages, const std::vector<SpecificLangFont>& fonts) {
+  owner.engine().Local<ProvidedLanguages>() = {&owner, &languages, &fonts};
+}
+
+const LanguageState* LanguagesInForce() {
+  const ProvidedLanguages* p = Provided();
+  return p ? p->languages : nullptr;
+}
+
+const std::vector<SpecificLangFont>* FontsInForce() {
+  const ProvidedLanguages* p = Provided();
+  return p ? p->fonts : nullptr;
+}
+
+std::string LocalizedText(std::string_view key) {
+  if (const LanguageState* languages = LanguagesInForce()) return LookupText(*languages, key);
+  return std::string(key);
+}
+
 void UiLocalization::OnEnabled() {
-  GameManager* gm = GameManager::instance.get();
-  if (gm && gm->languages.proposition && !gm->languages.proposition->empty()) {
+  const LanguageState* languages = LanguagesInForce();
+  if (languages && languages->proposition && !languages->proposition->empty()) {
     SetText();
     return;
   }
@@ -53,10 +88,11 @@ void UiLocalization::ChangeFont() {
     else
       defaultTextFont = widget->font;
   }
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  const LanguageId current = gm->languages.currentLanguage;
-  for (const SpecificLangFont& record : gm->specificFonts) {
+  const LanguageState* languages = LanguagesInForce();
+  const std::vector<SpecificLangFont>* fonts = FontsInForce();
+  if (!languages || !fonts) return;
+  const LanguageId current = languages->currentLanguage;
+  for (const SpecificLangFont& record : *fonts) {
     if (record.language != current) continue;
     if (!isRichText) {
       widget->font = record.font;

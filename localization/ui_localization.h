@@ -9,6 +9,7 @@
 // the language has no record. Fonts and font assets are matched by name.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/device.h"
@@ -68,5 +69,20 @@ class UiLocalization : public Component {
 
 // Refreshes every UiLocalization in the engine (shown or hidden), after a change of language.
 void RefreshUiLocalizations(Engine& engine);
+
+struct LanguageState;
+
+// Where the languages live: the persistent root object owns the language in force, its text
+// table and the fonts it needs, and names them to its engine once it is made. Texts and fonts
+// read them from here, so nothing of this folder needs to know the root object. A name given
+// by a component that is gone no longer counts.
+void ProvideLanguages(Component& owner, const LanguageState& languages, const std::vector<SpecificLangFont>& fonts);
+// What the current engine was given, or null: before the root object is made, or after it went.
+const LanguageState* LanguagesInForce();
+const std::vector<SpecificLangFont>* FontsInForce();
+
+// The text for `key` in the language in force; the key itself when there is no table
+// yet or the table lacks it (logged once per key).
+std::string LocalizedText(std::string_view key);
 
 }  // namespace gh

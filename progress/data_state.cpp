@@ -6,7 +6,7 @@
 
 #include "platform/analytics.h"
 #include "platform/log.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "progress/save_file.h"
 
 namespace gh {

@@ -8,7 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "progress/data_state.h"
 #include "flow/game_controller.h"
 #include "progress/save_file.h"
@@ -17,11 +17,6 @@
 namespace gh {
 
 WeakRef<GameManager> GameManager::instance;
-
-std::string LocalizedText(std::string_view key) {
-  if (GameManager* gm = GameManager::instance.get()) return LookupText(gm->languages, key);
-  return std::string(key);
-}
 
 void GameManager::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
@@ -33,6 +28,7 @@ void GameManager::OnCreated() {
   levelControllers[LevelType::Factory] = factory;
 
   if (!localization) localization = std::make_unique<Localization>(languages);
+  ProvideLanguages(*this, languages, specificFonts);
 
   // The flag lives in the preference file, the progress in the save file: losing or damaging
   // the first must not cost the second. A save that can be read means the game was played

@@ -75,8 +75,4 @@ class GameManager : public Component {
   bool firstActivation_ = true;
 };
 
-// The text for `key` in the language in force; the key itself when there is no table
-// yet or the table lacks it (logged once per key).
-std::string LocalizedText(std::string_view key);
-
 }  // namespace gh

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 
 namespace gh {
 

@@ -1,7 +1,7 @@
 // The sound manager: effects by cue without pile-ups, music that restarts, mute choices.
 #include <gtest/gtest.h>
 
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "support/level_fixture.h"
 
 namespace gh {

@@ -12,7 +12,7 @@
 #include "platform/analytics_recorder.h"
 #include "platform/png.h"
 #include "platform/ui.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "progress/game_manager.h"
 #include "scenes/dialog_scene.h"
 #include "scenes/ui_build.h"

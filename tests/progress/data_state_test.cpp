@@ -10,7 +10,7 @@
 #include "platform/analytics.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "progress/save_file.h"
 #include "support/temp_data_dir.h"
 

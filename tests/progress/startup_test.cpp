@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_device.h"
 #include "platform/log.h"
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 #include "progress/save_file.h"

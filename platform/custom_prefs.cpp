@@ -1,4 +1,4 @@
-#include "progress/custom_prefs.h"
+#include "platform/custom_prefs.h"
 
 #include "platform/prefs.h"
 
