@@ -23,6 +23,8 @@ struct MovesLeftChanged {
 struct LevelWon {
   LevelResultData result;
 };
+// The level was given up, or restarted with no heart left: the lose panel shows.
+struct LevelLost {};
 // The level ran out of time or moves and offers more.
 struct LevelRanOut {
   RunOutOf what = RunOutOf::Nothing;

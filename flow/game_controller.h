@@ -176,6 +176,7 @@ class GameController : public Component {
   void OnCreated() override;
   void OnEnabled() override;
   void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   Routine ShowWinPanel(int32_t stars);

@@ -1,9 +1,12 @@
 // The events of the layers below that the flow answers, each with what it does.
 
 #include "board/level_events.h"
+#include "dialogs/dialog_events.h"
 #include "dialogs/message_type.h"
 #include "flow/game_controller.h"
 #include "platform/ui.h"
+#include "progress/progress_events.h"
+#include "services/service_events.h"
 
 namespace gh {
 
@@ -20,6 +23,7 @@ void GameController::Listen() {
   Hear<TimeLeftChanged>(listening_, e, [this](TimeLeftChanged& t) { SetTimer(t.seconds); });
   Hear<MovesLeftChanged>(listening_, e, [this](MovesLeftChanged& m) { SetStep(m.moves); });
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });
+  Hear<LevelLost>(listening_, e, [this](LevelLost&) { Lose(); });
   Hear<LevelRanOut>(listening_, e, [this](LevelRanOut& r) {
     ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
   });
@@ -31,6 +35,23 @@ void GameController::Listen() {
   Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) {
     if (Text* shown = a.time ? timeCounter : stepCounter) a.display = shown->object()->parent();
   });
+
+  // The progress.
+  Hear<ResourcesChanged>(listening_, e, [this](ResourcesChanged&) { UpdateResourcesValues(); });
+  Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { UpdateScore(); });
+  Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { UpdateFreeHint(); });
+  Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });
+
+  // The ad manager.
+  Hear<LevelRestartWanted>(listening_, e, [this](LevelRestartWanted&) { Repeat(); });
+  Hear<WaitingLevelWanted>(listening_, e, [this](WaitingLevelWanted&) { LoadAfterADsLevel(); });
+  Hear<LoadingPanelAsked>(listening_, e, [this](LoadingPanelAsked& a) { a.panel = loadingAdsPanel; });
+
+  // The dialog and the menus.
+  Hear<ShopWanted>(listening_, e, [this](ShopWanted&) { Shop(); });
+  Hear<MenuWanted>(listening_, e, [this](MenuWanted& m) { Menu(m.section ? LoadInnerMenu(*m.section) : Template{}); });
+  Hear<ContinueCostAsked>(listening_, e, [this](ContinueCostAsked& a) { a.stars = continuePlayStarsCost; });
+  Hear<RewardedVideoWanted>(listening_, e, [this](RewardedVideoWanted& v) { ShowRewardedVideo(v.kind, v.watched); });
 }
 
 }  // namespace gh

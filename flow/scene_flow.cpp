@@ -57,6 +57,9 @@ void GameController::OnCreated() {
   SetCamera();
 }
 
+// A controller that is gone answers nothing (nor does the copy that gave way to the first).
+void GameController::OnDestroyed() { listening_.clear(); }
+
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;

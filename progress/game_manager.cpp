@@ -6,11 +6,12 @@
 #include "localization/ui_localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/progress_events.h"
 #include "progress/save_file.h"
 #include "services/analytics_controller.h"
 
@@ -129,7 +130,7 @@ void GameManager::ChangeLanguage() {
       RefreshUiLocalizations(engine());
     else
       engine().LoadScene(engine().activeSceneName());
-    if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
+    Events<LanguageChanged>::Raise(engine());
   });
 }
 
