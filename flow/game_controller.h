@@ -98,7 +98,6 @@ class GameController : public Component {
   void Win(LevelResultData result);
   void Lose();
   void StoryButtonAnim(bool value);
-  int32_t GetSummLevel(LevelType section, int32_t level) const;
   // "Level" followed by the current level's number across all sections.
   std::string LevelTitle() const;
   void Repeat();
@@ -207,10 +206,6 @@ class GameController : public Component {
   // The hearts the level bar shows, kept in step with the state each frame.
   int32_t shownHearts_ = INT32_MIN;
 };
-
-// The heart countdown as the menus, the map and the hearts dialog show it: "m:ss" while
-// hearts are below the maximum, the localized "Filled" otherwise.
-std::string HeartTimerText();
 
 // Placed in a scene: sets up the flow controller's interface for it when it starts.
 class SetCamera : public Component {

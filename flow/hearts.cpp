@@ -1,9 +1,8 @@
-// Hearts coming back over time, and the countdown the menus show for them.
+// Hearts coming back over time.
 
 #include <fmt/format.h>
 
 #include "flow/game_controller.h"
-#include "localization/ui_localization.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
@@ -31,14 +30,6 @@ Routine GameController::RegenerateHearts() {
     }
     co_await WaitRealSeconds{1.0f};
   }
-}
-
-std::string HeartTimerText() {
-  GameManager* gm = GameManager::instance.get();
-  const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (DataState::Hearts() < maxHearts)
-    return fmt::format("{0}:{1:02d}", DataState::regenHeartsTimer.Minutes(), DataState::regenHeartsTimer.Seconds());
-  return LocalizedText("Filled");
 }
 
 }  // namespace gh

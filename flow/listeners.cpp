@@ -2,6 +2,8 @@
 
 #include "board/level_events.h"
 #include "dialogs/dialog_events.h"
+#include "dialogs/message.h"
+#include "menus/menu_events.h"
 #include "dialogs/message_type.h"
 #include "flow/game_controller.h"
 #include "platform/ui.h"
@@ -52,6 +54,17 @@ void GameController::Listen() {
   Hear<MenuWanted>(listening_, e, [this](MenuWanted& m) { Menu(m.section ? LoadInnerMenu(*m.section) : Template{}); });
   Hear<ContinueCostAsked>(listening_, e, [this](ContinueCostAsked& a) { a.stars = continuePlayStarsCost; });
   Hear<RewardedVideoWanted>(listening_, e, [this](RewardedVideoWanted& v) { ShowRewardedVideo(v.kind, v.watched); });
+  Hear<DialogWanted>(listening_, e, [this](DialogWanted& d) { ShowMessage(d.kind); });
+  Hear<DialogAsked>(listening_, e, [this](DialogAsked& a) { a.dialog = messageCanvas; });
+
+  // The menus.
+  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { LoadScene(l.scene); });
+  Hear<StartScreenWanted>(listening_, e, [this](StartScreenWanted&) { ToStart(); });
+  Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { GoToStartAndShowMap(); });
+  Hear<BlurWanted>(listening_, e, [this](BlurWanted& b) { SetBlur(b.blurred); });
+  Hear<MapUpgradeOffered>(listening_, e, [this](MapUpgradeOffered& o) { StoryButtonAnim(o.offered); });
+  Hear<MapUpgradeAsked>(listening_, e, [this](MapUpgradeAsked& a) { a = {true, mapUpdate}; });
+  Hear<SidePanelCloseWanted>(listening_, e, [this](SidePanelCloseWanted& c) { c.closed = CloseSidePanel(); });
 }
 
 }  // namespace gh

@@ -134,6 +134,14 @@ void GameManager::ChangeLanguage() {
   });
 }
 
+int32_t OverallLevelNumber(LevelType section, int32_t level) {
+  int32_t sum = level + 1;
+  if (GameManager* gm = GameManager::instance.get())
+    for (const auto& [type, controller] : gm->levelControllers)
+      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
+  return sum;
+}
+
 void GameManager::FillTile(LevelType type, GameType game) {
   levelType = type;
   gameType = game;
