@@ -87,8 +87,10 @@ void Player::OnFrame() {
 }
 
 bool Player::IsPointerOverUIObject() const {
+  // Asked of the press as it landed: its click may have closed the dialog over the board
+  // in this very frame, before this frame step.
   EventSystem* events = EventSystem::Find(engine());
-  return events && events->IsPointerOver(engine().input().pointerPosition);
+  return events && events->PressLandedOnInterface();
 }
 
 void Player::Move() {

@@ -93,7 +93,8 @@ class Player : public Component {
   RunOutOf RanOutOf() const;
   // A tap on a tile, as the frame step handles it (public for the script runner).
   void TurnTile(Tile& tile);
-  // Whether the pointer is over any interface element.
+  // Whether this frame's press landed on an interface element
+  // (EventSystem::PressLandedOnInterface).
   bool IsPointerOverUIObject() const;
 
  protected:

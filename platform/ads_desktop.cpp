@@ -90,6 +90,8 @@ void DesktopAdsProvider::ShowRewardedVideo() {
   Refresh();
   ShowPanel(true);
   play_ = StartRoutine(Play());
+  StopRoutine(backKey_);
+  backKey_ = StartRoutine(TakeBackKey());
 }
 
 void DesktopAdsProvider::OnApplicationPause(bool paused) { paused_ = paused; }
@@ -119,6 +121,19 @@ Routine DesktopAdsProvider::Play() {
   auto closed = handlers_.closed;
   if (rewarded) rewarded("DefaultRewardedVideo");
   if (alive() && closed) closed();
+}
+
+Routine DesktopAdsProvider::TakeBackKey() {
+  // The fixed step comes before every component's frame step: the key is taken before
+  // the flow controller, the map or a panel could act on it.
+  while (showing_) {
+    Input& in = engine().input();
+    if (in.backPressed) {
+      in.backPressed = false;
+      if (finished_) closeRequested_ = true;
+    }
+    co_await FixedStep{};
+  }
 }
 
 Routine DesktopAdsProvider::Fail(std::string error) {

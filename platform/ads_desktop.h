@@ -2,6 +2,9 @@
 // The desktop's rewarded videos: a provider of our own behind the ad-SDK interface.
 // A "video" is a full-screen countdown panel on an overlay canvas; once the countdown
 // has run out a close button appears, and closing it raises rewarded and then closed.
+// While it shows, the back key is the video's, as an SDK's own screen takes it: nothing
+// while the countdown runs, and once it has run out the key closes the video as the
+// close button does. Nothing behind the video hears the key.
 // Every event is raised from the engine's main loop, a frame or more after the call
 // that caused it, as a real SDK's callbacks would arrive.
 //
@@ -64,6 +67,7 @@ class DesktopAdsProvider : public Component, public AdsSdk {
 
  private:
   Routine Play();
+  Routine TakeBackKey();
   Routine Fail(std::string error);
   void EnsurePanel();
   void ShowPanel(bool shown);
@@ -80,6 +84,7 @@ class DesktopAdsProvider : public Component, public AdsSdk {
   float remaining_ = 0;
   int64_t checks_ = 0;
   RoutineHandle play_;
+  RoutineHandle backKey_;
 
   SceneObject* panel_ = nullptr;
   SceneObject* countdown_ = nullptr;

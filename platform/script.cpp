@@ -73,6 +73,9 @@ constexpr StepSpec kSteps[] = {
     {"frames", ScriptStep::Kind::Frames},
     {"tap", ScriptStep::Kind::Tap},
     {"tap-tile", ScriptStep::Kind::TapTile},
+    {"click", ScriptStep::Kind::Click},
+    {"down", ScriptStep::Kind::Down},
+    {"up", ScriptStep::Kind::Up},
     {"press", ScriptStep::Kind::Press},
     {"key", ScriptStep::Kind::Key},
     {"type", ScriptStep::Kind::Type},
@@ -115,12 +118,22 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
         return fmt::format("frames: '{}' is not a whole number from 0 to 10000000", w[1]);
       return {};
     }
-    case K::Tap: {
+    case K::Click:
+      if (args == 1) {
+        step.name = w[1];
+        step.atButton = true;
+        return {};
+      }
+      if (args != 2) return "click needs two numbers, X and Y, or a button NAME";
+      [[fallthrough]];
+    case K::Tap:
+    case K::Down:
+    case K::Up: {
       if (auto e = expect(2, "two numbers, X and Y"); !e.empty()) return e;
       double x, y;
-      if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y)) return "tap: X and Y must be numbers";
+      if (!ParseDouble(w[1], x) || !ParseDouble(w[2], y)) return fmt::format("{}: X and Y must be numbers", word);
       if (x < 0 || x > kReferenceWidth || y < 0 || y > kReferenceHeight)
-        return fmt::format("tap: {} {} is outside the 1080 x 1920 reference canvas", w[1], w[2]);
+        return fmt::format("{}: {} {} is outside the 1080 x 1920 reference canvas", word, w[1], w[2]);
       step.point = {static_cast<float>(x), static_cast<float>(y)};
       return {};
     }
@@ -376,6 +389,29 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       }
       return tap(*at);
     }
+    case K::Click: {
+      // Press and release reach the game in the same frame, as a quick tap does when both
+      // arrive between two frames.
+      std::optional<Vec2> at = ToScreen(step.point, w, h);
+      if (step.atButton) at = hooks_.buttonPoint ? hooks_.buttonPoint(step.name) : std::nullopt;
+      if (!at) {
+        Fail(step, fmt::format("no button '{}' is shown and pressable", step.name));
+        return false;
+      }
+      input.PressPointer(*at);
+      input.ReleasePointer(*at);
+      return true;
+    }
+    case K::Down:
+      input.PressPointer(ToScreen(step.point, w, h));
+      return true;
+    case K::Up:
+      if (!input.pointerHeld) {
+        Fail(step, "the pointer is not down (a down step comes first)");
+        return false;
+      }
+      input.ReleasePointer(ToScreen(step.point, w, h));
+      return true;
     case K::Key:
       input.PressBack();
       return true;

@@ -605,6 +605,13 @@ bool EventSystem::IsPointerOver(Vec2 p) const {
 
 bool EventSystem::IsPointerOverInterface() const { return IsPointerOver(engine().input().pointerPosition); }
 
+bool EventSystem::PressLandedOnInterface() const {
+  const Input& in = engine().input();
+  if (!in.pointerDown) return false;
+  if (pressFrame_ == engine().time().frameCount) return pressOnInterface_;
+  return IsPointerOver(in.pointerPosition);
+}
+
 bool IsPointerOverInterface(Engine& engine) { return EventSystem::Get(engine).IsPointerOverInterface(); }
 
 float EventSystem::DragThresholdPixels() const {
@@ -642,6 +649,8 @@ void EventSystem::OnFrame() {
     ev.delta = {};
     ev.dragging = false;
     SceneObject* top = hoveredAt(p);
+    pressFrame_ = engine().time().frameCount;
+    pressOnInterface_ = top != nullptr;
 
     SceneObject* pressAt = nullptr;
     if (auto* h = FindHandler<PointerDownHandler>(top, &pressAt)) h->OnPointerDown(ev);

@@ -438,6 +438,13 @@ class EventSystem : public Component {
   // Whether any interface element is under the point, or under the pointer now.
   bool IsPointerOver(Vec2 screenPoint) const;
   bool IsPointerOverInterface() const;
+  // Whether this frame's press landed on an interface element, as the interface stood
+  // when the press came in: decided before any handler ran, so a press whose click
+  // closes a dialog in the same frame (a quick tap delivers its press and release
+  // together) is still a press on that dialog for whatever reads the pointer after the
+  // event system. Until the event system has taken this frame's press, the interface as
+  // it is now; false in a frame without a press.
+  bool PressLandedOnInterface() const;
 
   // The screen the interface is laid out for: the size of the last frame drawn
   // (BuildDrawList sets it), the device's screen size until then.
@@ -465,6 +472,9 @@ class EventSystem : public Component {
   PointerEventData pointer_;
   bool pressActive_ = false;
   bool clickEligible_ = false;
+  // The frame whose press was last taken, and whether it landed on the interface.
+  uint64_t pressFrame_ = 0;
+  bool pressOnInterface_ = false;
   Vec2 lastDragPosition_;
   WeakRef<InputField> focused_;
   mutable std::vector<RaycastResult> scratch_;

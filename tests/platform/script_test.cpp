@@ -60,6 +60,10 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"tap 1081 5", "outside the 1080 x 1920 reference canvas"},
       {"tap x 5", "must be numbers"},
       {"tap-tile -1 0", "whole numbers from 0"},
+      {"click 1 2 3", "click needs two numbers, X and Y, or a button NAME"},
+      {"click", "click needs two numbers"},
+      {"down 5", "down needs two numbers"},
+      {"up 5 2000", "up: 5 2000 is outside the 1080 x 1920 reference canvas"},
       {"key space", "unknown key 'space'"},
       {"screenshot ../../etc/passwd", "not a plain file name"},
       {"screenshot a/b", "not a plain file name"},
@@ -171,6 +175,29 @@ TEST_F(ScriptRunTest, StepsTakeTheirFramesAndTapsMapFromTheReferenceCanvas) {
   EXPECT_NE(log[2].find("down 0 22.22"), std::string::npos) << log[2];
   EXPECT_NE(log[6].find("back"), std::string::npos) << log[6];
   EXPECT_NE(log.back().find(" B"), std::string::npos) << log.back();
+}
+
+TEST_F(ScriptRunTest, ClickDownAndUpSplitOrJoinThePressAndTheRelease) {
+  ScriptHooks hooks;
+  hooks.buttonPoint = [](const std::string& n) -> std::optional<Vec2> {
+    if (n == "Close") return Vec2{10, 390};
+    return std::nullopt;
+  };
+  EXPECT_EQ(Run("click 540 960\ndown 0 960\nframes 2\nup 1080 960\nclick Close\n", hooks), "ok");
+  // click: down and up in one frame; down; two frames held; up elsewhere; click at a button.
+  ASSERT_EQ(frames, 1 + 1 + 2 + 1 + 1);
+  EXPECT_NE(log[0].find("down 100 200 up 100 200"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("down 0 200"), std::string::npos) << log[1];
+  EXPECT_EQ(log[1].find(" up "), std::string::npos) << log[1];
+  EXPECT_EQ(log[2].find("down"), std::string::npos) << log[2];
+  EXPECT_NE(log[4].find("up 200 200"), std::string::npos) << log[4];
+  EXPECT_EQ(log[4].find("down"), std::string::npos) << log[4];
+  EXPECT_NE(log[5].find("down 10 390 up 10 390"), std::string::npos) << log[5];
+
+  EXPECT_EQ(Run("up 5 5\n", hooks), "run.script:1: up 5 5: the pointer is not down (a down step comes first)");
+  EXPECT_EQ(Run("tap 5 5\nup 5 5\n", hooks),
+            "run.script:2: up 5 5: the pointer is not down (a down step comes first)");
+  EXPECT_NE(Run("click Open\n", hooks).find("no button 'Open' is shown and pressable"), std::string::npos);
 }
 
 TEST_F(ScriptRunTest, TheSameScriptGivesTheSameRun) {

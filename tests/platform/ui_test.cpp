@@ -329,6 +329,44 @@ TEST_F(UiButtonTest, ScriptsPressOnlyButtonsThatAreShownAndInteractable) {
   EXPECT_EQ(FindPressableButton(engine, "Play"), btn);
 }
 
+// Reads each frame's press after the event system has handled it, as the board does.
+class PressProbe : public Component {
+ public:
+  std::vector<std::string> seen;
+
+ protected:
+  void OnFrame() override {
+    if (!engine().input().pointerDown) return;
+    seen.push_back(EventSystem::Get(engine()).PressLandedOnInterface() ? "interface" : "free");
+  }
+};
+
+TEST_F(UiButtonTest, APressStillLandsOnTheDialogItsOwnClickClosedInTheSameFrame) {
+  ImageOn(page);  // a dialog's backdrop: presses beside its button land on it
+  btn->onClick.AddListener([this] { page->SetActive(false); });
+  auto* probe = engine.CreateObject("Board")->AddComponent<PressProbe>();
+  engine.Step(1.0f / 60);
+  // A quick tap: press and release in one frame; the click hides the page before the probe looks.
+  engine.input().PressPointer({540, 960});
+  engine.input().ReleasePointer({540, 960});
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(page->activeSelf());
+  EXPECT_FALSE(EventSystem::Get(engine).IsPointerOver({540, 960}));
+  // The page gone, the next press there is free; shown again, a press beside the button
+  // lands on the page, one above the page is free.
+  Press({540, 960});
+  Release({540, 960});
+  page->SetActive(true);
+  Press({100, 960});
+  Release({100, 960});
+  Press({540, 100});
+  Release({540, 100});
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"interface", "free", "interface", "free"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(EventSystem::Get(engine).PressLandedOnInterface());  // no press in this frame
+}
+
 // A swipe target in the style of a paged menu: records its drag events.
 class Swiper : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
  public:
