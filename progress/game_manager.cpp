@@ -5,11 +5,12 @@
 #include "localization/ui_localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/progress_events.h"
 #include "progress/save_file.h"
 #include "services/analytics_controller.h"
 
@@ -108,8 +109,15 @@ void GameManager::ChangeLanguage() {
       RefreshUiLocalizations(engine());
     else
       engine().LoadScene(engine().activeSceneName());
-    if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
+    Events<LanguageChanged>::Raise(engine());
   });
 }
 
+int32_t OverallLevelNumber(LevelType section, int32_t level) {
+  int32_t sum = level + 1;
+  if (GameManager* gm = GameManager::instance.get())
+    for (const auto& [type, controller] : gm->levelControllers)
+      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
+  return sum;
+}
 }  // namespace gh

@@ -66,4 +66,8 @@ class GameManager : public Component {
   DataState progress_;
 };
 
+// A level's number counted across the sections before it, from 1 (the first Garden level
+// follows the last Building one); without a GameManager, its number within its section.
+int32_t OverallLevelNumber(LevelType section, int32_t level);
+
 }  // namespace gh
