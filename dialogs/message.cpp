@@ -25,7 +25,7 @@
 #include "progress/game_manager.h"
 #include "progress/progress_events.h"
 #include "services/ads_manager.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 #include "services/service_events.h"
 
 namespace gh {
