@@ -10,7 +10,6 @@
 #include "board/level_events.h"
 #include "board/player.h"
 #include "dialogs/dialog_events.h"
-#include "menus/map.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
 #include "platform/draw_list.h"
@@ -170,9 +169,9 @@ void Message::LayOut(MessageType messageType) {
       break;
     }
     case MessageType::MapUpdate: {
-      const Map* map = Map::instance.get();
-      if (!map) LogWarning("the map upgrade offer was opened without a world map");
-      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", map ? map->updateCost : 0));
+      const MapStepCostAsked cost = Events<MapStepCostAsked>::Raise(engine());
+      if (!cost.answered) LogWarning("the map upgrade offer was opened without a world map");
+      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", cost.stars));
       break;
     }
     case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
@@ -403,23 +402,23 @@ void Message::Shop() {
 }
 
 void Message::ReturnInMain() {
-  if (Map* map = Map::instance.get()) map->Return();
+  Events<MapLeaveWanted>::Raise(engine());
   Back(false);
 }
 
 void Message::MapUpdate() {
-  Map* map = Map::instance.get();
-  if (!map) {
+  const MapStepCostAsked cost = Events<MapStepCostAsked>::Raise(engine());
+  if (!cost.answered) {
     LogWarning("a map upgrade was asked for without a world map");
     Back(false);
     return;
   }
   // Checked again now: stars may have been spent since the offer opened.
-  if (Progress().Score() < map->updateCost) {
+  if (Progress().Score() < cost.stars) {
     Show(MessageType::NotEnoughtStars);
     return;
   }
-  map->SetUpdate();
+  Events<MapStepWanted>::Raise(engine());
   Back(false);
 }
 
