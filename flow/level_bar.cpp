@@ -29,7 +29,7 @@ void GameController::ShowLevelBar() {
     if (counter && counter->object()->parent()) counter->object()->parent()->SetActive(shown);
   ShowLevelTitle();
   UpdateScore();
-  if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
+  if (freeHint && Progress().FreeHint() > 0) freeHint->text = fmt::format("{}", Progress().FreeHint());
   ShowFreeHintBadge();
 }
 
@@ -66,21 +66,13 @@ void GameController::FreezeCounters() {
 }
 
 void GameController::UpdateScore() {
-  shownHearts_ = DataState::Hearts();
+  shownHearts_ = Progress().Hearts();
   if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
-}
-
-int32_t GameController::GetSummLevel(LevelType section, int32_t level) const {
-  int32_t sum = level + 1;
-  if (GameManager* gm = GameManager::instance.get())
-    for (const auto& [type, controller] : gm->levelControllers)
-      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
-  return sum;
 }
 
 std::string GameController::LevelTitle() const {
   GameManager* gm = GameManager::instance.get();
-  return LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm ? gm->levelType : LevelType::Building, levelNumber));
+  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(gm ? gm->levelType : LevelType::Building, levelNumber));
 }
 
 void GameController::ShowLevelTitle() {

@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "dialogs/dialog_events.h"
+#include "menus/menu_events.h"
 #include "menus/select_level_button.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/game_manager.h"
 
 namespace gh {
 
@@ -23,10 +26,9 @@ void InnerMenu::OnStarted() {
       if (auto* b = child->GetComponent<SelectLevelButton>()) levelButton.push_back(b);
   }
 
-  GameController* gc = GameController::instance.get();
-  if (DataState::isSectionOpen[levelType]) {
-    const int32_t open = DataState::maxLevelOpen[levelType];
-    const auto& stars = DataState::levelStars[levelType];
+  if (Progress().IsSectionOpen(levelType)) {
+    const int32_t open = Progress().MaxLevelOpen(levelType);
+    const auto& stars = Progress().StarsOf(levelType);
     for (size_t n = 0; n < levelButton.size(); ++n) {
       SelectLevelButton* b = levelButton[n];
       const int32_t i = static_cast<int32_t>(n);
@@ -43,7 +45,7 @@ void InnerMenu::OnStarted() {
         auto it = stars.find(i);
         b->ShowStars(it != stars.end() ? it->second : 0);
       }
-      if (b->text) b->text->text = fmt::format("{}", gc ? gc->GetSummLevel(levelType, i) : i + 1);
+      if (b->text) b->text->text = fmt::format("{}", OverallLevelNumber(levelType, i));
     }
   }
 
@@ -54,17 +56,16 @@ void InnerMenu::OnStarted() {
 }
 
 void InnerMenu::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", DataState::Score());
-  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
+  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void InnerMenu::LoadOutMenu() {
-  if (GameController* gc = GameController::instance.get()) gc->Menu();
+  Events<MenuWanted>::Raise(engine());
 }
 
 void InnerMenu::LoadLevel(int32_t number) {
-  if (GameController* gc = GameController::instance.get())
-    gc->LoadScene(fmt::format("{}{}", LevelTypeName(levelType), number));
+  Events<LevelWanted>::Raise(engine(), {fmt::format("{}{}", LevelTypeName(levelType), number)});
 }
 
 int32_t InnerMenu::SetPanel() const {

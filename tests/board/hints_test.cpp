@@ -2,8 +2,11 @@
 // direct hint and the offer afterwards.
 #include <gtest/gtest.h>
 
+#include "board/level_events.h"
+#include "platform/events.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -53,22 +56,21 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
   f.Load(HintBoard());
   f.Frames(1);
   int tips = 0;
-  auto id = GameController::SubscribeTip([&] { ++tips; });
+  Subscription heard = Events<TipGiven>::Subscribe(f.engine, [&](TipGiven&) { ++tips; });
   f.gameController->GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_TRUE(f.player->tipCube->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  DataState::tutorial = true;
+  testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
   f.gameController->GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_EQ(f.Dialog(), MessageType::ADsToTip);
-  GameController::UnsubscribeTip(id);
 }
 
 TEST(HintButton, FlashesInTheLastTwentySecondsInEveryRuleSetAfterTheFirstWin) {
   for (GameType game : {GameType::Relax, GameType::Time}) {
     LevelFixture f(game, 60);
-    DataState::tutorial = true;
+    testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
     f.Load(HintBoard());
     f.Frames(1);
     f.Frames(39, 1.0f);
