@@ -63,10 +63,6 @@ class GameManager : public Component {
   // reloaded and the flow controller's panels refreshed.
   void ChangeLanguage();
 
-  // The progress of the game; others reach it through Progress() (progress/data_state.h).
-  DataState& Progress() { return progress_; }
-  const DataState& Progress() const { return progress_; }
-
   // The refill for the time the game was closed (load path).
   void RefillClosedTime(DateTime lastSaveTime);
 
@@ -78,7 +74,9 @@ class GameManager : public Component {
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
   bool firstActivation_ = true;
+  // The progress of the game: reached through Progress() (progress/data_state.h) only.
   DataState progress_;
+  friend DataState& Progress();
 };
 
 }  // namespace gh
