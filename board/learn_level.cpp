@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "board/level_events.h"
 #include "board/player.h"
 #include "board/tile.h"
 #include "board/wiring.h"
+#include "localization/ui_localization.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/ui.h"
-#include "progress/data_state.h"
-#include "progress/game_manager.h"
 
 namespace gh {
 
@@ -26,18 +27,19 @@ bool AtSolution(const Tile& tile, float want) {
 // The board's tiles with their solution angles, as level play holds them.
 struct BoardView {
   const std::vector<Tile*>* tiles = nullptr;
-  const std::vector<float>* solution = nullptr;
-  size_t size() const { return tiles && solution ? std::min(tiles->size(), solution->size()) : 0; }
-  bool Right(size_t i) const { return AtSolution(*(*tiles)[i], (*solution)[i]); }
+  const BoardState* board = nullptr;
+  size_t size() const { return tiles ? tiles->size() : 0; }
+  bool Right(size_t i) const {
+    const Tile& t = *(*tiles)[i];
+    return AtSolution(t, static_cast<float>(board->solutionAngles[static_cast<size_t>(t.Cell())]));
+  }
 };
 
 BoardView Board() {
   BoardView view;
-  GameManager* gm = GameManager::instance.get();
-  Player* player = Player::instance.get();
-  if (gm && player) {
-    view.tiles = &gm->tile;
-    view.solution = &player->RightRotation;
+  if (Player* player = Player::instance.get()) {
+    view.tiles = &player->Tiles();
+    view.board = &player->board;
   }
   return view;
 }
@@ -49,17 +51,15 @@ void SetShown(Text* text, bool shown) {
 // Whether the hint's marker stands on the tile: the box then leaves the marking to it.
 bool HintMarks(const Tile* tile) {
   Player* player = Player::instance.get();
-  GameManager* gm = GameManager::instance.get();
-  if (!player || !gm || !tile) return false;
+  if (!player || !tile) return false;
   const SceneObject* cube = player->tipCube.get();
-  const auto index = static_cast<size_t>(player->tipTileIndex);
-  return cube && cube->activeSelf() && index < gm->tile.size() && gm->tile[index] == tile;
+  return cube && cube->activeSelf() && tile->Cell() == player->tipTileIndex;
 }
 
 }  // namespace
 
 void LearnLevel::OnStarted() {
-  if (Progress().TutorialDone()) {
+  if (Events<PlayProgressAsked>::Raise(engine()).tutorialDone) {
     if (cells) cells->SetActive(true);
     if (learn1) learn1->object()->SetActive(false);
     if (learn2) learn2->object()->SetActive(false);
@@ -81,12 +81,11 @@ void LearnLevel::OnStarted() {
   }
 }
 
-void LearnLevel::OnEnabled() { tipHandler_ = GameController::SubscribeTip(engine(), [this] { LearnTextOff(); }); }
-
-void LearnLevel::OnDisabled() {
-  GameController::UnsubscribeTip(engine(), tipHandler_);
-  tipHandler_ = 0;
+void LearnLevel::OnEnabled() {
+  tipGiven_ = Events<TipGiven>::Subscribe(engine(), [this](TipGiven&) { LearnTextOff(); });
 }
+
+void LearnLevel::OnDisabled() { tipGiven_.Reset(); }
 
 void LearnLevel::LearnTextOff() {
   if (learn2) learn2->object()->SetActive(false);
@@ -164,7 +163,7 @@ void LearnLevel::CheckAndStep(int32_t i) {
   // turn among them.
   if (counter == 3 && stage_ == Stage::Turning) {
     stage_ = Stage::Hint;
-    if (GameController* gc = GameController::instance.get()) gc->TipButtonShine(true);
+    Events<TipShineWanted>::Raise(engine(), {true});
   }
   UpdateGuide();
 }

@@ -2,19 +2,18 @@
 
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
+#include "board/level_events.h"
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
 #include "platform/camera.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "progress/data_state.h"
-#include "flow/game_controller.h"
-#include "progress/game_manager.h"
-#include "services/analytics_controller.h"
 
 namespace gh {
 
@@ -22,22 +21,15 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  if (GameManager* gm = GameManager::instance.get()) {
-    auto it = gm->levelControllers.find(levelType);
-    if (it != gm->levelControllers.end() && levelNumber >= 0 &&
-        static_cast<size_t>(levelNumber) < it->second.gameTypesPerLevel.size() &&
-        static_cast<size_t>(levelNumber) < it->second.timePerLevel.size()) {
-      gameType = it->second.gameTypesPerLevel[static_cast<size_t>(levelNumber)];
-      timerForLevel = static_cast<float>(it->second.timePerLevel[static_cast<size_t>(levelNumber)]);
-    } else {
-      LogError("the catalogue has no entry for {} level {}", LevelTypeName(levelType), levelNumber);
-    }
+  LevelRulesAsked rules{levelType, levelNumber};
+  rules = Events<LevelRulesAsked>::Raise(engine(), rules);
+  if (rules.answered) {
+    gameType = rules.gameType;
+    timerForLevel = rules.seconds;
   }
-  if (GameController* gc = GameController::instance.get()) {
-    if (SceneObject* cube = gc->GetTipCube()) {
-      cube->SetActive(false);
-      tipCube = cube;
-    }
+  if (SceneObject* cube = Events<TipCubeAsked>::Raise(engine()).cube) {
+    cube->SetActive(false);
+    tipCube = cube;
   }
 }
 
@@ -53,15 +45,12 @@ void Player::OnStarted() {
     cam->orthographicSize = kHalfDesignWidth / (w / h);
   }
   engine().input().multiTouchEnabled = false;
-  if (GameManager* gm = GameManager::instance.get()) gm->FillTile(levelType, gameType);
-  if (GameController* gc = GameController::instance.get()) gc->SetCamera();
+  TakeTiles();
+  Events<LevelStarted>::Raise(engine(), {levelType, levelNumber, gameType});
   NetCheck();
   winCheck = GetComponent<WinCheck>();
-  if (GameController* gc = GameController::instance.get()) {
-    gc->SetStep(stepForLevel);
-    gc->SetTimer(static_cast<int32_t>(timerForLevel));
-  }
-  AnalyticsController::StartLevelProgress(LevelResultName(levelType, levelNumber));
+  Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
+  Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel)});
 }
 
 void Player::OnFrame() {
@@ -74,22 +63,16 @@ void Player::OnFrame() {
 
   NetCheck();
   if (meter >= 1) meter = 0;
-  if (winCheck && winCheck->ClosedcCircuit(maxRow, maxColumn) && !isClosedCircuit) Win();
-  GameController* gc = GameController::instance.get();
-  if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
-    gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
-  if (gameType != GameType::Relax && !hasContinue && Progress().MoreStepAndTimeAccess() < Clock::Now() && gc) {
-    MessageType offer = MessageType::Empty;
-    if (OutOfMoves())
-      offer = MessageType::MoreStep;
-    else if (OutOfTime())
-      offer = MessageType::MoreTime;
+  if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
+  if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
+    Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
+  if (gameType != GameType::Relax && !hasContinue) {
+    const RunOutOf offer = RanOutOf();
     // The win is decided first: no offer once the board is won, or about to be (the
     // tiles show the power of the last turn in their next frame, and the win is seen then).
-    if (offer != MessageType::Empty && !isClosedCircuit &&
-        !(winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn))) {
-      gc->ShowMessage(offer);
-      hasContinue = true;
+    if (offer != RunOutOf::Nothing && !isClosedCircuit &&
+        !(winCheck && winCheck->ClosesOnNextFrame())) {
+      hasContinue = Events<LevelRanOut>::Raise(engine(), {offer}).offered;
     }
   }
 }
@@ -134,7 +117,7 @@ void Player::TurnTile(Tile& t) {
   if (t.type != kTileBlank) {
     ++stepCounter;
     if (gameType == GameType::Step || gameType == GameType::TimeAndStep)
-      if (GameController* gc = GameController::instance.get()) gc->SetStep(stepForLevel - stepCounter);
+      Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
   t.rotationTile = t.rotationTile * Quat::AboutZ(-90);
   Turn(t);
@@ -142,68 +125,64 @@ void Player::TurnTile(Tile& t) {
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
-  if (GameManager* gm = GameManager::instance.get())
-    for (Tile* other : gm->tile)
-      if (other->type != kTileSource) other->tempIsNet = false;
+  DropComputedPower(board);
   PassesAfterTurn();
   check = true;
   obj = nullptr;
 }
 
-void Player::Turn(Tile& tile) { tile.pathSide = ShiftClockwise(tile.pathSide); }
-
-void Player::CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet) {
-  if (nextNet.pathSide[static_cast<size_t>(pathside & 3)] && nextNet.tempIsNet) active = true;
+void Player::TakeTiles() {
+  grid_.assign(board.CellCount(), nullptr);
+  for (SceneObject* o : engine().FindObjectsWithTag("Tile")) {
+    Tile* t = o->GetComponent<Tile>();
+    if (!t) continue;
+    // A later tile in the same cell wins; a tile outside the board has no cell.
+    if (!board.Contains(t->indexRow, t->indexColumn)) {
+      LogWarning("tile at ({}, {}) lies outside the {} x {} board", t->indexRow, t->indexColumn, board.rows,
+                 board.columns);
+      continue;
+    }
+    grid_[board.Index(t->indexRow, t->indexColumn)] = t;
+  }
+  // The list is made from the grid, so its order does not depend on the search.
+  tiles_.clear();
+  for (size_t i = 0; i < grid_.size(); ++i) {
+    if (!grid_[i]) {
+      LogWarning("a board cell has no tile");
+      continue;
+    }
+    grid_[i]->ShowCell(*this, i);
+    tiles_.push_back(grid_[i]);
+  }
+  start_ = board;
 }
 
-bool Player::Pass() {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return false;
-  bool changed = false;
-  for (Tile* t : gm->tile) {
-    bool active = false;
-    for (int side = 0; side < kSideCount; ++side) {
-      if (!t->pathSide[static_cast<size_t>(side)]) continue;
-      if (LeadsOffBoard(t->indexRow, t->indexColumn, side, maxRow, maxColumn)) continue;
-      const SideStep step = kSideSteps[static_cast<size_t>(side)];
-      if (const Tile* n = gm->TileAt(t->indexRow + step.dRow, t->indexColumn + step.dColumn))
-        CheckPuzzle(active, FacingSide(side), *n);
-    }
-    if (active && !t->tempIsNet) {
-      t->tempIsNet = true;
-      changed = true;
-    }
-  }
-  return changed;
+Tile* Player::TileAt(int32_t row, int32_t column) const {
+  return board.Contains(row, column) && board.Index(row, column) < grid_.size() ? grid_[board.Index(row, column)]
+                                                                                : nullptr;
+}
+
+void Player::ResetBoard() {
+  for (Tile* t : tiles_) t->Reset();
+}
+
+void Player::Turn(Tile& tile) {
+  if (tile.Cell() >= 0) TurnCell(board, static_cast<size_t>(tile.Cell()));
 }
 
 void Player::NetCheck() {
   ++meter;
-  Pass();
+  PowerPass(board);
 }
 
-void Player::PassesAfterTurn() {
-  GameManager* gm = GameManager::instance.get();
-  const int32_t limit = gm ? static_cast<int32_t>(gm->tile.size()) / 2 : 0;
-  while (meter < limit) {
-    ++meter;
-    // A pass that changes nothing has reached the fixed point: the passes still due
-    // would change nothing either, so only their count is kept.
-    if (!Pass()) {
-      meter = limit;
-      break;
-    }
-  }
-}
+void Player::PassesAfterTurn() { meter = gh::PassesAfterTurn(board, meter, static_cast<int32_t>(tiles_.size()) / 2); }
 
 void Player::Win() {
-  int32_t stars = tipIsUsed ? 2 : 3;
-  if (addTimeIsUsed) stars -= 1;
-  if (GameController* gc = GameController::instance.get()) gc->Win(GetResultData(true, stars));
+  const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
+  Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
   isClosedCircuit = true;
   check = false;
-  if (GameManager* gm = GameManager::instance.get())
-    for (Tile* t : gm->tile) t->Win();
+  for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
   SetEnabled(false);
 }
@@ -214,24 +193,23 @@ void Player::AddMoreTime(int32_t value) {
   addTimeIsUsed = true;
   ++usedExtraTime;
   timerForLevel += static_cast<float>(value);
-  if (GameController* gc = GameController::instance.get()) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+  Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
 }
 
 void Player::More() {
-  GameController* gc = GameController::instance.get();
   if (gameType == GameType::Time) {
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
     timerForLevel += static_cast<float>(addTimeADRewerd);
-    if (gc) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+    Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
   } else if (gameType == GameType::Step) {
     // Moves added count as added time: one star less, and the limit applies again.
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
     stepForLevel += addStepADRewerd;
-    if (gc) gc->SetStep(stepForLevel - stepCounter);
+    Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
 }
 
@@ -250,22 +228,19 @@ LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
 // ---- hints ----
 
 bool Player::IsTileRight(size_t boardIndex) const {
-  GameManager* gm = GameManager::instance.get();
-  if (!gm || boardIndex >= gm->tile.size() || boardIndex >= RightRotation.size()) return false;
-  return gm->tile[boardIndex]->rotationTile.AngleZ() == RightRotation[boardIndex];
+  if (boardIndex >= board.CellCount() || boardIndex >= grid_.size() || !grid_[boardIndex]) return false;
+  return board.angles[boardIndex] == board.solutionAngles[boardIndex];
 }
 
 void Player::GetTip(const std::function<void()>& callback) {
   ProfileService().IncrementProperty("Used Clues", 1);
   tipIsUsed = true;
   ++usedTips;
-  GameManager* gm = GameManager::instance.get();
-  if (!gm) return;
-  for (size_t i = 0; i < gm->tile.size(); ++i) {
-    if (gm->tile[i]->type == kTileBlank || IsTileRight(i)) continue;
+  for (size_t i = 0; i < grid_.size(); ++i) {
+    if (!grid_[i] || grid_[i]->type == kTileBlank || IsTileRight(i)) continue;
     tipTileIndex = static_cast<int32_t>(i);
     if (SceneObject* cube = tipCube.get()) {
-      SceneObject* tileObject = gm->tile[i]->object();
+      SceneObject* tileObject = grid_[i]->object();
       cube->SetPosition(tileObject->position());
       // The marker is made one scene unit wide; it covers the cell it marks.
       if (const BoxCollider* cell = tileObject->GetComponent<BoxCollider>())
@@ -278,8 +253,7 @@ void Player::GetTip(const std::function<void()>& callback) {
 }
 
 void Player::TipChecked() {
-  GameController* gc = GameController::instance.get();
-  if (gc && gc->tipShine) CanTipShine = false;
+  if (Events<TipButtonAsked>::Raise(engine()).shining) CanTipShine = false;
 }
 
 void Player::TipMarkerCheck() {
@@ -288,10 +262,11 @@ void Player::TipMarkerCheck() {
 }
 
 void Player::ButtonFlashing() {
-  GameController* gc = GameController::instance.get();
-  if (!gc || !AllowChangeTipShine || !Progress().TutorialDone()) return;
-  bool wanted = (timerForLevel - timer <= gc->timeToTip) && CanTipShine;
-  if (gc->tipShine != wanted) gc->TipButtonShine(wanted);
+  if (!AllowChangeTipShine || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
+  const TipButtonAsked button = Events<TipButtonAsked>::Raise(engine());
+  if (!button.answered) return;
+  bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;
+  if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
 }
 
 }  // namespace gh

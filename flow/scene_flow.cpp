@@ -8,7 +8,6 @@
 
 #include "audio/sound_manager.h"
 #include "board/player.h"
-#include "board/tile.h"
 #include "dialogs/message.h"
 #include "menus/inner_menu.h"
 #include "menus/map.h"
@@ -53,8 +52,12 @@ Camera* SecondCamera(Camera* main) {
 
 void GameController::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
+  Listen();
   SetCamera();
 }
+
+// A controller that is gone answers nothing (nor does the copy that gave way to the first).
+void GameController::OnDestroyed() { listening_.clear(); }
 
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
@@ -259,9 +262,10 @@ void GameController::Story() {
 
 void GameController::ResetLevel() {
   if (win) return;
-  if (GameManager* gm = GameManager::instance.get())
-    for (Tile* t : gm->tile) t->Reset();
-  if (Player* player = Player::instance.get()) player->check = true;
+  if (Player* player = Player::instance.get()) {
+    player->ResetBoard();
+    player->check = true;
+  }
 }
 
 void GameController::ShowLeaveLevelMessage() {

@@ -1,18 +1,19 @@
 #include "progress/game_manager.h"
 
 #include "audio/sound_manager.h"
+#include "board/level_events.h"
 #include "board/player.h"
-#include "board/tile.h"
 #include "localization/ui_localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/progress_events.h"
 #include "progress/save_file.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 
 namespace gh {
 
@@ -44,6 +45,7 @@ void GameManager::OnCreated() {
 
   if (!localization) localization = std::make_unique<Localization>(languages);
   ProvideLanguages(*this, languages, specificFonts);
+  ListenToLevels();
 
   // The flag lives in the preference file, the progress in the save file: losing or damaging
   // the first must not cost the second. A save that can be read means the game was played
@@ -68,6 +70,29 @@ void GameManager::OnCreated() {
   }
   if (!loaded) FirstRunPath();
   Device::Current().SetNeverSleep(true);
+}
+
+void GameManager::ListenToLevels() {
+  Engine& e = engine();
+  listening_.push_back(Events<LevelRulesAsked>::Subscribe(e, [this](LevelRulesAsked& ask) {
+    auto it = levelControllers.find(ask.section);
+    const auto level = static_cast<size_t>(ask.level);
+    if (it == levelControllers.end() || ask.level < 0 || level >= it->second.gameTypesPerLevel.size() ||
+        level >= it->second.timePerLevel.size()) {
+      LogError("the catalogue has no entry for {} level {}", LevelTypeName(ask.section), ask.level);
+      return;
+    }
+    ask.answered = true;
+    ask.gameType = it->second.gameTypesPerLevel[level];
+    ask.seconds = static_cast<float>(it->second.timePerLevel[level]);
+  }));
+  listening_.push_back(Events<LevelStarted>::Subscribe(e, [this](LevelStarted& started) {
+    levelType = started.section;
+    gameType = started.gameType;
+    AnalyticsController::StartLevelProgress(LevelResultName(started.section, started.level));
+  }));
+  listening_.push_back(Events<PlayProgressAsked>::Subscribe(
+      e, [this](PlayProgressAsked& ask) { ask.tutorialDone = progress_.TutorialDone(); }));
 }
 
 void GameManager::LoadPath(const DataHolder& holder) {
@@ -109,41 +134,15 @@ void GameManager::ChangeLanguage() {
       RefreshUiLocalizations(engine());
     else
       engine().LoadScene(engine().activeSceneName());
-    if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
+    Events<LanguageChanged>::Raise(engine());
   });
 }
 
-void GameManager::FillTile(LevelType type, GameType game) {
-  levelType = type;
-  gameType = game;
-
-  tile.clear();
-  for (SceneObject* o : engine().FindObjectsWithTag("Tile"))
-    if (Tile* t = o->GetComponent<Tile>()) tile.push_back(t);
-
-  Player* player = Player::instance.get();
-  tileMatrixRows = player ? player->maxRow + 1 : 0;
-  tileMatrixColumns = player ? player->maxColumn + 1 : 0;
-  tileMatrix.assign(static_cast<size_t>(tileMatrixRows) * static_cast<size_t>(tileMatrixColumns), nullptr);
-  for (Tile* t : tile) {
-    // A later tile in the same cell wins; a tile outside the grid has no cell.
-    if (t->indexRow < 0 || t->indexRow >= tileMatrixRows || t->indexColumn < 0 || t->indexColumn >= tileMatrixColumns) {
-      LogWarning("tile at ({}, {}) lies outside the {} x {} board", t->indexRow, t->indexColumn, tileMatrixRows,
-                 tileMatrixColumns);
-      continue;
-    }
-    tileMatrix[static_cast<size_t>(t->indexRow * tileMatrixColumns + t->indexColumn)] = t;
-  }
-
-  // The list is rebuilt from the grid, so its order no longer depends on the search.
-  tile.clear();
-  for (Tile* t : tileMatrix) {
-    if (!t) {
-      LogWarning("a board cell has no tile");
-      continue;
-    }
-    tile.push_back(t);
-  }
+int32_t OverallLevelNumber(LevelType section, int32_t level) {
+  int32_t sum = level + 1;
+  if (GameManager* gm = GameManager::instance.get())
+    for (const auto& [type, controller] : gm->levelControllers)
+      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
+  return sum;
 }
-
 }  // namespace gh

@@ -1,7 +1,7 @@
 #pragma once
 // The persistent root object: owns the player's progress (loaded, or made as the first-run
 // state, with the hearts earned while the game was closed refilled), settles the language and
-// its text table, and owns the board grid of the level now loaded.
+// its text table, and knows the section and rule set of the level now loaded.
 
 #include <map>
 #include <memory>
@@ -16,11 +16,10 @@
 #include "progress/data_holder.h"
 #include "progress/data_state.h"
 #include "platform/datetime.h"
+#include "platform/events.h"
 #include "platform/object.h"
 
 namespace gh {
-
-class Tile;
 
 class GameManager : public Component {
  public:
@@ -41,23 +40,10 @@ class GameManager : public Component {
   // first record of a language counts.
   std::vector<SpecificLangFont> specificFonts;
 
-  // The board of the level now loaded: row-major list and grid.
-  std::vector<Tile*> tile;
-  // (maxRow + 1) x (maxColumn + 1), element (r, c) at r * (maxColumn + 1) + c.
-  std::vector<Tile*> tileMatrix;
-  int32_t tileMatrixRows = 0;
-  int32_t tileMatrixColumns = 0;
+  // The section and rule set of the level now loaded, as its start told them (the board
+  // itself is the level's).
   LevelType levelType = LevelType::Building;
   GameType gameType = GameType::Relax;
-
-  Tile* TileAt(int32_t row, int32_t column) const {
-    if (row < 0 || column < 0 || row >= tileMatrixRows || column >= tileMatrixColumns) return nullptr;
-    return tileMatrix[static_cast<size_t>(row * tileMatrixColumns + column)];
-  }
-
-  // Builds the board of the level now loaded from the scene's objects tagged "Tile",
-  // sized by the level's Player.
-  void FillTile(LevelType type, GameType game);
 
   // The settings panel's language button: next language, then the active scene is
   // reloaded and the flow controller's panels refreshed.
@@ -73,10 +59,18 @@ class GameManager : public Component {
  private:
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
+  // Answers the level's questions (its rules from the catalogue, the tutorial flag) and
+  // records and reports its start.
+  void ListenToLevels();
   bool firstActivation_ = true;
+  std::vector<Subscription> listening_;
   // The progress of the game: reached through Progress() (progress/data_state.h) only.
   DataState progress_;
   friend DataState& Progress();
 };
+
+// A level's number counted across the sections before it, from 1 (the first Garden level
+// follows the last Building one); without a GameManager, its number within its section.
+int32_t OverallLevelNumber(LevelType section, int32_t level);
 
 }  // namespace gh

@@ -133,7 +133,7 @@ class ShippedGuide : public Guide {
   // Where the box is headed and that it shows, as one description for a failure.
   std::string Box() const {
     if (!learn->box->activeSelf()) return "hidden";
-    for (Tile* t : f.gameManager->tile)
+    for (Tile* t : f.player->Tiles())
       if (t->object()->position().xy() == learn->boxPosition.xy())
         return fmt::format("{},{}", t->indexRow, t->indexColumn);
     return "between tiles";

@@ -56,7 +56,7 @@ TEST(PlayerTap, TapOnAnInterfaceElementOverTheBoardDoesNothing) {
   f.Frames(1);
   f.Tap(0, 1);
   EXPECT_EQ(f.player->stepCounter, 0);
-  EXPECT_EQ(f.TileAt(0, 1)->pathSide, FromMask(T | B));
+  EXPECT_EQ(f.TileAt(0, 1)->Sides(), FromMask(T | B));
 }
 
 struct DisplayCase {
@@ -162,16 +162,16 @@ TEST(PlayerLimits, WithNoMovesLeftTheBoardTakesNoTaps) {
   f.Tap(0, 2);
   ASSERT_EQ(f.Dialog(), MessageType::MoreStep);
   f.gameController->messageCanvas->Back(true);  // the offer closed without moves
-  const PathSide before = f.TileAt(0, 1)->pathSide;
+  const PathSide before = f.TileAt(0, 1)->Sides();
   f.Tap(0, 1);
   f.Tap(1, 0);  // a blank cell too
   f.Frames(2);
   EXPECT_EQ(f.player->stepCounter, 1);
-  EXPECT_EQ(f.TileAt(0, 1)->pathSide, before);
+  EXPECT_EQ(f.TileAt(0, 1)->Sides(), before);
   f.player->More();  // moves bought: taps count again
   f.Tap(0, 1);
   EXPECT_EQ(f.player->stepCounter, 2);
-  EXPECT_NE(f.TileAt(0, 1)->pathSide, before);
+  EXPECT_NE(f.TileAt(0, 1)->Sides(), before);
 }
 
 struct StarsCase {

@@ -86,9 +86,9 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
 
 TEST_F(Results, GameWideLevelNumbers) {
   // The fixture's catalogue: 20 Building levels, 15 Garden levels.
-  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Building, 0), 1);
-  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Garden, 0), 21);
-  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Mining, 2), 38);
+  EXPECT_EQ(OverallLevelNumber(LevelType::Building, 0), 1);
+  EXPECT_EQ(OverallLevelNumber(LevelType::Garden, 0), 21);
+  EXPECT_EQ(OverallLevelNumber(LevelType::Mining, 2), 38);
 }
 
 // Panels of a game-over canvas: titles and robots per section, three stars.
@@ -208,13 +208,13 @@ TEST_F(Results, ResetLevelRestoresTheBoardUnlessWon) {
   f.Frames(1);
   f.Tap(0, 2);
   f.gameController->ResetLevel();
-  EXPECT_EQ(f.TileAt(0, 2)->pathSide, FromMask(T));
+  EXPECT_EQ(f.TileAt(0, 2)->Sides(), FromMask(T));
   f.Tap(0, 1);
   for (int i = 0; i < 3; ++i) f.Tap(0, 2);
   f.Frames(2);
   ASSERT_TRUE(f.gameController->win);
   f.gameController->ResetLevel();
-  EXPECT_EQ(f.TileAt(0, 2)->pathSide, FromMask(L)) << "a won board stays as it is";
+  EXPECT_EQ(f.TileAt(0, 2)->Sides(), FromMask(L)) << "a won board stays as it is";
 }
 
 TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {

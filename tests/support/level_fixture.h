@@ -21,7 +21,7 @@
 #include "progress/data_state.h"
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 #include "scenes/level_scene.h"
 #include "support/temp_data_dir.h"
 
@@ -120,7 +120,7 @@ class LevelFixture {
   }
   MessageType Dialog() const { return gameController->messageCanvas->_messageType; }
 
-  Tile* TileAt(int r, int c) const { return gameManager->TileAt(r, c); }
+  Tile* TileAt(int r, int c) const { return player->TileAt(r, c); }
 
   // Taps the tile through the pointer and the ray cast, and runs the frame.
   void Tap(int r, int c) {
