@@ -20,7 +20,7 @@ namespace gh {
 WeakRef<GameManager> GameManager::instance;
 
 DataState& Progress() {
-  if (GameManager* gm = GameManager::instance.get()) return gm->Progress();
+  if (GameManager* gm = GameManager::instance.get()) return gm->progress_;
   struct StandIn {
     DataState state{DataState::Storage::None};
     bool told = false;

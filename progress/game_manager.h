@@ -49,10 +49,6 @@ class GameManager : public Component {
   // reloaded and the flow controller's panels refreshed.
   void ChangeLanguage();
 
-  // The progress of the game; others reach it through Progress() (progress/data_state.h).
-  DataState& Progress() { return progress_; }
-  const DataState& Progress() const { return progress_; }
-
   // The refill for the time the game was closed (load path).
   void RefillClosedTime(DateTime lastSaveTime);
 
@@ -68,7 +64,9 @@ class GameManager : public Component {
   void ListenToLevels();
   bool firstActivation_ = true;
   std::vector<Subscription> listening_;
+  // The progress of the game: reached through Progress() (progress/data_state.h) only.
   DataState progress_;
+  friend DataState& Progress();
 };
 
 // A level's number counted across the sections before it, from 1 (the first Garden level
