@@ -131,6 +131,9 @@ void Localization::SwitchLanguage(std::string_view language) {
     state_.currentLanguage = LanguageId::Turkish;
   } else if (language == "Russian") {
     state_.currentLanguage = LanguageId::Russian;
+  } else {
+    LogWarning("the stored language \"{}\" is not one of English, Russian and Turkish; keeping {}", language,
+               LanguageName(state_.currentLanguage));
   }
 }
 

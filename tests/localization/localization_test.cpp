@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,8 +103,19 @@ TEST(LocalizationChoice, LaterStartKnowsOnlyTheThreeStoredNames) {
     f.state.language = {L::English, L::German, L::Ukrainian};
     f.state.currentLanguage = L::Ukrainian;
     f.prefs.SetString(kLanguagePreference, stored);
+    std::vector<std::string> warnings;
+    LogSink previous = SetLogSink([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Warning) warnings.emplace_back(line);
+    });
     f.localization.StartUp(/*firstStart=*/false, L::German);
+    SetLogSink(previous);
     EXPECT_EQ(f.state.currentLanguage, expected) << '"' << stored << '"';
+    // A stored name the game does not know is a damaged preference: the log says so.
+    const bool known = expected != L::Ukrainian;
+    const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
+      return w.find("stored language \"" + std::string(stored) + "\"") != std::string::npos;
+    });
+    EXPECT_EQ(warned, !known) << '"' << stored << '"';
   }
 }
 
