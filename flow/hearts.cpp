@@ -1,6 +1,5 @@
 // Hearts coming back over time.
 
-#include <fmt/format.h>
 
 #include "flow/game_controller.h"
 #include "progress/data_state.h"

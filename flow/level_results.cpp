@@ -6,7 +6,6 @@
 #include "flow/result_panels.h"
 #include "menus/map.h"
 #include "platform/animation.h"
-#include "platform/log.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 #include "services/ads_manager.h"

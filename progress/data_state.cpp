@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/analytics.h"
 #include "platform/custom_prefs.h"
 #include "platform/log.h"
+#include "progress/analytics_controller.h"
 #include "progress/save_file.h"
 
 namespace gh {
@@ -51,18 +51,18 @@ const std::map<int32_t, int32_t>& DataState::StarsOf(LevelType section) const {
 // ---- hearts ----
 
 void DataState::IncreaseHearts(int32_t value) {
-  ProfileService().IncrementProperty("Hearts", value);
+  AnalyticsController::HeartsAdded(value);
   hearts_ = Wrap(int64_t{hearts_} + value);
 }
 
 void DataState::DecreaseHearts(int32_t value) {
   if (hearts_ <= 0) return;
-  ProfileService().IncrementProperty("Hearts", -int64_t{value});
+  AnalyticsController::HeartsTaken(value, hearts_);
   hearts_ = Wrap(int64_t{hearts_} - value);
 }
 
 void DataState::SetHearts(int32_t value, bool log) {
-  if (log) ProfileService().SetProperty("Hearts", value);
+  if (log) AnalyticsController::HeartsSet(value);
   hearts_ = value;
 }
 
@@ -105,18 +105,18 @@ DataState::RegenTick DataState::TickHeartRegen(TimeSpan step, int32_t maxHearts,
 // ---- stars ----
 
 void DataState::IncreaseScore(int32_t value) {
-  ProfileService().IncrementProperty("Stars", value);
+  AnalyticsController::StarsAdded(value);
   score_ = Wrap(int64_t{score_} + value);
 }
 
 void DataState::DecreaseScore(int32_t value) {
   if (score_ <= 0) return;
-  ProfileService().IncrementProperty("Stars", -int64_t{value});
+  AnalyticsController::StarsSpent(value, score_);
   score_ = Wrap(int64_t{score_} - value);
 }
 
 void DataState::SetScore(int32_t value, bool log) {
-  if (log) ProfileService().SetProperty("Stars", value);
+  if (log) AnalyticsController::StarsSet(value);
   score_ = value;
 }
 
