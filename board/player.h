@@ -1,8 +1,9 @@
 #pragma once
 // Level play: runs one level from the moment its scene starts until it is won or left.
-// Reads the rule set from the section catalogue, builds the board, turns the tapped
-// tile, counts moves and time, keeps power up to date, detects the win and asks for
-// more time or moves when a Time or Step level runs out.
+// Asks for its rule set (LevelRulesAsked, answered from the section catalogue), builds the
+// board, turns the tapped tile, counts moves and time, keeps power up to date, detects the
+// win and raises what happens for the layers above (board/level_events.h), among them the
+// offer of more time or moves when a Time or Step level runs out.
 
 #include <cstdint>
 #include <functional>
