@@ -7,6 +7,7 @@
 #include "board/tile.h"
 #include "board/wiring.h"
 #include "platform/engine.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
@@ -34,7 +35,7 @@ struct BoardView {
 
 BoardView Board() {
   BoardView view;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   Player* player = Player::instance.get();
   if (gm && player) {
     view.tiles = &gm->tile;
@@ -50,7 +51,7 @@ void SetShown(Text* text, bool shown) {
 // Whether the hint's marker stands on the tile: the box then leaves the marking to it.
 bool HintMarks(const Tile* tile) {
   Player* player = Player::instance.get();
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   if (!player || !gm || !tile) return false;
   const SceneObject* cube = player->tipCube.get();
   const auto index = static_cast<size_t>(player->tipTileIndex);

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
@@ -23,7 +24,7 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  if (GameManager* gm = GameManager::instance.get()) {
+  if (GameManager* gm = Persistent<GameManager>()) {
     auto it = gm->levelControllers.find(levelType);
     if (it != gm->levelControllers.end() && levelNumber >= 0 &&
         static_cast<size_t>(levelNumber) < it->second.gameTypesPerLevel.size() &&
@@ -52,7 +53,7 @@ void Player::OnStarted() {
     cam->orthographicSize = kHalfDesignWidth / (w / h);
   }
   engine().input().multiTouchEnabled = false;
-  if (GameManager* gm = GameManager::instance.get()) gm->FillTile(levelType, gameType);
+  if (GameManager* gm = Persistent<GameManager>()) gm->FillTile(levelType, gameType);
   Events<LevelStarted>::Raise(engine());
   NetCheck();
   winCheck = GetComponent<WinCheck>();
@@ -134,7 +135,7 @@ void Player::TurnTile(Tile& t) {
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
-  if (GameManager* gm = GameManager::instance.get())
+  if (GameManager* gm = Persistent<GameManager>())
     for (Tile* other : gm->tile)
       if (other->type != kTileSource) other->tempIsNet = false;
   PassesAfterTurn();
@@ -149,7 +150,7 @@ void Player::CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet) {
 }
 
 bool Player::Pass() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   if (!gm) return false;
   bool changed = false;
   for (Tile* t : gm->tile) {
@@ -175,7 +176,7 @@ void Player::NetCheck() {
 }
 
 void Player::PassesAfterTurn() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   const int32_t limit = gm ? static_cast<int32_t>(gm->tile.size()) / 2 : 0;
   while (meter < limit) {
     ++meter;
@@ -194,7 +195,7 @@ void Player::Win() {
   Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
   isClosedCircuit = true;
   check = false;
-  if (GameManager* gm = GameManager::instance.get())
+  if (GameManager* gm = Persistent<GameManager>())
     for (Tile* t : gm->tile) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
   SetEnabled(false);
@@ -241,7 +242,7 @@ LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
 // ---- hints ----
 
 bool Player::IsTileRight(size_t boardIndex) const {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   if (!gm || boardIndex >= gm->tile.size() || boardIndex >= RightRotation.size()) return false;
   return gm->tile[boardIndex]->rotationTile.AngleZ() == RightRotation[boardIndex];
 }
@@ -250,7 +251,7 @@ void Player::GetTip(const std::function<void()>& callback) {
   ProfileService().IncrementProperty("Used Clues", 1);
   tipIsUsed = true;
   ++usedTips;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   if (!gm) return;
   for (size_t i = 0; i < gm->tile.size(); ++i) {
     if (gm->tile[i]->type == kTileBlank || IsTileRight(i)) continue;

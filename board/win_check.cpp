@@ -2,11 +2,12 @@
 
 #include "board/tile.h"
 #include "board/wiring.h"
+#include "platform/persistent.h"
 #include "progress/game_manager.h"
 
 namespace gh {
 
-void WinCheck::OnStarted() { gameManager = GameManager::instance.get(); }
+void WinCheck::OnStarted() { gameManager = Persistent<GameManager>(); }
 
 bool WinCheck::ClosedcCircuit(int32_t maxRow, int32_t maxColumn) const { return Closed(maxRow, maxColumn, false); }
 

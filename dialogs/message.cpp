@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/png.h"
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
@@ -170,7 +171,7 @@ void Message::LayOut(MessageType messageType) {
       break;
     }
     case MessageType::MapUpdate: {
-      const Map* map = Map::instance.get();
+      const Map* map = Persistent<Map>();
       if (!map) LogWarning("the map upgrade offer was opened without a world map");
       body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", map ? map->updateCost : 0));
       break;
@@ -290,7 +291,7 @@ void Message::ButtonClick(Button* pressedButton) {
           break;
         }
         DataState::DecreaseScore(Events<ContinueCostAsked>::Raise(engine()).stars);
-        const ADSManager* ads = ADSManager::Instance();
+        const ADSManager* ads = Persistent<ADSManager>();
         player->AddMoreTime(ads ? ads->m_time : 30);
         player->ResumeGame();
         Back(false);
@@ -403,12 +404,12 @@ void Message::Shop() {
 }
 
 void Message::ReturnInMain() {
-  if (Map* map = Map::instance.get()) map->Return();
+  if (Map* map = Persistent<Map>()) map->Return();
   Back(false);
 }
 
 void Message::MapUpdate() {
-  Map* map = Map::instance.get();
+  Map* map = Persistent<Map>();
   if (!map) {
     LogWarning("a map upgrade was asked for without a world map");
     Back(false);
@@ -456,7 +457,7 @@ void Message::WhatchAdsForTip() {
 }
 
 void Message::RequestVideo(Rewards reward, std::function<void()> hideMessage) {
-  ADSManager* ads = ADSManager::Instance();
+  ADSManager* ads = Persistent<ADSManager>();
   if (!ads) {
     LogWarning("no rewarded-video manager; the offer stays open");
     return;

@@ -9,6 +9,7 @@
 #include "flow/game_controller.h"
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
+#include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
@@ -23,7 +24,7 @@ void HideShownChildren(SceneObject* container) {
     if (c->activeSelf()) c->SetActive(false);
 }
 size_t CurrentSection() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   return static_cast<size_t>(gm ? gm->levelType : LevelType::Building);
 }
 
@@ -193,7 +194,7 @@ void GameOverUICOntroller::EndEntrance() {
 
 void GameOverUICOntroller::SetText(Text* text) {
   if (!text) return;
-  if (GameController* gc = GameController::instance.get()) text->text = gc->LevelTitle();
+  if (GameController* gc = Persistent<GameController>()) text->text = gc->LevelTitle();
   text->object()->SetActive(true);
 }
 
@@ -216,11 +217,11 @@ void Lose::OnEnabled() {
   if (!retryButton) return;
   retryButton->onClick.RemoveAllListeners();
   retryButton->onClick.AddListener([] {
-    if (GameController* gc = GameController::instance.get()) gc->PlayButtonClickSound();
+    if (GameController* gc = Persistent<GameController>()) gc->PlayButtonClickSound();
   });
   const bool noHearts = DataState::Hearts() <= 0;
   retryButton->onClick.AddListener([noHearts] {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = Persistent<GameController>();
     if (!gc) return;
     if (noHearts)
       gc->RetryLevelForADs();
@@ -250,11 +251,11 @@ void SectionEnd::OnEnabled() {
 
 void SectionEnd::Back() {
   object()->SetActive(false);
-  if (GameController* gc = GameController::instance.get()) gc->Menu();
+  if (GameController* gc = Persistent<GameController>()) gc->Menu();
 }
 
 void SectionEnd::Story() {
-  if (GameController* gc = GameController::instance.get()) gc->GoToStartAndShowMap();
+  if (GameController* gc = Persistent<GameController>()) gc->GoToStartAndShowMap();
   object()->SetActive(false);
 }
 

@@ -6,12 +6,13 @@
 #include "dialogs/message.h"
 #include "platform/camera.h"
 #include "flow/game_controller.h"
+#include "platform/persistent.h"
 #include "progress/game_manager.h"
 
 namespace gh {
 
 std::optional<Vec2> TileScreenPoint(int row, int column, int screenWidth, int screenHeight) {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   Camera* cam = Camera::Main();
   if (!gm || !cam || !Player::instance) return std::nullopt;
   Tile* t = gm->TileAt(row, column);
@@ -20,7 +21,7 @@ std::optional<Vec2> TileScreenPoint(int row, int column, int screenWidth, int sc
 }
 
 std::optional<std::pair<int, int>> NextSolutionTap() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   Player* player = Player::instance.get();
   if (!gm || !player) return std::nullopt;
   for (size_t i = 0; i < gm->tile.size() && i < player->RightRotation.size(); ++i) {
@@ -36,7 +37,7 @@ std::optional<std::pair<int, int>> NextSolutionTap() {
 }
 
 std::string CurrentDialogName() {
-  GameController* gc = GameController::instance.get();
+  GameController* gc = Persistent<GameController>();
   if (!gc || !gc->messageCanvas || gc->messageCanvas->_messageType == MessageType::Empty) return "none";
   return std::string(MessageTypeName(gc->messageCanvas->_messageType));
 }

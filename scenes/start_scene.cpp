@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"
@@ -41,7 +42,7 @@ using namespace ui::anchor;
 
 const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
 
-GameController* Controller() { return GameController::instance.get(); }
+GameController* Controller() { return Persistent<GameController>(); }
 
 // Effects are short and made now; the two music loops take longer and are made on a
 // worker thread (the synthesis touches nothing of the game), audible once ready.

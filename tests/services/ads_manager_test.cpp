@@ -65,7 +65,7 @@ struct AdsBench {
 
 TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
   AdsBench b;
-  EXPECT_EQ(ADSManager::Instance(), b.ads);
+  EXPECT_EQ(ADSManager::instance.get(), b.ads);
   EXPECT_EQ(b.sdk.validations, 1);
   EXPECT_EQ(b.sdk.inits, 1);
   EXPECT_EQ(b.sdk.appKey, kPlaceholderAdsAppKey);
@@ -80,7 +80,7 @@ TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
 
   // A second manager stays idle: the first keeps the instance and the SDK is not set up again.
   ADSManager* copy = b.f.engine.CreateObject("ADSManager2")->AddComponent<ADSManager>();
-  EXPECT_EQ(ADSManager::Instance(), b.ads);
+  EXPECT_EQ(ADSManager::instance.get(), b.ads);
   EXPECT_EQ(b.sdk.inits, 1);
   EXPECT_EQ(BuildAdsManager(b.f.engine), b.ads);
 
