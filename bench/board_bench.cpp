@@ -62,16 +62,15 @@ void BoardFrame(benchmark::State& state) {
   engine.LoadSceneNow("Level");
   engine.Step(1.0f / 60);
   Player* player = Player::instance.get();
-  GameManager* gm = GameManager::instance.get();
   // A straight piece in the middle of the first column: each tap cuts or rejoins it.
-  Tile* tile = gm->TileAt(rows / 2, 0);
+  Tile* tile = player->TileAt(rows / 2, 0);
   for (auto _ : state) {
     player->TurnTile(*tile);   // the turn and the passes after it
     player->NetCheck();        // the frame's own pass
     if (player->meter >= 1) player->meter = 0;
-    benchmark::DoNotOptimize(player->winCheck->ClosedcCircuit(player->maxRow, player->maxColumn));
+    benchmark::DoNotOptimize(player->winCheck->ClosedCircuit());
   }
-  state.counters["tiles"] = static_cast<double>(gm->tile.size());
+  state.counters["tiles"] = static_cast<double>(player->Tiles().size());
 }
 BENCHMARK(BoardFrame)->Args({8, 11})->Args({16, 16});
 

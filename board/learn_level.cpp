@@ -6,11 +6,11 @@
 #include "board/player.h"
 #include "board/tile.h"
 #include "board/wiring.h"
+#include "localization/ui_localization.h"
 #include "platform/engine.h"
-#include "platform/persistent.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/game_manager.h"
 
 namespace gh {
 
@@ -28,18 +28,19 @@ bool AtSolution(const Tile& tile, float want) {
 // The board's tiles with their solution angles, as level play holds them.
 struct BoardView {
   const std::vector<Tile*>* tiles = nullptr;
-  const std::vector<float>* solution = nullptr;
-  size_t size() const { return tiles && solution ? std::min(tiles->size(), solution->size()) : 0; }
-  bool Right(size_t i) const { return AtSolution(*(*tiles)[i], (*solution)[i]); }
+  const BoardState* board = nullptr;
+  size_t size() const { return tiles ? tiles->size() : 0; }
+  bool Right(size_t i) const {
+    const Tile& t = *(*tiles)[i];
+    return AtSolution(t, static_cast<float>(board->solutionAngles[static_cast<size_t>(t.Cell())]));
+  }
 };
 
 BoardView Board() {
   BoardView view;
-  GameManager* gm = Persistent<GameManager>();
-  Player* player = Player::instance.get();
-  if (gm && player) {
-    view.tiles = &gm->tile;
-    view.solution = &player->RightRotation;
+  if (Player* player = Player::instance.get()) {
+    view.tiles = &player->Tiles();
+    view.board = &player->board;
   }
   return view;
 }
@@ -51,17 +52,15 @@ void SetShown(Text* text, bool shown) {
 // Whether the hint's marker stands on the tile: the box then leaves the marking to it.
 bool HintMarks(const Tile* tile) {
   Player* player = Player::instance.get();
-  GameManager* gm = Persistent<GameManager>();
-  if (!player || !gm || !tile) return false;
+  if (!player || !tile) return false;
   const SceneObject* cube = player->tipCube.get();
-  const auto index = static_cast<size_t>(player->tipTileIndex);
-  return cube && cube->activeSelf() && index < gm->tile.size() && gm->tile[index] == tile;
+  return cube && cube->activeSelf() && tile->Cell() == player->tipTileIndex;
 }
 
 }  // namespace
 
 void LearnLevel::OnStarted() {
-  if (DataState::tutorial) {
+  if (Progress().TutorialDone()) {
     if (cells) cells->SetActive(true);
     if (learn1) learn1->object()->SetActive(false);
     if (learn2) learn2->object()->SetActive(false);

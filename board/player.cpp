@@ -53,7 +53,11 @@ void Player::OnStarted() {
     cam->orthographicSize = kHalfDesignWidth / (w / h);
   }
   engine().input().multiTouchEnabled = false;
-  if (GameManager* gm = Persistent<GameManager>()) gm->FillTile(levelType, gameType);
+  TakeTiles();
+  if (GameManager* gm = Persistent<GameManager>()) {
+    gm->levelType = levelType;
+    gm->gameType = gameType;
+  }
   Events<LevelStarted>::Raise(engine());
   NetCheck();
   winCheck = GetComponent<WinCheck>();
@@ -72,15 +76,14 @@ void Player::OnFrame() {
 
   NetCheck();
   if (meter >= 1) meter = 0;
-  if (winCheck && winCheck->ClosedcCircuit(maxRow, maxColumn) && !isClosedCircuit) Win();
+  if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
   if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
     Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
-  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now()) {
+  if (gameType != GameType::Relax && !hasContinue && Progress().MoreStepAndTimeAccess() < Clock::Now()) {
     const RunOutOf offer = RanOutOf();
     // The win is decided first: no offer once the board is won, or about to be (the
     // tiles show the power of the last turn in their next frame, and the win is seen then).
-    if (offer != RunOutOf::Nothing && !isClosedCircuit &&
-        !(winCheck && winCheck->ClosesOnNextFrame(maxRow, maxColumn))) {
+    if (offer != RunOutOf::Nothing && !isClosedCircuit && !(winCheck && winCheck->ClosesOnNextFrame())) {
       Events<LevelRanOut>::Raise(engine(), {offer});
       hasContinue = true;
     }
@@ -135,68 +138,64 @@ void Player::TurnTile(Tile& t) {
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
-  if (GameManager* gm = Persistent<GameManager>())
-    for (Tile* other : gm->tile)
-      if (other->type != kTileSource) other->tempIsNet = false;
+  DropComputedPower(board);
   PassesAfterTurn();
   check = true;
   obj = nullptr;
 }
 
-void Player::Turn(Tile& tile) { tile.pathSide = ShiftClockwise(tile.pathSide); }
-
-void Player::CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet) {
-  if (nextNet.pathSide[static_cast<size_t>(pathside & 3)] && nextNet.tempIsNet) active = true;
+void Player::TakeTiles() {
+  grid_.assign(board.CellCount(), nullptr);
+  for (SceneObject* o : engine().FindObjectsWithTag("Tile")) {
+    Tile* t = o->GetComponent<Tile>();
+    if (!t) continue;
+    // A later tile in the same cell wins; a tile outside the board has no cell.
+    if (!board.Contains(t->indexRow, t->indexColumn)) {
+      LogWarning("tile at ({}, {}) lies outside the {} x {} board", t->indexRow, t->indexColumn, board.rows,
+                 board.columns);
+      continue;
+    }
+    grid_[board.Index(t->indexRow, t->indexColumn)] = t;
+  }
+  // The list is made from the grid, so its order does not depend on the search.
+  tiles_.clear();
+  for (size_t i = 0; i < grid_.size(); ++i) {
+    if (!grid_[i]) {
+      LogWarning("a board cell has no tile");
+      continue;
+    }
+    grid_[i]->ShowCell(*this, i);
+    tiles_.push_back(grid_[i]);
+  }
+  start_ = board;
 }
 
-bool Player::Pass() {
-  GameManager* gm = Persistent<GameManager>();
-  if (!gm) return false;
-  bool changed = false;
-  for (Tile* t : gm->tile) {
-    bool active = false;
-    for (int side = 0; side < kSideCount; ++side) {
-      if (!t->pathSide[static_cast<size_t>(side)]) continue;
-      if (LeadsOffBoard(t->indexRow, t->indexColumn, side, maxRow, maxColumn)) continue;
-      const SideStep step = kSideSteps[static_cast<size_t>(side)];
-      if (const Tile* n = gm->TileAt(t->indexRow + step.dRow, t->indexColumn + step.dColumn))
-        CheckPuzzle(active, FacingSide(side), *n);
-    }
-    if (active && !t->tempIsNet) {
-      t->tempIsNet = true;
-      changed = true;
-    }
-  }
-  return changed;
+Tile* Player::TileAt(int32_t row, int32_t column) const {
+  return board.Contains(row, column) && board.Index(row, column) < grid_.size() ? grid_[board.Index(row, column)]
+                                                                                : nullptr;
+}
+
+void Player::ResetBoard() {
+  for (Tile* t : tiles_) t->Reset();
+}
+
+void Player::Turn(Tile& tile) {
+  if (tile.Cell() >= 0) TurnCell(board, static_cast<size_t>(tile.Cell()));
 }
 
 void Player::NetCheck() {
   ++meter;
-  Pass();
+  PowerPass(board);
 }
 
-void Player::PassesAfterTurn() {
-  GameManager* gm = Persistent<GameManager>();
-  const int32_t limit = gm ? static_cast<int32_t>(gm->tile.size()) / 2 : 0;
-  while (meter < limit) {
-    ++meter;
-    // A pass that changes nothing has reached the fixed point: the passes still due
-    // would change nothing either, so only their count is kept.
-    if (!Pass()) {
-      meter = limit;
-      break;
-    }
-  }
-}
+void Player::PassesAfterTurn() { meter = gh::PassesAfterTurn(board, meter, static_cast<int32_t>(tiles_.size()) / 2); }
 
 void Player::Win() {
-  int32_t stars = tipIsUsed ? 2 : 3;
-  if (addTimeIsUsed) stars -= 1;
+  const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
   Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
   isClosedCircuit = true;
   check = false;
-  if (GameManager* gm = Persistent<GameManager>())
-    for (Tile* t : gm->tile) t->Win();
+  for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
   SetEnabled(false);
 }
@@ -242,22 +241,19 @@ LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
 // ---- hints ----
 
 bool Player::IsTileRight(size_t boardIndex) const {
-  GameManager* gm = Persistent<GameManager>();
-  if (!gm || boardIndex >= gm->tile.size() || boardIndex >= RightRotation.size()) return false;
-  return gm->tile[boardIndex]->rotationTile.AngleZ() == RightRotation[boardIndex];
+  if (boardIndex >= board.CellCount() || boardIndex >= grid_.size() || !grid_[boardIndex]) return false;
+  return board.angles[boardIndex] == board.solutionAngles[boardIndex];
 }
 
 void Player::GetTip(const std::function<void()>& callback) {
   ProfileService().IncrementProperty("Used Clues", 1);
   tipIsUsed = true;
   ++usedTips;
-  GameManager* gm = Persistent<GameManager>();
-  if (!gm) return;
-  for (size_t i = 0; i < gm->tile.size(); ++i) {
-    if (gm->tile[i]->type == kTileBlank || IsTileRight(i)) continue;
+  for (size_t i = 0; i < grid_.size(); ++i) {
+    if (!grid_[i] || grid_[i]->type == kTileBlank || IsTileRight(i)) continue;
     tipTileIndex = static_cast<int32_t>(i);
     if (SceneObject* cube = tipCube.get()) {
-      SceneObject* tileObject = gm->tile[i]->object();
+      SceneObject* tileObject = grid_[i]->object();
       cube->SetPosition(tileObject->position());
       // The marker is made one scene unit wide; it covers the cell it marks.
       if (const BoxCollider* cell = tileObject->GetComponent<BoxCollider>())
@@ -279,7 +275,7 @@ void Player::TipMarkerCheck() {
 }
 
 void Player::ButtonFlashing() {
-  if (!AllowChangeTipShine || !DataState::tutorial) return;
+  if (!AllowChangeTipShine || !Progress().TutorialDone()) return;
   const TipButtonAsked button = Events<TipButtonAsked>::Raise(engine());
   if (!button.answered) return;
   bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/board_state.h"
 #include "board/level_result.h"
 #include "board/types.h"
 #include "platform/object.h"
@@ -31,7 +32,8 @@ class Player : public Component {
   int32_t maxRow = 0;
   int32_t maxColumn = 0;
   int32_t stepForLevel = 0;
-  std::vector<float> RightRotation;
+  // The board: set from the level data when the scene is built, turned and powered in play.
+  BoardState board;
 
   // From the catalogue.
   GameType gameType = GameType::Relax;
@@ -79,9 +81,17 @@ class Player : public Component {
   // Whether the tile's target angle equals its solution angle.
   bool IsTileRight(size_t boardIndex) const;
 
+  // The board as the level started, for a restart.
+  const BoardState& StartBoard() const { return start_; }
+  // The tiles that show the board: a row-major list, and the tile of a cell (nullptr off the
+  // board or for a cell no tile shows).
+  const std::vector<Tile*>& Tiles() const { return tiles_; }
+  Tile* TileAt(int32_t row, int32_t column) const;
+  // The restart: every tile back as the level started.
+  void ResetBoard();
+
   // Power propagation: one pass over the board.
   void NetCheck();
-  static void CheckPuzzle(bool& active, int32_t pathside, const Tile& nextNet);
   void Turn(Tile& tile);
 
   // A Step level with no moves left.
@@ -107,10 +117,15 @@ class Player : public Component {
   void Win();
   void ButtonFlashing();
   void TipMarkerCheck();
-  bool Pass();
+  // Finds the scene's tiles and makes each the view of its cell.
+  void TakeTiles();
   // Passes until `meter` reaches half the tile count; a pass that changes nothing ends
   // the run early with `meter` set as the remaining passes would have left it.
   void PassesAfterTurn();
+
+  BoardState start_;
+  std::vector<Tile*> tiles_;  // the tiles of this scene, which lives as long as they do
+  std::vector<Tile*> grid_;   // one entry per cell
 };
 
 }  // namespace gh

@@ -1,6 +1,7 @@
 #include "board/tile.h"
 
 #include "audio/sound_manager.h"
+#include "board/player.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -31,6 +32,33 @@ AnimationController* Tile::RobotFigure() const {
 
 SceneObject* Tile::WinDecoration() const { return type == kTileRobot ? object()->child(2) : nullptr; }
 
+void Tile::ShowCell(Player& level, size_t cell) {
+  level_ = &level;
+  cell_ = cell;
+}
+
+BoardState* Tile::Board() const {
+  Player* level = level_.get();
+  return level && cell_ < level->board.CellCount() ? &level->board : nullptr;
+}
+
+int64_t Tile::Cell() const { return Board() ? static_cast<int64_t>(cell_) : -1; }
+
+SideMask Tile::Pattern() const {
+  const BoardState* b = Board();
+  return b ? b->patterns[cell_] : SideMask{0};
+}
+
+bool Tile::ShownPower() const {
+  const BoardState* b = Board();
+  return b && b->shownPower[cell_];
+}
+
+bool Tile::ComputedPower() const {
+  const BoardState* b = Board();
+  return b && b->computedPower[cell_];
+}
+
 Quat Tile::DisplayedRotation() const {
   SceneObject* part = RotatingPart();
   if (type == kTileRobot && part) return part->rotation();
@@ -48,7 +76,7 @@ void Tile::OnStarted() {
     rotationTile = part->transform().localRotation;
   else
     rotationTile = object()->rotation();
-  initialState = TileInitialState(pathSide, IsNet, rotationTile);
+  startRotation = rotationTile;
 }
 
 void Tile::OnFrame() {
@@ -69,15 +97,16 @@ void Tile::AnimateOrientation(float dt) {
 
 void Tile::Render(bool reset) {
   if (type == kTileSource) return;
-  if (IsNet == tempIsNet) return;
-  IsNet = tempIsNet;
+  BoardState* board = Board();
+  if (!board || !ShowComputedPower(*board, cell_)) return;
+  const bool powered = board->shownPower[cell_];
   if (type != kTileRobot) {
     StopAllRoutines();
-    if (SpriteRenderer* glow = GlowOverlay()) StartRoutine(Shine(glow, tempIsNet, 0.08f));
+    if (SpriteRenderer* glow = GlowOverlay()) StartRoutine(Shine(glow, powered, 0.08f));
     return;
   }
   if (AnimationController* figure = RobotFigure()) {
-    if (IsNet) {
+    if (powered) {
       figure->SetTrigger("on");
       figure->ResetTrigger("off");
     } else {
@@ -85,8 +114,8 @@ void Tile::Render(bool reset) {
       figure->ResetTrigger("on");
     }
   }
-  if (SceneObject* lit = LitIndicator()) lit->SetActive(IsNet);
-  if (!reset) SoundManager::Play(IsNet ? SoundType::RobotOn : SoundType::RobotOff, 0.2f);
+  if (SceneObject* lit = LitIndicator()) lit->SetActive(powered);
+  if (!reset) SoundManager::Play(powered ? SoundType::RobotOn : SoundType::RobotOff, 0.2f);
 }
 
 Routine Tile::Shine(SpriteRenderer* tile, bool isIncriment, float incriment) {
@@ -120,16 +149,8 @@ void Tile::Win() {
 }
 
 void Tile::Reset() {
-  rotationTile = initialState.rotationTile;
-  if (type == kTileSource) {
-    IsNet = true;
-    tempIsNet = true;
-  } else {
-    // The opposite of the start value, so the next Render always sees a change.
-    IsNet = !initialState.isNet;
-    tempIsNet = initialState.isNet;
-  }
-  for (size_t i = 0; i < pathSide.size(); ++i) pathSide[i] = initialState.pathSide[i];
+  rotationTile = startRotation;
+  if (BoardState* board = Board()) RestartCell(*board, level_->StartBoard(), cell_);
   SoundManager::Play(SoundType::Reload, 0.2f);
   Render(true);
 }

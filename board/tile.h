@@ -1,10 +1,11 @@
 #pragma once
-// One cell of a level's board: its wire pattern, type, grid position, powered state
-// and orientation. Level play turns it; power propagation writes `tempIsNet`; the tile
+// One cell of a level's board on screen. Its pattern and power are the level's BoardState
+// (board/board_state.h), which level play turns and powers; the tile reads its cell there,
 // animates toward its target orientation and shows changes of power on its own frame.
 
 #include <cstdint>
 
+#include "board/board_state.h"
 #include "board/wiring.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -15,38 +16,41 @@ namespace gh {
 class SpriteRenderer;
 class AnimationController;
 
-// The state a tile had when its level started; never changed once made.
-struct TileInitialState {
-  TileInitialState() = default;
-  TileInitialState(const PathSide& PathSide, bool IsNet, Quat Rotation)
-      : pathSide(PathSide), isNet(IsNet), rotationTile(Rotation) {}
-  PathSide pathSide{};
-  bool isNet = false;
-  Quat rotationTile;
-};
+class Player;
 
 class Tile : public Component {
  public:
   // Level data.
-  PathSide pathSide{};
   int32_t type = kTileBlank;
-  bool IsNet = false;      // powered, as shown
-  bool tempIsNet = false;  // powered, as last computed; shown on the next frame
   int32_t indexRow = 0;
   int32_t indexColumn = 0;
   float speedRotation = 8;
-  // Target orientation, taken from the displayed one at start.
+  // Target orientation, taken from the displayed one at start; level play turns it with the
+  // cell's angle.
   Quat rotationTile;
-  TileInitialState initialState;
+  // The target orientation the level started with.
+  Quat startRotation;
 
   int32_t Type() const { return type; }
   void SetType(int32_t value) { type = value; }
+
+  // The level's board cell this tile shows; level play sets it when it takes the board's tiles.
+  void ShowCell(Player& level, size_t cell);
+  // The cell's index on the board, or -1 while the tile shows none.
+  int64_t Cell() const;
+  // The cell as the board holds it; nothing open and nothing powered while the tile shows none.
+  SideMask Pattern() const;
+  PathSide Sides() const { return FromMask(Pattern()); }
+  bool ShownPower() const;
+  bool ComputedPower() const;
 
   // Shows a change of the powered state; `reset` silences the robot's sounds.
   void Render(bool reset);
   // Fades the sprite's opacity up to 1 or down to 0 by `incriment` per frame.
   Routine Shine(SpriteRenderer* tile, bool isIncriment, float incriment);
   void Win();
+  // The restart: the cell back as the level started, the tile turning back to its start and
+  // showing the start's power again.
   void Reset();
 
   // Visual parts, found by child index.
@@ -64,6 +68,10 @@ class Tile : public Component {
 
  private:
   void AnimateOrientation(float dt);
+  BoardState* Board() const;
+
+  WeakRef<Player> level_;
+  size_t cell_ = 0;
 };
 
 }  // namespace gh

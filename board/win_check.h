@@ -1,30 +1,29 @@
 #pragma once
-// The closed-circuit test that decides a win.
-
-#include <cstdint>
+// The closed-circuit test that decides a win, as a view of the level's board: the rule itself is
+// ClosedCircuit (board/board_state.h).
 
 #include "platform/object.h"
 
 namespace gh {
 
-class GameManager;
+class Player;
 
 class WinCheck : public Component {
  public:
-  WeakRef<GameManager> gameManager;
-
   // True when every open side meets an open side, every non-blank tile shows power
   // and every source has an open side.
-  bool ClosedcCircuit(int32_t maxRow, int32_t maxColumn) const;
+  bool ClosedCircuit() const;
   // The same test on the power that the last propagation computed, before the tiles show
   // it (they take it on in their next frame): whether the board is about to be won.
-  bool ClosesOnNextFrame(int32_t maxRow, int32_t maxColumn) const;
-
- private:
-  bool Closed(int32_t maxRow, int32_t maxColumn, bool computedPower) const;
+  bool ClosesOnNextFrame() const;
 
  protected:
   void OnStarted() override;
+
+ private:
+  // The level's Player on the same object, found at the start or on first use.
+  const Player* Level() const;
+  mutable WeakRef<Player> level_;
 };
 
 }  // namespace gh

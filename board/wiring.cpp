@@ -44,15 +44,20 @@ bool AllEndsMeet(std::span<const SideMask> masks, int maxRow, int maxColumn) {
   return true;
 }
 
-bool IsClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow, int maxColumn) {
-  if (masks.size() != types.size()) return false;
+bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, const std::vector<bool>& powered,
+                   int maxRow, int maxColumn) {
+  if (masks.size() != types.size() || powered.size() != masks.size()) return false;
   if (!AllEndsMeet(masks, maxRow, maxColumn)) return false;
-  const std::vector<bool> powered = PoweredCells(masks, types, maxRow, maxColumn);
   for (size_t i = 0; i < masks.size(); ++i) {
     if (types[i] != kTileBlank && !powered[i]) return false;
     if (types[i] == kTileSource && (masks[i] & 15) == 0) return false;
   }
   return true;
+}
+
+bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow, int maxColumn) {
+  if (masks.size() != types.size()) return false;
+  return ClosedCircuit(masks, types, PoweredCells(masks, types, maxRow, maxColumn), maxRow, maxColumn);
 }
 
 }  // namespace gh

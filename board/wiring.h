@@ -179,8 +179,13 @@ std::vector<bool> PoweredCells(std::span<const SideMask> masks, std::span<const 
                                int maxColumn);
 // No open side leads off the board or meets a closed side.
 bool AllEndsMeet(std::span<const SideMask> masks, int maxRow, int maxColumn);
-// The closed-circuit rule: all ends meet, every non-blank cell is powered, every source has an open
-// side. A closed loop that does not touch a source is unpowered and so fails.
-bool IsClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow, int maxColumn);
+// The closed-circuit rule, which decides a win: all ends meet, every non-blank cell has power,
+// every source has an open side. `powered` holds one entry per cell: the power that level play
+// shows or has computed (board/board_state.h), or PoweredCells' settled power.
+bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, const std::vector<bool>& powered,
+                   int maxRow, int maxColumn);
+// The rule on the power that settles from the sources: a closed loop that does not touch a source
+// is unpowered and so fails.
+bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow, int maxColumn);
 
 }  // namespace gh

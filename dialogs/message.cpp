@@ -47,7 +47,7 @@ void SetText(Text* t, const std::string& text) {
 
 Player* RunningLevel() { return Player::instance.get(); }
 
-void Save(const char* what) { DataState::SaveOrLog(fmt::format("after {}", what)); }
+void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
 std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
   if (from.empty()) return text;
@@ -158,10 +158,10 @@ void Message::LayOut(MessageType messageType) {
   std::string_view centerKey = kind.center;
   switch (messageType) {
     case MessageType::NotEnoughtHearts:
-      body = T("NotEnoughtHeartsPrt1") + fmt::format("{}", DataState::Hearts()) + ". " + T("NotEnoughtHeartsPrt2");
+      body = T("NotEnoughtHeartsPrt1") + fmt::format("{}", Progress().Hearts()) + ". " + T("NotEnoughtHeartsPrt2");
       break;
     case MessageType::NotEnoughtStars:
-      body = T("NotEnoughtStarsPrt1") + fmt::format("{}", DataState::Score()) + ". " + T("NotEnoughtHeartsPrt2");
+      body = T("NotEnoughtStarsPrt1") + fmt::format("{}", Progress().Score()) + ". " + T("NotEnoughtHeartsPrt2");
       break;
     case MessageType::GetHearts:
     case MessageType::GetHeartsAndStartLevel: {
@@ -285,12 +285,12 @@ void Message::ButtonClick(Button* pressedButton) {
           RequestVideo(Rewards::MoreTime, close);
           break;
         }
-        // The threshold is fixed, whatever the price of continuing is.
-        if (DataState::Score() < 5) {
+        // Paid and saved at once, or refused below a fixed threshold.
+        if (Progress().ContinueForStars(Events<ContinueCostAsked>::Raise(engine()).stars) ==
+            DataState::ContinueResult::NotEnoughStars) {
           Events<ShopWanted>::Raise(engine());
           break;
         }
-        DataState::DecreaseScore(Events<ContinueCostAsked>::Raise(engine()).stars);
         const ADSManager* ads = Persistent<ADSManager>();
         player->AddMoreTime(ads ? ads->m_time : 30);
         player->ResumeGame();
@@ -299,15 +299,15 @@ void Message::ButtonClick(Button* pressedButton) {
       }
       case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
       case MessageType::LeaveLevel:
-        DataState::DecreaseHearts(1);
+        Progress().TakeLevelHeart();
         Save("leaving a level");
         Events<MenuWanted>::Raise(engine());
         Back(false);
         break;
       case MessageType::RestartLevel: {
-        DataState::DecreaseHearts(1);
+        const bool heartLeft = Progress().TakeLevelHeart();
         Save("restarting a level");
-        if (DataState::Hearts() <= 0) {
+        if (!heartLeft) {
           Player* player = RunningLevel();
           if (player) player->StopGame();
           Events<LevelLost>::Raise(engine());
@@ -333,7 +333,7 @@ void Message::CloseButton() {
 }
 
 void Message::GiveUpLevel() {
-  DataState::DecreaseHearts(1);
+  Progress().TakeLevelHeart();
   Save("giving up a level");
   Player* player = RunningLevel();
   if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
@@ -345,7 +345,7 @@ void Message::GiveUpLevel() {
 // ---- actions ----
 
 void Message::GetTip() {
-  DataState::freeHint += 2;
+  Progress().AddFreeHints(2);
   Save("granting free hints");
   Events<FreeHintsChanged>::Raise(engine());
   Back(false);
@@ -416,7 +416,7 @@ void Message::MapUpdate() {
     return;
   }
   // Checked again now: stars may have been spent since the offer opened.
-  if (DataState::Score() - map->updateCost < 0) {
+  if (Progress().Score() < map->updateCost) {
     Show(MessageType::NotEnoughtStars);
     return;
   }
@@ -430,7 +430,7 @@ void Message::WhatchAds(bool isDisableButton) {
     LogInfo("rewarded button message");
     Events<RewardedVideoWanted>::Raise(engine(), {ADSType::RewardedVideoAds, [self] {
                                                     LogInfo("callback message");
-                                                    DataState::shopAccess = Clock::Now();
+                                                    Progress().StampShopClaim(Clock::Now());
                                                     Save("a rewarded video");
                                                     if (Message* m = self.get()) m->Back(false);
                                                   }});
@@ -442,7 +442,7 @@ void Message::WhatchAds(bool isDisableButton) {
 }
 
 void Message::WhatchAdsForTimeAndStep() {
-  DataState::moreStepAndTimeAccess = Clock::Now();
+  Progress().StampMoreStepAndTimeOffer(Clock::Now());
   WeakRef<Message> self(this);
   Events<RewardedVideoWanted>::Raise(engine(), {ADSType::MoreTimeAndStepAds, [self] {
                                                   if (Message* m = self.get()) m->Back(false);

@@ -15,7 +15,7 @@ namespace gh {
 
 void GameController::GetTip() {
   if (WinPanelPending()) return;
-  if (DataState::tutorial) {
+  if (Progress().TutorialDone()) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
   }
@@ -36,7 +36,7 @@ SceneObject* GameController::GetTipCube() {
 
 void GameController::UpdateFreeHint() {
   if (!freeHint) return;
-  freeHint->text = fmt::format("{}", DataState::freeHint);
+  freeHint->text = fmt::format("{}", Progress().FreeHint());
   ShowFreeHintBadge();
 }
 

@@ -219,7 +219,7 @@ void Lose::OnEnabled() {
   retryButton->onClick.AddListener([] {
     if (GameController* gc = Persistent<GameController>()) gc->PlayButtonClickSound();
   });
-  const bool noHearts = DataState::Hearts() <= 0;
+  const bool noHearts = Progress().Hearts() <= 0;
   retryButton->onClick.AddListener([noHearts] {
     GameController* gc = Persistent<GameController>();
     if (!gc) return;

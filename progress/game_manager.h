@@ -1,7 +1,7 @@
 #pragma once
-// The persistent root object: loads the progress or makes the first-run state, refills
-// the hearts earned while the game was closed, settles the language and its text
-// table, and owns the board grid of the level now loaded.
+// The persistent root object: owns the player's progress (loaded, or made as the first-run
+// state, with the hearts earned while the game was closed refilled), settles the language and
+// its text table, and knows the section and rule set of the level now loaded.
 
 #include <map>
 #include <memory>
@@ -14,12 +14,11 @@
 #include "localization/localization.h"
 #include "localization/ui_localization.h"
 #include "progress/data_holder.h"
+#include "progress/data_state.h"
 #include "platform/datetime.h"
 #include "platform/object.h"
 
 namespace gh {
-
-class Tile;
 
 class GameManager : public Component {
  public:
@@ -40,27 +39,18 @@ class GameManager : public Component {
   // first record of a language counts.
   std::vector<SpecificLangFont> specificFonts;
 
-  // The board of the level now loaded: row-major list and grid.
-  std::vector<Tile*> tile;
-  // (maxRow + 1) x (maxColumn + 1), element (r, c) at r * (maxColumn + 1) + c.
-  std::vector<Tile*> tileMatrix;
-  int32_t tileMatrixRows = 0;
-  int32_t tileMatrixColumns = 0;
+  // The section and rule set of the level now loaded (the level sets them when it starts;
+  // the board itself is the level's).
   LevelType levelType = LevelType::Building;
   GameType gameType = GameType::Relax;
-
-  Tile* TileAt(int32_t row, int32_t column) const {
-    if (row < 0 || column < 0 || row >= tileMatrixRows || column >= tileMatrixColumns) return nullptr;
-    return tileMatrix[static_cast<size_t>(row * tileMatrixColumns + column)];
-  }
-
-  // Builds the board of the level now loaded from the scene's objects tagged "Tile",
-  // sized by the level's Player.
-  void FillTile(LevelType type, GameType game);
 
   // The settings panel's language button: next language, then the active scene is
   // reloaded and the flow controller's panels refreshed.
   void ChangeLanguage();
+
+  // The progress of the game; others reach it through Progress() (progress/data_state.h).
+  DataState& Progress() { return progress_; }
+  const DataState& Progress() const { return progress_; }
 
   // The refill for the time the game was closed (load path).
   void RefillClosedTime(DateTime lastSaveTime);
@@ -73,6 +63,7 @@ class GameManager : public Component {
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
   bool firstActivation_ = true;
+  DataState progress_;
 };
 
 // A level's number counted across the sections before it, from 1 (the first Garden level

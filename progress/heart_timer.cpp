@@ -12,8 +12,11 @@ namespace gh {
 std::string HeartTimerText() {
   GameManager* gm = Persistent<GameManager>();
   const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (DataState::Hearts() < maxHearts)
-    return fmt::format("{0}:{1:02d}", DataState::regenHeartsTimer.Minutes(), DataState::regenHeartsTimer.Seconds());
+  const DataState& progress = Progress();
+  if (progress.Hearts() < maxHearts) {
+    const TimeSpan left = progress.RegenHeartsTimer();
+    return fmt::format("{0}:{1:02d}", left.Minutes(), left.Seconds());
+  }
   return LocalizedText("Filled");
 }
 

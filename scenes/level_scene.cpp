@@ -155,10 +155,7 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   }
 
   auto* tile = o->AddComponent<Tile>();
-  tile->pathSide = d.pathSide;
   tile->type = d.type;
-  tile->IsNet = d.IsNet;
-  tile->tempIsNet = d.IsNet;
   tile->indexRow = d.indexRow;
   tile->indexColumn = d.indexColumn;
   if (level.speedRotation) tile->speedRotation = *level.speedRotation;
@@ -288,7 +285,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   player->maxRow = level.maxRow;
   player->maxColumn = level.maxColumn;
   player->stepForLevel = level.stepForLevel;
-  player->RightRotation = level.RightRotation;
+  player->board = BoardFromLevel(level);
   levelObject->AddComponent<WinCheck>();
   BuildCounterCard(engine, level.levelType);
 }

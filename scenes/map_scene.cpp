@@ -163,7 +163,7 @@ class MapAreaLabel : public Component {
   void OnFrame() override {
     const Map* map = Persistent<Map>();
     if (!map) return;
-    const bool open = DataState::isSectionOpen[section];
+    const bool open = Progress().IsSectionOpen(section);
     const int32_t bought = map->Bought(section);
     const int32_t steps = map->Steps(section);
     if (open == shownOpen_ && bought == shownBought_ && steps == shownSteps_) return;

@@ -19,7 +19,7 @@ void ResumeLevel() {
   if (Player* player = Player::instance.get()) player->ResumeGame();
 }
 
-void Save(const char* what) { DataState::SaveOrLog(fmt::format("after {}", what)); }
+void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
 // A request checks for a video at most this many times, 3 seconds apart.
 constexpr int32_t kLastRetry = 2;
@@ -162,13 +162,13 @@ void ADSManager::GrantReward() {
       break;
     case Rewards::MoreHearts:
     case Rewards::MoreHeartsAndStartLevel:
-      DataState::IncreaseHearts(m_hearts);
+      Progress().IncreaseHearts(m_hearts);
       Save("a rewarded video");
       Events<ResourcesChanged>::Raise(engine());
       if (m_reward == Rewards::MoreHeartsAndStartLevel) Events<WaitingLevelWanted>::Raise(engine());
       break;
     case Rewards::MoreStars:
-      DataState::IncreaseScore(m_stars);
+      Progress().IncreaseScore(m_stars);
       Save("a rewarded video");
       Events<ResourcesChanged>::Raise(engine());
       break;

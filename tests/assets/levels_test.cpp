@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "board/board_state.h"
 #include "board/level_data.h"
 #include "tools/levelgen/counter.h"
 #include "tools/levelgen/levels.h"
@@ -70,7 +71,7 @@ class ShippedLevelsTest : public ::testing::Test {
       m.robots += t.type == kTileRobot;
       m.sources += t.type == kTileSource;
     }
-    m.taps = levelgen::LeastTapsOf(level);
+    m.taps = LeastTaps(BoardFromLevel(level));
     return m;
   }
 
@@ -131,10 +132,11 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
     EXPECT_GE(m.robots, 1);
 
     const levelgen::Puzzle start = levelgen::PuzzleOf(level);
-    const std::vector<SideMask> solved = levelgen::SolutionOf(level);
+    const BoardState board = BoardFromLevel(level);
+    const std::vector<SideMask> solved = SolutionPatterns(board);
     // The solution angles give a closed circuit; the starting position is not one.
-    EXPECT_TRUE(IsClosedCircuit(solved, start.types, level.maxRow, level.maxColumn));
-    EXPECT_FALSE(IsClosedCircuit(start.masks, start.types, level.maxRow, level.maxColumn));
+    EXPECT_TRUE(ClosedCircuit(SolvedBoard(board), PowerView::Settled));
+    EXPECT_FALSE(ClosedCircuit(board, PowerView::Settled));
     // Robots are the ends of the network, and a tree joins every tile (no loops to go round).
     int ends = 0;
     for (size_t i = 0; i < solved.size(); ++i) {
@@ -226,7 +228,7 @@ TEST_F(ShippedLevelsTest, TutorialGuideWalksTilesThatNeedTurning) {
   const LearnLevelData& learn = *tutorial.learnLevel;
   ASSERT_GE(learn.tiles.size(), 3u);
   ASSERT_EQ(learn.tiles.size(), learn.rightRotation.size());
-  const std::vector<SideMask> solved = levelgen::SolutionOf(tutorial);
+  const std::vector<SideMask> solved = SolutionPatterns(BoardFromLevel(tutorial));
   // Distance of every cell from the source along the solution.
   std::vector<int> distance(static_cast<size_t>(tutorial.CellCount()), -1);
   std::vector<int> queue;

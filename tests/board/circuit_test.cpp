@@ -21,7 +21,7 @@ TEST_P(ClosedCircuit, AfterPowerHasSettled) {
   f.Load(MakeLevel(GetParam().rows));
   // Settle without letting a win disable level play: the test is read directly.
   f.Frames(10);
-  EXPECT_EQ(f.player->winCheck->ClosedcCircuit(f.player->maxRow, f.player->maxColumn), GetParam().closed);
+  EXPECT_EQ(f.player->winCheck->ClosedCircuit(), GetParam().closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,9 +50,9 @@ TEST(ClosedCircuitTiming, PassesOnlyOnAFrameAfterTheTilesShowTheirPower) {
   f.Frames(2);
   f.Tap(0, 1);
   // The tap's passes powered everything, but the tiles have not shown it yet.
-  EXPECT_TRUE(f.TileAt(0, 2)->tempIsNet);
-  EXPECT_FALSE(f.TileAt(0, 2)->IsNet);
-  EXPECT_FALSE(f.player->winCheck->ClosedcCircuit(0, 2));
+  EXPECT_TRUE(f.TileAt(0, 2)->ComputedPower());
+  EXPECT_FALSE(f.TileAt(0, 2)->ShownPower());
+  EXPECT_FALSE(f.player->winCheck->ClosedCircuit());
   EXPECT_FALSE(f.gameController->win);
   f.Frames(1);
   EXPECT_TRUE(f.gameController->win);
@@ -64,17 +64,17 @@ TEST(Propagation, CutBeyondATurnedTileLosesPowerForGood) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, L | R}, {kTileStraight, L | R}, {kTileCorner, L | B}},
                     {{kTileRobot, R}, {kTileBlank, 0}, {kTileBlank, 0}, {kTileRobot, T}}}));
   f.Frames(2);
-  ASSERT_TRUE(f.TileAt(1, 3)->tempIsNet);
+  ASSERT_TRUE(f.TileAt(1, 3)->ComputedPower());
   f.Tap(0, 1);  // the first wire turns up-down: everything beyond it is cut
   for (int frame = 0; frame < 5; ++frame) {
-    EXPECT_FALSE(f.TileAt(0, 1)->tempIsNet);
-    EXPECT_FALSE(f.TileAt(0, 2)->tempIsNet);
-    EXPECT_FALSE(f.TileAt(0, 3)->tempIsNet);
-    EXPECT_FALSE(f.TileAt(1, 3)->tempIsNet);
+    EXPECT_FALSE(f.TileAt(0, 1)->ComputedPower());
+    EXPECT_FALSE(f.TileAt(0, 2)->ComputedPower());
+    EXPECT_FALSE(f.TileAt(0, 3)->ComputedPower());
+    EXPECT_FALSE(f.TileAt(1, 3)->ComputedPower());
     f.Frames(1);
   }
-  EXPECT_FALSE(f.TileAt(1, 3)->IsNet);
-  EXPECT_TRUE(f.TileAt(0, 0)->tempIsNet);
+  EXPECT_FALSE(f.TileAt(1, 3)->ShownPower());
+  EXPECT_TRUE(f.TileAt(0, 0)->ComputedPower());
   EXPECT_EQ(f.player->meter, 0) << "reset after the frame's pass";
 }
 
@@ -95,33 +95,33 @@ TEST(Propagation, LongUpAndLeftPathCompletesOverLaterFrames) {
   f.Load(Snake());
   f.Frames(3);
   Tile* robot = f.TileAt(0, 0);
-  ASSERT_FALSE(robot->tempIsNet);
+  ASSERT_FALSE(robot->ComputedPower());
   f.Tap(2, 5);  // the source: right -> down (still off the board)
   f.Tap(2, 5);  // down -> left: the snake is joined
   // 18 tiles: 9 passes after the tap plus the frame's own pass reach (0, 2) but not further.
-  EXPECT_TRUE(f.TileAt(0, 2)->tempIsNet);
-  EXPECT_FALSE(f.TileAt(0, 1)->tempIsNet);
-  EXPECT_FALSE(robot->tempIsNet);
+  EXPECT_TRUE(f.TileAt(0, 2)->ComputedPower());
+  EXPECT_FALSE(f.TileAt(0, 1)->ComputedPower());
+  EXPECT_FALSE(robot->ComputedPower());
   EXPECT_EQ(f.player->meter, 0);
   f.Frames(1);
-  EXPECT_TRUE(f.TileAt(0, 1)->tempIsNet);
-  EXPECT_FALSE(robot->tempIsNet);
+  EXPECT_TRUE(f.TileAt(0, 1)->ComputedPower());
+  EXPECT_FALSE(robot->ComputedPower());
   f.Frames(1);
-  EXPECT_TRUE(robot->tempIsNet);
+  EXPECT_TRUE(robot->ComputedPower());
   f.Frames(2);
   EXPECT_TRUE(f.gameController->win);
 }
 
-TEST(FillTile, BuildsTheRowMajorListWhateverTheSceneOrder) {
+TEST(LevelTiles, BuildsTheRowMajorListWhateverTheSceneOrder) {
   LevelFixture f;
   LevelData level = MakeLevel({{{kTileSource, R}, {kTileRobot, L}}, {{kTileBlank, 0}, {kTileBlank, 0}}});
   std::reverse(level.tiles.begin(), level.tiles.end());  // the scene search finds them backwards
   f.Load(level);
   f.Frames(1);  // the board is built when level play starts
-  ASSERT_EQ(f.gameManager->tile.size(), 4u);
+  ASSERT_EQ(f.player->Tiles().size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(f.gameManager->tile[i]->indexRow, static_cast<int>(i / 2));
-    EXPECT_EQ(f.gameManager->tile[i]->indexColumn, static_cast<int>(i % 2));
+    EXPECT_EQ(f.player->Tiles()[i]->indexRow, static_cast<int>(i / 2));
+    EXPECT_EQ(f.player->Tiles()[i]->indexColumn, static_cast<int>(i % 2));
   }
   EXPECT_EQ(f.gameManager->levelType, LevelType::Building);
 }

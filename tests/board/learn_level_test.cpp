@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -132,7 +133,7 @@ class ShippedGuide : public Guide {
   // Where the box is headed and that it shows, as one description for a failure.
   std::string Box() const {
     if (!learn->box->activeSelf()) return "hidden";
-    for (Tile* t : f.gameManager->tile)
+    for (Tile* t : f.player->Tiles())
       if (t->object()->position().xy() == learn->boxPosition.xy())
         return fmt::format("{},{}", t->indexRow, t->indexColumn);
     return "between tiles";
@@ -242,7 +243,7 @@ TEST_F(ShippedGuide, ARestartMarksTheTilesItTurnedBack) {
 
 TEST(GuideAfterTheTutorial, ThePlainLevelShowsTheCellsAndNoGuide) {
   LevelFixture f;
-  DataState::tutorial = true;
+  testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
   f.Load(Tutorial({{0, 1}}));
   f.Frames(1);
   auto* learn = f.engine.FindComponent<LearnLevel>();

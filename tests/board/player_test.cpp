@@ -7,6 +7,7 @@
 #include "flow/result_panels.h"
 #include "scenes/ui_build.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -55,7 +56,7 @@ TEST(PlayerTap, TapOnAnInterfaceElementOverTheBoardDoesNothing) {
   f.Frames(1);
   f.Tap(0, 1);
   EXPECT_EQ(f.player->stepCounter, 0);
-  EXPECT_EQ(f.TileAt(0, 1)->pathSide, FromMask(T | B));
+  EXPECT_EQ(f.TileAt(0, 1)->Sides(), FromMask(T | B));
 }
 
 struct DisplayCase {
@@ -127,7 +128,7 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
 TEST(PlayerLimits, NoRequestWhileTheOfferIsNotYetOpenAgain) {
   LevelFixture f(GameType::Time, 5);
   f.Load(Small());
-  DataState::moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1);
+  testing::EditProgress([&](DataHolder& h) { h.moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1); });
   f.Frames(30, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   EXPECT_FALSE(f.player->hasContinue);
@@ -161,16 +162,16 @@ TEST(PlayerLimits, WithNoMovesLeftTheBoardTakesNoTaps) {
   f.Tap(0, 2);
   ASSERT_EQ(f.Dialog(), MessageType::MoreStep);
   f.gameController->messageCanvas->Back(true);  // the offer closed without moves
-  const PathSide before = f.TileAt(0, 1)->pathSide;
+  const PathSide before = f.TileAt(0, 1)->Sides();
   f.Tap(0, 1);
   f.Tap(1, 0);  // a blank cell too
   f.Frames(2);
   EXPECT_EQ(f.player->stepCounter, 1);
-  EXPECT_EQ(f.TileAt(0, 1)->pathSide, before);
+  EXPECT_EQ(f.TileAt(0, 1)->Sides(), before);
   f.player->More();  // moves bought: taps count again
   f.Tap(0, 1);
   EXPECT_EQ(f.player->stepCounter, 2);
-  EXPECT_NE(f.TileAt(0, 1)->pathSide, before);
+  EXPECT_NE(f.TileAt(0, 1)->Sides(), before);
 }
 
 struct StarsCase {
@@ -189,7 +190,7 @@ TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
   SolveSmall(f);
   f.Frames(2);
   ASSERT_TRUE(f.gameController->win);
-  EXPECT_EQ(DataState::levelStars[LevelType::Building][1], GetParam().stars);
+  EXPECT_EQ(Progress().LevelStars(LevelType::Building, 1), GetParam().stars);
   EXPECT_FALSE(f.player->enabled()) << "level play stops after the win";
   f.Frames(30);
   EXPECT_EQ(f.Plays(SoundType::Win), 1u);

@@ -20,9 +20,9 @@ TEST(TileRobot, PlaysRobotOnOnceWhenPoweredInPlayAndResetIsSilent) {
   f.Frames(2);
   Tile* robot = f.TileAt(0, 1);
   for (int i = 0; i < 3; ++i) f.Tap(0, 1);
-  EXPECT_EQ(robot->pathSide, FromMask(L));
+  EXPECT_EQ(robot->Sides(), FromMask(L));
   f.Frames(30);
-  EXPECT_TRUE(robot->IsNet);
+  EXPECT_TRUE(robot->ShownPower());
   EXPECT_EQ(f.Plays(SoundType::RobotOn), 1u);
   EXPECT_TRUE(robot->LitIndicator()->activeSelf());
   EXPECT_TRUE(f.gameController->win);
@@ -30,7 +30,7 @@ TEST(TileRobot, PlaysRobotOnOnceWhenPoweredInPlayAndResetIsSilent) {
   // Reset changes the shown power back without a sound, but the figure and the light follow.
   const size_t offBefore = f.Plays(SoundType::RobotOff);
   robot->Reset();
-  EXPECT_FALSE(robot->IsNet);
+  EXPECT_FALSE(robot->ShownPower());
   EXPECT_FALSE(robot->LitIndicator()->activeSelf());
   EXPECT_TRUE(robot->RobotFigure()->IsTriggerSet("off"));
   EXPECT_FALSE(robot->RobotFigure()->IsTriggerSet("on"));
@@ -46,15 +46,15 @@ TEST(TileRender, UnchangedPowerStartsNoFadeAndSourcesNeverChange) {
   f.Frames(3);
   Tile* wire = f.TileAt(0, 1);
   Tile* source = f.TileAt(0, 0);
-  EXPECT_FALSE(wire->IsNet);
+  EXPECT_FALSE(wire->ShownPower());
   EXPECT_EQ(wire->RunningRoutineCount(), 0u);
   EXPECT_EQ(wire->GlowOverlay()->color.a, 0.0f);
-  source->tempIsNet = false;
+  f.player->board.computedPower[f.player->board.Index(0, 0)] = false;
   f.Frames(2);
-  EXPECT_TRUE(source->IsNet);
+  EXPECT_TRUE(source->ShownPower());
   source->Reset();
-  EXPECT_TRUE(source->IsNet);
-  EXPECT_TRUE(source->tempIsNet);
+  EXPECT_TRUE(source->ShownPower());
+  EXPECT_TRUE(source->ComputedPower());
 }
 
 class TileFade : public ::testing::Test {
@@ -74,7 +74,7 @@ class TileFade : public ::testing::Test {
 
 TEST_F(TileFade, FadeInFromZeroTakesThirteenFramesAndStopsAtAbout104) {
   f.Tap(0, 1);  // now left-right: powered by the passes of the tap
-  ASSERT_TRUE(wire->tempIsNet);
+  ASSERT_TRUE(wire->ComputedPower());
   EXPECT_EQ(wire->RunningRoutineCount(), 0u) << "the tile shows it on its own next frame";
   f.Frames(1);
   int frames = 1;
@@ -106,14 +106,14 @@ TEST(TileTurns, FourQuarterTurnsRestorePatternAndAngle) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileCorner, T | R}, {kTileRobot, T}}}));
   f.Frames(1);
   Tile* corner = f.TileAt(0, 1);
-  const PathSide start = corner->pathSide;
+  const PathSide start = corner->Sides();
   const float angle = corner->rotationTile.AngleZ();
   std::vector<float> seen;
   for (int i = 0; i < 4; ++i) {
     f.Tap(0, 1);
     seen.push_back(corner->rotationTile.AngleZ());
   }
-  EXPECT_EQ(corner->pathSide, start);
+  EXPECT_EQ(corner->Sides(), start);
   EXPECT_EQ(corner->rotationTile.AngleZ(), angle);
   EXPECT_EQ(seen, (std::vector<float>{270, 180, 90, 0}));
   EXPECT_EQ(f.player->stepCounter, 4);
@@ -124,14 +124,14 @@ TEST(TileReset, RestoresThePatternAtOnceAndTurnsBackOverLaterFrames) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileCorner, T | R}, {kTileRobot, T}}}));
   f.Frames(1);
   Tile* corner = f.TileAt(0, 1);
-  const PathSide start = corner->pathSide;
+  const PathSide start = corner->Sides();
   f.Tap(0, 1);
   f.Tap(0, 1);
   f.Frames(60);  // the turn animation has landed (within the equality threshold)
   const Quat landed = corner->object()->rotation();
   ASSERT_GT(Quat::Dot(landed, corner->rotationTile), 0.999999f);
   corner->Reset();
-  EXPECT_EQ(corner->pathSide, start);
+  EXPECT_EQ(corner->Sides(), start);
   EXPECT_EQ(corner->rotationTile.AngleZ(), 0.0f);
   EXPECT_EQ(corner->object()->rotation(), landed) << "the shown orientation has not moved yet";
   f.Frames(1);

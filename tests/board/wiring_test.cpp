@@ -155,7 +155,7 @@ TEST(WiringTest, ClosedCircuitRule) {
   };
   for (const CircuitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsClosedCircuit(c.masks, c.types, 1, 2), c.closed);
+    EXPECT_EQ(ClosedCircuit(c.masks, c.types, 1, 2), c.closed);
   }
 }
 
@@ -165,7 +165,7 @@ TEST(WiringTest, PowerRunsOnlyThroughSidesThatMeet) {
   const std::vector<int32_t> types = {kTileSource, kTileStraight, kTileCorner, kTileBlank, kTileBlank, kTileRobot};
   EXPECT_EQ(PoweredCells(masks, types, 1, 2), (std::vector<bool>{true, true, true, false, false, false}));
   EXPECT_FALSE(AllEndsMeet(masks, 1, 2));
-  EXPECT_FALSE(IsClosedCircuit(masks, types, 1, 2));
+  EXPECT_FALSE(ClosedCircuit(masks, types, 1, 2));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui.h"
 #include "flow/game_controller.h"
 
+#include "board/player.h"
 #include "board/tile.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -88,10 +89,10 @@ TEST(SdlLevelScene, TheBoardSpansTheWidthWhereTheCameraPutsIt) {
 
     // Without the tiles, the picture changes at the centre of every tile that has wires
     // (a blank cell is only its background, which is not part of the tile).
-    GameManager* gm = GameManager::instance.get();
-    ASSERT_NE(gm, nullptr);
+    Player* player = Player::instance.get();
+    ASSERT_NE(player, nullptr);
     std::vector<Vec2> wired;
-    for (Tile* t : gm->tile)
+    for (Tile* t : player->Tiles())
       if (t->type != kTileBlank) wired.push_back(*TileScreenPoint(t->indexRow, t->indexColumn, shape.w, shape.h));
     ASSERT_GE(wired.size(), 3u);
     for (SceneObject* t : engine.FindObjectsWithTag("Tile")) t->SetActive(false);
@@ -169,15 +170,15 @@ TEST(SdlLevelScene, EveryBoardShapeFitsEveryScreenClearOfTheBars) {
     auto check = [&](const std::string& scene, int rows, int columns, int w, int h) {
       SCOPED_TRACE(fmt::format("{} ({} x {}) at {} x {}", scene, rows, columns, w, h));
       Camera* cam = Camera::Main();
-      GameManager* gm = GameManager::instance.get();
+      Player* player = Player::instance.get();
       ASSERT_NE(cam, nullptr);
-      ASSERT_NE(gm, nullptr);
-      ASSERT_EQ(gm->tile.size(), static_cast<size_t>(rows * columns));
+      ASSERT_NE(player, nullptr);
+      ASSERT_EQ(player->Tiles().size(), static_cast<size_t>(rows * columns));
       const auto bars = InterfaceRects(engine, w, h);
       ASSERT_FALSE(bars.empty());
       const float pixelsPerUnit = 1 / cam->UnitsPerPixel(h);
       UiRect board{1e9f, 1e9f, -1e9f, -1e9f};
-      for (Tile* t : gm->tile) {
+      for (Tile* t : player->Tiles()) {
         const float half = t->object()->GetComponent<BoxCollider>()->size.x / 2 * pixelsPerUnit;
         const Vec2 c = cam->WorldToScreen(t->object()->position(), w, h);
         const UiRect r{c.x - half, c.y - half, c.x + half, c.y + half};

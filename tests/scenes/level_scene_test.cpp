@@ -23,7 +23,7 @@ TEST(LevelScene, ATurnedWiresGlowArrivesAsItLands) {
   EXPECT_EQ(glow->fade, 1.0f) << "at rest";
   f.Tap(0, 1);
   f.Frames(1);
-  EXPECT_TRUE(wire->IsNet) << "the power follows the tap at once";
+  EXPECT_TRUE(wire->ShownPower()) << "the power follows the tap at once";
   EXPECT_GT(glow->color.a, 0.0f) << "the glow's fade has begun";
   EXPECT_LT(glow->fade, 0.5f) << "but the wire is still turning";
   float last = glow->fade;

@@ -71,12 +71,10 @@ class LevelFixture {
     // The build order of the game: the level scenes come after the logo and start scenes.
     engine.RegisterScene("Logo", nullptr);
     engine.RegisterScene("StartScene", nullptr);
-    DataState::Reset();
     // A player who knows the counters: the one-time cards about them stay away (their own
     // tests clear this).
     MarkLessonSeen(Lesson::MovesCounter);
     MarkLessonSeen(Lesson::TimeCounter);
-    DataState::moreStepAndTimeAccess = Clock::Now() - TimeSpan::FromHours(2);
     engine.BeginBatch();
     SceneObject* root = engine.CreateObject("GameManager");
     gameManager = root->AddComponent<GameManager>();
@@ -122,7 +120,7 @@ class LevelFixture {
   }
   MessageType Dialog() const { return gameController->messageCanvas->_messageType; }
 
-  Tile* TileAt(int r, int c) const { return gameManager->TileAt(r, c); }
+  Tile* TileAt(int r, int c) const { return player->TileAt(r, c); }
 
   // Taps the tile through the pointer and the ray cast, and runs the frame.
   void Tap(int r, int c) {

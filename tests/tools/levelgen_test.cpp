@@ -23,7 +23,7 @@ std::vector<std::vector<SideMask>> BruteForce(const Puzzle& p, size_t cap = 16) 
   auto place = [&](auto&& self, int i) -> void {
     if (found.size() >= cap) return;
     if (i == p.Cells()) {
-      if (IsClosedCircuit(board, p.types, p.MaxRow(), p.MaxColumn())) found.push_back(board);
+      if (ClosedCircuit(board, p.types, p.MaxRow(), p.MaxColumn())) found.push_back(board);
       return;
     }
     const SideMask m = p.masks[static_cast<size_t>(i)];
@@ -164,7 +164,7 @@ void ExpectWellFormedNetwork(const Network& net) {
   EXPECT_EQ(sources, 1);
   EXPECT_EQ(p.types[static_cast<size_t>(net.source)], kTileSource);
   EXPECT_EQ(ends, 2 * (tiles - 1));  // a tree: one join fewer than tiles
-  EXPECT_TRUE(IsClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn()));
+  EXPECT_TRUE(ClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn()));
 }
 
 TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
@@ -242,14 +242,8 @@ TEST(LevelgenGeneratorTest, SameSeedSameBoards) {
   EXPECT_EQ(distinct.size(), 30u);
 }
 
-TEST(LevelgenGeneratorTest, LeastTapsCountClockwiseTurnsOnly) {
-  // A corner one turn clockwise past solved needs three more clockwise taps, one turn short of it
-  // needs one; a straight piece never needs more than one.
-  EXPECT_EQ(LeastTaps({ShiftClockwise(SideMask{0b0011}, 1)}, {0b0011}), 3);
-  EXPECT_EQ(LeastTaps({ShiftClockwise(SideMask{0b0011}, -1)}, {0b0011}), 1);
-  EXPECT_EQ(LeastTaps({0b1010}, {0b0101}), 1);
-  EXPECT_EQ(LeastTaps({0b1111, 0}, {0b1111, 0}), 0);
-  // Allowances leave room beyond the least taps.
+TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTaps) {
+  // The least taps themselves are board/board_state's LeastTaps (tests/board/board_state_test.cpp).
   for (int taps : {1, 7, 40, 150}) {
     EXPECT_GT(StepAllowance(taps), taps);
     EXPECT_GT(TimeAllowance(taps, taps), 2 * taps);

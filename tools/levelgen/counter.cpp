@@ -126,7 +126,7 @@ struct Search {
       std::vector<SideMask> masks;
       masks.reserve(cand.size());
       for (int i = 0; i < cells; ++i) masks.push_back(AndOf(i, cand[static_cast<size_t>(i)]));
-      if (IsClosedCircuit(masks, p.types, p.MaxRow(), p.MaxColumn())) ++result.solutions;
+      if (ClosedCircuit(masks, p.types, p.MaxRow(), p.MaxColumn())) ++result.solutions;
       return;
     }
     const uint8_t options = cand[static_cast<size_t>(pick)];

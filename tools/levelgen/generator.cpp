@@ -288,15 +288,6 @@ std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng) {
   }
 }
 
-int LeastTaps(const std::vector<SideMask>& placed, const std::vector<SideMask>& solved) {
-  int taps = 0;
-  for (size_t i = 0; i < placed.size() && i < solved.size(); ++i) {
-    const int k = QuarterTurnsToPattern(placed[i], solved[i]);
-    if (k > 0) taps += k;
-  }
-  return taps;
-}
-
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {
   static const char hex[] = "0123456789abcdef";
   std::string line = std::to_string(net.solution.width) + "x" + std::to_string(net.solution.height) + ":";

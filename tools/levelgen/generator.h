@@ -65,9 +65,6 @@ class Generator {
 // leaving the whole board solved. Returns the patterns as placed.
 std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng);
 
-// Least clockwise taps that take each placed pattern to its solved pattern, summed.
-int LeastTaps(const std::vector<SideMask>& placed, const std::vector<SideMask>& solved);
-
 // One board as `--generate` prints it: "WxH:" then one hex digit per cell, row-major, for the
 // pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":" and the source's cell index.
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed);

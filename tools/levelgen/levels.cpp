@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "board/board_state.h"
 #include "tools/levelgen/generator.h"
 #include "tools/levelgen/solver.h"
 
@@ -207,36 +208,18 @@ GameType GameTypeFor(LevelType section, int levelNumber) {
 }
 
 Puzzle PuzzleOf(const LevelData& level) {
+  BoardState board = BoardFromLevel(level);
   Puzzle p;
-  p.width = level.Columns();
-  p.height = level.Rows();
-  p.masks.assign(static_cast<size_t>(level.CellCount()), 0);
-  p.types.assign(static_cast<size_t>(level.CellCount()), kTileBlank);
-  for (const LevelTileData& t : level.tiles) {
-    if (t.indexRow < 0 || t.indexRow > level.maxRow || t.indexColumn < 0 || t.indexColumn > level.maxColumn) continue;
-    const size_t u = static_cast<size_t>(t.indexRow * p.width + t.indexColumn);
-    p.masks[u] = ToMask(t.pathSide);
-    p.types[u] = t.type;
-  }
+  p.width = board.columns;
+  p.height = board.rows;
+  p.masks = std::move(board.patterns);
+  p.types = std::move(board.types);
   return p;
 }
 
-std::vector<SideMask> SolutionOf(const LevelData& level) {
-  const Puzzle p = PuzzleOf(level);
-  std::vector<SideMask> out(p.masks.size(), 0);
-  for (size_t i = 0; i < out.size() && i < level.RightRotation.size(); ++i)
-    if (p.masks[i]) out[i] = PatternAtAngle(ShapeOf(p.masks[i]), static_cast<int>(level.RightRotation[i]));
-  return out;
-}
+std::vector<SideMask> SolutionOf(const LevelData& level) { return SolutionPatterns(BoardFromLevel(level)); }
 
-int LeastTapsOf(const LevelData& level) {
-  const Puzzle p = PuzzleOf(level);
-  const std::vector<SideMask> solved = SolutionOf(level);
-  int taps = 0;
-  for (size_t i = 0; i < p.masks.size(); ++i)
-    if (p.masks[i]) taps += std::max(0, QuarterTurnsToPattern(p.masks[i], solved[i]));
-  return taps;
-}
+int LeastTapsOf(const LevelData& level) { return LeastTaps(BoardFromLevel(level)); }
 
 LevelSet MakeShippedLevels(uint64_t seed) {
   LevelSet set;
