@@ -36,13 +36,13 @@ void GameController::Win(LevelResultData result) {
 
 Routine GameController::ShowWinPanel(int32_t stars) {
   co_await WaitSeconds{2.0f};
-  if (GameOverUICOntroller* panels = Persistent<GameOverUICOntroller>()) panels->Win(stars);
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Win(stars);
 }
 
 void GameController::Lose() {
   TipButtonShine(false);
   FreezeCounters();
-  if (GameOverUICOntroller* panels = Persistent<GameOverUICOntroller>()) panels->Lose();
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Lose();
 }
 
 void GameController::StoryButtonAnim(bool value) {

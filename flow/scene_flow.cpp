@@ -85,7 +85,7 @@ void GameController::OnFrame() {
       // moved onto the main camera.
       if (innermenu) {
         SetShown(startCanvas, false);
-        SetShown(TopPanel, false);
+        SetShown(topPanel, false);
       }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
@@ -99,7 +99,7 @@ void GameController::OnFrame() {
 // the shop when one is open; otherwise, over a dialog that shows a close button, it is that
 // button; otherwise it opens the quit panel, above everything.
 void GameController::HandleBackKey() {
-  if (ExitPanel && ExitPanel->activeSelf()) {
+  if (exitPanel && exitPanel->activeSelf()) {
     SetExitPanelShown(false);
     return;
   }
@@ -115,8 +115,8 @@ void GameController::HandleBackKey() {
 }
 
 void GameController::SetExitPanelShown(bool shown) {
-  if (!ExitPanel) return;
-  ExitPanel->SetActive(shown);
+  if (!exitPanel) return;
+  exitPanel->SetActive(shown);
   if (shown)
     SetBlur(true);
   else if (!(settingCanvas && settingCanvas->activeSelf()) && !(shopCanvas && shopCanvas->activeSelf()))
@@ -165,7 +165,7 @@ void GameController::LoadScene(const std::string& name) {
   engine().LoadScene(name);
 }
 
-void GameController::NexLevel() {
+void GameController::NextLevel() {
   if (levelIsLoad) return;
   win = false;
   levelIsLoad = true;
@@ -183,7 +183,7 @@ void GameController::NexLevel() {
     return;
   }
   levelIsLoad = false;
-  if (GameOverUICOntroller* panels = Persistent<GameOverUICOntroller>()) panels->Hide();
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
   SetShown(sectionEndCanvas, true);
 }
 
@@ -223,17 +223,17 @@ Template GameController::LoadInnerMenu(LevelType section) const {
 
 void GameController::ClearLevelInterface() {
   StopRoutine(winPanelCo_);
-  SetShown(TopPanel, false);
-  if (GameOverUICOntroller* panels = Persistent<GameOverUICOntroller>()) panels->Hide();
+  SetShown(topPanel, false);
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
 }
 
 void GameController::ToStart() {
   StopRoutine(winPanelCo_);
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
-  BindCanvas(GameOverCanvas, SecondCamera(main));
-  if (GameOverUICOntroller* panels = Persistent<GameOverUICOntroller>()) panels->Hide();
-  SetShown(ExitPanel, false);
+  BindCanvas(gameOverCanvas, SecondCamera(main));
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
+  SetShown(exitPanel, false);
   if (engine().activeSceneBuildIndex() == 1) {
     if (outMenu) engine().Destroy(outMenu.get());
     if (innermenu) engine().Destroy(innermenu.get());
@@ -241,7 +241,7 @@ void GameController::ToStart() {
     return;
   }
   engine().LoadScene(1);
-  SetShown(TopPanel, false);
+  SetShown(topPanel, false);
   SetShown(startCanvas, true);
   levelNumber = 0;
 }
@@ -388,7 +388,7 @@ void GameController::RefreshBoundTexts() {
   if (shopCanvas)
     for (UiLocalization* b : shopCanvas->GetComponentsInChildren<UiLocalization>()) b->SetText();
   // The quit panel's inner container is its first child's first child.
-  SceneObject* first = ExitPanel ? ExitPanel->child(0) : nullptr;
+  SceneObject* first = exitPanel ? exitPanel->child(0) : nullptr;
   if (SceneObject* inner = first ? first->child(0) : nullptr)
     for (SceneObject* c : inner->children())
       if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
@@ -398,9 +398,9 @@ void GameController::RefreshBoundTexts() {
 
 void GameController::SetCamera() {
   StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
-  if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
+  if (tipButton && tipButton->GetBool("fliker")) tipButton->SetBool("fliker", false);
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
-    SetShown(TopPanel, false);
+    SetShown(topPanel, false);
     SetShown(startCanvas, true);
     levelNumber = 0;
     if (Progress().TutorialDone()) {
@@ -415,9 +415,9 @@ void GameController::SetCamera() {
   }
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
-  BindCanvas(GameOverCanvas, SecondCamera(main));
+  BindCanvas(gameOverCanvas, SecondCamera(main));
   BindCanvas(allcanvas, SecondCamera(main));
-  if (GameOverUICOntroller* panels = Persistent<GameOverUICOntroller>()) panels->Hide();
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
 }
 
 void SetCamera::OnStarted() {

@@ -339,9 +339,9 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
   const std::vector<Case> cases = {
       {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(Progress().Hearts(), 6); }},
       {ADSType::MoreTimeAndStepAds, GameType::Time,
-       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADRewerd); }},
+       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeAdReward); }},
       {ADSType::MoreTimeAndStepAds, GameType::Step,
-       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepADRewerd); }},
+       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepAdReward); }},
       {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->usedTips, 1); }},
   };
   for (const Case& c : cases) {
