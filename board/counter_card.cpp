@@ -5,10 +5,10 @@
 
 #include "board/level_events.h"
 #include "board/player.h"
+#include "localization/ui_localization.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/ui.h"
-#include "progress/game_manager.h"
 
 namespace gh {
 

@@ -10,7 +10,6 @@
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/ui.h"
-#include "progress/data_state.h"
 
 namespace gh {
 
@@ -60,7 +59,7 @@ bool HintMarks(const Tile* tile) {
 }  // namespace
 
 void LearnLevel::OnStarted() {
-  if (Progress().TutorialDone()) {
+  if (Events<PlayProgressAsked>::Raise(engine()).tutorialDone) {
     if (cells) cells->SetActive(true);
     if (learn1) learn1->object()->SetActive(false);
     if (learn2) learn2->object()->SetActive(false);

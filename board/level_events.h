@@ -11,8 +11,27 @@ namespace gh {
 
 class SceneObject;
 
-// The level's board is laid out: the interface for a level is set up.
-struct LevelStarted {};
+// The level's board is laid out: the interface for a level is set up, the root object
+// records which level is on and reports its start.
+struct LevelStarted {
+  LevelType section = LevelType::Building;
+  int32_t level = 0;
+  GameType gameType = GameType::Relax;
+};
+// Asked by the level as it is made: its rule set and time from the catalogue. Unanswered
+// (no catalogue), the level keeps what it was built with.
+struct LevelRulesAsked {
+  LevelType section = LevelType::Building;
+  int32_t level = 0;
+  bool answered = false;
+  GameType gameType = GameType::Relax;
+  float seconds = 0;
+};
+// Asked by the level and the tutorial: what the player's progress says about playing it.
+// Unanswered (no progress), the tutorial counts as not done.
+struct PlayProgressAsked {
+  bool tutorialDone = false;
+};
 // What the level's counters show: seconds or moves left.
 struct TimeLeftChanged {
   int32_t seconds = 0;
@@ -28,6 +47,7 @@ struct LevelLost {};
 // The level ran out of time or moves and offers more.
 struct LevelRanOut {
   RunOutOf what = RunOutOf::Nothing;
+  bool offered = false;  // set by the flow when it offers more; asked again next frame if not
 };
 
 // ---- hints ----

@@ -9,14 +9,12 @@
 #include "platform/camera.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/persistent.h"
 #include "platform/ui.h"
-#include "progress/data_state.h"
-#include "progress/game_manager.h"
-#include "services/analytics_controller.h"
 
 namespace gh {
 
@@ -24,16 +22,11 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  if (GameManager* gm = Persistent<GameManager>()) {
-    auto it = gm->levelControllers.find(levelType);
-    if (it != gm->levelControllers.end() && levelNumber >= 0 &&
-        static_cast<size_t>(levelNumber) < it->second.gameTypesPerLevel.size() &&
-        static_cast<size_t>(levelNumber) < it->second.timePerLevel.size()) {
-      gameType = it->second.gameTypesPerLevel[static_cast<size_t>(levelNumber)];
-      timerForLevel = static_cast<float>(it->second.timePerLevel[static_cast<size_t>(levelNumber)]);
-    } else {
-      LogError("the catalogue has no entry for {} level {}", LevelTypeName(levelType), levelNumber);
-    }
+  LevelRulesAsked rules{levelType, levelNumber};
+  rules = Events<LevelRulesAsked>::Raise(engine(), rules);
+  if (rules.answered) {
+    gameType = rules.gameType;
+    timerForLevel = rules.seconds;
   }
   if (SceneObject* cube = Events<TipCubeAsked>::Raise(engine()).cube) {
     cube->SetActive(false);
@@ -54,16 +47,11 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  if (GameManager* gm = Persistent<GameManager>()) {
-    gm->levelType = levelType;
-    gm->gameType = gameType;
-  }
-  Events<LevelStarted>::Raise(engine());
+  Events<LevelStarted>::Raise(engine(), {levelType, levelNumber, gameType});
   NetCheck();
   winCheck = GetComponent<WinCheck>();
   Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
   Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel)});
-  AnalyticsController::StartLevelProgress(LevelResultName(levelType, levelNumber));
 }
 
 void Player::OnFrame() {
@@ -79,13 +67,13 @@ void Player::OnFrame() {
   if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
   if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
     Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
-  if (gameType != GameType::Relax && !hasContinue && Progress().MoreStepAndTimeAccess() < Clock::Now()) {
+  if (gameType != GameType::Relax && !hasContinue) {
     const RunOutOf offer = RanOutOf();
     // The win is decided first: no offer once the board is won, or about to be (the
     // tiles show the power of the last turn in their next frame, and the win is seen then).
-    if (offer != RunOutOf::Nothing && !isClosedCircuit && !(winCheck && winCheck->ClosesOnNextFrame())) {
-      Events<LevelRanOut>::Raise(engine(), {offer});
-      hasContinue = true;
+    if (offer != RunOutOf::Nothing && !isClosedCircuit &&
+        !(winCheck && winCheck->ClosesOnNextFrame())) {
+      hasContinue = Events<LevelRanOut>::Raise(engine(), {offer}).offered;
     }
   }
 }
@@ -275,7 +263,7 @@ void Player::TipMarkerCheck() {
 }
 
 void Player::ButtonFlashing() {
-  if (!AllowChangeTipShine || !Progress().TutorialDone()) return;
+  if (!AllowChangeTipShine || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
   const TipButtonAsked button = Events<TipButtonAsked>::Raise(engine());
   if (!button.answered) return;
   bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;

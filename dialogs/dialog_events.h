@@ -21,6 +21,14 @@ struct MenuWanted {
 struct ContinueCostAsked {
   int32_t stars = 1;
 };
+// The map's upgrade dialog: what a step costs (unanswered without a map), the step bought,
+// the map left again.
+struct MapStepCostAsked {
+  bool answered = false;
+  int32_t stars = 0;
+};
+struct MapStepWanted {};
+struct MapLeaveWanted {};
 // A rewarded video: hearts, more time or moves, or a hint; `watched` runs once it has been seen.
 struct RewardedVideoWanted {
   ADSType kind = ADSType::None;

@@ -10,7 +10,6 @@
 #include "board/level_events.h"
 #include "board/player.h"
 #include "dialogs/dialog_events.h"
-#include "menus/map.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
 #include "platform/draw_list.h"
@@ -26,7 +25,7 @@
 #include "progress/game_manager.h"
 #include "progress/progress_events.h"
 #include "services/ads_manager.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 #include "services/service_events.h"
 
 namespace gh {
@@ -171,9 +170,9 @@ void Message::LayOut(MessageType messageType) {
       break;
     }
     case MessageType::MapUpdate: {
-      const Map* map = Persistent<Map>();
-      if (!map) LogWarning("the map upgrade offer was opened without a world map");
-      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", map ? map->updateCost : 0));
+      const MapStepCostAsked cost = Events<MapStepCostAsked>::Raise(engine());
+      if (!cost.answered) LogWarning("the map upgrade offer was opened without a world map");
+      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", cost.stars));
       break;
     }
     case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
@@ -285,7 +284,7 @@ void Message::ButtonClick(Button* pressedButton) {
           RequestVideo(Rewards::MoreTime, close);
           break;
         }
-        // Paid and saved at once, or refused below a fixed threshold.
+        // Paid and saved at once, or refused below a fixed threshold whatever the price.
         if (Progress().ContinueForStars(Events<ContinueCostAsked>::Raise(engine()).stars) ==
             DataState::ContinueResult::NotEnoughStars) {
           Events<ShopWanted>::Raise(engine());
@@ -404,23 +403,23 @@ void Message::Shop() {
 }
 
 void Message::ReturnInMain() {
-  if (Map* map = Persistent<Map>()) map->Return();
+  Events<MapLeaveWanted>::Raise(engine());
   Back(false);
 }
 
 void Message::MapUpdate() {
-  Map* map = Persistent<Map>();
-  if (!map) {
+  const MapStepCostAsked cost = Events<MapStepCostAsked>::Raise(engine());
+  if (!cost.answered) {
     LogWarning("a map upgrade was asked for without a world map");
     Back(false);
     return;
   }
   // Checked again now: stars may have been spent since the offer opened.
-  if (Progress().Score() < map->updateCost) {
+  if (Progress().Score() < cost.stars) {
     Show(MessageType::NotEnoughtStars);
     return;
   }
-  map->SetUpdate();
+  Events<MapStepWanted>::Raise(engine());
   Back(false);
 }
 

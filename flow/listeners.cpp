@@ -6,7 +6,9 @@
 #include "menus/menu_events.h"
 #include "dialogs/message_type.h"
 #include "flow/game_controller.h"
+#include "platform/datetime.h"
 #include "platform/ui.h"
+#include "progress/data_state.h"
 #include "progress/progress_events.h"
 #include "services/service_events.h"
 
@@ -27,7 +29,10 @@ void GameController::Listen() {
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });
   Hear<LevelLost>(listening_, e, [this](LevelLost&) { Lose(); });
   Hear<LevelRanOut>(listening_, e, [this](LevelRanOut& r) {
+    // Offered again only once the last offer's video has had its time.
+    if (Progress().MoreStepAndTimeAccess() >= Clock::Now()) return;
     ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
+    r.offered = true;
   });
   Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { TipButtonShine(t.shine); });
   Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) {

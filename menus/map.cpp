@@ -56,6 +56,11 @@ void SlideToward(SceneObject* o, float target, float factor) {
 
 void Map::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
+  listening_.push_back(Events<MapStepCostAsked>::Subscribe(engine(), [this](MapStepCostAsked& ask) {
+    ask = {true, updateCost};
+  }));
+  listening_.push_back(Events<MapStepWanted>::Subscribe(engine(), [this](MapStepWanted&) { SetUpdate(); }));
+  listening_.push_back(Events<MapLeaveWanted>::Subscribe(engine(), [this](MapLeaveWanted&) { Return(); }));
 }
 
 void Map::OnStarted() {

@@ -16,6 +16,7 @@
 #include "progress/data_holder.h"
 #include "progress/data_state.h"
 #include "platform/datetime.h"
+#include "platform/events.h"
 #include "platform/object.h"
 
 namespace gh {
@@ -39,8 +40,8 @@ class GameManager : public Component {
   // first record of a language counts.
   std::vector<SpecificLangFont> specificFonts;
 
-  // The section and rule set of the level now loaded (the level sets them when it starts;
-  // the board itself is the level's).
+  // The section and rule set of the level now loaded, as its start told them (the board
+  // itself is the level's).
   LevelType levelType = LevelType::Building;
   GameType gameType = GameType::Relax;
 
@@ -62,7 +63,11 @@ class GameManager : public Component {
  private:
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
+  // Answers the level's questions (its rules from the catalogue, the tutorial flag) and
+  // records and reports its start.
+  void ListenToLevels();
   bool firstActivation_ = true;
+  std::vector<Subscription> listening_;
   DataState progress_;
 };
 
