@@ -41,6 +41,12 @@ void BindCanvas(SceneObject* o, Camera* camera) {
   if (Canvas* c = o->GetComponent<Canvas>()) c->SetCamera(camera);
 }
 
+// The results panels come after the controller in the start scene: hiding them asks
+// whether they are there yet.
+void HideResultPanels() {
+  if (GameOverUIController* panels = GameOverUIController::instance.get()) panels->Hide();
+}
+
 Camera* SecondCamera(Camera* main) {
   if (!main) return nullptr;
   SceneObject* first = main->object()->child(0);
@@ -183,7 +189,7 @@ void GameController::NextLevel() {
     return;
   }
   levelIsLoad = false;
-  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
+  HideResultPanels();
   SetShown(sectionEndCanvas, true);
 }
 
@@ -224,7 +230,7 @@ Template GameController::LoadInnerMenu(LevelType section) const {
 void GameController::ClearLevelInterface() {
   StopRoutine(winPanelCo_);
   SetShown(topPanel, false);
-  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
+  HideResultPanels();
 }
 
 void GameController::ToStart() {
@@ -232,7 +238,7 @@ void GameController::ToStart() {
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
   BindCanvas(gameOverCanvas, SecondCamera(main));
-  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
+  HideResultPanels();
   SetShown(exitPanel, false);
   if (engine().activeSceneBuildIndex() == 1) {
     if (outMenu) engine().Destroy(outMenu.get());
@@ -417,7 +423,7 @@ void GameController::SetCamera() {
   BindCanvas(object(), main);
   BindCanvas(gameOverCanvas, SecondCamera(main));
   BindCanvas(allcanvas, SecondCamera(main));
-  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Hide();
+  HideResultPanels();
 }
 
 void SetCamera::OnStarted() {

@@ -117,8 +117,8 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
   shop->heartsText = BuildHolding(engine, frame.box, "ShopHearts", "Heart", -135, pal);
   shop->starsText = BuildHolding(engine, frame.box, "ShopStars", "StarFull", 135, pal);
 
-  // What one video pays, as the ad manager grants it.
-  const ADSManager* ads = Persistent<ADSManager>();
+  // What one video pays, as the ad manager grants it (the shop may be built before it).
+  const ADSManager* ads = ADSManager::instance.get();
   const std::string heartsPaid = fmt::format("+{}", ads ? ads->m_hearts : 1);
   const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : 3);
   OfferParts free = BuildOffer(engine, frame.box, "ShopFreeHearts", -530, "Heart", "ShopFreeBonus", pal);
