@@ -17,6 +17,7 @@
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/png.h"
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
@@ -289,7 +290,7 @@ void Message::ButtonClick(Button* pressedButton) {
           Events<ShopWanted>::Raise(engine());
           break;
         }
-        const ADSManager* ads = ADSManager::Instance();
+        const ADSManager* ads = Persistent<ADSManager>();
         player->AddMoreTime(ads ? ads->m_time : 30);
         player->ResumeGame();
         Back(false);
@@ -455,7 +456,7 @@ void Message::WhatchAdsForTip() {
 }
 
 void Message::RequestVideo(Rewards reward, std::function<void()> hideMessage) {
-  ADSManager* ads = ADSManager::Instance();
+  ADSManager* ads = Persistent<ADSManager>();
   if (!ads) {
     LogWarning("no rewarded-video manager; the offer stays open");
     return;

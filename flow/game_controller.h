@@ -56,14 +56,14 @@ class GameController : public Component {
   SceneObject* startCanvas = nullptr;
   SceneObject* startCanvasButton = nullptr;
   SceneObject* playButton = nullptr;
-  SceneObject* TopPanel = nullptr;
+  SceneObject* topPanel = nullptr;
   SceneObject* introCanvas = nullptr;
   SceneObject* settingCanvas = nullptr;
   SceneObject* shopCanvas = nullptr;
   SceneObject* sectionEndCanvas = nullptr;
-  SceneObject* ExitPanel = nullptr;
+  SceneObject* exitPanel = nullptr;
   SceneObject* loadingAdsPanel = nullptr;
-  SceneObject* GameOverCanvas = nullptr;
+  SceneObject* gameOverCanvas = nullptr;
   SceneObject* allcanvas = nullptr;
   SceneObject* levelNameTextContainer = nullptr;
   Text* heartCount = nullptr;
@@ -71,7 +71,7 @@ class GameController : public Component {
   Text* stepCounter = nullptr;
   Text* freeHint = nullptr;
   AnimationController* storyStartButton = nullptr;
-  AnimationController* TipButton = nullptr;
+  AnimationController* tipButton = nullptr;
   Template tipCubePrefab;
   float timeToTip = 20;
   // The level bar's counters near their end: the pill and its number change colour in the
@@ -108,7 +108,7 @@ class GameController : public Component {
   void LoadScene(const std::string& name);
   void SetAfterADsLevelName(const std::string& name) { afterADsLevelName = name; }
   void LoadAfterADsLevel() { LoadScene(afterADsLevelName); }
-  void NexLevel();
+  void NextLevel();
   // `menuTemplate` is the chosen template, or empty; `fromController` stands for "the
   // controller's own object was passed": the current section's level menu.
   void Menu(const Template& menuTemplate = {}, bool fromController = false);

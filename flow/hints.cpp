@@ -26,7 +26,7 @@ void GameController::GetTip() {
 
 void GameController::TipButtonShine(bool value) {
   tipShine = value;
-  if (TipButton) TipButton->SetBool("fliker", value);
+  if (tipButton) tipButton->SetBool("fliker", value);
 }
 
 SceneObject* GameController::GetTipCube() {

@@ -145,7 +145,7 @@ SceneObject* BuildLoadingAdsPanel(Engine& engine, SceneObject* canvasParent) {
 }
 
 ADSManager* BuildAdsManager(Engine& engine, SceneObject* loadingPanel) {
-  if (ADSManager* existing = ADSManager::Instance()) {
+  if (ADSManager* existing = ADSManager::instance.get()) {
     if (loadingPanel) existing->m_loadingADsPanel = loadingPanel;
     return existing;
   }

@@ -477,8 +477,8 @@ TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
   EXPECT_TRUE(b.open());
   b.sdk.Rewarded();
   b.sdk.Closed();
-  EXPECT_EQ(player->stepForLevel, 2 + Player::addStepADRewerd);
-  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(Player::addStepADRewerd));
+  EXPECT_EQ(player->stepForLevel, 2 + Player::addStepAdReward);
+  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(Player::addStepAdReward));
   EXPECT_FALSE(player->IsPaused);
   EXPECT_FALSE(b.open());
   EXPECT_TRUE(player->enabled());

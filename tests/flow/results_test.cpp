@@ -96,7 +96,7 @@ struct Panels {
   explicit Panels(Engine& e) {
     e.BeginBatch();
     SceneObject* canvas = ui::MakeCanvas(e, "GameOver", nullptr, 1);
-    controller = canvas->AddComponent<GameOverUICOntroller>();
+    controller = canvas->AddComponent<GameOverUIController>();
     controller->winPanel = e.CreateObject("Win", canvas);
     controller->losePanel = e.CreateObject("Lose", canvas);
     controller->winTextContainer = e.CreateObject("WinTexts", controller->winPanel);
@@ -121,7 +121,7 @@ struct Panels {
     controller->losePanel->SetActive(false);
     e.EndBatch();
   }
-  GameOverUICOntroller* controller = nullptr;
+  GameOverUIController* controller = nullptr;
   Lose* lose = nullptr;
 };
 
@@ -225,7 +225,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
     g.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
     g.Frames(1);
     Panels panels(g.engine);
-    GameOverUICOntroller& c = *panels.controller;
+    GameOverUIController& c = *panels.controller;
     g.gameController->Win(Result(stars));
     g.Frames(120);
     ASSERT_TRUE(c.winPanel->activeSelf());

@@ -317,11 +317,11 @@ TEST_F(SidePanels, TheBackKeyClosesAnOpenPanelBeforeItOffersToQuit) {
   Frames(1);
   engine.input().backPressed = false;
   EXPECT_FALSE(gc->shopCanvas->activeSelf());
-  EXPECT_FALSE(gc->ExitPanel->activeSelf());
+  EXPECT_FALSE(gc->exitPanel->activeSelf());
   engine.input().backPressed = true;
   Frames(1);
   engine.input().backPressed = false;
-  EXPECT_TRUE(gc->ExitPanel->activeSelf());
+  EXPECT_TRUE(gc->exitPanel->activeSelf());
 }
 
 TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
