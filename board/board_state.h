@@ -28,9 +28,7 @@ struct BoardState {
   int32_t MaxRow() const { return rows - 1; }
   int32_t MaxColumn() const { return columns - 1; }
   size_t CellCount() const { return patterns.size(); }
-  bool Contains(int32_t row, int32_t column) const {
-    return row >= 0 && column >= 0 && row < rows && column < columns;
-  }
+  bool Contains(int32_t row, int32_t column) const { return row >= 0 && column >= 0 && row < rows && column < columns; }
   size_t Index(int32_t row, int32_t column) const { return static_cast<size_t>(row * columns + column); }
 
   bool operator==(const BoardState&) const = default;
