@@ -37,8 +37,9 @@ struct BoardState {
 // rows x columns blank cells at angle 0, nothing powered.
 BoardState MakeBoard(int32_t rows, int32_t columns);
 // The board a level starts with: each tile's type, pattern, starting angle and power (sources
-// are powered, shown and computed), and the solution angles. A cell no tile covers stays blank;
-// of two tiles in one cell the later counts; a tile outside the board is left out.
+// are powered, shown and computed), and the solution angles from RightRotation (a cell without
+// an entry keeps its starting angle as its solution). A cell no tile covers stays blank; of two
+// tiles in one cell the later counts; a tile outside the board is left out.
 BoardState BoardFromLevel(const LevelData& level);
 
 // A tap on a cell: its pattern and its angle turn a quarter clockwise.
