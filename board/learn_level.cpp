@@ -58,7 +58,7 @@ bool HintMarks(const Tile* tile) {
 }  // namespace
 
 void LearnLevel::OnStarted() {
-  if (DataState::tutorial) {
+  if (Progress().TutorialDone()) {
     if (cells) cells->SetActive(true);
     if (learn1) learn1->object()->SetActive(false);
     if (learn2) learn2->object()->SetActive(false);

@@ -82,7 +82,7 @@ void Player::OnFrame() {
   GameController* gc = GameController::instance.get();
   if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
     gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
-  if (gameType != GameType::Relax && !hasContinue && DataState::moreStepAndTimeAccess < Clock::Now() && gc) {
+  if (gameType != GameType::Relax && !hasContinue && Progress().MoreStepAndTimeAccess() < Clock::Now() && gc) {
     MessageType offer = MessageType::Empty;
     if (OutOfMoves())
       offer = MessageType::MoreStep;
@@ -286,7 +286,7 @@ void Player::TipMarkerCheck() {
 
 void Player::ButtonFlashing() {
   GameController* gc = GameController::instance.get();
-  if (!gc || !AllowChangeTipShine || !DataState::tutorial) return;
+  if (!gc || !AllowChangeTipShine || !Progress().TutorialDone()) return;
   bool wanted = (timerForLevel - timer <= gc->timeToTip) && CanTipShine;
   if (gc->tipShine != wanted) gc->TipButtonShine(wanted);
 }

@@ -43,7 +43,7 @@ void SetText(Text* t, const std::string& text) {
 Player* RunningLevel() { return Player::instance.get(); }
 GameController* Flow() { return GameController::instance.get(); }
 
-void Save(const char* what) { DataState::SaveOrLog(fmt::format("after {}", what)); }
+void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
 std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
   if (from.empty()) return text;
@@ -152,10 +152,10 @@ void Message::LayOut(MessageType messageType) {
   std::string_view centerKey = kind.center;
   switch (messageType) {
     case MessageType::NotEnoughtHearts:
-      body = T("NotEnoughtHeartsPrt1") + fmt::format("{}", DataState::Hearts()) + ". " + T("NotEnoughtHeartsPrt2");
+      body = T("NotEnoughtHeartsPrt1") + fmt::format("{}", Progress().Hearts()) + ". " + T("NotEnoughtHeartsPrt2");
       break;
     case MessageType::NotEnoughtStars:
-      body = T("NotEnoughtStarsPrt1") + fmt::format("{}", DataState::Score()) + ". " + T("NotEnoughtHeartsPrt2");
+      body = T("NotEnoughtStarsPrt1") + fmt::format("{}", Progress().Score()) + ". " + T("NotEnoughtHeartsPrt2");
       break;
     case MessageType::GetHearts:
     case MessageType::GetHeartsAndStartLevel: {
@@ -281,12 +281,12 @@ void Message::ButtonClick(Button* pressedButton) {
           break;
         }
         GameController* gc = Flow();
-        // The threshold is fixed, whatever the price of continuing is.
-        if (DataState::Score() < 5) {
+        // Paid and saved at once, or refused below a fixed threshold.
+        if (Progress().ContinueForStars(gc ? gc->continuePlayStarsCost : 1) ==
+            DataState::ContinueResult::NotEnoughStars) {
           if (gc) gc->Shop();
           break;
         }
-        DataState::DecreaseScore(gc ? gc->continuePlayStarsCost : 1);
         const ADSManager* ads = ADSManager::Instance();
         player->AddMoreTime(ads ? ads->m_time : 30);
         if (gc) gc->ResumeGame();
@@ -295,16 +295,16 @@ void Message::ButtonClick(Button* pressedButton) {
       }
       case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
       case MessageType::LeaveLevel:
-        DataState::DecreaseHearts(1);
+        Progress().TakeLevelHeart();
         Save("leaving a level");
         if (GameController* gc = Flow()) gc->Menu({}, /*fromController=*/true);
         Back(false);
         break;
       case MessageType::RestartLevel: {
-        DataState::DecreaseHearts(1);
+        const bool heartLeft = Progress().TakeLevelHeart();
         Save("restarting a level");
         GameController* gc = Flow();
-        if (DataState::Hearts() <= 0) {
+        if (!heartLeft) {
           Player* player = RunningLevel();
           if (player) player->StopGame();
           if (gc) gc->Lose();
@@ -330,7 +330,7 @@ void Message::CloseButton() {
 }
 
 void Message::GiveUpLevel() {
-  DataState::DecreaseHearts(1);
+  Progress().TakeLevelHeart();
   Save("giving up a level");
   Player* player = RunningLevel();
   if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
@@ -342,7 +342,7 @@ void Message::GiveUpLevel() {
 // ---- actions ----
 
 void Message::GetTip() {
-  DataState::freeHint += 2;
+  Progress().AddFreeHints(2);
   Save("granting free hints");
   if (GameController* gc = Flow()) gc->UpdateFreeHint();
   Back(false);
@@ -413,7 +413,7 @@ void Message::MapUpdate() {
     return;
   }
   // Checked again now: stars may have been spent since the offer opened.
-  if (DataState::Score() - map->updateCost < 0) {
+  if (Progress().Score() < map->updateCost) {
     Show(MessageType::NotEnoughtStars);
     return;
   }
@@ -429,7 +429,7 @@ void Message::WhatchAds(bool isDisableButton) {
     if (gc)
       gc->ShowRewardedVideo(ADSType::RewardedVideoAds, [self] {
         LogInfo("callback message");
-        DataState::shopAccess = Clock::Now();
+        Progress().StampShopClaim(Clock::Now());
         Save("a rewarded video");
         if (Message* m = self.get()) m->Back(false);
       });
@@ -441,7 +441,7 @@ void Message::WhatchAds(bool isDisableButton) {
 }
 
 void Message::WhatchAdsForTimeAndStep() {
-  DataState::moreStepAndTimeAccess = Clock::Now();
+  Progress().StampMoreStepAndTimeOffer(Clock::Now());
   WeakRef<Message> self(this);
   if (GameController* gc = Flow())
     gc->ShowRewardedVideo(ADSType::MoreTimeAndStepAds, [self] {

@@ -16,18 +16,12 @@ Routine GameController::RegenerateHearts() {
     GameManager* gm = GameManager::instance.get();
     const int32_t maxHearts = gm ? gm->maxHearts : 5;
     const int32_t minutes = gm ? gm->regenHeartTime : 30;
-    if (DataState::Hearts() < maxHearts) {
-      if (DataState::regenHeartsTimer <= step) {
-        DataState::regenHeartsTimer = TimeSpan::FromSeconds(minutes * 60);
-        DataState::IncreaseHearts(1);
-        DataState::SaveOrLog("after a heart came back");
-      } else {
-        DataState::regenHeartsTimer = DataState::regenHeartsTimer - step;
-      }
-      if (++counter >= 30) {
-        counter = 0;
-        DataState::SaveOrLog("the heart timer");
-      }
+    DataState& progress = Progress();
+    const DataState::RegenTick tick = progress.TickHeartRegen(step, maxHearts, TimeSpan::FromMinutes(minutes));
+    if (tick == DataState::RegenTick::HeartAdded) progress.SaveOrLog("after a heart came back");
+    if (tick != DataState::RegenTick::Full && ++counter >= 30) {
+      counter = 0;
+      progress.SaveOrLog("the heart timer");
     }
     co_await WaitRealSeconds{1.0f};
   }
@@ -36,8 +30,11 @@ Routine GameController::RegenerateHearts() {
 std::string HeartTimerText() {
   GameManager* gm = GameManager::instance.get();
   const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (DataState::Hearts() < maxHearts)
-    return fmt::format("{0}:{1:02d}", DataState::regenHeartsTimer.Minutes(), DataState::regenHeartsTimer.Seconds());
+  const DataState& progress = Progress();
+  if (progress.Hearts() < maxHearts) {
+    const TimeSpan left = progress.RegenHeartsTimer();
+    return fmt::format("{0}:{1:02d}", left.Minutes(), left.Seconds());
+  }
   return LocalizedText("Filled");
 }
 

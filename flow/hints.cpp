@@ -51,7 +51,7 @@ void GameController::RaiseTip(Engine& engine) {
 
 void GameController::GetTip() {
   if (WinPanelPending()) return;
-  if (DataState::tutorial) {
+  if (Progress().TutorialDone()) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;
   }
@@ -72,7 +72,7 @@ SceneObject* GameController::GetTipCube() {
 
 void GameController::UpdateFreeHint() {
   if (!freeHint) return;
-  freeHint->text = fmt::format("{}", DataState::freeHint);
+  freeHint->text = fmt::format("{}", Progress().FreeHint());
   ShowFreeHintBadge();
 }
 

@@ -29,7 +29,7 @@ void GameController::ShowLevelBar() {
     if (counter && counter->object()->parent()) counter->object()->parent()->SetActive(shown);
   ShowLevelTitle();
   UpdateScore();
-  if (freeHint && DataState::freeHint > 0) freeHint->text = fmt::format("{}", DataState::freeHint);
+  if (freeHint && Progress().FreeHint() > 0) freeHint->text = fmt::format("{}", Progress().FreeHint());
   ShowFreeHintBadge();
 }
 
@@ -66,7 +66,7 @@ void GameController::FreezeCounters() {
 }
 
 void GameController::UpdateScore() {
-  shownHearts_ = DataState::Hearts();
+  shownHearts_ = Progress().Hearts();
   if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
 }
 

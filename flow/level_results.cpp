@@ -21,34 +21,16 @@ void GameController::Win(LevelResultData result) {
   GameManager* gm = GameManager::instance.get();
   const LevelType s = gm ? gm->levelType : LevelType::Building;
   const int32_t n = levelNumber;
-  auto& stars = DataState::levelStars[s];
-  const int32_t earned = result.levelStars;
-  if (auto it = stars.find(n); it != stars.end()) {
-    const int32_t old = it->second;
-    if (old <= 2 && earned > old) {
-      result.score = earned - old;
-      DataState::IncreaseScore(result.score);
-      it->second = earned;
-      LogInfo("+{0} stars, prev stars: {1}", result.score, old);
-    }
-  } else {
-    result.score = earned;
-    DataState::IncreaseScore(earned);
-    stars[n] = earned;
-    LogInfo("+{0} stars", earned);
-  }
+  DataState& progress = Progress();
+  const DataState::WinOutcome outcome = progress.RecordWin(s, n, result.levelStars);
+  result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
-  if (n == DataState::maxLevelOpen[s]) DataState::maxLevelOpen[s] += 1;
-  if (!DataState::tutorial) {
-    DataState::tutorial = true;
-    StoryButtonAnim(true);
-  }
+  if (outcome.tutorialDone) StoryButtonAnim(true);
   if (Map* map = Map::instance.get())
-    if (DataState::Score() >= map->updateCost && map->Bought(s) < map->Steps(s))
-      StoryButtonAnim(true);
-  DataState::SaveOrLog("the level result");
+    if (progress.MapStepAffordable(s, map->Steps(s), map->updateCost)) StoryButtonAnim(true);
+  progress.SaveOrLog("the level result");
   StopRoutine(winPanelCo_);
-  winPanelCo_ = StartRoutine(ShowWinPanel(earned));
+  winPanelCo_ = StartRoutine(ShowWinPanel(result.levelStars));
 }
 
 Routine GameController::ShowWinPanel(int32_t stars) {

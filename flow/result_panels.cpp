@@ -218,7 +218,7 @@ void Lose::OnEnabled() {
   retryButton->onClick.AddListener([] {
     if (GameController* gc = GameController::instance.get()) gc->PlayButtonClickSound();
   });
-  const bool noHearts = DataState::Hearts() <= 0;
+  const bool noHearts = Progress().Hearts() <= 0;
   retryButton->onClick.AddListener([noHearts] {
     GameController* gc = GameController::instance.get();
     if (!gc) return;

@@ -58,7 +58,7 @@ void GameController::OnCreated() {
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (Map* map = Map::instance.get(); map && DataState::Score() >= map->updateCost) StoryButtonAnim(true);
+  if (Map* map = Map::instance.get(); map && Progress().Score() >= map->updateCost) StoryButtonAnim(true);
   regen_ = StartRoutine(RegenerateHearts());
 }
 
@@ -67,7 +67,7 @@ void GameController::OnFrame() {
   const bool mapOpen = Map::instance && Map::instance->isOpen();
   if (engine().input().backPressed && !mapOpen) HandleBackKey();
   // The level bar follows the hearts however they change: regenerated, spent, granted.
-  if (heartCount && DataState::Hearts() != shownHearts_) UpdateScore();
+  if (heartCount && Progress().Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -121,18 +121,19 @@ void GameController::SetExitPanelShown(bool shown) {
 // ---- flow ----
 
 void GameController::FirstPlay() {
-  if (!DataState::intro) {
+  const DataState& progress = Progress();
+  if (!progress.IntroSeen()) {
     SetShown(introCanvas, true);
     return;
   }
-  if (!DataState::tutorial) {
+  if (!progress.TutorialDone()) {
     engine().LoadScene("Building0");
     return;
   }
   GameManager* gm = GameManager::instance.get();
   for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
     LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
-    if (DataState::isSectionOpen[section]) {
+    if (progress.IsSectionOpen(section)) {
       Menu(LoadInnerMenu(section));
       return;
     }
@@ -141,7 +142,7 @@ void GameController::FirstPlay() {
     if (i > 0 && gm) {
       LevelType previous = kAllLevelTypes[static_cast<size_t>(i - 1)];
       auto it = gm->levelControllers.find(previous);
-      if (it != gm->levelControllers.end() && DataState::maxLevelOpen[previous] >= it->second.maxLevel)
+      if (it != gm->levelControllers.end() && progress.SectionComplete(previous, it->second.maxLevel))
         Menu(LoadInnerMenu(section));
     }
   }
@@ -150,7 +151,7 @@ void GameController::FirstPlay() {
 void GameController::LoadScene(const std::string& name) {
   win = false;
   StopRoutine(winPanelCo_);
-  if (DataState::Hearts() <= 0) {
+  if (!Progress().CanStartLevel()) {
     afterADsLevelName = name;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
     return;
@@ -397,7 +398,7 @@ void GameController::SetCamera() {
     SetShown(TopPanel, false);
     SetShown(startCanvas, true);
     levelNumber = 0;
-    if (DataState::tutorial) {
+    if (Progress().TutorialDone()) {
       SetShown(startCanvasButton, true);
       if (storyStartButton) storyStartButton->SetBool("mapUpdate", mapUpdate);
     } else {

@@ -24,9 +24,9 @@ void InnerMenu::OnStarted() {
   }
 
   GameController* gc = GameController::instance.get();
-  if (DataState::isSectionOpen[levelType]) {
-    const int32_t open = DataState::maxLevelOpen[levelType];
-    const auto& stars = DataState::levelStars[levelType];
+  if (Progress().IsSectionOpen(levelType)) {
+    const int32_t open = Progress().MaxLevelOpen(levelType);
+    const auto& stars = Progress().StarsOf(levelType);
     for (size_t n = 0; n < levelButton.size(); ++n) {
       SelectLevelButton* b = levelButton[n];
       const int32_t i = static_cast<int32_t>(n);
@@ -54,8 +54,8 @@ void InnerMenu::OnStarted() {
 }
 
 void InnerMenu::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", DataState::Score());
-  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
+  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void InnerMenu::LoadOutMenu() {

@@ -66,8 +66,8 @@ void IntroStory::next_OnClick() {
   if (currentStory == lastStory) {
     PreferenceStore::Current().SetString(kPlanetNamePreference,
                                          planetsNameInputField ? planetsNameInputField->text() : std::string());
-    DataState::intro = true;
-    DataState::SaveOrLog("after the intro");
+    Progress().MarkIntroSeen();
+    Progress().SaveOrLog("after the intro");
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::Background, 1.0f);
     engine().LoadScene(kFirstLevelScene);
     // The panel lives on the persistent flow canvas; left shown it would cover the level.

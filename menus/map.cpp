@@ -84,15 +84,11 @@ int32_t Map::Steps(LevelType s) const {
   return it == maxAchievement.end() ? 0 : std::max(it->second, 0);
 }
 
-int32_t Map::Bought(LevelType s) const {
-  auto it = DataState::achievementUnlocked.find(s);
-  const int32_t saved = it == DataState::achievementUnlocked.end() ? 0 : it->second;
-  return std::clamp(saved, 0, Steps(s));
-}
+int32_t Map::Bought(LevelType s) const { return Progress().MapStepsBought(s, Steps(s)); }
 
 bool Map::Complete(LevelType s) const {
   const std::optional<int32_t> levels = LevelCount(s);
-  return levels && DataState::maxLevelOpen[s] >= *levels;
+  return levels && Progress().SectionComplete(s, *levels);
 }
 
 bool Map::FullyUpgraded(LevelType s) const { return Bought(s) >= Steps(s); }
@@ -100,11 +96,7 @@ bool Map::FullyUpgraded(LevelType s) const { return Bought(s) >= Steps(s); }
 bool Map::CanUpgrade() const {
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) return false;
-  const int32_t steps = Steps(*s);
-  const int32_t bought = Bought(*s);
-  if (steps <= 0 || bought >= steps) return false;
-  const int64_t perStep = LevelCount(*s).value_or(0) / steps;
-  return int64_t{DataState::maxLevelOpen[*s]} >= (int64_t{bought} + 1) * perStep;
+  return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
 }
 
 Vec3 Map::LimitFor(int32_t view) const {
@@ -136,7 +128,7 @@ void Map::SetValue() {
   openSectionToView = 0;
   for (LevelType t : kAllLevelTypes) {
     const std::optional<LevelType> last = NewestOpenSection();
-    if (DataState::isSectionOpen[t] || (last && Complete(*last) && FullyUpgraded(*last))) {
+    if (Progress().IsSectionOpen(t) || (last && Complete(*last) && FullyUpgraded(*last))) {
       openSectionCounter += 1;
       openSectionToView += 1;
     } else if (last && FullyUpgraded(*last)) {
@@ -148,23 +140,21 @@ void Map::SetValue() {
   mapLocPosition.clear();
   for (float y : kMapScrollLimits) mapLocPosition.push_back({0, y, 0});
 
+  DataState& progress = Progress();
   for (LevelType s : kAllLevelTypes) {
-    auto it = DataState::achievementUnlocked.find(s);
-    if (it != DataState::achievementUnlocked.end() && it->second != Bought(s)) {
-      LogWarning("the saved upgrade count of {0} ({1}) is outside 0 to {2}; {3} is used", LevelTypeName(s),
-                 it->second, Steps(s), Bought(s));
-      it->second = Bought(s);
-    }
+    const int32_t held = progress.MapStepsBought(s);
+    if (progress.MendMapSteps(s, Steps(s)))
+      LogWarning("the saved upgrade count of {0} ({1}) is outside 0 to {2}; {3} is used", LevelTypeName(s), held,
+                 Steps(s), Bought(s));
     SetAchievement(NodeOf(s), s);
   }
   UpdateResources();
 
   const std::optional<LevelType> newest = NewestOpenSection();
   const std::optional<LevelType> before = SectionAt(openSectionCounter - 2);
-  if (newest && before && !DataState::isSectionOpen[*newest] && Complete(*before) && FullyUpgraded(*before)) {
-    DataState::isSectionOpen[*newest] = true;
+  if (newest && before && Complete(*before) && FullyUpgraded(*before) && progress.OpenSection(*newest)) {
     LogInfo("{0} is open", LevelTypeName(*newest));
-    DataState::SaveOrLog("the opening of a section");
+    progress.SaveOrLog("the opening of a section");
   }
   UpdateUpgradeMapButton();
 }
@@ -176,8 +166,8 @@ void Map::SetAchievement(SceneObject* node, LevelType type) {
 }
 
 void Map::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", DataState::Score());
-  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
+  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void Map::UpdateUpgradeMapButton() {
@@ -200,7 +190,7 @@ void Map::Show() {
   if (button3) button3->text = LocalizedText("Shop");
 
   // The upgrade button pulses only when a press can buy a step now.
-  if (DataState::Score() >= updateCost && CanUpgrade())
+  if (Progress().Score() >= updateCost && CanUpgrade())
     if (GameController* gc = GameController::instance.get()) {
       if (arrowAnim) arrowAnim->SetBool("mapUpdate", gc->mapUpdate);
       if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", gc->mapUpdate);
@@ -221,7 +211,7 @@ void Map::Show() {
 }
 
 void Map::Return() {
-  if (DataState::Score() < updateCost)
+  if (Progress().Score() < updateCost)
     if (GameController* gc = GameController::instance.get()) gc->StoryButtonAnim(false);
   StopRoutine(timer);
   if (contentPanel) contentPanel->SetActive(false);
@@ -251,29 +241,31 @@ bool Map::SetUpdate() {
   bool bought = false;
   const int32_t n = openSectionCounter;
   const std::optional<LevelType> newest = NewestOpenSection();
+  DataState& progress = Progress();
+  const int32_t step = newest ? Bought(*newest) : 0;
+  const DataState::MapPurchase purchase = newest ? progress.BuyMapStep(*newest, Steps(*newest), updateCost)
+                                                 : DataState::MapPurchase::AllBought;
   if (!newest) {
     LogWarning("a map upgrade was bought while no section is open");
-  } else if (FullyUpgraded(*newest)) {
+  } else if (purchase == DataState::MapPurchase::AllBought) {
     LogInfo("{0} has all its upgrades", LevelTypeName(*newest));
-  } else if (DataState::Score() < updateCost) {
+  } else if (purchase == DataState::MapPurchase::NotEnoughStars) {
     // The offer checks the stars too; a step is never given for less than its price.
-    LogWarning("a map upgrade costs {0} stars, {1} are held", updateCost, DataState::Score());
+    LogWarning("a map upgrade costs {0} stars, {1} are held", updateCost, progress.Score());
   } else {
     const LevelType s = *newest;
     SoundManager::Play(SoundType::MapUpdate, 0.2f);
-    const int32_t step = Bought(s);
     if (SceneObject* node = NodeOf(s); node && static_cast<size_t>(step) < node->childCount()) {
       SceneObject* shown = node->child(static_cast<size_t>(step));
       shown->SetActive(true);
       if (auto* anim = shown->GetComponent<AnimationController>()) anim->SetTrigger("update");
     }
-    DataState::achievementUnlocked[s] = step + 1;
-    DataState::DecreaseScore(updateCost);
     UpdateResources();
     bought = true;
     if (n < kSections && Complete(s) && FullyUpgraded(s)) {
-      DataState::isSectionOpen[kAllLevelTypes[static_cast<size_t>(n)]] = true;
-      LogInfo("{0} is open", LevelTypeName(kAllLevelTypes[static_cast<size_t>(n)]));
+      const LevelType next = kAllLevelTypes[static_cast<size_t>(n)];
+      progress.OpenSection(next);
+      LogInfo("{0} is open", LevelTypeName(next));
       SetValue();
       // Only an earlier reveal gives way: the heart countdown and a slide of the button
       // panel go on.
@@ -284,10 +276,10 @@ bool Map::SetUpdate() {
     }
     // Nothing more to buy now (stars short, all steps bought, or levels to win first): the
     // pulses, the start screen's included, stop.
-    if (DataState::Score() < updateCost || !CanUpgrade()) SetPulse(false);
+    if (progress.Score() < updateCost || !CanUpgrade()) SetPulse(false);
   }
   UpdateUpgradeMapButton();
-  DataState::SaveOrLog("a map upgrade");
+  progress.SaveOrLog("a map upgrade");
   if (bought)
     if (GameController* gc = GameController::instance.get()) gc->UpdateResourcesValues();
   return bought;

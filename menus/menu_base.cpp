@@ -161,7 +161,7 @@ void MenuBase::Map() {
 void RefreshHeartCountdown(Text* heartsText, Text* heartsTimerText) {
   GameManager* gm = GameManager::instance.get();
   const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (DataState::Hearts() < maxHearts && heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+  if (Progress().Hearts() < maxHearts && heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
   if (heartsTimerText) heartsTimerText->text = HeartTimerText();
 }
 

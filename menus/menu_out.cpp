@@ -16,20 +16,20 @@ WeakRef<MenuOut> MenuOut::Instance;
 
 void MenuOut::OnCreated() {
   Instance = this;
-  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
-  if (scoreText) scoreText->text = fmt::format("{}", DataState::Score());
+  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
+  if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
 }
 
 void MenuOut::OnStarted() {
   MenuStart();
   int32_t open = 0;
   for (LevelType t : kAllLevelTypes)
-    if (DataState::isSectionOpen[t]) open += 1;
+    if (Progress().IsSectionOpen(t)) open += 1;
   for (size_t k = 0; k < Levels.size() && k < kAllLevelTypes.size(); ++k) {
     SceneObject* page = Levels[k];
     SceneObject* card = page ? page->child(0) : nullptr;
     SceneObject* lock = card ? card->child(0) : nullptr;
-    if (lock) lock->SetActive(!DataState::isSectionOpen[kAllLevelTypes[k]]);
+    if (lock) lock->SetActive(!Progress().IsSectionOpen(kAllLevelTypes[k]));
   }
   // A save without any open section is not one the first run makes; show the first page.
   PanelInView(open > 0 ? open - 1 : 0);
@@ -38,12 +38,12 @@ void MenuOut::OnStarted() {
 }
 
 void MenuOut::UpdateResources() {
-  if (scoreText) scoreText->text = fmt::format("{}", DataState::Score());
-  if (heartsText) heartsText->text = fmt::format("{}", DataState::Hearts());
+  if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
+  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void MenuOut::LoadInnerMenu(LevelType levelType) {
-  if (!DataState::isSectionOpen[levelType]) {
+  if (!Progress().IsSectionOpen(levelType)) {
     SoundManager::Play(SoundType::NotEnoght, 0.2f);
     return;
   }
@@ -70,7 +70,7 @@ void MenuOut::TextInMenu() {
     int32_t total = 0;
     if (GameManager* gm = GameManager::instance.get())
       if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) total = it->second.maxLevel;
-    levelFinishedCount->text = fmt::format("{}/{}", DataState::maxLevelOpen[s], total);
+    levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), total);
   }
 }
 

@@ -24,7 +24,7 @@ std::string ShopCountdownText(double seconds) {
 
 DateTime Shop::CooldownEnd() const {
   try {
-    return DataState::shopAccess + TimeSpan::FromMinutes(watchADCoutdown);
+    return Progress().ShopAccess() + TimeSpan::FromMinutes(watchADCoutdown);
   } catch (const std::exception&) {
     // A claim time at the end of the calendar (a damaged save): the wait never ends.
     return DateTime::MaxValue();
@@ -53,12 +53,12 @@ void Shop::OnDisabled() {
 }
 
 void Shop::OnFrame() {
-  if (heartsText && heartsShown_ != DataState::Hearts()) {
-    heartsShown_ = DataState::Hearts();
+  if (heartsText && heartsShown_ != Progress().Hearts()) {
+    heartsShown_ = Progress().Hearts();
     heartsText->text = fmt::format("{}", heartsShown_);
   }
-  if (starsText && starsShown_ != DataState::Score()) {
-    starsShown_ = DataState::Score();
+  if (starsText && starsShown_ != Progress().Score()) {
+    starsShown_ = Progress().Score();
     starsText->text = fmt::format("{}", starsShown_);
   }
 }
@@ -95,8 +95,8 @@ void Shop::WatchAds() {
   WeakRef<Shop> self(this);
   gc->ShowRewardedVideo(ADSType::RewardedVideoAds, [self] {
     LogInfo("callback shop");
-    DataState::shopAccess = Clock::Now();
-    DataState::SaveOrLog("the shop's claim");
+    Progress().StampShopClaim(Clock::Now());
+    Progress().SaveOrLog("the shop's claim");
     Shop* shop = self.get();
     if (!shop) return;
     shop->SetClaimOpen(false);

@@ -1,6 +1,6 @@
 #pragma once
 // The shop panel: rewarded videos for the player to choose. One claim button may be used
-// once per cooldown, counted from DataState::shopAccess (the moment of the last claim);
+// once per cooldown, counted from Progress().ShopAccess() (the moment of the last claim);
 // while it waits it shows the time left as "m:s". Two more buttons ask for a video in
 // exchange for hearts or for stars. The flow controller opens and closes the panel
 // (GameController::Shop); the panel lives with the controller's other panels.

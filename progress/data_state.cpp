@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/analytics.h"
-#include "platform/log.h"
 #include "platform/custom_prefs.h"
+#include "platform/log.h"
 #include "progress/save_file.h"
 
 namespace gh {
@@ -15,6 +15,40 @@ namespace {
 // overflowing into undefined behaviour.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 }  // namespace
+
+DataState::DataState(Storage storage)
+    : storage_(storage), shopAccess_(Clock::Now()), moreStepAndTimeAccess_(Clock::Now()) {}
+
+// ---- reading ----
+
+int32_t DataState::MaxLevelOpen(LevelType section) const {
+  auto it = maxLevelOpen_.find(section);
+  return it == maxLevelOpen_.end() ? 0 : it->second;
+}
+
+bool DataState::IsSectionOpen(LevelType section) const {
+  auto it = isSectionOpen_.find(section);
+  return it != isSectionOpen_.end() && it->second;
+}
+
+int32_t DataState::MapStepsBought(LevelType section) const {
+  auto it = achievementUnlocked_.find(section);
+  return it == achievementUnlocked_.end() ? 0 : it->second;
+}
+
+int32_t DataState::LevelStars(LevelType section, int32_t level) const {
+  const std::map<int32_t, int32_t>& stars = StarsOf(section);
+  auto it = stars.find(level);
+  return it == stars.end() ? 0 : it->second;
+}
+
+const std::map<int32_t, int32_t>& DataState::StarsOf(LevelType section) const {
+  static const std::map<int32_t, int32_t> kNone;
+  auto it = levelStars_.find(section);
+  return it == levelStars_.end() ? kNone : it->second;
+}
+
+// ---- hearts ----
 
 void DataState::IncreaseHearts(int32_t value) {
   ProfileService().IncrementProperty("Hearts", value);
@@ -32,6 +66,44 @@ void DataState::SetHearts(int32_t value, bool log) {
   hearts_ = value;
 }
 
+void DataState::ClampHeartTimer(TimeSpan perHeart) {
+  if (regenHeartsTimer_ > perHeart) regenHeartsTimer_ = perHeart;
+}
+
+void DataState::RefillClosedTime(TimeSpan elapsed, int32_t maxHearts, TimeSpan perHeart) {
+  if (hearts_ >= maxHearts) return;
+  if (elapsed <= TimeSpan::Zero()) return;  // the clock was set back
+  // In 64 bits: the hearts read are in range, but the product of minutes must not wrap either.
+  const TimeSpan toFull =
+      regenHeartsTimer_ + TimeSpan::FromTicks(perHeart.Ticks() * (int64_t{maxHearts} - hearts_ - 1));
+  if (elapsed >= toFull) {
+    SetHearts(maxHearts, true);
+    regenHeartsTimer_ = perHeart;
+    return;
+  }
+  const TimeSpan rest = toFull - elapsed;
+  // rest / perHeart rounded up, in whole ticks so that no rounding of a float can add
+  // or lose a heart.
+  const int32_t missing = static_cast<int32_t>((rest.Ticks() + perHeart.Ticks() - 1) / perHeart.Ticks());
+  SetHearts(maxHearts - missing, true);
+  // The part of the current heart still to run. When `rest` is a whole number of hearts
+  // the current heart has just begun, so a full heart's time is left, not zero.
+  regenHeartsTimer_ = rest - TimeSpan::FromTicks(perHeart.Ticks() * (missing - 1));
+}
+
+DataState::RegenTick DataState::TickHeartRegen(TimeSpan step, int32_t maxHearts, TimeSpan perHeart) {
+  if (hearts_ >= maxHearts) return RegenTick::Full;
+  if (regenHeartsTimer_ <= step) {
+    regenHeartsTimer_ = perHeart;
+    IncreaseHearts(1);
+    return RegenTick::HeartAdded;
+  }
+  regenHeartsTimer_ = regenHeartsTimer_ - step;
+  return RegenTick::Counted;
+}
+
+// ---- stars ----
+
 void DataState::IncreaseScore(int32_t value) {
   ProfileService().IncrementProperty("Stars", value);
   score_ = Wrap(int64_t{score_} + value);
@@ -48,7 +120,172 @@ void DataState::SetScore(int32_t value, bool log) {
   score_ = value;
 }
 
+// ---- a level's result ----
+
+DataState::WinOutcome DataState::RecordWin(LevelType section, int32_t level, int32_t stars) {
+  WinOutcome outcome;
+  std::map<int32_t, int32_t>& best = levelStars_[section];
+  if (auto it = best.find(level); it != best.end()) {
+    const int32_t old = it->second;
+    if (old <= 2 && stars > old) {
+      outcome.awarded = stars - old;
+      IncreaseScore(outcome.awarded);
+      it->second = stars;
+      LogInfo("+{0} stars, prev stars: {1}", outcome.awarded, old);
+    }
+  } else {
+    outcome.awarded = stars;
+    IncreaseScore(stars);
+    best[level] = stars;
+    LogInfo("+{0} stars", stars);
+  }
+  if (int32_t& open = maxLevelOpen_[section]; level == open) open += 1;
+  if (!tutorial_) {
+    tutorial_ = true;
+    outcome.tutorialDone = true;
+  }
+  return outcome;
+}
+
+bool DataState::TakeLevelHeart() {
+  DecreaseHearts(1);
+  return hearts_ > 0;
+}
+
+DataState::ContinueResult DataState::ContinueForStars(int32_t price) {
+  if (score_ < kContinueStarsThreshold) return ContinueResult::NotEnoughStars;
+  DecreaseScore(price);
+  SaveOrLog("the stars spent to continue a level");
+  return ContinueResult::Paid;
+}
+
+// ---- the world map ----
+
+int32_t DataState::MapStepsBought(LevelType section, int32_t steps) const {
+  return std::clamp(MapStepsBought(section), 0, std::max(steps, 0));
+}
+
+bool DataState::MapStepEarned(LevelType section, int32_t steps, int32_t levelCount) const {
+  const int32_t bought = MapStepsBought(section, steps);
+  if (steps <= 0 || bought >= steps) return false;
+  const int64_t perStep = levelCount / steps;
+  return int64_t{MaxLevelOpen(section)} >= (int64_t{bought} + 1) * perStep;
+}
+
+bool DataState::MapStepAffordable(LevelType section, int32_t steps, int32_t price) const {
+  return score_ >= price && MapStepsBought(section, steps) < steps;
+}
+
+DataState::MapPurchase DataState::BuyMapStep(LevelType section, int32_t steps, int32_t price) {
+  const int32_t bought = MapStepsBought(section, steps);
+  if (bought >= steps) return MapPurchase::AllBought;
+  if (score_ < price) return MapPurchase::NotEnoughStars;
+  achievementUnlocked_[section] = bought + 1;
+  DecreaseScore(price);
+  return MapPurchase::Bought;
+}
+
+bool DataState::MendMapSteps(LevelType section, int32_t steps) {
+  auto it = achievementUnlocked_.find(section);
+  if (it == achievementUnlocked_.end()) return false;
+  const int32_t mended = MapStepsBought(section, steps);
+  if (it->second == mended) return false;
+  it->second = mended;
+  return true;
+}
+
+bool DataState::OpenSection(LevelType section) {
+  bool& open = isSectionOpen_[section];
+  if (open) return false;
+  open = true;
+  return true;
+}
+
+// ---- rewards, flags and time stamps ----
+
+void DataState::AddFreeHints(int32_t count) { freeHint_ = Wrap(int64_t{freeHint_} + count); }
+void DataState::StampShopClaim(DateTime now) { shopAccess_ = now; }
+void DataState::StampMoreStepAndTimeOffer(DateTime now) { moreStepAndTimeAccess_ = now; }
+
+// ---- start-up ----
+
+void DataState::StartFirstRun(DateTime now) {
+  for (LevelType t : kAllLevelTypes) {
+    maxLevelOpen_[t] = 0;
+    isSectionOpen_[t] = false;
+    achievementUnlocked_[t] = 0;
+    levelStars_[t] = {};
+  }
+  isSectionOpen_[LevelType::Building] = true;
+  intro_ = false;
+  tutorial_ = false;
+  freeHint_ = 0;
+  // Fixed numbers, whatever the game's heart settings are.
+  SetHearts(5, true);
+  SetScore(0, true);
+  shopAccess_ = now - TimeSpan::FromHours(2);
+  regenHeartsTimer_ = TimeSpan::FromMinutes(30);
+  moreStepAndTimeAccess_ = now - TimeSpan::FromHours(2);
+}
+
+DataHolder DataState::ToHolder(DateTime lastSaveTime) const {
+  DataHolder h;
+  h.maxLevelOpen = maxLevelOpen_;
+  h.isSectionOpen = isSectionOpen_;
+  h.achievementUnlocked = achievementUnlocked_;
+  h.levelStars = levelStars_;
+  h.gift = gift_;
+  h.hearts = hearts_;
+  h.score = score_;
+  h.tutorial = tutorial_;
+  h.intro = intro_;
+  h.inviteCounter = inviteCounter_;
+  h.likeCounter = likeCounter_;
+  h.supportCounter = supportCounter_;
+  h.freeHint = freeHint_;
+  h.regenHeartsTimer = regenHeartsTimer_;
+  h.shopAccess = shopAccess_;
+  h.moreStepAndTimeAccess = moreStepAndTimeAccess_;
+  h.lastSaveTime = lastSaveTime;
+  return h;
+}
+
+void DataState::TakeOver(const DataHolder& h) {
+  maxLevelOpen_ = h.maxLevelOpen;
+  isSectionOpen_ = h.isSectionOpen;
+  levelStars_ = h.levelStars;
+  SetHearts(h.hearts, false);
+  SetScore(h.score, false);
+  intro_ = h.intro;
+  tutorial_ = h.tutorial;
+  achievementUnlocked_ = h.achievementUnlocked;
+  freeHint_ = h.freeHint;
+  gift_ = h.gift;
+  shopAccess_ = h.shopAccess;
+  moreStepAndTimeAccess_ = h.moreStepAndTimeAccess;
+  regenHeartsTimer_ = h.regenHeartsTimer;
+}
+
+std::optional<DataHolder> DataState::LoadSave(const ProgressLimits& limits) {
+  std::optional<LoadedSave> loaded = LoadSaveFile();
+  if (!loaded) {
+    LogError("no readable save file in {}", SaveFilePath().parent_path().string());
+    return std::nullopt;
+  }
+  const std::vector<std::string> mended = BringIntoRange(loaded->holder, limits);
+  for (const std::string& line : mended) LogWarning("save file: {}", line);
+  if (!mended.empty()) LogWarning("save file: {} value(s) mended as read; the file is left as it is", mended.size());
+  TakeOver(loaded->holder);
+  return std::move(loaded->holder);
+}
+
+// ---- saving ----
+
 void DataState::SaveData() {
+  if (storage_ == Storage::None) {
+    LogWarning("the progress of no running game is not saved");
+    return;
+  }
   try {
     WriteSaveFile(ToHolder(Clock::Now()));
   } catch (const std::system_error&) {
@@ -75,75 +312,6 @@ bool DataState::SaveOrLog(std::string_view what) {
 
 bool DataState::GetBool(const std::string& key) { return CustomPrefs::GetBool(key); }
 void DataState::SetBool(const std::string& key, bool value) { CustomPrefs::SetBool(key, value); }
-
-DataHolder DataState::ToHolder(DateTime lastSaveTime) {
-  DataHolder h;
-  h.maxLevelOpen = maxLevelOpen;
-  h.isSectionOpen = isSectionOpen;
-  h.achievementUnlocked = achievementUnlocked;
-  h.levelStars = levelStars;
-  h.gift = gift;
-  h.hearts = hearts_;
-  h.score = score_;
-  h.tutorial = tutorial;
-  h.intro = intro;
-  h.inviteCounter = inviteCounter;
-  h.likeCounter = likeCounter;
-  h.supportCounter = supportCounter;
-  h.freeHint = freeHint;
-  h.regenHeartsTimer = regenHeartsTimer;
-  h.shopAccess = shopAccess;
-  h.moreStepAndTimeAccess = moreStepAndTimeAccess;
-  h.lastSaveTime = lastSaveTime;
-  return h;
-}
-
-void DataState::TakeOver(const DataHolder& h) {
-  maxLevelOpen = h.maxLevelOpen;
-  isSectionOpen = h.isSectionOpen;
-  levelStars = h.levelStars;
-  SetHearts(h.hearts, false);
-  SetScore(h.score, false);
-  intro = h.intro;
-  tutorial = h.tutorial;
-  achievementUnlocked = h.achievementUnlocked;
-  freeHint = h.freeHint;
-  gift = h.gift;
-  shopAccess = h.shopAccess;
-  moreStepAndTimeAccess = h.moreStepAndTimeAccess;
-  regenHeartsTimer = h.regenHeartsTimer;
-}
-
-std::optional<DataHolder> DataState::LoadSave(const ProgressLimits& limits) {
-  std::optional<LoadedSave> loaded = LoadSaveFile();
-  if (!loaded) {
-    LogError("no readable save file in {}", SaveFilePath().parent_path().string());
-    return std::nullopt;
-  }
-  const std::vector<std::string> mended = BringIntoRange(loaded->holder, limits);
-  for (const std::string& line : mended) LogWarning("save file: {}", line);
-  if (!mended.empty()) LogWarning("save file: {} value(s) mended as read; the file is left as it is", mended.size());
-  TakeOver(loaded->holder);
-  return std::move(loaded->holder);
-}
-
-void DataState::Reset() {
-  hearts_ = 0;
-  score_ = 0;
-  freeHint = 0;
-  regenHeartsTimer = TimeSpan();
-  maxLevelOpen.clear();
-  isSectionOpen.clear();
-  achievementUnlocked.clear();
-  levelStars.clear();
-  gift.clear();
-  tutorial = false;
-  intro = false;
-  shopAccess = Clock::Now();
-  moreStepAndTimeAccess = Clock::Now();
-  inviteCounter = likeCounter = supportCounter = 0;
-  saveNotice_ = SaveNotice::None;
-}
 
 std::vector<std::string> BringIntoRange(DataHolder& h, const ProgressLimits& limits) {
   std::vector<std::string> mended;

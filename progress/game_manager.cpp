@@ -17,6 +17,21 @@ namespace gh {
 
 WeakRef<GameManager> GameManager::instance;
 
+DataState& Progress() {
+  if (GameManager* gm = GameManager::instance.get()) return gm->Progress();
+  struct StandIn {
+    DataState state{DataState::Storage::None};
+    bool told = false;
+  };
+  static StandIn withoutEngine;
+  StandIn& standIn = Engine::HasCurrent() ? Engine::Current().Local<StandIn>() : withoutEngine;
+  if (!standIn.told) {
+    standIn.told = true;
+    LogError("no GameManager is running: the progress is read and changed on a stand-in that is never saved");
+  }
+  return standIn.state;
+}
+
 void GameManager::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 
@@ -38,7 +53,7 @@ void GameManager::OnCreated() {
     ProgressLimits limits;
     for (const auto& [type, section] : levelControllers) limits.levelCount[type] = section.maxLevel;
     // LoadSave falls back to the backup and keeps a damaged or unreadable file aside.
-    if (std::optional<DataHolder> holder = DataState::LoadSave(limits)) {
+    if (std::optional<DataHolder> holder = progress_.LoadSave(limits)) {
       if (!playedBefore) {
         LogWarning("the first-run flag is missing but the save file was read: a returning player; flag restored");
         CustomPrefs::SetBool("FirstPlay", true);
@@ -58,58 +73,23 @@ void GameManager::LoadPath(const DataHolder& holder) {
   // A returning player whose preferences were lost has no language stored: it is chosen as on
   // a first start, and stored again.
   localization->StartUp(/*firstStart=*/!PreferenceStore::Current().HasKey("Language"));
-  const TimeSpan full = TimeSpan::FromMinutes(regenHeartTime);
-  if (DataState::regenHeartsTimer > full) DataState::regenHeartsTimer = full;
+  progress_.ClampHeartTimer(TimeSpan::FromMinutes(regenHeartTime));
   RefillClosedTime(holder.lastSaveTime);
 }
 
 void GameManager::FirstRunPath() {
   AnalyticsController::ResetPlayerProperties();
   localization->StartUp(/*firstStart=*/true);
-  for (LevelType t : kAllLevelTypes) {
-    DataState::maxLevelOpen[t] = 0;
-    DataState::isSectionOpen[t] = false;
-    DataState::achievementUnlocked[t] = 0;
-    DataState::levelStars[t] = {};
-  }
-  DataState::isSectionOpen[LevelType::Building] = true;
-  DataState::intro = false;
-  DataState::tutorial = false;
-  DataState::freeHint = 0;
-  DataState::SetHearts(5, true);
-  DataState::SetScore(0, true);
-  const DateTime now = Clock::Now();
-  DataState::shopAccess = now - TimeSpan::FromHours(2);
-  DataState::regenHeartsTimer = TimeSpan::FromMinutes(30);
-  DataState::moreStepAndTimeAccess = now - TimeSpan::FromHours(2);
+  progress_.StartFirstRun(Clock::Now());
   // Without a saved file the flag stays unset, so the next start runs the first run again.
-  if (!DataState::SaveOrLog("the first-run state")) return;
+  if (!progress_.SaveOrLog("the first-run state")) return;
   CustomPrefs::SetBool("FirstPlay", true);
   PreferenceStore::Current().SetInt("Like", 0);
   PreferenceStore::Current().SetInt("Support", 0);
 }
 
 void GameManager::RefillClosedTime(DateTime lastSaveTime) {
-  if (DataState::Hearts() >= maxHearts) return;
-  const TimeSpan elapsed = Clock::Now() - lastSaveTime;
-  if (elapsed <= TimeSpan::Zero()) return;  // the clock was set back
-  const TimeSpan perHeart = TimeSpan::FromMinutes(regenHeartTime);
-  // In 64 bits: the hearts read are in range, but the product of minutes must not wrap either.
-  const TimeSpan toFull = DataState::regenHeartsTimer +
-                          TimeSpan::FromTicks(perHeart.Ticks() * (int64_t{maxHearts} - DataState::Hearts() - 1));
-  if (elapsed >= toFull) {
-    DataState::SetHearts(maxHearts, true);
-    DataState::regenHeartsTimer = perHeart;
-    return;
-  }
-  const TimeSpan rest = toFull - elapsed;
-  // rest / perHeart rounded up, in whole ticks so that no rounding of a float can add
-  // or lose a heart.
-  const int32_t missing = static_cast<int32_t>((rest.Ticks() + perHeart.Ticks() - 1) / perHeart.Ticks());
-  DataState::SetHearts(maxHearts - missing, true);
-  // The part of the current heart still to run. When `rest` is a whole number of hearts
-  // the current heart has just begun, so a full heart's time is left, not zero.
-  DataState::regenHeartsTimer = rest - TimeSpan::FromTicks(perHeart.Ticks() * (missing - 1));
+  progress_.RefillClosedTime(Clock::Now() - lastSaveTime, maxHearts, TimeSpan::FromMinutes(regenHeartTime));
 }
 
 void GameManager::OnEnabled() {

@@ -1,7 +1,7 @@
 #pragma once
-// The persistent root object: loads the progress or makes the first-run state, refills
-// the hearts earned while the game was closed, settles the language and its text
-// table, and knows the section and rule set of the level now loaded.
+// The persistent root object: owns the player's progress (loaded, or made as the first-run
+// state, with the hearts earned while the game was closed refilled), settles the language and
+// its text table, and knows the section and rule set of the level now loaded.
 
 #include <map>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "localization/localization.h"
 #include "localization/ui_localization.h"
 #include "progress/data_holder.h"
+#include "progress/data_state.h"
 #include "platform/datetime.h"
 #include "platform/object.h"
 
@@ -47,6 +48,10 @@ class GameManager : public Component {
   // reloaded and the flow controller's panels refreshed.
   void ChangeLanguage();
 
+  // The progress of the game; others reach it through Progress() (progress/data_state.h).
+  DataState& Progress() { return progress_; }
+  const DataState& Progress() const { return progress_; }
+
   // The refill for the time the game was closed (load path).
   void RefillClosedTime(DateTime lastSaveTime);
 
@@ -58,6 +63,7 @@ class GameManager : public Component {
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
   bool firstActivation_ = true;
+  DataState progress_;
 };
 
 }  // namespace gh

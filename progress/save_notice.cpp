@@ -16,7 +16,7 @@ void SaveNotice::OnCreated() {
 bool SaveNotice::Showing() const { return panel && panel->activeSelf() && left_ > 0; }
 
 void SaveNotice::OnFrame() {
-  if (DataState::TakeSaveFailureNotice()) {
+  if (Progress().TakeSaveFailureNotice()) {
     // The text is taken now, in the language in force.
     if (text) text->text = LocalizedText("SaveFailed");
     if (panel) panel->SetActive(true);

@@ -162,7 +162,7 @@ class MapAreaLabel : public Component {
   void OnFrame() override {
     const Map* map = Map::instance.get();
     if (!map) return;
-    const bool open = DataState::isSectionOpen[section];
+    const bool open = Progress().IsSectionOpen(section);
     const int32_t bought = map->Bought(section);
     const int32_t steps = map->Steps(section);
     if (open == shownOpen_ && bought == shownBought_ && steps == shownSteps_) return;

@@ -75,7 +75,7 @@ class LevelButtonLook : public Component {
  private:
   void Refresh() {
     const bool open = button_ && button_->interactable;
-    const bool newest = open && level_ == DataState::maxLevelOpen[section_];
+    const bool newest = open && level_ == Progress().MaxLevelOpen(section_);
     const char* name = !open ? "LevelButtonLocked" : (newest ? "LevelButtonCurrent" : "LevelButtonOpen");
     if (face_ && ParseSpriteKey(face_->sprite).name != name) face_->sprite = MakeSpriteKey(name, SectionKey(section_));
   }
@@ -140,7 +140,7 @@ CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& p
   SceneObject* hearts = MakeRect(engine, parent, "HeartsCounter", kTopLeft, {270, 104}, {175, -110});
   AddImage(hearts, MakeSpriteKey("CounterPill", section), {}, 52)->raycastTarget = false;
   AddImage(MakeRect(engine, hearts, "HeartIcon", kLeft, {92, 92}, {52, 2}), "Heart")->raycastTarget = false;
-  parts.hearts = MakeText(engine, hearts, "HeartsText", fmt::format("{}", DataState::Hearts()), kRight, {150, 84},
+  parts.hearts = MakeText(engine, hearts, "HeartsText", fmt::format("{}", Progress().Hearts()), kRight, {150, 84},
                           {-88, 0}, 60, pal.text, TextAlign::Center, true);
   parts.heartsTimer = MakeText(engine, parent, "HeartsTimerText", "", kTopLeft, {270, 56}, {175, -192}, 40,
                                pal.textMuted, TextAlign::Center, true);
@@ -148,7 +148,7 @@ CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& p
   SceneObject* stars = MakeRect(engine, parent, "StarsCounter", kTopRight, {270, 104}, {-175, -110});
   AddImage(stars, MakeSpriteKey("CounterPill", section), {}, 52)->raycastTarget = false;
   AddImage(MakeRect(engine, stars, "StarIcon", kLeft, {96, 96}, {52, 2}), "StarFull")->raycastTarget = false;
-  parts.stars = MakeText(engine, stars, "StarsText", fmt::format("{}", DataState::Score()), kRight, {150, 84},
+  parts.stars = MakeText(engine, stars, "StarsText", fmt::format("{}", Progress().Score()), kRight, {150, 84},
                          {-88, 0}, 60, pal.text, TextAlign::Center, true);
   return parts;
 }

@@ -16,7 +16,7 @@ WeakRef<ADSManager>& InstanceSlot() {
 
 GameController* Flow() { return GameController::instance.get(); }
 
-void Save(const char* what) { DataState::SaveOrLog(fmt::format("after {}", what)); }
+void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
 // A request checks for a video at most this many times, 3 seconds apart.
 constexpr int32_t kLastRetry = 2;
@@ -160,13 +160,13 @@ void ADSManager::GrantReward() {
       break;
     case Rewards::MoreHearts:
     case Rewards::MoreHeartsAndStartLevel:
-      DataState::IncreaseHearts(m_hearts);
+      Progress().IncreaseHearts(m_hearts);
       Save("a rewarded video");
       if (gc) gc->UpdateResourcesValues();
       if (m_reward == Rewards::MoreHeartsAndStartLevel && gc) gc->LoadAfterADsLevel();
       break;
     case Rewards::MoreStars:
-      DataState::IncreaseScore(m_stars);
+      Progress().IncreaseScore(m_stars);
       Save("a rewarded video");
       if (gc) gc->UpdateResourcesValues();
       break;

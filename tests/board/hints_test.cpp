@@ -4,6 +4,7 @@
 
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -58,7 +59,7 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
   EXPECT_EQ(tips, 1);
   EXPECT_TRUE(f.player->tipCube->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  DataState::tutorial = true;
+  testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
   f.gameController->GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_EQ(f.Dialog(), MessageType::ADsToTip);
@@ -68,7 +69,7 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
 TEST(HintButton, FlashesInTheLastTwentySecondsInEveryRuleSetAfterTheFirstWin) {
   for (GameType game : {GameType::Relax, GameType::Time}) {
     LevelFixture f(game, 60);
-    DataState::tutorial = true;
+    testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
     f.Load(HintBoard());
     f.Frames(1);
     f.Frames(39, 1.0f);

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -242,7 +243,7 @@ TEST_F(ShippedGuide, ARestartMarksTheTilesItTurnedBack) {
 
 TEST(GuideAfterTheTutorial, ThePlainLevelShowsTheCellsAndNoGuide) {
   LevelFixture f;
-  DataState::tutorial = true;
+  testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
   f.Load(Tutorial({{0, 1}}));
   f.Frames(1);
   auto* learn = f.engine.FindComponent<LearnLevel>();

@@ -7,6 +7,7 @@
 #include "flow/result_panels.h"
 #include "scenes/ui_build.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -127,7 +128,7 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
 TEST(PlayerLimits, NoRequestWhileTheOfferIsNotYetOpenAgain) {
   LevelFixture f(GameType::Time, 5);
   f.Load(Small());
-  DataState::moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1);
+  testing::EditProgress([&](DataHolder& h) { h.moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1); });
   f.Frames(30, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   EXPECT_FALSE(f.player->hasContinue);
@@ -189,7 +190,7 @@ TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
   SolveSmall(f);
   f.Frames(2);
   ASSERT_TRUE(f.gameController->win);
-  EXPECT_EQ(DataState::levelStars[LevelType::Building][1], GetParam().stars);
+  EXPECT_EQ(Progress().LevelStars(LevelType::Building, 1), GetParam().stars);
   EXPECT_FALSE(f.player->enabled()) << "level play stops after the win";
   f.Frames(30);
   EXPECT_EQ(f.Plays(SoundType::Win), 1u);

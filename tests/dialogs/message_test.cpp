@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
 #include "progress/game_manager.h"
+#include "progress/save_file.h"
 #include "scenes/dialog_scene.h"
 #include "scenes/ui_build.h"
 #include "services/ads_manager.h"
@@ -110,10 +111,10 @@ std::vector<Kind> AllKinds() {
   using enum Outcome;
   using W = Which;
   const auto hearts = [](const DialogBench&) {
-    return Loc("NotEnoughtHeartsPrt1") + std::to_string(DataState::Hearts()) + ". " + Loc("NotEnoughtHeartsPrt2");
+    return Loc("NotEnoughtHeartsPrt1") + std::to_string(Progress().Hearts()) + ". " + Loc("NotEnoughtHeartsPrt2");
   };
   const auto stars = [](const DialogBench&) {
-    return Loc("NotEnoughtStarsPrt1") + std::to_string(DataState::Score()) + ". " + Loc("NotEnoughtHeartsPrt2");
+    return Loc("NotEnoughtStarsPrt1") + std::to_string(Progress().Score()) + ". " + Loc("NotEnoughtHeartsPrt2");
   };
   const auto mapUpdate = [](const DialogBench& b) {
     std::string text = Loc("MapUpdate");
@@ -227,8 +228,8 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
                 k.center && std::string(k.centerKey) == "WatchAdsImage");
       EXPECT_FALSE(player->AllowChangeTipShine);
 
-      const int32_t hearts = DataState::Hearts();
-      const int32_t hints = DataState::freeHint;
+      const int32_t hearts = Progress().Hearts();
+      const int32_t hints = Progress().FreeHint();
       const size_t reloads = b.f.Plays(SoundType::Reload);
       PressButton(b, p.which);
       if (::testing::Test::HasFatalFailure()) return;
@@ -236,11 +237,11 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
       // What no row but its own may do.
       if (p.outcome != Outcome::Video && p.outcome != Outcome::FlowVideo) { EXPECT_EQ(b.sdk.checks, 0); }
       if (p.outcome != Outcome::OpensShop) { EXPECT_FALSE(b.shop->activeSelf()); }
-      if (p.outcome != Outcome::GrantsTips) { EXPECT_EQ(DataState::freeHint, hints); }
+      if (p.outcome != Outcome::GrantsTips) { EXPECT_EQ(Progress().FreeHint(), hints); }
       if (p.outcome != Outcome::Shares) { EXPECT_TRUE(b.f.device.shares.empty()); }
       if (p.outcome != Outcome::OpensStore) { EXPECT_TRUE(b.f.device.openedUrls.empty()); }
       if (p.outcome != Outcome::LeavesLevel && p.outcome != Outcome::RestartsLevel && p.outcome != Outcome::GivesUp) {
-        EXPECT_EQ(DataState::Hearts(), hearts);
+        EXPECT_EQ(Progress().Hearts(), hearts);
       }
 
       switch (p.outcome) {
@@ -275,7 +276,7 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
           EXPECT_FALSE(b.open());
           break;
         case Outcome::GrantsTips:
-          EXPECT_EQ(DataState::freeHint, hints + 2);
+          EXPECT_EQ(Progress().FreeHint(), hints + 2);
           EXPECT_FALSE(b.open());
           break;
         case Outcome::Shares: {
@@ -304,18 +305,18 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
           EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughtStars);
           break;
         case Outcome::LeavesLevel:
-          EXPECT_EQ(DataState::Hearts(), hearts - 1);
+          EXPECT_EQ(Progress().Hearts(), hearts - 1);
           EXPECT_TRUE(b.f.gameController->menuActive);
           EXPECT_TRUE(player->IsStopped);
           EXPECT_FALSE(b.open());
           break;
         case Outcome::RestartsLevel:
-          EXPECT_EQ(DataState::Hearts(), hearts - 1);
+          EXPECT_EQ(Progress().Hearts(), hearts - 1);
           EXPECT_EQ(b.f.Plays(SoundType::Reload), reloads + 1);
           EXPECT_FALSE(b.open());
           break;
         case Outcome::GivesUp: {
-          EXPECT_EQ(DataState::Hearts(), hearts - 1);
+          EXPECT_EQ(Progress().Hearts(), hearts - 1);
           EXPECT_FALSE(player->enabled());
           auto ends = b.analytics.Calls("profile", "EndProgression");
           ASSERT_EQ(ends.size(), 1u);
@@ -370,7 +371,7 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
     b.f.gameController->continuePlayStarsCost = 2;
     Player* player = b.f.player;
     player->addTimeIsUsed = true;
-    DataState::SetScore(c.stars, false);
+    Progress().SetScore(c.stars, false);
     const float allowance = player->timerForLevel;
     b.dialog->Show(MessageType::MoreTime);
     EXPECT_EQ(b.dialog->centerButtonText->text, Loc("ContinueForStars"));
@@ -378,13 +379,17 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
     ASSERT_TRUE(b.dialog->centerButton->Press());
     EXPECT_EQ(b.sdk.checks, 0);
     if (c.continues) {
-      EXPECT_EQ(DataState::Score(), c.stars - 2);
+      EXPECT_EQ(Progress().Score(), c.stars - 2);
+      // Paid and saved at once: a quit right after does not give the stars back.
+      std::optional<LoadedSave> saved = LoadSaveFile();
+      ASSERT_TRUE(saved);
+      EXPECT_EQ(saved->holder.score, c.stars - 2);
       EXPECT_FLOAT_EQ(player->timerForLevel, allowance + static_cast<float>(b.ads->m_time));
       EXPECT_FALSE(player->IsPaused);
       EXPECT_FALSE(b.open());
       EXPECT_FALSE(b.shop->activeSelf());
     } else {
-      EXPECT_EQ(DataState::Score(), c.stars);
+      EXPECT_EQ(Progress().Score(), c.stars);
       EXPECT_FLOAT_EQ(player->timerForLevel, allowance);
       EXPECT_TRUE(b.shop->activeSelf());
       EXPECT_TRUE(b.open());
@@ -396,11 +401,11 @@ TEST(MessageDialog, RestartWithTheLastHeartLosesTheLevelAndWithMoreRestartsIt) {
   for (int32_t hearts : {1, 2}) {
     SCOPED_TRACE(hearts);
     DialogBench b;
-    DataState::SetHearts(hearts, false);
+    Progress().SetHearts(hearts, false);
     Player* player = b.f.player;
     b.dialog->Show(MessageType::RestartLevel);
     ASSERT_TRUE(b.dialog->centerButton->Press());
-    EXPECT_EQ(DataState::Hearts(), hearts - 1);
+    EXPECT_EQ(Progress().Hearts(), hearts - 1);
     auto ends = b.analytics.Calls("profile", "EndProgression");
     if (hearts == 1) {
       EXPECT_TRUE(player->IsStopped);
@@ -430,12 +435,12 @@ TEST(MessageDialog, MapUpdateShowsThePriceAndBuysOnlyWithEnoughStars) {
   EXPECT_EQ(b.dialog->bodyText->text.find("COINS"), std::string::npos);
 
   // Stars spent meanwhile: the price is checked at the moment of buying.
-  DataState::SetScore(119, false);
+  Progress().SetScore(119, false);
   ASSERT_TRUE(b.dialog->rightButton->Press());
   EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughtStars);
   EXPECT_EQ(b.dialog->bodyText->text, Loc("NotEnoughtStarsPrt1") + "119. " + Loc("NotEnoughtHeartsPrt2"));
 
-  DataState::SetScore(120, false);
+  Progress().SetScore(120, false);
   b.dialog->Show(MessageType::MapUpdate);
   ASSERT_TRUE(b.dialog->rightButton->Press());
   EXPECT_FALSE(b.open());
@@ -481,14 +486,14 @@ TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
 
 TEST(MessageDialog, HeartsOfferWatchedThroughTheDialogGrantsAHeart) {
   DialogBench b;
-  DataState::SetHearts(0, false);
+  Progress().SetHearts(0, false);
   b.dialog->Show(MessageType::NotEnoughtHearts);
   EXPECT_EQ(b.dialog->bodyText->text, Loc("NotEnoughtHeartsPrt1") + "0. " + Loc("NotEnoughtHeartsPrt2"));
-  const DateTime before = DataState::shopAccess;
+  const DateTime before = Progress().ShopAccess();
   ASSERT_TRUE(b.dialog->rightButton->Press());
   b.sdk.Watch();
-  EXPECT_EQ(DataState::Hearts(), b.ads->m_hearts);
-  EXPECT_GT(DataState::shopAccess, before);
+  EXPECT_EQ(Progress().Hearts(), b.ads->m_hearts);
+  EXPECT_GT(Progress().ShopAccess(), before);
   EXPECT_FALSE(b.open());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -42,13 +43,13 @@ class Flow : public ::testing::Test {
 
 TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
   f.engine.LoadSceneNow("StartScene");
-  DataState::SetHearts(0, false);
+  Progress().SetHearts(0, false);
   f.gameController->LoadScene("Garden3");
   f.Frames(2);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
   EXPECT_EQ(f.Dialog(), MessageType::GetHeartsAndStartLevel);
   EXPECT_EQ(f.gameController->afterADsLevelName, "Garden3");
-  DataState::SetHearts(1, false);  // what the video's reward does, then it starts the level
+  Progress().SetHearts(1, false);  // what the video's reward does, then it starts the level
   f.gameController->LoadAfterADsLevel();
   f.Frames(2);
   EXPECT_EQ(f.engine.activeSceneName(), "Garden3");
@@ -127,13 +128,15 @@ TEST_F(Flow, FirstPlayShowsTheIntroThenTheTutorialThenTheNewestOpenSection) {
                                         {LevelType::Garden, Counted("GardenMenu")}};
   f.gameController->FirstPlay();
   EXPECT_TRUE(f.gameController->introCanvas->activeSelf());
-  DataState::intro = true;
+  testing::EditProgress([&](DataHolder& h) { h.intro = true; });
   f.gameController->FirstPlay();
   f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building0");
   f.engine.LoadSceneNow("StartScene");
-  DataState::tutorial = true;
-  DataState::isSectionOpen[LevelType::Garden] = true;
+  testing::EditProgress([&](DataHolder& h) {
+    h.tutorial = true;
+    h.isSectionOpen[LevelType::Garden] = true;
+  });
   f.gameController->FirstPlay();
   f.Frames(2);
   EXPECT_EQ(made["GardenMenu"], 1);
@@ -191,13 +194,13 @@ TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQu
     f.engine.input().PressBack();
     f.Frames(1);
   };
-  const int32_t hearts = DataState::Hearts();
+  const int32_t hearts = Progress().Hearts();
 
   dialog.Show(MessageType::LeaveLevel);  // shows its close button
   back();
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   EXPECT_FALSE(gc.ExitPanel->activeSelf());
-  EXPECT_EQ(DataState::Hearts(), hearts) << "closing the question leaves the level as it was";
+  EXPECT_EQ(Progress().Hearts(), hearts) << "closing the question leaves the level as it was";
 
   dialog.Show(MessageType::Invite);  // no close button
   back();

@@ -10,6 +10,7 @@
 #include "flow/result_panels.h"
 #include "scenes/ui_build.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -28,9 +29,9 @@ class Results : public ::testing::Test {
  protected:
   Results() {
     f.gameController->levelNumber = 4;
-    DataState::SetScore(0, false);
+    Progress().SetScore(0, false);
   }
-  int32_t Stored() { return DataState::levelStars[LevelType::Building][4]; }
+  int32_t Stored() { return Progress().LevelStars(LevelType::Building, 4); }
   AnalyticsRecorder analytics;
   LevelFixture f;
 };
@@ -42,7 +43,7 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
   const Step steps[] = {{2, 2, 2}, {3, 3, 3}, {3, 3, 3}, {1, 3, 3}};
   for (const Step& s : steps) {
     f.gameController->Win(Result(s.stars));
-    EXPECT_EQ(DataState::Score(), s.wantScore) << "win with " << s.stars;
+    EXPECT_EQ(Progress().Score(), s.wantScore) << "win with " << s.stars;
     EXPECT_EQ(Stored(), s.wantStored);
   }
   // The score reported with each level end is what that win added.
@@ -58,26 +59,26 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
 TEST_F(Results, AWorseWinAfterABetterOneAwardsNothing) {
   f.gameController->Win(Result(2));
   f.gameController->Win(Result(1));
-  EXPECT_EQ(DataState::Score(), 2);
+  EXPECT_EQ(Progress().Score(), 2);
   EXPECT_EQ(Stored(), 2);
 }
 
 TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
-  DataState::maxLevelOpen[LevelType::Building] = 4;
+  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
   f.gameController->Win(Result(3));
-  EXPECT_EQ(DataState::maxLevelOpen[LevelType::Building], 5);
+  EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
   f.gameController->levelNumber = 2;
   f.gameController->Win(Result(3));
-  EXPECT_EQ(DataState::maxLevelOpen[LevelType::Building], 5);
+  EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
 }
 
 TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
-  ASSERT_FALSE(DataState::tutorial);
+  ASSERT_FALSE(Progress().TutorialDone());
   f.gameController->Win(Result(1));
-  EXPECT_TRUE(DataState::tutorial);
+  EXPECT_TRUE(Progress().TutorialDone());
   EXPECT_TRUE(f.gameController->mapUpdate);
   EXPECT_TRUE(f.gameController->win);
-  auto saved = DataState::LoadSave();
+  auto saved = DataState().LoadSave();
   ASSERT_TRUE(saved.has_value());
   EXPECT_TRUE(saved->tutorial);
   EXPECT_EQ(saved->levelStars.at(LevelType::Building).at(4), 1);
@@ -128,7 +129,7 @@ TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
   f.Frames(1);
   Panels panels(f.engine);
-  DataState::levelStars[LevelType::Building][1] = 3;
+  testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; });
   f.gameController->levelNumber = 1;
   f.gameController->Win(Result(2));
   f.Frames(100);  // 1.67 s
@@ -179,7 +180,7 @@ TEST_F(Results, LosePanelRetriesWithHeartsAndOffersAVideoWithout) {
   EXPECT_TRUE(panels.controller->losePanel->activeSelf());
   EXPECT_EQ(panels.lose->retryButtonText->text, "Retry");
   panels.controller->Hide();
-  DataState::SetHearts(0, false);
+  Progress().SetHearts(0, false);
   f.gameController->Lose();
   EXPECT_EQ(panels.lose->retryButtonText->text, LocalizedText("WatchAdsImage"));
   WeakRef<Player> before = f.player;
@@ -193,12 +194,12 @@ TEST_F(Results, RepeatReloadsTheLevelWithoutSpendingAHeart) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
   f.Frames(1);
   WeakRef<Player> before = f.player;
-  const int32_t hearts = DataState::Hearts();
+  const int32_t hearts = Progress().Hearts();
   f.gameController->Repeat();
   f.Frames(2);
   EXPECT_FALSE(before);
   EXPECT_NE(Player::instance.get(), nullptr);
-  EXPECT_EQ(DataState::Hearts(), hearts);
+  EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(f.Plays(SoundType::Reload), 1u);
 }
 
@@ -220,7 +221,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
   for (int32_t stars : {1, 2, 3}) {
     SCOPED_TRACE(stars);
     LevelFixture g;
-    DataState::SetScore(0, false);
+    Progress().SetScore(0, false);
     g.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
     g.Frames(1);
     Panels panels(g.engine);

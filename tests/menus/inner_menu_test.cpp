@@ -7,6 +7,7 @@
 #include "menus/menu_fixture.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -16,12 +17,14 @@ using testing::MenuFixture;
 class InnerMenuTest : public ::testing::Test {
  protected:
   InnerMenuTest() {
-    for (LevelType t : kAllLevelTypes) {
-      DataState::isSectionOpen[t] = false;
-      DataState::maxLevelOpen[t] = 0;
-      DataState::levelStars[t] = {};
-    }
-    DataState::isSectionOpen[LevelType::Building] = true;
+    testing::EditProgress([](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = false;
+        h.maxLevelOpen[t] = 0;
+        h.levelStars[t] = {};
+      }
+      h.isSectionOpen[LevelType::Building] = true;
+    });
   }
   InnerMenu* Open(LevelType section) {
     f.Open(InnerMenuTemplate(section));
@@ -37,7 +40,7 @@ class InnerMenuTest : public ::testing::Test {
 };
 
 TEST_F(InnerMenuTest, FirstLevelOfAnOpenSectionIsTheOnlyOneUnlocked) {
-  DataState::isSectionOpen[LevelType::Garden] = true;
+  testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
   InnerMenu* menu = Open(LevelType::Garden);
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->levelButton.size(), 40u);
@@ -60,8 +63,10 @@ TEST_F(InnerMenuTest, FirstLevelOfAnOpenSectionIsTheOnlyOneUnlocked) {
 }
 
 TEST_F(InnerMenuTest, ButtonsShowTheStarsEarned) {
-  DataState::maxLevelOpen[LevelType::Building] = 4;
-  DataState::levelStars[LevelType::Building] = {{0, 3}, {1, 1}, {3, 2}};
+  testing::EditProgress([&](DataHolder& h) {
+    h.maxLevelOpen[LevelType::Building] = 4;
+    h.levelStars[LevelType::Building] = {{0, 3}, {1, 1}, {3, 2}};
+  });
   InnerMenu* menu = Open(LevelType::Building);
   struct Case {
     size_t level;
@@ -93,7 +98,7 @@ TEST_F(InnerMenuTest, PageInViewHoldsTheLastUnlockedLevel) {
     int32_t page;
   };
   for (const Case& c : {Case{0, 0}, Case{7, 0}, Case{8, 1}, Case{15, 1}, Case{16, 2}, Case{39, 4}, Case{40, 4}}) {
-    DataState::maxLevelOpen[LevelType::Building] = c.maxLevelOpen;
+    testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = c.maxLevelOpen; });
     InnerMenu* menu = Open(LevelType::Building);
     EXPECT_EQ(menu->SetPanel(), c.page) << "maxLevelOpen " << c.maxLevelOpen;
     EXPECT_EQ(menu->nowPanelInView, c.page) << "maxLevelOpen " << c.maxLevelOpen;
@@ -103,7 +108,7 @@ TEST_F(InnerMenuTest, PageInViewHoldsTheLastUnlockedLevel) {
 }
 
 TEST_F(InnerMenuTest, ClosedSectionHasNothingUnlockedOrNumbered) {
-  DataState::maxLevelOpen[LevelType::Mining] = 12;
+  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Mining] = 12; });
   InnerMenu* menu = Open(LevelType::Mining);
   EXPECT_EQ(menu->currentLevel, 0);
   EXPECT_EQ(menu->nowPanelInView, 0);
@@ -114,11 +119,13 @@ TEST_F(InnerMenuTest, ClosedSectionHasNothingUnlockedOrNumbered) {
 }
 
 TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothing) {
-  DataState::isSectionOpen[LevelType::Garden] = true;
-  DataState::maxLevelOpen[LevelType::Garden] = 12;
+  testing::EditProgress([&](DataHolder& h) {
+    h.isSectionOpen[LevelType::Garden] = true;
+    h.maxLevelOpen[LevelType::Garden] = 12;
+  });
   InnerMenu* menu = Open(LevelType::Garden);
   f.Frames(60);  // the glide to page 1 is over
-  DataState::SetHearts(0, false);
+  Progress().SetHearts(0, false);
   f.Tap(menu->levelButton[12]->object());
   EXPECT_EQ(f.gameController->afterADsLevelName, "Garden12");  // no heart: remembered for after a video
   f.gameController->afterADsLevelName.clear();
@@ -127,7 +134,7 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
 
   bool loaded = false;
   f.engine.RegisterScene("Garden9", [&loaded](Engine&) { loaded = true; });
-  DataState::SetHearts(3, false);
+  Progress().SetHearts(3, false);
   menu->LoadLevel(9);
   f.Frames(1);
   EXPECT_TRUE(loaded);
@@ -136,8 +143,8 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
 
 TEST_F(InnerMenuTest, ResourcesFollowTheFlowController) {
   InnerMenu* menu = Open(LevelType::Building);
-  DataState::SetScore(17, false);
-  DataState::SetHearts(2, false);
+  Progress().SetScore(17, false);
+  Progress().SetHearts(2, false);
   f.gameController->UpdateResourcesValues();
   EXPECT_EQ(menu->starsText->text, "17");
   EXPECT_EQ(menu->heartsText->text, "2");
@@ -150,15 +157,15 @@ TEST_F(InnerMenuTest, HeartCountdownShowsMinutesAndSecondsOrFilled) {
     TimeSpan left;
     const char* shown;
   };
-  DataState::SetHearts(3, false);
+  Progress().SetHearts(3, false);
   for (const Case& c : {Case{TimeSpan::FromSeconds(4 * 60 + 7), "4:07"}, Case{TimeSpan::FromMinutes(12), "12:00"},
                         Case{TimeSpan::FromSeconds(3600 + 5 * 60 + 3), "5:03"}, Case{TimeSpan::FromSeconds(9), "0:09"}}) {
-    DataState::regenHeartsTimer = c.left;
+    testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = c.left; });
     RefreshHeartCountdown(hearts, timer);
     EXPECT_EQ(timer->text, c.shown);
     EXPECT_EQ(hearts->text, "3");
   }
-  DataState::SetHearts(f.gameManager->maxHearts, false);
+  Progress().SetHearts(f.gameManager->maxHearts, false);
   hearts->text = "untouched";
   RefreshHeartCountdown(hearts, timer);
   EXPECT_EQ(timer->text, LocalizedText("Filled"));
@@ -169,8 +176,8 @@ TEST_F(InnerMenuTest, HeartCountdownShowsMinutesAndSecondsOrFilled) {
 TEST_F(InnerMenuTest, HeartCountdownRefreshesOnceASecondWhileTheMenuLives) {
   InnerMenu* menu = Open(LevelType::Building);
   EXPECT_TRUE(menu->timer.running());
-  DataState::SetHearts(1, false);
-  DataState::regenHeartsTimer = TimeSpan::FromMinutes(20);
+  Progress().SetHearts(1, false);
+  testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromMinutes(20); });
   f.Seconds(1.1f);
   EXPECT_EQ(menu->heartsText->text, "1");
   EXPECT_EQ(menu->heartsTimerText->text.substr(0, 3), "19:");  // heart regeneration counts down too

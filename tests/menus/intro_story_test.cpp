@@ -8,6 +8,7 @@
 #include "menus/menu_fixture.h"
 #include "platform/prefs.h"
 #include "scenes/ui_build.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -23,7 +24,7 @@ class IntroStoryTest : public ::testing::Test {
     f->engine.RegisterScene("StartScene", [](Engine&) {});
     f->engine.RegisterScene("Building0", [this](Engine&) {
       ++levelLoads;
-      saved = DataState::LoadSave();  // what a crash at this point would find on disk
+      saved = DataState().LoadSave();  // what a crash at this point would find on disk
     });
     // As in the game: the intro lives on the flow controller's canvas, kept across loads.
     SceneObject* canvas = ui::MakeCanvas(f->engine, "Flow", nullptr, 10);
@@ -31,7 +32,7 @@ class IntroStoryTest : public ::testing::Test {
     panel = BuildIntroCanvas(f->engine, canvas);
     intro = panel->GetComponent<IntroStory>();
     EXPECT_FALSE(panel->activeSelf());
-    DataState::intro = false;
+    testing::EditProgress([&](DataHolder& h) { h.intro = false; });
     panel->SetActive(true);
     f->Frames(1);
   }
@@ -105,7 +106,7 @@ TEST_F(IntroStoryTest, LeavingTheLastPageStoresTheNameAndSavesBeforeTheLevelLoad
   intro->planetsNameInputField->SetText("Yeni Dünya");
   for (int i = 0; i < 4; ++i) Next();
   EXPECT_EQ(PreferenceStore::Current().GetString("PlanetName"), "Yeni Dünya");
-  EXPECT_TRUE(DataState::intro);
+  EXPECT_TRUE(Progress().IntroSeen());
   ASSERT_TRUE(saved.has_value());
   EXPECT_TRUE(saved->intro);
   bool musicStarted = false;

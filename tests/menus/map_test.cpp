@@ -14,6 +14,7 @@
 #include "progress/save_file.h"
 #include "scenes/map_scene.h"
 #include "menus/menu_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -37,12 +38,14 @@ struct MapBench {
   // A progress state: the open sections, the levels won and the steps bought of each.
   void Progress(std::vector<LevelType> open, std::map<LevelType, int32_t> won, std::map<LevelType, int32_t> bought,
                 int32_t stars = 0) {
-    for (LevelType t : kAllLevelTypes) {
-      DataState::isSectionOpen[t] = std::find(open.begin(), open.end(), t) != open.end();
-      DataState::maxLevelOpen[t] = won.count(t) ? won[t] : 0;
-      DataState::achievementUnlocked[t] = bought.count(t) ? bought[t] : 0;
-    }
-    DataState::SetScore(stars, false);
+    testing::EditProgress([&](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = std::find(open.begin(), open.end(), t) != open.end();
+        h.maxLevelOpen[t] = won.count(t) ? won[t] : 0;
+        h.achievementUnlocked[t] = bought.count(t) ? bought[t] : 0;
+      }
+      h.score = stars;
+    });
   }
 
   SceneObject* Node(LevelType t) const { return map->back.at(static_cast<size_t>(t)); }
@@ -97,7 +100,7 @@ TEST(WorldMap, EvaluationCountsOpenSectionsAndOpensTheOneAfterACompleteFullyUpgr
     EXPECT_EQ(b.map->openSectionToView, c.view);
     std::vector<LevelType> openAfter;
     for (LevelType t : kAllLevelTypes)
-      if (DataState::isSectionOpen[t]) openAfter.push_back(t);
+      if (Progress().IsSectionOpen(t)) openAfter.push_back(t);
     EXPECT_EQ(Sections(openAfter), Sections(c.openAfter));
     // The content is held at the limit in force (the first area's when none is viewable).
     b.f.Frames(1);
@@ -159,7 +162,7 @@ TEST(WorldMap, NoUpgradeIsOfferedWhileNoSectionIsOpen) {
   EXPECT_FALSE(b.map->updateMapBtn->interactable);
   b.map->UpdateMap();
   EXPECT_FALSE(b.map->SetUpdate());
-  EXPECT_EQ(DataState::Score(), 50);
+  EXPECT_EQ(Progress().Score(), 50);
 }
 
 // ---- buying ----
@@ -173,12 +176,12 @@ TEST(WorldMap, TheLastStepOfACompleteSectionOpensTheNextAndScrollsUpToIt) {
   const size_t sounds = b.f.Plays(SoundType::MapUpdate);
 
   ASSERT_TRUE(b.map->SetUpdate());
-  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_EQ(Progress().Score(), 7);
   EXPECT_EQ(b.map->starsText->text, "7");
-  EXPECT_EQ(DataState::achievementUnlocked[B], 5);
+  EXPECT_EQ(Progress().MapStepsBought(B), 5);
   EXPECT_EQ(b.StepsShown(B), 5u);
   EXPECT_EQ(b.f.Plays(SoundType::MapUpdate), sounds + 1);
-  EXPECT_TRUE(DataState::isSectionOpen[G]);
+  EXPECT_TRUE(Progress().IsSectionOpen(G));
   EXPECT_EQ(b.map->openSectionCounter, 2);
   auto loaded = LoadSaveFile();
   ASSERT_TRUE(loaded.has_value());
@@ -243,8 +246,8 @@ TEST(WorldMap, AStepIsBoughtOnlyWithTheStarsForItAndOnlyWhileOneIsLeft) {
     b.map->SetValue();
     const size_t shown = b.StepsShown(B);
     EXPECT_EQ(b.map->SetUpdate(), c.buys);
-    EXPECT_EQ(DataState::Score(), c.starsAfter);
-    EXPECT_EQ(DataState::achievementUnlocked[B], c.bought + (c.buys ? 1 : 0));
+    EXPECT_EQ(Progress().Score(), c.starsAfter);
+    EXPECT_EQ(Progress().MapStepsBought(B), c.bought + (c.buys ? 1 : 0));
     EXPECT_EQ(b.StepsShown(B), shown + (c.buys ? 1 : 0));
   }
 }
@@ -252,7 +255,7 @@ TEST(WorldMap, AStepIsBoughtOnlyWithTheStarsForItAndOnlyWhileOneIsLeft) {
 TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning) {
   MapBench b;
   b.Progress({B}, {{B, 40}}, {{B, 4}}, 10);
-  DataState::SetHearts(2, false);
+  Progress().SetHearts(2, false);
   b.map->Show();
   b.f.Frames(2);
   b.map->PanelSwipe();  // lowering the button panel
@@ -261,7 +264,7 @@ TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning
   ASSERT_GT(b.map->buttonPanel->transform().localPosition.y, lowered);
 
   ASSERT_TRUE(b.map->SetUpdate());
-  EXPECT_TRUE(DataState::isSectionOpen[G]);
+  EXPECT_TRUE(Progress().IsSectionOpen(G));
   EXPECT_TRUE(b.map->timer.running());
   EXPECT_TRUE(b.map->down.running());
   b.map->heartsTimerText->text.clear();
@@ -312,11 +315,11 @@ TEST(WorldMap, ASavedStepCountOutsideTheAreaIsTakenWithinIt) {
     LogCapture log;
     b.Progress({B, G}, {{B, 40}, {G, 39}}, {{B, 5}, {G, c.saved}}, 20);
     b.map->Show();
-    EXPECT_EQ(DataState::achievementUnlocked[G], c.used);
+    EXPECT_EQ(Progress().MapStepsBought(G), c.used);
     EXPECT_EQ(b.StepsShown(G), static_cast<size_t>(c.used));
     EXPECT_EQ(log.Count(LogLevel::Warning), c.saved == c.used ? 0u : 1u);
     EXPECT_EQ(b.map->SetUpdate(), c.used < 5);
-    EXPECT_EQ(DataState::Score(), c.used < 5 ? 15 : 20);
+    EXPECT_EQ(Progress().Score(), c.used < 5 ? 15 : 20);
   }
 }
 

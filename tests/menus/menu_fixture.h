@@ -31,7 +31,6 @@ class MenuFixture {
   explicit MenuFixture(LanguageId language = LanguageId::English, int32_t levelsPerSection = 40) {
     device.systemLanguage = language;
     Device::SetCurrent(&device);
-    DataState::Reset();
     engine.BeginBatch();
     BuildCameras(engine, {0, 0, 0, 1});
     SceneObject* root = engine.CreateObject("GameManager");

@@ -5,6 +5,7 @@
 #include "menus/all_canvas.h"
 #include "menus/inner_menu.h"
 #include "menus/menu_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -14,11 +15,13 @@ using testing::MenuFixture;
 class MenuOutTest : public ::testing::Test {
  protected:
   MenuOutTest() {
-    for (LevelType t : kAllLevelTypes) {
-      DataState::isSectionOpen[t] = false;
-      DataState::maxLevelOpen[t] = 0;
-    }
-    DataState::isSectionOpen[LevelType::Building] = true;
+    testing::EditProgress([](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = false;
+        h.maxLevelOpen[t] = 0;
+      }
+      h.isSectionOpen[LevelType::Building] = true;
+    });
   }
   MenuOut* Open() {
     f.Open(OutMenuTemplate());
@@ -31,7 +34,7 @@ class MenuOutTest : public ::testing::Test {
 };
 
 TEST_F(MenuOutTest, OnlyTheFirstSectionOpenShowsItWithTheOthersLocked) {
-  DataState::maxLevelOpen[LevelType::Building] = 12;
+  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 12; });
   MenuOut* menu = Open();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->Levels.size(), 5u);
@@ -43,15 +46,17 @@ TEST_F(MenuOutTest, OnlyTheFirstSectionOpenShowsItWithTheOthersLocked) {
   EXPECT_EQ(menu->levelNameText->text, LocalizedText("Building"));
   EXPECT_NE(menu->levelNameText->text, "Building");  // the shipped name, not the key
   EXPECT_EQ(menu->levelFinishedCount->text, "12/40");
-  EXPECT_EQ(menu->heartsText->text, std::to_string(DataState::Hearts()));
-  EXPECT_EQ(menu->scoreText->text, std::to_string(DataState::Score()));
+  EXPECT_EQ(menu->heartsText->text, std::to_string(Progress().Hearts()));
+  EXPECT_EQ(menu->scoreText->text, std::to_string(Progress().Score()));
   EXPECT_TRUE(menu->timer.running());
 }
 
 TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
-  DataState::isSectionOpen[LevelType::Garden] = true;
-  DataState::maxLevelOpen[LevelType::Building] = 40;
-  DataState::maxLevelOpen[LevelType::Garden] = 3;
+  testing::EditProgress([&](DataHolder& h) {
+    h.isSectionOpen[LevelType::Garden] = true;
+    h.maxLevelOpen[LevelType::Building] = 40;
+    h.maxLevelOpen[LevelType::Garden] = 3;
+  });
   MenuOut* menu = Open();
   EXPECT_EQ(menu->nowPanelInView, 1);
   EXPECT_EQ(menu->levelNameText->text, LocalizedText("Garden"));
@@ -74,7 +79,7 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
 }
 
 TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
-  DataState::isSectionOpen[LevelType::Garden] = true;
+  testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
   MenuOut* menu = Open();
   f.gameController->outMenu = menu->object();
   WeakRef<SceneObject> carousel(menu->object());
@@ -91,8 +96,10 @@ TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
 }
 
 TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {
-  DataState::isSectionOpen[LevelType::Garden] = true;
-  DataState::maxLevelOpen[LevelType::Building] = 40;
+  testing::EditProgress([&](DataHolder& h) {
+    h.isSectionOpen[LevelType::Garden] = true;
+    h.maxLevelOpen[LevelType::Building] = 40;
+  });
   MenuOut* menu = Open();
   ASSERT_EQ(menu->nowPanelInView, 1);
   const Vec2 start = MenuFixture::CenterOf(CardOf(menu->Levels[1]));
@@ -128,8 +135,8 @@ TEST_F(MenuOutTest, BackReturnsToTheStartScreen) {
 
 TEST_F(MenuOutTest, ResourcesFollowTheFlowController) {
   MenuOut* menu = Open();
-  DataState::SetScore(33, false);
-  DataState::SetHearts(4, false);
+  Progress().SetScore(33, false);
+  Progress().SetHearts(4, false);
   f.gameController->UpdateResourcesValues();
   EXPECT_EQ(menu->scoreText->text, "33");
   EXPECT_EQ(menu->heartsText->text, "4");

@@ -8,6 +8,7 @@
 #include "menus/menu_fixture.h"
 #include "menus/menu_out.h"
 #include "scenes/ui_build.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -17,11 +18,13 @@ using testing::MenuFixture;
 class MenuScenesTest : public ::testing::Test {
  protected:
   MenuScenesTest() {
-    for (LevelType t : kAllLevelTypes) {
-      DataState::isSectionOpen[t] = false;
-      DataState::maxLevelOpen[t] = 0;
-    }
-    DataState::isSectionOpen[LevelType::Building] = true;
+    testing::EditProgress([](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = false;
+        h.maxLevelOpen[t] = 0;
+      }
+      h.isSectionOpen[LevelType::Building] = true;
+    });
   }
   bool Pressable(const char* name) { return FindPressableButton(f.engine, name) != nullptr; }
   // As a script's press finds it: pressable, and the top-most thing at its centre.
@@ -41,7 +44,7 @@ class MenuScenesTest : public ::testing::Test {
 };
 
 TEST_F(MenuScenesTest, LevelSelectButtonsAreFoundByNameAndOnlyOpenLevelsPress) {
-  DataState::maxLevelOpen[LevelType::Building] = 2;
+  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 2; });
   f.Open(InnerMenuTemplate(LevelType::Building));
   for (const char* name : {"LevelButton_0", "LevelButton_2", "MenuArrowRight", "MenuBack", "MenuMap", "MenuShop"})
     EXPECT_TRUE(Pressable(name)) << name;
@@ -63,7 +66,7 @@ TEST_F(MenuScenesTest, LevelSelectHasOnePagePerEightLevels) {
 }
 
 TEST_F(MenuScenesTest, ArrowButtonsPageTheLevelSelect) {
-  DataState::maxLevelOpen[LevelType::Building] = 20;
+  testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 20; });
   f.Open(InnerMenuTemplate(LevelType::Building));
   InnerMenu* menu = InnerMenu::Instance.get();
   ASSERT_EQ(menu->nowPanelInView, 2);

@@ -26,6 +26,7 @@
 #include "scenes/script_support.h"
 #include "support/fake_ads.h"
 #include "support/temp_data_dir.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(SidePanels, TheClaimButtonOpensExactlyWhenTheCooldownHasRunOut) {
   };
   for (const auto& c : cases) {
     shop()->watchADCoutdown = static_cast<float>(c.cooldownMinutes);
-    DataState::shopAccess = Clock::Now() - c.sinceClaim;
+    testing::EditProgress([&](DataHolder& h) { h.shopAccess = Clock::Now() - c.sinceClaim; });
     gc->Shop();
     Frames(1);
     EXPECT_EQ(ClaimOpen(), c.open) << c.sinceClaim.TotalSeconds();
@@ -124,7 +125,7 @@ TEST_F(SidePanels, TheClaimButtonOpensExactlyWhenTheCooldownHasRunOut) {
 }
 
 TEST_F(SidePanels, AClaimTimeAtTheEndOfTheCalendarLocksTheClaimWithoutACrash) {
-  DataState::shopAccess = DateTime::MaxValue();  // as a damaged save could hold
+  testing::EditProgress([&](DataHolder& h) { h.shopAccess = DateTime::MaxValue(); });  // as a damaged save could hold
   gc->Shop();
   Frames(2);
   EXPECT_FALSE(ClaimOpen());
@@ -134,7 +135,7 @@ TEST_F(SidePanels, AClaimTimeAtTheEndOfTheCalendarLocksTheClaimWithoutACrash) {
 
 TEST_F(SidePanels, TheCountdownTicksOnceASecondAndOpensTheClaimAtItsEnd) {
   shop()->watchADCoutdown = 30;
-  DataState::shopAccess = Clock::Now() - TimeSpan::FromMinutes(30) + TimeSpan::FromSeconds(3);
+  testing::EditProgress([&](DataHolder& h) { h.shopAccess = Clock::Now() - TimeSpan::FromMinutes(30) + TimeSpan::FromSeconds(3); });
   gc->Shop();
   Frames(1);
   EXPECT_EQ(CountdownShown(), "0:3");
@@ -156,20 +157,20 @@ TEST_F(SidePanels, TheCountdownTicksOnceASecondAndOpensTheClaimAtItsEnd) {
 
 TEST_F(SidePanels, AClaimGivesAHeartStampsTheTimeAndIsRefusedDuringTheCooldown) {
   shop()->watchADCoutdown = 30;
-  DataState::SetHearts(2, false);
-  const DateTime firstRun = DataState::shopAccess;
+  Progress().SetHearts(2, false);
+  const DateTime firstRun = Progress().ShopAccess();
   ASSERT_LT(firstRun, Clock::Now() - TimeSpan::FromMinutes(30));
   gc->Shop();
   Frames(30);
   ASSERT_TRUE(Press("ShopFreeHearts"));
   Frames(2);
   ASSERT_EQ(ads.shows, 1);
-  EXPECT_EQ(DataState::shopAccess, firstRun) << "nothing is stamped before the video was watched";
+  EXPECT_EQ(Progress().ShopAccess(), firstRun) << "nothing is stamped before the video was watched";
   ads.Watch();
   Frames(1);
-  EXPECT_EQ(DataState::Hearts(), 3);
-  EXPECT_EQ(DataState::shopAccess, Clock::Now());
-  std::optional<DataHolder> saved = DataState::LoadSave();
+  EXPECT_EQ(Progress().Hearts(), 3);
+  EXPECT_EQ(Progress().ShopAccess(), Clock::Now());
+  std::optional<DataHolder> saved = DataState().LoadSave();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->shopAccess, Clock::Now());
   // The panel is still open: the wait shows at once and the button is locked.
@@ -180,22 +181,22 @@ TEST_F(SidePanels, AClaimGivesAHeartStampsTheTimeAndIsRefusedDuringTheCooldown) 
   shop()->WatchAds();  // a press that still arrives
   Frames(2);
   EXPECT_EQ(ads.shows, 1);
-  EXPECT_EQ(DataState::Hearts(), 3);
+  EXPECT_EQ(Progress().Hearts(), 3);
 }
 
 TEST_F(SidePanels, TheVideoButtonsPayHeartsAndStars) {
-  DataState::SetHearts(1, false);
-  DataState::SetScore(4, false);
+  Progress().SetHearts(1, false);
+  Progress().SetScore(4, false);
   gc->Shop();
   Frames(30);
   ASSERT_TRUE(Press("ShopHeartsVideo"));
   ads.Watch();
   Frames(1);
-  EXPECT_EQ(DataState::Hearts(), 2);
+  EXPECT_EQ(Progress().Hearts(), 2);
   ASSERT_TRUE(Press("ShopStarsVideo"));
   ads.Watch();
   Frames(1);
-  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_EQ(Progress().Score(), 7);
   EXPECT_EQ(ads.shows, 2);
   EXPECT_EQ(shop()->starsText->text, "7");
 }
@@ -396,7 +397,7 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   const int32_t movesLeft = player->StepCounter();
   const float timer = player->Timer();
   ASSERT_NE(movesLeft, player->stepForLevel) << "a move was spent";
-  const int32_t hearts = DataState::Hearts();
+  const int32_t hearts = Progress().Hearts();
   const std::string movesShown = gc->stepCounterText;
 
   GameManager::instance->ChangeLanguage();
@@ -405,7 +406,7 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   EXPECT_EQ(Player::instance.get(), player) << "the level was not made again";
   EXPECT_EQ(player->StepCounter(), movesLeft);
   EXPECT_GE(player->Timer(), timer);
-  EXPECT_EQ(DataState::Hearts(), hearts);
+  EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(gc->stepCounterText, movesShown);
   // The texts did follow: the level's caption is in the new language.
   SceneObject* titles = gc->levelNameTextContainer;

@@ -174,7 +174,7 @@ TEST(DesktopAds, TheManagerPaysOutThroughTheProviderInEveryMode) {
       EXPECT_EQ(provider->metaData().size(), 4u);
       f.Frames(1);
 
-      const int32_t hearts = DataState::Hearts();
+      const int32_t hearts = Progress().Hearts();
       int closes = 0;
       const double start = f.engine.time().unscaledTime;
       ads->ShowRewardedVideo(Rewards::MoreHearts, [&] { ++closes; });
@@ -186,7 +186,7 @@ TEST(DesktopAds, TheManagerPaysOutThroughTheProviderInEveryMode) {
       if (c.shownAt < 0) {
         EXPECT_LT(shownAt, 0);
         EXPECT_EQ(closes, 0);
-        EXPECT_EQ(DataState::Hearts(), hearts);
+        EXPECT_EQ(Progress().Hearts(), hearts);
       } else {
         EXPECT_NEAR(shownAt, c.shownAt + 1.0 / 60, 0.05);
         EXPECT_EQ(closes, 1);
@@ -194,10 +194,10 @@ TEST(DesktopAds, TheManagerPaysOutThroughTheProviderInEveryMode) {
                   LocalizedText("VideoPlaying"));
         Button* close = FindPressableButton(f.engine, "AdsVideoClose");
         ASSERT_NE(close, nullptr);
-        EXPECT_EQ(DataState::Hearts(), hearts);
+        EXPECT_EQ(Progress().Hearts(), hearts);
         close->Press();
         f.Frames(1);
-        EXPECT_EQ(DataState::Hearts(), hearts + ads->m_hearts);
+        EXPECT_EQ(Progress().Hearts(), hearts + ads->m_hearts);
       }
     }
     EXPECT_EQ(CurrentAdsSdk(), nullptr);  // the provider went with its engine

@@ -13,6 +13,7 @@
 #include "platform/custom_prefs.h"
 #include "progress/save_file.h"
 #include "support/temp_data_dir.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -42,34 +43,35 @@ class DataStateTest : public ::testing::Test {
   void SetUp() override {
     SetAnalyticsServices(&profile_, nullptr, nullptr);
     previousSink_ = SetLogSink([](LogLevel, std::string_view) {});
-    DataState::Reset();
   }
   void TearDown() override {
     SetWriteFaultHook({});
     SetAnalyticsServices(nullptr, nullptr, nullptr);
     SetLogSink(previousSink_);
-    DataState::Reset();
   }
 
   // Some progress, so that a saved and a reloaded state can be told apart.
-  static void Play(int32_t hearts, int32_t stars, int level) {
-    DataState::SetHearts(hearts, false);
-    DataState::SetScore(stars, false);
-    for (LevelType t : kAllLevelTypes) {
-      DataState::maxLevelOpen[t] = level;
-      DataState::isSectionOpen[t] = t == LevelType::Building;
-      DataState::achievementUnlocked[t] = level / 2;
-      DataState::levelStars[t] = {};
-    }
-    for (int i = 0; i < level; ++i) DataState::levelStars[LevelType::Building][i] = 3;
-    DataState::tutorial = level > 0;
-    DataState::regenHeartsTimer = TimeSpan::FromMinutes(level);
+  void Play(int32_t hearts, int32_t stars, int level) {
+    testing::EditProgress(state_, [&](DataHolder& h) {
+      h.hearts = hearts;
+      h.score = stars;
+      for (LevelType t : kAllLevelTypes) {
+        h.maxLevelOpen[t] = level;
+        h.isSectionOpen[t] = t == LevelType::Building;
+        h.achievementUnlocked[t] = level / 2;
+        h.levelStars[t] = {};
+      }
+      for (int i = 0; i < level; ++i) h.levelStars[LevelType::Building][i] = 3;
+      h.tutorial = level > 0;
+      h.regenHeartsTimer = TimeSpan::FromMinutes(level);
+    });
   }
 
   testing::TempDataDir data_;
   ScopedFrozenClock clock_{DateTime(2026, 12, 23, 8, 0, 0, DateTimeKind::Utc), TimeSpan(2, 0, 0)};
   ProfileRecorder profile_;
   LogSink previousSink_;
+  DataState state_;  // made under the frozen clock
 };
 
 TEST_F(DataStateTest, HeartAndStarOperationsReportToTheProfile) {
@@ -81,35 +83,35 @@ TEST_F(DataStateTest, HeartAndStarOperationsReportToTheProfile) {
     std::vector<std::string> calls;
   };
   const std::vector<Case> hearts = {
-      {"decrease at 0 does nothing", 0, [] { DataState::DecreaseHearts(1); }, 0, {}},
-      {"decrease below 0 does nothing", -2, [] { DataState::DecreaseHearts(1); }, -2, {}},
-      {"decrease", 3, [] { DataState::DecreaseHearts(1); }, 2, {"Increment Hearts -1"}},
-      {"increase past the maximum", 5, [] { DataState::IncreaseHearts(3); }, 8, {"Increment Hearts 3"}},
-      {"set without report", 1, [] { DataState::SetHearts(5, false); }, 5, {}},
-      {"set with report", 1, [] { DataState::SetHearts(5, true); }, 5, {"Set Hearts 5"}},
+      {"decrease at 0 does nothing", 0, [this] { state_.DecreaseHearts(1); }, 0, {}},
+      {"decrease below 0 does nothing", -2, [this] { state_.DecreaseHearts(1); }, -2, {}},
+      {"decrease", 3, [this] { state_.DecreaseHearts(1); }, 2, {"Increment Hearts -1"}},
+      {"increase past the maximum", 5, [this] { state_.IncreaseHearts(3); }, 8, {"Increment Hearts 3"}},
+      {"set without report", 1, [this] { state_.SetHearts(5, false); }, 5, {}},
+      {"set with report", 1, [this] { state_.SetHearts(5, true); }, 5, {"Set Hearts 5"}},
   };
   for (const Case& c : hearts) {
     SCOPED_TRACE(c.name);
-    DataState::SetHearts(c.start, false);
+    state_.SetHearts(c.start, false);
     profile_.calls.clear();
     c.op();
-    EXPECT_EQ(DataState::Hearts(), c.after);
+    EXPECT_EQ(state_.Hearts(), c.after);
     EXPECT_EQ(profile_.calls, c.calls);
   }
   const std::vector<Case> stars = {
-      {"decrease at 0 does nothing", 0, [] { DataState::DecreaseScore(5); }, 0, {}},
-      {"decrease", 12, [] { DataState::DecreaseScore(5); }, 7, {"Increment Stars -5"}},
-      {"decrease may go below 0", 3, [] { DataState::DecreaseScore(5); }, -2, {"Increment Stars -5"}},
-      {"increase", 7, [] { DataState::IncreaseScore(3); }, 10, {"Increment Stars 3"}},
-      {"set with report", 7, [] { DataState::SetScore(0, true); }, 0, {"Set Stars 0"}},
-      {"set without report", 7, [] { DataState::SetScore(40, false); }, 40, {}},
+      {"decrease at 0 does nothing", 0, [this] { state_.DecreaseScore(5); }, 0, {}},
+      {"decrease", 12, [this] { state_.DecreaseScore(5); }, 7, {"Increment Stars -5"}},
+      {"decrease may go below 0", 3, [this] { state_.DecreaseScore(5); }, -2, {"Increment Stars -5"}},
+      {"increase", 7, [this] { state_.IncreaseScore(3); }, 10, {"Increment Stars 3"}},
+      {"set with report", 7, [this] { state_.SetScore(0, true); }, 0, {"Set Stars 0"}},
+      {"set without report", 7, [this] { state_.SetScore(40, false); }, 40, {}},
   };
   for (const Case& c : stars) {
     SCOPED_TRACE(c.name);
-    DataState::SetScore(c.start, false);
+    state_.SetScore(c.start, false);
     profile_.calls.clear();
     c.op();
-    EXPECT_EQ(DataState::Score(), c.after);
+    EXPECT_EQ(state_.Score(), c.after);
     EXPECT_EQ(profile_.calls, c.calls);
   }
 }
@@ -128,24 +130,24 @@ TEST_F(DataStateTest, BooleansAreTheIntegersOneAndZero) {
 }
 
 TEST_F(DataStateTest, BeforeStartUpEverythingIsEmptyAndStampedNow) {
-  EXPECT_EQ(DataState::Hearts(), 0);
-  EXPECT_TRUE(DataState::levelStars.empty());
-  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan());
-  EXPECT_EQ(DataState::shopAccess, Clock::Now());
-  EXPECT_EQ(DataState::moreStepAndTimeAccess.Kind(), DateTimeKind::Local);
+  EXPECT_EQ(state_.Hearts(), 0);
+  EXPECT_TRUE(state_.ToHolder(Clock::Now()).levelStars.empty());
+  EXPECT_EQ(state_.RegenHeartsTimer(), TimeSpan());
+  EXPECT_EQ(state_.ShopAccess(), Clock::Now());
+  EXPECT_EQ(state_.MoreStepAndTimeAccess().Kind(), DateTimeKind::Local);
 }
 
 TEST_F(DataStateTest, TwoSavesLeaveTheSecondRecordWithTheLaterTime) {
   Play(4, 10, 3);
-  DataState::SaveData();
+  state_.SaveData();
   const DateTime first = Clock::Now();
   Clock::Advance(TimeSpan::FromMinutes(5));
   Play(3, 12, 4);
-  DataState::SaveData();
+  state_.SaveData();
 
   std::optional<LoadedSave> saved = LoadSaveFile();
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->holder, DataState::ToHolder(Clock::Now()));
+  EXPECT_EQ(saved->holder, state_.ToHolder(Clock::Now()));
   EXPECT_EQ(saved->holder.lastSaveTime, first + TimeSpan::FromMinutes(5));
   EXPECT_EQ(saved->holder.lastSaveTime.Kind(), DateTimeKind::Local);
   // The first record is kept as the backup.
@@ -172,11 +174,11 @@ TEST_F(DataStateTest, LoadTakesOverTheRecordButNotTheCounters) {
   WriteSaveFile(h);
 
   profile_.calls.clear();
-  std::optional<DataHolder> loaded = DataState::LoadSave();
+  std::optional<DataHolder> loaded = state_.LoadSave();
   ASSERT_TRUE(loaded);
   EXPECT_EQ(*loaded, h);
   EXPECT_TRUE(profile_.calls.empty());  // hearts and stars come back without reports
-  DataHolder now = DataState::ToHolder(h.lastSaveTime);
+  DataHolder now = state_.ToHolder(h.lastSaveTime);
   EXPECT_EQ(now.inviteCounter, 0);
   EXPECT_EQ(now.likeCounter, 0);
   EXPECT_EQ(now.supportCounter, 0);
@@ -186,11 +188,11 @@ TEST_F(DataStateTest, LoadTakesOverTheRecordButNotTheCounters) {
 
 TEST_F(DataStateTest, NoReadableSaveLeavesTheStateAlone) {
   Play(4, 10, 3);
-  EXPECT_FALSE(DataState::LoadSave());
-  EXPECT_EQ(DataState::Hearts(), 4);
+  EXPECT_FALSE(state_.LoadSave());
+  EXPECT_EQ(state_.Hearts(), 4);
   { std::ofstream(SaveFilePath()) << "not a save"; }
-  EXPECT_FALSE(DataState::LoadSave());
-  EXPECT_EQ(DataState::Score(), 10);
+  EXPECT_FALSE(state_.LoadSave());
+  EXPECT_EQ(state_.Score(), 10);
 }
 
 // A save that fails at any step, by an error or by the process dying there, leaves a state that
@@ -202,33 +204,33 @@ TEST_F(DataStateTest, AFailedSaveNeverCostsTheLastGoodState) {
       SCOPED_TRACE(std::string(WriteStepName(step)) + (fault == WriteFault::Fail ? " / fail" : " / crash"));
       for (const auto& e : fs::directory_iterator(data_.dir)) fs::remove_all(e.path());
       Play(5, 1, 1);
-      DataState::SaveData();
+      state_.SaveData();
       Play(4, 2, 2);
-      DataState::SaveData();
-      const DataHolder before = DataState::ToHolder(Clock::Now());
+      state_.SaveData();
+      const DataHolder before = state_.ToHolder(Clock::Now());
       Clock::Advance(TimeSpan::FromSeconds(1));
       Play(3, 3, 3);
-      const DataHolder attempted = DataState::ToHolder(Clock::Now());
+      const DataHolder attempted = state_.ToHolder(Clock::Now());
 
       SetWriteFaultHook([&](const fs::path&, WriteStep s) { return s == step ? fault : WriteFault::None; });
       // A backup that cannot be kept does not stop the save: the new record goes in place.
       const bool savedAnyway = step == WriteStep::KeepBackup && fault == WriteFault::Fail;
       if (savedAnyway) {
-        EXPECT_NO_THROW(DataState::SaveData());
+        EXPECT_NO_THROW(state_.SaveData());
       } else if (fault == WriteFault::Fail) {
-        EXPECT_THROW(DataState::SaveData(), std::system_error);
-        EXPECT_EQ(DataState::ToHolder(Clock::Now()), attempted);  // memory keeps its values
+        EXPECT_THROW(state_.SaveData(), std::system_error);
+        EXPECT_EQ(state_.ToHolder(Clock::Now()), attempted);  // memory keeps its values
       } else {
-        EXPECT_THROW(DataState::SaveData(), SimulatedCrash);
+        EXPECT_THROW(state_.SaveData(), SimulatedCrash);
       }
       SetWriteFaultHook({});
 
-      DataState::Reset();  // the next start-up
-      std::optional<DataHolder> loaded = DataState::LoadSave();
+      state_ = DataState();  // the next start-up
+      std::optional<DataHolder> loaded = state_.LoadSave();
       ASSERT_TRUE(loaded);
       EXPECT_TRUE(*loaded == before || *loaded == attempted);
       EXPECT_EQ(*loaded == attempted, step == WriteStep::SyncDirectory || savedAnyway);
-      EXPECT_EQ(DataState::Hearts(), loaded->hearts);
+      EXPECT_EQ(state_.Hearts(), loaded->hearts);
     }
   }
 }
@@ -238,8 +240,8 @@ TEST_F(DataStateTest, AnUnwritableDirectoryIsAnErrorForTheCaller) {
   { std::ofstream(blocked) << "a file where the directory should be"; }
   SetDataDirectory(blocked / "sub");
   Play(2, 2, 2);
-  EXPECT_THROW(DataState::SaveData(), std::system_error);
-  EXPECT_EQ(DataState::Hearts(), 2);
+  EXPECT_THROW(state_.SaveData(), std::system_error);
+  EXPECT_EQ(state_.Hearts(), 2);
   SetDataDirectory(data_.dir);
 }
 
@@ -338,9 +340,9 @@ TEST_F(DataStateTest, ALoadMendsWhatItTakesOverAndKeepsTheFile) {
   });
   ProgressLimits limits;
   for (LevelType t : kAllLevelTypes) limits.levelCount[t] = 40;
-  ASSERT_TRUE(DataState::LoadSave(limits));
-  EXPECT_EQ(DataState::Hearts(), 0);
-  EXPECT_EQ(DataState::levelStars[LevelType::Building][3], 3);
+  ASSERT_TRUE(state_.LoadSave(limits));
+  EXPECT_EQ(state_.Hearts(), 0);
+  EXPECT_EQ(state_.LevelStars(LevelType::Building, 3), 3);
   EXPECT_EQ(*ReadWholeFile(SaveFilePath()), before);
   EXPECT_GE(warnings.size(), 2u);
 }
@@ -348,15 +350,15 @@ TEST_F(DataStateTest, ALoadMendsWhatItTakesOverAndKeepsTheFile) {
 // The interface hears of a failed save once a run, whatever follows.
 TEST_F(DataStateTest, AFailedSaveAsksForOneNotice) {
   Play(3, 3, 3);
-  EXPECT_FALSE(DataState::TakeSaveFailureNotice());
-  DataState::SaveData();
-  EXPECT_FALSE(DataState::TakeSaveFailureNotice()) << "a save that worked asks for nothing";
+  EXPECT_FALSE(state_.TakeSaveFailureNotice());
+  state_.SaveData();
+  EXPECT_FALSE(state_.TakeSaveFailureNotice()) << "a save that worked asks for nothing";
   SetWriteFaultHook([](const fs::path&, WriteStep s) { return s == WriteStep::WriteData ? WriteFault::Fail : WriteFault::None; });
-  EXPECT_FALSE(DataState::SaveOrLog("a test"));
-  EXPECT_TRUE(DataState::TakeSaveFailureNotice());
-  EXPECT_FALSE(DataState::TakeSaveFailureNotice());
-  EXPECT_FALSE(DataState::SaveOrLog("a test"));
-  EXPECT_FALSE(DataState::TakeSaveFailureNotice()) << "once a run";
+  EXPECT_FALSE(state_.SaveOrLog("a test"));
+  EXPECT_TRUE(state_.TakeSaveFailureNotice());
+  EXPECT_FALSE(state_.TakeSaveFailureNotice());
+  EXPECT_FALSE(state_.SaveOrLog("a test"));
+  EXPECT_FALSE(state_.TakeSaveFailureNotice()) << "once a run";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "progress/data_state.h"
 #include "progress/save_file.h"
 #include "support/level_fixture.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -29,42 +30,42 @@ class Regeneration : public ::testing::Test {
 };
 
 TEST_F(Regeneration, TheLastSecondAddsAHeartRestartsTheTimerAndSaves) {
-  DataState::SetHearts(4, false);
-  DataState::regenHeartsTimer = TimeSpan::FromSeconds(3);
+  Progress().SetHearts(4, false);
+  testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromSeconds(3); });
   Seconds(2);
-  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromSeconds(1));
-  EXPECT_EQ(DataState::Hearts(), 4);
+  EXPECT_EQ(Progress().RegenHeartsTimer(), TimeSpan::FromSeconds(1));
+  EXPECT_EQ(Progress().Hearts(), 4);
   Seconds(1);
-  EXPECT_EQ(DataState::Hearts(), 5);
-  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromMinutes(30));
+  EXPECT_EQ(Progress().Hearts(), 5);
+  EXPECT_EQ(Progress().RegenHeartsTimer(), TimeSpan::FromMinutes(30));
   EXPECT_EQ(LastSave(), Clock::Now());
   Seconds(10);
-  EXPECT_EQ(DataState::Hearts(), 5);
-  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromMinutes(30)) << "full: the timer stands still";
+  EXPECT_EQ(Progress().Hearts(), 5);
+  EXPECT_EQ(Progress().RegenHeartsTimer(), TimeSpan::FromMinutes(30)) << "full: the timer stands still";
 }
 
 TEST_F(Regeneration, TheLevelBarShowsAHeartThatCameBackDuringTheLevel) {
   Text* count = f.engine.CreateObject("HeartCount", f.gameController->object())->AddComponent<Text>();
   f.gameController->heartCount = count;
-  DataState::SetHearts(3, false);
-  DataState::regenHeartsTimer = TimeSpan::FromSeconds(2);
+  Progress().SetHearts(3, false);
+  testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromSeconds(2); });
   f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 90}}}));
   f.Frames(1);
   EXPECT_EQ(count->text, "3");
   Seconds(3);
-  ASSERT_EQ(DataState::Hearts(), 4);
+  ASSERT_EQ(Progress().Hearts(), 4);
   EXPECT_EQ(count->text, "4");
   // And one spent elsewhere (the last heart of a restart) shows at once too.
-  DataState::DecreaseHearts(4);
+  Progress().DecreaseHearts(4);
   f.Frames(1);
   EXPECT_EQ(count->text, "0");
 }
 
 TEST_F(Regeneration, SavesEveryThirtyStepsWhileHeartsAreMissing) {
-  DataState::SetHearts(3, false);
-  DataState::regenHeartsTimer = TimeSpan::FromMinutes(10);
+  Progress().SetHearts(3, false);
+  testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromMinutes(10); });
   // The routine took its first step when the controller started; count from there.
-  const TimeSpan start = DataState::regenHeartsTimer;
+  const TimeSpan start = Progress().RegenHeartsTimer();
   std::vector<DateTime> saves;
   DateTime last = LastSave();
   for (int i = 0; i < 90; ++i) {
@@ -74,24 +75,24 @@ TEST_F(Regeneration, SavesEveryThirtyStepsWhileHeartsAreMissing) {
       saves.push_back(last);
     }
   }
-  EXPECT_EQ(DataState::regenHeartsTimer, start - TimeSpan::FromSeconds(90));
+  EXPECT_EQ(Progress().RegenHeartsTimer(), start - TimeSpan::FromSeconds(90));
   ASSERT_EQ(saves.size(), 3u);
   EXPECT_EQ(saves[1] - saves[0], TimeSpan::FromSeconds(30));
   EXPECT_EQ(saves[2] - saves[1], TimeSpan::FromSeconds(30));
 }
 
 TEST_F(Regeneration, AboveTheMaximumNothingCountsAndTheTextSaysFilled) {
-  DataState::SetHearts(8, false);
-  DataState::regenHeartsTimer = TimeSpan::FromMinutes(12);
+  Progress().SetHearts(8, false);
+  testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromMinutes(12); });
   Seconds(5);
-  EXPECT_EQ(DataState::Hearts(), 8);
-  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromMinutes(12));
+  EXPECT_EQ(Progress().Hearts(), 8);
+  EXPECT_EQ(Progress().RegenHeartsTimer(), TimeSpan::FromMinutes(12));
   EXPECT_EQ(HeartTimerText(), LocalizedText("Filled"));
 }
 
 TEST(HeartTimerText, MinutesAndTwoDigitSeconds) {
   LevelFixture f;
-  DataState::SetHearts(2, false);
+  Progress().SetHearts(2, false);
   struct Case {
     TimeSpan timer;
     const char* text;
@@ -100,7 +101,7 @@ TEST(HeartTimerText, MinutesAndTwoDigitSeconds) {
                         {TimeSpan::FromMinutes(30), "30:00"},
                         {TimeSpan::FromSeconds(7 * 60 + 5), "7:05"}};
   for (const Case& c : cases) {
-    DataState::regenHeartsTimer = c.timer;
+    testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = c.timer; });
     EXPECT_EQ(HeartTimerText(), c.text);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "progress/data_state.h"
+#include "progress/game_manager.h"
 #include "support/temp_data_dir.h"
 
 namespace gh {
@@ -16,8 +17,8 @@ class SaveNoticeTest : public ::testing::Test {
  protected:
   SaveNoticeTest() {
     previousSink_ = SetLogSink([](LogLevel, std::string_view) {});
-    DataState::Reset();
     engine.BeginBatch();
+    engine.CreateObject("GameManager")->AddComponent<GameManager>();  // the progress that saves
     SceneObject* canvas = engine.CreateObject("SaveNoticeCanvas");
     notice = canvas->AddComponent<SaveNotice>();
     notice->panel = engine.CreateObject("SaveNotice", canvas);
@@ -27,7 +28,6 @@ class SaveNoticeTest : public ::testing::Test {
   }
   ~SaveNoticeTest() override {
     SetWriteFaultHook({});
-    DataState::Reset();
     SetLogSink(previousSink_);
   }
   void Run(float seconds) {
@@ -46,19 +46,19 @@ class SaveNoticeTest : public ::testing::Test {
 };
 
 TEST_F(SaveNoticeTest, AFailedSaveShowsTheNoticeOnceForAFewSeconds) {
-  DataState::SaveOrLog("a sound save");
+  Progress().SaveOrLog("a sound save");
   Run(1);
   EXPECT_FALSE(notice->panel->activeSelf());
 
   FailSaves();
-  DataState::SaveOrLog("the level result");
+  Progress().SaveOrLog("the level result");
   Run(0.1f);
   EXPECT_TRUE(notice->Showing());
-  EXPECT_EQ(notice->text->text, "SaveFailed");  // no text table here: the key
+  EXPECT_EQ(notice->text->text, LocalizedText("SaveFailed"));
   Run(notice->showSeconds + 0.5f);
   EXPECT_FALSE(notice->panel->activeSelf());
 
-  DataState::SaveOrLog("the heart timer");
+  Progress().SaveOrLog("the heart timer");
   Run(1);
   EXPECT_FALSE(notice->panel->activeSelf()) << "once a run; later failures go to the log";
 }

@@ -15,6 +15,7 @@
 #include "progress/game_manager.h"
 #include "progress/save_file.h"
 #include "support/temp_data_dir.h"
+#include "support/progress_edit.h"
 
 namespace gh {
 namespace {
@@ -25,24 +26,24 @@ const DateTime kSaved(2026, 3, 14, 12, 0, 0, DateTimeKind::Utc);
 
 class StartUp : public ::testing::Test {
  protected:
-  StartUp() : clock(kSaved) {
-    Device::SetCurrent(&device);
-    DataState::Reset();
-  }
+  StartUp() : clock(kSaved) { Device::SetCurrent(&device); }
   ~StartUp() override { Device::SetCurrent(nullptr); }
 
-  // A game that was played before: this state saved at kSaved.
-  void SavedGame(int32_t hearts, TimeSpan timer) {
-    DataState::Reset();
-    for (LevelType t : kAllLevelTypes) DataState::levelStars[t] = {};
-    DataState::isSectionOpen[LevelType::Building] = true;
-    DataState::SetHearts(hearts, false);
-    DataState::SetScore(7, false);
-    DataState::regenHeartsTimer = timer;
-    DataState::tutorial = true;
-    DataState::SaveData();
+  // A game that was played before: this state saved at kSaved. What a new process then starts
+  // with is the GameManager's own state, loaded from the file.
+  static DataState SavedGame(int32_t hearts, TimeSpan timer) {
+    DataState saved;
+    testing::EditProgress(saved, [&](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) h.levelStars[t] = {};
+      h.isSectionOpen[LevelType::Building] = true;
+      h.hearts = hearts;
+      h.score = 7;
+      h.regenHeartsTimer = timer;
+      h.tutorial = true;
+    });
+    saved.SaveData();
     CustomPrefs::SetBool("FirstPlay", true);
-    DataState::Reset();  // what a new process starts with
+    return saved;
   }
 
   static std::optional<DataHolder> DecodeDataHolderFile() {
@@ -53,10 +54,9 @@ class StartUp : public ::testing::Test {
 
   // A save of 3 hearts as the backup, and a damaged save file of 4 hearts in front of it.
   void DamagedSaveWithAGoodBackup() {
-    SavedGame(3, TimeSpan::FromMinutes(20));
-    DataState::SetHearts(4, false);
-    DataState::SaveData();
-    DataState::Reset();
+    DataState saved = SavedGame(3, TimeSpan::FromMinutes(20));
+    saved.SetHearts(4, false);
+    saved.SaveData();
     { std::ofstream(SaveFilePath(), std::ios::binary | std::ios::trunc) << "not a save"; }
   }
 
@@ -87,15 +87,15 @@ class StartUp : public ::testing::Test {
 
 TEST_F(StartUp, FirstRunMakesTheStartingStateAndSavesItBeforeSettingTheFlag) {
   Start();
-  EXPECT_EQ(DataState::Hearts(), 5);
-  EXPECT_EQ(DataState::Score(), 0);
+  EXPECT_EQ(Progress().Hearts(), 5);
+  EXPECT_EQ(Progress().Score(), 0);
   for (LevelType t : kAllLevelTypes) {
-    EXPECT_EQ(DataState::maxLevelOpen[t], 0);
-    EXPECT_EQ(DataState::isSectionOpen[t], t == LevelType::Building);
-    EXPECT_TRUE(DataState::levelStars[t].empty());
+    EXPECT_EQ(Progress().MaxLevelOpen(t), 0);
+    EXPECT_EQ(Progress().IsSectionOpen(t), t == LevelType::Building);
+    EXPECT_TRUE(Progress().StarsOf(t).empty());
   }
-  EXPECT_EQ(DataState::regenHeartsTimer, TimeSpan::FromMinutes(30));
-  EXPECT_EQ(DataState::moreStepAndTimeAccess, Clock::Now() - TimeSpan::FromHours(2));
+  EXPECT_EQ(Progress().RegenHeartsTimer(), TimeSpan::FromMinutes(30));
+  EXPECT_EQ(Progress().MoreStepAndTimeAccess(), Clock::Now() - TimeSpan::FromHours(2));
   EXPECT_TRUE(CustomPrefs::GetBool("FirstPlay"));
   EXPECT_EQ(PreferenceStore::Current().GetString("Language"), "English");
   EXPECT_TRUE(std::filesystem::exists(SaveFilePath()));
@@ -124,10 +124,10 @@ TEST_P(Refill, HeartsAndTimerAfterTheTimeClosed) {
   SavedGame(c.hearts, c.timer);
   Clock::Advance(c.closed);
   Start();
-  EXPECT_EQ(DataState::Hearts(), c.wantHearts);
-  EXPECT_EQ(DataState::regenHeartsTimer, c.wantTimer);
-  EXPECT_EQ(DataState::Score(), 7);
-  EXPECT_TRUE(DataState::tutorial);
+  EXPECT_EQ(Progress().Hearts(), c.wantHearts);
+  EXPECT_EQ(Progress().RegenHeartsTimer(), c.wantTimer);
+  EXPECT_EQ(Progress().Score(), 7);
+  EXPECT_TRUE(Progress().TutorialDone());
 }
 
 TimeSpan M(double minutes) { return TimeSpan::FromMinutes(minutes); }
@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StartUp, DamagedSaveFallsBackToTheBackupAndSaysSo) {
   DamagedSaveWithAGoodBackup();
   const std::vector<std::string> errors = StartLogging(LogLevel::Warning);
-  EXPECT_EQ(DataState::Hearts(), 3) << "the backup's state";
-  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_EQ(Progress().Hearts(), 3) << "the backup's state";
+  EXPECT_EQ(Progress().Score(), 7);
   EXPECT_FALSE(errors.empty());
 }
 
@@ -162,8 +162,8 @@ TEST_F(StartUp, NoReadableSaveAlthoughPlayedBeforeTakesTheFirstRunPath) {
   std::filesystem::create_directories(DataDirectory());
   { std::ofstream(SaveFilePath(), std::ios::binary) << "\x00\x01\x02garbage"; }
   const std::vector<std::string> errors = StartLogging(LogLevel::Error);
-  EXPECT_EQ(DataState::Hearts(), 5);
-  EXPECT_TRUE(DataState::isSectionOpen[LevelType::Building]);
+  EXPECT_EQ(Progress().Hearts(), 5);
+  EXPECT_TRUE(Progress().IsSectionOpen(LevelType::Building));
   EXPECT_FALSE(errors.empty());
   // The damaged file was kept aside, not overwritten.
   bool keptAside = false;
@@ -175,17 +175,15 @@ TEST_F(StartUp, NoReadableSaveAlthoughPlayedBeforeTakesTheFirstRunPath) {
 // The first-run flag lives in the preferences, the progress in the save file: a player whose
 // preferences were lost is a returning player, and the save is neither replaced nor rotated out.
 TEST_F(StartUp, AReadableSaveWithoutTheFlagIsAReturningPlayer) {
-  SavedGame(3, TimeSpan::FromMinutes(20));
-  DataState::SetScore(33, false);
-  DataState::tutorial = true;
-  DataState::SaveData();  // the first save is now the backup
-  DataState::Reset();
+  DataState played = SavedGame(3, TimeSpan::FromMinutes(20));
+  played.SetScore(33, false);
+  played.SaveData();  // the first save is now the backup
   const std::vector<uint8_t> saved = *ReadWholeFile(SaveFilePath());
   const std::vector<uint8_t> backup = *ReadWholeFile(BackupPath(SaveFilePath()));
   data.prefs.DeleteAll();
   const std::vector<std::string> warnings = StartLogging(LogLevel::Warning);
-  EXPECT_EQ(DataState::Score(), 33);
-  EXPECT_TRUE(DataState::tutorial);
+  EXPECT_EQ(Progress().Score(), 33);
+  EXPECT_TRUE(Progress().TutorialDone());
   EXPECT_TRUE(CustomPrefs::GetBool("FirstPlay")) << "the flag is restored";
   EXPECT_EQ(PreferenceStore::Current().GetString("Language"), "English") << "and the language chosen again";
   EXPECT_EQ(*ReadWholeFile(SaveFilePath()), saved);
@@ -201,8 +199,8 @@ TEST_F(StartUp, AReadableBackupWithoutTheFlagIsAReturningPlayerToo) {
   DamagedSaveWithAGoodBackup();
   data.prefs.DeleteAll();
   Start();
-  EXPECT_EQ(DataState::Hearts(), 3);
-  EXPECT_EQ(DataState::Score(), 7);
+  EXPECT_EQ(Progress().Hearts(), 3);
+  EXPECT_EQ(Progress().Score(), 7);
   EXPECT_TRUE(CustomPrefs::GetBool("FirstPlay"));
 }
 
@@ -212,9 +210,9 @@ TEST_F(StartUp, AnUnreadableSaveSurvivesTheFirstRun) {
   std::filesystem::resize_file(SaveFilePath(), kMaxSaveFileBytes + 1);  // sparse
   data.prefs.DeleteAll();
   Start();
-  EXPECT_EQ(DataState::Hearts(), 5);  // the first run's state
-  DataState::SaveData();
-  DataState::SaveData();
+  EXPECT_EQ(Progress().Hearts(), 5);  // the first run's state
+  Progress().SaveData();
+  Progress().SaveData();
   int kept = 0;
   for (const auto& e : std::filesystem::directory_iterator(DataDirectory()))
     if (e.path().filename().string().rfind("state.s.unread-", 0) == 0)
@@ -230,8 +228,8 @@ TEST_F(StartUp, ASectionSavedAsLockedBelowZeroOpensItsFirstLevel) {
   WriteSaveFile(h);
   GameManager* gm = Start();
   (void)gm;
-  EXPECT_EQ(DataState::maxLevelOpen[LevelType::Building], 0);
-  EXPECT_FALSE(DataState::levelStars[LevelType::Building].count(1'000'000));
+  EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 0);
+  EXPECT_FALSE(Progress().StarsOf(LevelType::Building).count(1'000'000));
 }
 
 TEST_F(StartUp, LaterCopyRemovesItself) {

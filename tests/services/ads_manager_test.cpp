@@ -93,7 +93,7 @@ TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
   b.sdk.availableByDefault = true;
   b.ads->ShowRewardedVideo(Rewards::MoreStars, {});
   b.sdk.Watch();
-  EXPECT_EQ(DataState::Score(), b.ads->m_stars);
+  EXPECT_EQ(Progress().Score(), b.ads->m_stars);
 }
 
 TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
@@ -118,7 +118,7 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
     int closes = 0;
     int showsAtClose = -1;
     const double start = b.f.engine.time().unscaledTime;
-    const int32_t hearts = DataState::Hearts();
+    const int32_t hearts = Progress().Hearts();
     b.ads->ShowRewardedVideo(Rewards::MoreHearts, [&] {
       ++closes;
       showsAtClose = b.sdk.shows;
@@ -147,7 +147,7 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
       EXPECT_EQ(closes, 0);  // the dialog that asked stays open
       EXPECT_FALSE(b.panel->activeSelf());
       EXPECT_FALSE(b.f.player->IsPaused);
-      EXPECT_EQ(DataState::Hearts(), hearts);
+      EXPECT_EQ(Progress().Hearts(), hearts);
       EXPECT_NE(std::find(log.begin(), log.end(), "Stop ad wait, return to the game"), log.end());
       EXPECT_EQ(std::count(log.begin(), log.end(), "Wait reward ad 3 sec and retry"), 2);
     }
@@ -189,14 +189,14 @@ TEST(AdsManager, TheRewardArrivingAfterTheClosedEventIsStillGranted) {
   AdsBench b;
   int watched = 0;
   b.ads->ShowRewardedVideo(Rewards::MoreHearts, {}, [&] { ++watched; });
-  const int32_t hearts = DataState::Hearts();
+  const int32_t hearts = Progress().Hearts();
   b.sdk.Opened();
   b.sdk.Closed();
   EXPECT_FALSE(b.f.player->IsPaused);
-  EXPECT_EQ(DataState::Hearts(), hearts);
+  EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(watched, 0);
   b.sdk.Rewarded();
-  EXPECT_EQ(DataState::Hearts(), hearts + b.ads->m_hearts);
+  EXPECT_EQ(Progress().Hearts(), hearts + b.ads->m_hearts);
   EXPECT_FALSE(b.f.player->IsPaused);
   EXPECT_EQ(watched, 1);
 }
@@ -209,8 +209,8 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
   const std::vector<Case> cases = {
       {Rewards::None,
        [](AdsBench& b) {
-         EXPECT_EQ(DataState::Hearts(), 5);
-         EXPECT_EQ(DataState::Score(), 0);
+         EXPECT_EQ(Progress().Hearts(), 5);
+         EXPECT_EQ(Progress().Score(), 0);
          EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600);
        }},
       {Rewards::MoreTime,
@@ -220,21 +220,21 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
        }},
       {Rewards::MoreHearts,
        [](AdsBench&) {
-         EXPECT_EQ(DataState::Hearts(), 7);
-         std::optional<DataHolder> saved = DataState::LoadSave();
+         EXPECT_EQ(Progress().Hearts(), 7);
+         std::optional<DataHolder> saved = DataState().LoadSave();
          ASSERT_TRUE(saved);
          EXPECT_EQ(saved->hearts, 7);
        }},
       {Rewards::MoreHeartsAndStartLevel,
        [](AdsBench& b) {
-         EXPECT_EQ(DataState::Hearts(), 7);
+         EXPECT_EQ(Progress().Hearts(), 7);
          b.f.Frames(1);
          EXPECT_EQ(b.f.engine.activeSceneName(), "Garden3");
        }},
       {Rewards::MoreStars,
        [](AdsBench&) {
-         EXPECT_EQ(DataState::Score(), 4);
-         std::optional<DataHolder> saved = DataState::LoadSave();
+         EXPECT_EQ(Progress().Score(), 4);
+         std::optional<DataHolder> saved = DataState().LoadSave();
          ASSERT_TRUE(saved);
          EXPECT_EQ(saved->score, 4);
        }},
@@ -304,7 +304,7 @@ TEST(AdsManager, TheCloseActionRunsOnceAndAFailedShowGrantsNothing) {
 
   // A failure before the video opened: the close action still runs, once; no reward
   // and no completion, even if a stray reward event follows.
-  const int32_t hearts = DataState::Hearts();
+  const int32_t hearts = Progress().Hearts();
   b.sdk.availability = {true};
   closes = 0;
   b.ads->ShowRewardedVideo(Rewards::None, [&] { ++closes; }, [&] { ++watched; });
@@ -315,15 +315,15 @@ TEST(AdsManager, TheCloseActionRunsOnceAndAFailedShowGrantsNothing) {
   EXPECT_EQ(closes, 2);
   b.sdk.Rewarded();
   EXPECT_EQ(watched, 0);
-  EXPECT_EQ(DataState::Hearts(), hearts);
+  EXPECT_EQ(Progress().Hearts(), hearts);
 }
 
 TEST(AdsManager, TheCompletionActionSurvivesTheRetriesAndRunsAfterTheReward) {
   AdsBench b;
   b.sdk.availability = {false, true};
-  const int32_t hearts = DataState::Hearts();
+  const int32_t hearts = Progress().Hearts();
   int32_t heartsSeen = -1;
-  b.ads->ShowRewardedVideo(Rewards::MoreHearts, {}, [&] { heartsSeen = DataState::Hearts(); });
+  b.ads->ShowRewardedVideo(Rewards::MoreHearts, {}, [&] { heartsSeen = Progress().Hearts(); });
   b.RunUntil(b.f.engine.time().unscaledTime + 4);
   ASSERT_EQ(b.sdk.shows, 1);
   b.sdk.Watch();
@@ -337,7 +337,7 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
     std::function<void(AdsBench&)> check;
   };
   const std::vector<Case> cases = {
-      {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(DataState::Hearts(), 6); }},
+      {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(Progress().Hearts(), 6); }},
       {ADSType::MoreTimeAndStepAds, GameType::Time,
        [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADRewerd); }},
       {ADSType::MoreTimeAndStepAds, GameType::Step,

@@ -71,12 +71,10 @@ class LevelFixture {
     // The build order of the game: the level scenes come after the logo and start scenes.
     engine.RegisterScene("Logo", nullptr);
     engine.RegisterScene("StartScene", nullptr);
-    DataState::Reset();
     // A player who knows the counters: the one-time cards about them stay away (their own
     // tests clear this).
     MarkLessonSeen(Lesson::MovesCounter);
     MarkLessonSeen(Lesson::TimeCounter);
-    DataState::moreStepAndTimeAccess = Clock::Now() - TimeSpan::FromHours(2);
     engine.BeginBatch();
     SceneObject* root = engine.CreateObject("GameManager");
     gameManager = root->AddComponent<GameManager>();
