@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "board/player.h"
+#include "flow/game_controller.h"
+#include "localization/ui_localization.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
-#include "flow/game_controller.h"
-#include "progress/game_manager.h"
 
 namespace gh {
 
