@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/level_events.h"
 #include "board/player.h"
-#include "flow/game_controller.h"
 #include "localization/ui_localization.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 
 namespace gh {
@@ -30,8 +31,7 @@ void CounterCard::OnStarted() {
   if (title) title->text = LocalizedText(time ? "TimeCardTitle" : "MovesCardTitle");
   if (body) body->text = LocalizedText(time ? "TimeCardText" : "MovesCardText");
   if (icon) icon->sprite = time ? timeIcon : movesIcon;
-  if (GameController* gc = GameController::instance.get())
-    if (Text* shown = time ? gc->timeCounter : gc->stepCounter) counter_ = shown->object()->parent();
+  if (SceneObject* display = Events<CounterDisplayAsked>::Raise(engine(), {time}).display) counter_ = display;
   for (Button* b : {cardButton, okButton})
     if (b) b->onClick.AddListener([this] { Dismiss(); });
   if (auto* rect = card->GetComponent<RectTransform>()) restY_ = rect->anchoredPosition().y;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/object.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 
 namespace gh {
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "board/level_events.h"
 #include "board/player.h"
 #include "board/tile.h"
 #include "board/wiring.h"
 #include "localization/ui_localization.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/ui.h"
-#include "progress/data_state.h"
 
 namespace gh {
 
@@ -58,7 +59,7 @@ bool HintMarks(const Tile* tile) {
 }  // namespace
 
 void LearnLevel::OnStarted() {
-  if (Progress().TutorialDone()) {
+  if (Events<PlayProgressAsked>::Raise(engine()).tutorialDone) {
     if (cells) cells->SetActive(true);
     if (learn1) learn1->object()->SetActive(false);
     if (learn2) learn2->object()->SetActive(false);
@@ -80,12 +81,11 @@ void LearnLevel::OnStarted() {
   }
 }
 
-void LearnLevel::OnEnabled() { tipHandler_ = GameController::SubscribeTip(engine(), [this] { LearnTextOff(); }); }
-
-void LearnLevel::OnDisabled() {
-  GameController::UnsubscribeTip(engine(), tipHandler_);
-  tipHandler_ = 0;
+void LearnLevel::OnEnabled() {
+  tipGiven_ = Events<TipGiven>::Subscribe(engine(), [this](TipGiven&) { LearnTextOff(); });
 }
+
+void LearnLevel::OnDisabled() { tipGiven_.Reset(); }
 
 void LearnLevel::LearnTextOff() {
   if (learn2) learn2->object()->SetActive(false);
@@ -163,7 +163,7 @@ void LearnLevel::CheckAndStep(int32_t i) {
   // turn among them.
   if (counter == 3 && stage_ == Stage::Turning) {
     stage_ = Stage::Hint;
-    if (GameController* gc = GameController::instance.get()) gc->TipButtonShine(true);
+    Events<TipShineWanted>::Raise(engine(), {true});
   }
   UpdateGuide();
 }

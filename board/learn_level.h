@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
-#include "flow/game_controller.h"
 
 namespace gh {
 
@@ -58,7 +58,7 @@ class LearnLevel : public Component {
   void UpdateGuide();
   void EndGuide();
 
-  GameController::TipHandlerId tipHandler_ = 0;
+  Subscription tipGiven_;
   Stage stage_ = Stage::Turning;
   // Tiles struck off the list, in the order they were; then every board tile (by board
   // index) that has stood at its solution at some point of this play.

@@ -10,6 +10,9 @@
 
 namespace gh {
 
+// What a level ran out of, which is what its loss is put down to.
+enum class RunOutOf { Nothing, Time, Moves };
+
 struct LevelResultData {
   bool isWin = false;
   // "<section> <number>", the number counted from 1 ("Garden 4" is the fourth Garden level).

@@ -2,19 +2,18 @@
 
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
+#include "board/level_events.h"
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
 #include "platform/camera.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "progress/data_state.h"
-#include "flow/game_controller.h"
-#include "progress/game_manager.h"
-#include "services/analytics_controller.h"
 
 namespace gh {
 
@@ -22,22 +21,15 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  if (GameManager* gm = GameManager::instance.get()) {
-    auto it = gm->levelControllers.find(levelType);
-    if (it != gm->levelControllers.end() && levelNumber >= 0 &&
-        static_cast<size_t>(levelNumber) < it->second.gameTypesPerLevel.size() &&
-        static_cast<size_t>(levelNumber) < it->second.timePerLevel.size()) {
-      gameType = it->second.gameTypesPerLevel[static_cast<size_t>(levelNumber)];
-      timerForLevel = static_cast<float>(it->second.timePerLevel[static_cast<size_t>(levelNumber)]);
-    } else {
-      LogError("the catalogue has no entry for {} level {}", LevelTypeName(levelType), levelNumber);
-    }
+  LevelRulesAsked rules{levelType, levelNumber};
+  rules = Events<LevelRulesAsked>::Raise(engine(), rules);
+  if (rules.answered) {
+    gameType = rules.gameType;
+    timerForLevel = rules.seconds;
   }
-  if (GameController* gc = GameController::instance.get()) {
-    if (SceneObject* cube = gc->GetTipCube()) {
-      cube->SetActive(false);
-      tipCube = cube;
-    }
+  if (SceneObject* cube = Events<TipCubeAsked>::Raise(engine()).cube) {
+    cube->SetActive(false);
+    tipCube = cube;
   }
 }
 
@@ -54,18 +46,11 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  if (GameManager* gm = GameManager::instance.get()) {
-    gm->levelType = levelType;
-    gm->gameType = gameType;
-  }
-  if (GameController* gc = GameController::instance.get()) gc->SetCamera();
+  Events<LevelStarted>::Raise(engine(), {levelType, levelNumber, gameType});
   NetCheck();
   winCheck = GetComponent<WinCheck>();
-  if (GameController* gc = GameController::instance.get()) {
-    gc->SetStep(stepForLevel);
-    gc->SetTimer(static_cast<int32_t>(timerForLevel));
-  }
-  AnalyticsController::StartLevelProgress(LevelResultName(levelType, levelNumber));
+  Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
+  Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel)});
 }
 
 void Player::OnFrame() {
@@ -79,21 +64,15 @@ void Player::OnFrame() {
   NetCheck();
   if (meter >= 1) meter = 0;
   if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
-  GameController* gc = GameController::instance.get();
-  if ((gameType == GameType::Time || gameType == GameType::TimeAndStep) && gc)
-    gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
-  if (gameType != GameType::Relax && !hasContinue && Progress().MoreStepAndTimeAccess() < Clock::Now() && gc) {
-    MessageType offer = MessageType::Empty;
-    if (OutOfMoves())
-      offer = MessageType::MoreStep;
-    else if (OutOfTime())
-      offer = MessageType::MoreTime;
+  if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
+    Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
+  if (gameType != GameType::Relax && !hasContinue) {
+    const RunOutOf offer = RanOutOf();
     // The win is decided first: no offer once the board is won, or about to be (the
     // tiles show the power of the last turn in their next frame, and the win is seen then).
-    if (offer != MessageType::Empty && !isClosedCircuit &&
+    if (offer != RunOutOf::Nothing && !isClosedCircuit &&
         !(winCheck && winCheck->ClosesOnNextFrame())) {
-      gc->ShowMessage(offer);
-      hasContinue = true;
+      hasContinue = Events<LevelRanOut>::Raise(engine(), {offer}).offered;
     }
   }
 }
@@ -138,7 +117,7 @@ void Player::TurnTile(Tile& t) {
   if (t.type != kTileBlank) {
     ++stepCounter;
     if (gameType == GameType::Step || gameType == GameType::TimeAndStep)
-      if (GameController* gc = GameController::instance.get()) gc->SetStep(stepForLevel - stepCounter);
+      Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
   t.rotationTile = t.rotationTile * Quat::AboutZ(-90);
   Turn(t);
@@ -200,7 +179,7 @@ void Player::PassesAfterTurn() { meter = gh::PassesAfterTurn(board, meter, stati
 
 void Player::Win() {
   const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
-  if (GameController* gc = GameController::instance.get()) gc->Win(GetResultData(true, stars));
+  Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
   isClosedCircuit = true;
   check = false;
   for (Tile* t : tiles_) t->Win();
@@ -214,24 +193,23 @@ void Player::AddMoreTime(int32_t value) {
   addTimeIsUsed = true;
   ++usedExtraTime;
   timerForLevel += static_cast<float>(value);
-  if (GameController* gc = GameController::instance.get()) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+  Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
 }
 
 void Player::More() {
-  GameController* gc = GameController::instance.get();
   if (gameType == GameType::Time) {
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
     timerForLevel += static_cast<float>(addTimeADRewerd);
-    if (gc) gc->SetTimer(static_cast<int32_t>(timerForLevel - timer));
+    Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
   } else if (gameType == GameType::Step) {
     // Moves added count as added time: one star less, and the limit applies again.
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
     stepForLevel += addStepADRewerd;
-    if (gc) gc->SetStep(stepForLevel - stepCounter);
+    Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
 }
 
@@ -275,8 +253,7 @@ void Player::GetTip(const std::function<void()>& callback) {
 }
 
 void Player::TipChecked() {
-  GameController* gc = GameController::instance.get();
-  if (gc && gc->tipShine) CanTipShine = false;
+  if (Events<TipButtonAsked>::Raise(engine()).shining) CanTipShine = false;
 }
 
 void Player::TipMarkerCheck() {
@@ -285,10 +262,11 @@ void Player::TipMarkerCheck() {
 }
 
 void Player::ButtonFlashing() {
-  GameController* gc = GameController::instance.get();
-  if (!gc || !AllowChangeTipShine || !Progress().TutorialDone()) return;
-  bool wanted = (timerForLevel - timer <= gc->timeToTip) && CanTipShine;
-  if (gc->tipShine != wanted) gc->TipButtonShine(wanted);
+  if (!AllowChangeTipShine || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
+  const TipButtonAsked button = Events<TipButtonAsked>::Raise(engine());
+  if (!button.answered) return;
+  bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;
+  if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
 }
 
 }  // namespace gh

@@ -18,9 +18,6 @@ namespace gh {
 class Tile;
 class WinCheck;
 
-// What a level ran out of, which is what its loss is put down to.
-enum class RunOutOf { Nothing, Time, Moves };
-
 class Player : public Component {
  public:
   static WeakRef<Player> instance;

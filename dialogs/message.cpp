@@ -7,22 +7,25 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "audio/sound_manager.h"
+#include "board/level_events.h"
 #include "board/player.h"
-#include "menus/map.h"
+#include "dialogs/dialog_events.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/png.h"
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
 #include "progress/game_manager.h"
+#include "progress/progress_events.h"
 #include "services/ads_manager.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
+#include "services/service_events.h"
 
 namespace gh {
 namespace {
@@ -41,7 +44,6 @@ void SetText(Text* t, const std::string& text) {
 }
 
 Player* RunningLevel() { return Player::instance.get(); }
-GameController* Flow() { return GameController::instance.get(); }
 
 void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
@@ -110,7 +112,7 @@ void Message::Show(MessageType messageType) {
   if (Player* player = RunningLevel()) {
     if (messageType == MessageType::ADsToTip) player->TipChecked();
     player->AllowChangeTipShine = false;
-    if (GameController* gc = Flow()) gc->TipButtonShine(false);
+    Events<TipShineWanted>::Raise(engine(), {false});
   }
   StopRoutine(showCloseCo);
 
@@ -130,8 +132,10 @@ void Message::Show(MessageType messageType) {
     return;
   }
   if (messageType == MessageType::MoreTime) {
-    if (Player* player = RunningLevel()) player->isPlaying = false;
-    if (GameController* gc = Flow()) gc->PauseGame();
+    if (Player* player = RunningLevel()) {
+      player->isPlaying = false;
+      player->PauseGame();
+    }
   }
   LayOut(messageType);
   if (messageType == MessageType::MoreTime) showCloseCo = StartRoutine(ShowCloseAfter(moreTimeCloseDelay));
@@ -165,9 +169,9 @@ void Message::LayOut(MessageType messageType) {
       break;
     }
     case MessageType::MapUpdate: {
-      const Map* map = Map::instance.get();
-      if (!map) LogWarning("the map upgrade offer was opened without a world map");
-      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", map ? map->updateCost : 0));
+      const MapStepCostAsked cost = Events<MapStepCostAsked>::Raise(engine());
+      if (!cost.answered) LogWarning("the map upgrade offer was opened without a world map");
+      body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", cost.stars));
       break;
     }
     case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
@@ -206,8 +210,7 @@ void Message::ShowOneButtonMessage(bool showCloseBtn) {
 void Message::Back(bool isPlayerContinue) {
   if (Player* player = RunningLevel()) {
     player->AllowChangeTipShine = true;
-    if (isPlayerContinue)
-      if (GameController* gc = Flow()) gc->ResumeGame();
+    if (isPlayerContinue) player->ResumeGame();
   }
   HideAll();
 }
@@ -252,8 +255,8 @@ void Message::ButtonClick(Button* pressedButton) {
     switch (kind) {
       case MessageType::NotEnoughtHearts: WhatchAds(true); break;
       case MessageType::NotEnoughtStars:
-        RequestVideo(Rewards::MoreStars, [self] {
-          if (GameController* gc = Flow()) gc->UpdateResourcesValues();
+        RequestVideo(Rewards::MoreStars, [self, &engine = engine()] {
+          Events<ResourcesChanged>::Raise(engine);
           if (Message* m = self.get()) m->Back(false);
         });
         break;
@@ -280,16 +283,15 @@ void Message::ButtonClick(Button* pressedButton) {
           RequestVideo(Rewards::MoreTime, close);
           break;
         }
-        GameController* gc = Flow();
-        // Paid and saved at once, or refused below a fixed threshold.
-        if (Progress().ContinueForStars(gc ? gc->continuePlayStarsCost : 1) ==
+        // Paid and saved at once, or refused below a fixed threshold whatever the price.
+        if (Progress().ContinueForStars(Events<ContinueCostAsked>::Raise(engine()).stars) ==
             DataState::ContinueResult::NotEnoughStars) {
-          if (gc) gc->Shop();
+          Events<ShopWanted>::Raise(engine());
           break;
         }
         const ADSManager* ads = ADSManager::Instance();
         player->AddMoreTime(ads ? ads->m_time : 30);
-        if (gc) gc->ResumeGame();
+        player->ResumeGame();
         Back(false);
         break;
       }
@@ -297,20 +299,19 @@ void Message::ButtonClick(Button* pressedButton) {
       case MessageType::LeaveLevel:
         Progress().TakeLevelHeart();
         Save("leaving a level");
-        if (GameController* gc = Flow()) gc->Menu({}, /*fromController=*/true);
+        Events<MenuWanted>::Raise(engine());
         Back(false);
         break;
       case MessageType::RestartLevel: {
         const bool heartLeft = Progress().TakeLevelHeart();
         Save("restarting a level");
-        GameController* gc = Flow();
         if (!heartLeft) {
           Player* player = RunningLevel();
           if (player) player->StopGame();
-          if (gc) gc->Lose();
+          Events<LevelLost>::Raise(engine());
           if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
-        } else if (gc) {
-          gc->Repeat();
+        } else {
+          Events<LevelRestartWanted>::Raise(engine());
         }
         Back(false);
         break;
@@ -334,7 +335,7 @@ void Message::GiveUpLevel() {
   Save("giving up a level");
   Player* player = RunningLevel();
   if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
-  if (GameController* gc = Flow()) gc->Lose();
+  Events<LevelLost>::Raise(engine());
   if (player) player->SetEnabled(false);
   Back(false);
 }
@@ -344,7 +345,7 @@ void Message::GiveUpLevel() {
 void Message::GetTip() {
   Progress().AddFreeHints(2);
   Save("granting free hints");
-  if (GameController* gc = Flow()) gc->UpdateFreeHint();
+  Events<FreeHintsChanged>::Raise(engine());
   Back(false);
 }
 
@@ -380,7 +381,7 @@ void Message::Invite() {
   }
   Device::Current().Share(file, "", T("Share"));
   Save("an invitation");
-  if (GameController* gc = Flow()) gc->UpdateScore();
+  Events<HeartsChanged>::Raise(engine());
   Back(false);
 }
 
@@ -396,65 +397,61 @@ void Message::Like() {
 void Message::Support() {}
 
 void Message::Shop() {
-  if (GameController* gc = Flow()) gc->Shop();
+  Events<ShopWanted>::Raise(engine());
   HideAll();
 }
 
 void Message::ReturnInMain() {
-  if (Map* map = Map::instance.get()) map->Return();
+  Events<MapLeaveWanted>::Raise(engine());
   Back(false);
 }
 
 void Message::MapUpdate() {
-  Map* map = Map::instance.get();
-  if (!map) {
+  const MapStepCostAsked cost = Events<MapStepCostAsked>::Raise(engine());
+  if (!cost.answered) {
     LogWarning("a map upgrade was asked for without a world map");
     Back(false);
     return;
   }
   // Checked again now: stars may have been spent since the offer opened.
-  if (Progress().Score() < map->updateCost) {
+  if (Progress().Score() < cost.stars) {
     Show(MessageType::NotEnoughtStars);
     return;
   }
-  map->SetUpdate();
+  Events<MapStepWanted>::Raise(engine());
   Back(false);
 }
 
 void Message::WhatchAds(bool isDisableButton) {
-  GameController* gc = Flow();
   WeakRef<Message> self(this);
   if (isDisableButton) {
     LogInfo("rewarded button message");
-    if (gc)
-      gc->ShowRewardedVideo(ADSType::RewardedVideoAds, [self] {
-        LogInfo("callback message");
-        Progress().StampShopClaim(Clock::Now());
-        Save("a rewarded video");
-        if (Message* m = self.get()) m->Back(false);
-      });
+    Events<RewardedVideoWanted>::Raise(engine(), {ADSType::RewardedVideoAds, [self] {
+                                                    LogInfo("callback message");
+                                                    Progress().StampShopClaim(Clock::Now());
+                                                    Save("a rewarded video");
+                                                    if (Message* m = self.get()) m->Back(false);
+                                                  }});
     return;
   }
   LogInfo("rewarded button get hearts");
-  if (gc) gc->ShowRewardedVideo(ADSType::RewardedVideoAds, {});
+  Events<RewardedVideoWanted>::Raise(engine(), {ADSType::RewardedVideoAds, {}});
   Back(false);
 }
 
 void Message::WhatchAdsForTimeAndStep() {
   Progress().StampMoreStepAndTimeOffer(Clock::Now());
   WeakRef<Message> self(this);
-  if (GameController* gc = Flow())
-    gc->ShowRewardedVideo(ADSType::MoreTimeAndStepAds, [self] {
-      if (Message* m = self.get()) m->Back(false);
-    });
+  Events<RewardedVideoWanted>::Raise(engine(), {ADSType::MoreTimeAndStepAds, [self] {
+                                                  if (Message* m = self.get()) m->Back(false);
+                                                }});
 }
 
 void Message::WhatchAdsForTip() {
   WeakRef<Message> self(this);
-  if (GameController* gc = Flow())
-    gc->ShowRewardedVideo(ADSType::GetTipAds, [self] {
-      if (Message* m = self.get()) m->Back(false);
-    });
+  Events<RewardedVideoWanted>::Raise(engine(), {ADSType::GetTipAds, [self] {
+                                                  if (Message* m = self.get()) m->Back(false);
+                                                }});
 }
 
 void Message::RequestVideo(Rewards reward, std::function<void()> hideMessage) {

@@ -7,6 +7,7 @@
 //   hints.cpp          the tip event, the tip button, the tip cube, the free-hint badge
 //   level_results.cpp  a level's win and loss: scoring, the win panel's pause, the retry
 //   hearts.cpp         hearts coming back over time
+//   listeners.cpp      the events of the layers below that the flow answers
 // The results panels themselves are flow/result_panels.h.
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "board/types.h"
 #include "dialogs/message_type.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -40,16 +42,6 @@ class GameController : public Component {
  public:
   static WeakRef<GameController> instance;
 
-  // Raised each time a hint is given directly. Starts out holding one handler that
-  // does nothing, so raising it never finds it empty. Handlers are keyed so that a
-  // subscriber can leave again. Each engine keeps its own handlers; the forms without an
-  // engine use the current one.
-  using TipHandlerId = uint64_t;
-  static TipHandlerId SubscribeTip(std::function<void()> handler);
-  static TipHandlerId SubscribeTip(Engine& engine, std::function<void()> handler);
-  static void UnsubscribeTip(TipHandlerId id);
-  static void UnsubscribeTip(Engine& engine, TipHandlerId id);
-  static void RaiseTip(Engine& engine);
 
   // ---- configured in the start scene ----
   Message* messageCanvas = nullptr;
@@ -106,7 +98,6 @@ class GameController : public Component {
   void Win(LevelResultData result);
   void Lose();
   void StoryButtonAnim(bool value);
-  int32_t GetSummLevel(LevelType section, int32_t level) const;
   // "Level" followed by the current level's number across all sections.
   std::string LevelTitle() const;
   void Repeat();
@@ -184,12 +175,15 @@ class GameController : public Component {
   void OnCreated() override;
   void OnEnabled() override;
   void OnFrame() override;
+  void OnDestroyed() override;
 
  private:
   Routine ShowWinPanel(int32_t stars);
   Routine WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load);
   Routine ShowMap(std::shared_ptr<AsyncSceneLoad> load);
   Routine RegenerateHearts();
+  // Subscribes to the events of the layers below (listeners.cpp).
+  void Listen();
   void RefreshBoundTexts();
   void ShowFreeHintBadge();
   void ShowLevelTitle();
@@ -206,15 +200,12 @@ class GameController : public Component {
   CounterWarning stepWarning_;
   bool countersFrozen_ = false;
   bool firstActivation_ = true;
+  std::vector<Subscription> listening_;
   RoutineHandle regen_;
   RoutineHandle winPanelCo_;
   // The hearts the level bar shows, kept in step with the state each frame.
   int32_t shownHearts_ = INT32_MIN;
 };
-
-// The heart countdown as the menus, the map and the hearts dialog show it: "m:ss" while
-// hearts are below the maximum, the localized "Filled" otherwise.
-std::string HeartTimerText();
 
 // Placed in a scene: sets up the flow controller's interface for it when it starts.
 class SetCamera : public Component {

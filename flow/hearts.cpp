@@ -1,9 +1,8 @@
-// Hearts coming back over time, and the countdown the menus show for them.
+// Hearts coming back over time.
 
 #include <fmt/format.h>
 
 #include "flow/game_controller.h"
-#include "localization/ui_localization.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
@@ -25,17 +24,6 @@ Routine GameController::RegenerateHearts() {
     }
     co_await WaitRealSeconds{1.0f};
   }
-}
-
-std::string HeartTimerText() {
-  GameManager* gm = GameManager::instance.get();
-  const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  const DataState& progress = Progress();
-  if (progress.Hearts() < maxHearts) {
-    const TimeSpan left = progress.RegenHeartsTimer();
-    return fmt::format("{0}:{1:02d}", left.Minutes(), left.Seconds());
-  }
-  return LocalizedText("Filled");
 }
 
 }  // namespace gh

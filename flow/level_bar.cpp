@@ -70,17 +70,9 @@ void GameController::UpdateScore() {
   if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
 }
 
-int32_t GameController::GetSummLevel(LevelType section, int32_t level) const {
-  int32_t sum = level + 1;
-  if (GameManager* gm = GameManager::instance.get())
-    for (const auto& [type, controller] : gm->levelControllers)
-      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
-  return sum;
-}
-
 std::string GameController::LevelTitle() const {
   GameManager* gm = GameManager::instance.get();
-  return LocalizedText("Level") + fmt::format("{}", GetSummLevel(gm ? gm->levelType : LevelType::Building, levelNumber));
+  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(gm ? gm->levelType : LevelType::Building, levelNumber));
 }
 
 void GameController::ShowLevelTitle() {

@@ -10,7 +10,7 @@
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 #include "services/ads_manager.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 
 namespace gh {
 

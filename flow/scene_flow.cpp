@@ -52,8 +52,12 @@ Camera* SecondCamera(Camera* main) {
 
 void GameController::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
+  Listen();
   SetCamera();
 }
+
+// A controller that is gone answers nothing (nor does the copy that gave way to the first).
+void GameController::OnDestroyed() { listening_.clear(); }
 
 void GameController::OnEnabled() {
   if (!firstActivation_) return;

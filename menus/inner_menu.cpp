@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "dialogs/dialog_events.h"
+#include "menus/menu_events.h"
 #include "menus/select_level_button.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/game_manager.h"
 
 namespace gh {
 
@@ -23,7 +26,6 @@ void InnerMenu::OnStarted() {
       if (auto* b = child->GetComponent<SelectLevelButton>()) levelButton.push_back(b);
   }
 
-  GameController* gc = GameController::instance.get();
   if (Progress().IsSectionOpen(levelType)) {
     const int32_t open = Progress().MaxLevelOpen(levelType);
     const auto& stars = Progress().StarsOf(levelType);
@@ -43,7 +45,7 @@ void InnerMenu::OnStarted() {
         auto it = stars.find(i);
         b->ShowStars(it != stars.end() ? it->second : 0);
       }
-      if (b->text) b->text->text = fmt::format("{}", gc ? gc->GetSummLevel(levelType, i) : i + 1);
+      if (b->text) b->text->text = fmt::format("{}", OverallLevelNumber(levelType, i));
     }
   }
 
@@ -59,12 +61,11 @@ void InnerMenu::UpdateResources() {
 }
 
 void InnerMenu::LoadOutMenu() {
-  if (GameController* gc = GameController::instance.get()) gc->Menu();
+  Events<MenuWanted>::Raise(engine());
 }
 
 void InnerMenu::LoadLevel(int32_t number) {
-  if (GameController* gc = GameController::instance.get())
-    gc->LoadScene(fmt::format("{}{}", LevelTypeName(levelType), number));
+  Events<LevelWanted>::Raise(engine(), {fmt::format("{}{}", LevelTypeName(levelType), number)});
 }
 
 int32_t InnerMenu::SetPanel() const {

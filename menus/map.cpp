@@ -6,16 +6,19 @@
 #include <fmt/format.h>
 
 #include "audio/sound_manager.h"
+#include "dialogs/dialog_events.h"
 #include "dialogs/message.h"
+#include "menus/menu_events.h"
 #include "menus/menu_base.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/progress_events.h"
 #include "progress/game_manager.h"
 
 namespace gh {
@@ -52,6 +55,11 @@ void SlideToward(SceneObject* o, float target, float factor) {
 
 void Map::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
+  listening_.push_back(Events<MapStepCostAsked>::Subscribe(engine(), [this](MapStepCostAsked& ask) {
+    ask = {true, updateCost};
+  }));
+  listening_.push_back(Events<MapStepWanted>::Subscribe(engine(), [this](MapStepWanted&) { SetUpdate(); }));
+  listening_.push_back(Events<MapLeaveWanted>::Subscribe(engine(), [this](MapLeaveWanted&) { Return(); }));
 }
 
 void Map::OnStarted() {
@@ -191,9 +199,9 @@ void Map::Show() {
 
   // The upgrade button pulses only when a press can buy a step now.
   if (Progress().Score() >= updateCost && CanUpgrade())
-    if (GameController* gc = GameController::instance.get()) {
-      if (arrowAnim) arrowAnim->SetBool("mapUpdate", gc->mapUpdate);
-      if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", gc->mapUpdate);
+    if (const MapUpgradeAsked upgrade = Events<MapUpgradeAsked>::Raise(engine()); upgrade.answered) {
+      if (arrowAnim) arrowAnim->SetBool("mapUpdate", upgrade.offered);
+      if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", upgrade.offered);
     }
 
   StopRoutine(reveal_);
@@ -211,8 +219,7 @@ void Map::Show() {
 }
 
 void Map::Return() {
-  if (Progress().Score() < updateCost)
-    if (GameController* gc = GameController::instance.get()) gc->StoryButtonAnim(false);
+  if (Progress().Score() < updateCost) Events<MapUpgradeOffered>::Raise(engine(), {false});
   StopRoutine(timer);
   if (contentPanel) contentPanel->SetActive(false);
 }
@@ -221,20 +228,19 @@ void Map::Return() {
 
 void Map::UpdateMap() {
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", false);
-  GameController* gc = GameController::instance.get();
-  if (gc) gc->StoryButtonAnim(false);
+  Events<MapUpgradeOffered>::Raise(engine(), {false});
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) {
     LogWarning("a map upgrade was asked for while no section is open");
     return;
   }
-  if (gc) gc->ShowMessage(FullyUpgraded(*s) ? MessageType::MapFullUpdated : MessageType::MapUpdate);
+  Events<DialogWanted>::Raise(engine(), {FullyUpgraded(*s) ? MessageType::MapFullUpdated : MessageType::MapUpdate});
 }
 
 void Map::SetPulse(bool value) {
   if (arrowAnim) arrowAnim->SetBool("mapUpdate", value);
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", value);
-  if (GameController* gc = GameController::instance.get()) gc->StoryButtonAnim(value);
+  Events<MapUpgradeOffered>::Raise(engine(), {value});
 }
 
 bool Map::SetUpdate() {
@@ -280,16 +286,14 @@ bool Map::SetUpdate() {
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
-  if (bought)
-    if (GameController* gc = GameController::instance.get()) gc->UpdateResourcesValues();
+  if (bought) Events<ResourcesChanged>::Raise(engine());
   return bought;
 }
 
 // ---- handlers ----
 
 void Map::ArrowClick() {
-  GameController* gc = GameController::instance.get();
-  if (!gc || !gc->mapUpdate) return;
+  if (!Events<MapUpgradeAsked>::Raise(engine()).offered) return;
   if (arrowAnim) arrowAnim->SetBool("mapUpdate", false);
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", true);
 }
@@ -305,11 +309,11 @@ void Map::PanelSwipe() {
 }
 
 void Map::Shop() {
-  if (GameController* gc = GameController::instance.get()) gc->Shop();
+  Events<ShopWanted>::Raise(engine());
 }
 
 void Map::Click() {
-  if (GameController* gc = GameController::instance.get()) gc->PlayButtonClickSound();
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
 }
 
 // ---- routines ----
@@ -367,10 +371,10 @@ void Map::OnFrame() {
   Input& input = engine().input();
   if (!input.backPressed || !isOpen()) return;
   input.backPressed = false;
-  GameController* gc = GameController::instance.get();
-  if (gc && gc->CloseSidePanel()) return;  // the shop it opened lies over it
-  if (gc && gc->messageCanvas && gc->messageCanvas->object()->activeSelf())
-    gc->messageCanvas->Back(false);
+  if (Events<SidePanelCloseWanted>::Raise(engine()).closed) return;  // the shop it opened lies over it
+  Message* dialog = Events<DialogAsked>::Raise(engine()).dialog;
+  if (dialog && dialog->object()->activeSelf())
+    dialog->Back(false);
   else
     Return();
 }

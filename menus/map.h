@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -136,6 +137,8 @@ class Map : public Component {
   RoutineHandle reveal_;  // the scroll reveal
   RoutineHandle sizes_;
   TextSizeController* sizeController_ = nullptr;
+  // The upgrade dialog's questions and requests (dialogs/dialog_events.h).
+  std::vector<Subscription> listening_;
 };
 
 }  // namespace gh

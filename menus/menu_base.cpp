@@ -6,12 +6,15 @@
 #include <fmt/format.h>
 
 #include "audio/sound_manager.h"
+#include "dialogs/dialog_events.h"
+#include "menus/menu_events.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/heart_timer.h"
 #include "progress/game_manager.h"
 
 namespace gh {
@@ -31,7 +34,8 @@ Camera* PanelCamera() {
 
 void MenuBase::MenuStart() {
   if (storyButton)
-    if (GameController* gc = GameController::instance.get()) storyButton->SetBool("mapUpdate", gc->mapUpdate);
+    if (const MapUpgradeAsked upgrade = Events<MapUpgradeAsked>::Raise(engine()); upgrade.answered)
+      storyButton->SetBool("mapUpdate", upgrade.offered);
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(PanelCamera());
 
   allPanelPosition.clear();
@@ -147,15 +151,15 @@ Routine MenuBase::Down(float yPos) {
 }
 
 void MenuBase::Click() {
-  if (GameController* gc = GameController::instance.get()) gc->PlayButtonClickSound();
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
 }
 
 void MenuBase::Shop() {
-  if (GameController* gc = GameController::instance.get()) gc->Shop();
+  Events<ShopWanted>::Raise(engine());
 }
 
 void MenuBase::Map() {
-  if (GameController* gc = GameController::instance.get()) gc->GoToStartAndShowMap();
+  Events<WorldMapWanted>::Raise(engine());
 }
 
 void RefreshHeartCountdown(Text* heartsText, Text* heartsTimerText) {

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "audio/sound_manager.h"
+#include "dialogs/dialog_events.h"
+#include "menus/menu_events.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 
 namespace gh {
@@ -47,14 +49,14 @@ void MenuOut::LoadInnerMenu(LevelType levelType) {
     SoundManager::Play(SoundType::NotEnoght, 0.2f);
     return;
   }
-  if (GameController* gc = GameController::instance.get()) gc->Menu(gc->LoadInnerMenu(levelType));
+  Events<MenuWanted>::Raise(engine(), {levelType});
   StartRoutine(Down(-2.0f * static_cast<float>(Device::Current().ScreenWidth())));
   StopRoutine(timer);
   engine().Destroy(object(), kLeaveSeconds);
 }
 
 void MenuOut::Back() {
-  if (GameController* gc = GameController::instance.get()) gc->ToStart();
+  Events<StartScreenWanted>::Raise(engine());
 }
 
 void MenuOut::OnDrag(PointerEventData& eventData) {

@@ -4,7 +4,8 @@
 #include "menus/panel_slide.h"
 #include "platform/device.h"
 #include "platform/ui.h"
-#include "flow/game_controller.h"
+#include "menus/menu_events.h"
+#include "platform/events.h"
 #include "progress/game_manager.h"
 
 namespace gh {
@@ -67,7 +68,7 @@ void Setting::Close() {
   object()->SetActive(false);
   if (content) content->transform().localPosition = startPosition;
   // The panel took the menus under the flow controller's canvas; they come back.
-  if (GameController* gc = GameController::instance.get()) gc->SetBlur(false);
+  Events<BlurWanted>::Raise(engine(), {false});
 }
 
 }  // namespace gh

@@ -5,11 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "dialogs/dialog_events.h"
 #include "menus/panel_slide.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "menus/menu_events.h"
+#include "platform/events.h"
 #include "progress/game_manager.h"
 #include "services/ads_manager.h"
 
@@ -90,10 +92,8 @@ void Shop::WatchAds() {
   LogInfo("wathc ads shop");
   // The button is locked while the cooldown runs; a press that still arrives is refused.
   if (!CanClaim(Clock::Now())) return;
-  GameController* gc = GameController::instance.get();
-  if (!gc) return;
   WeakRef<Shop> self(this);
-  gc->ShowRewardedVideo(ADSType::RewardedVideoAds, [self] {
+  Events<RewardedVideoWanted>::Raise(engine(), {ADSType::RewardedVideoAds, [self] {
     LogInfo("callback shop");
     Progress().StampShopClaim(Clock::Now());
     Progress().SaveOrLog("the shop's claim");
@@ -102,7 +102,7 @@ void Shop::WatchAds() {
     shop->SetClaimOpen(false);
     // Still open: the wait shows at once rather than on the next opening.
     if (shop->isActiveAndEnabled()) shop->StartCountdownIfWaiting();
-  });
+  }});
 }
 
 void Shop::WatchAdsForHearts() {
@@ -117,7 +117,7 @@ void Shop::Exit() {
   object()->SetActive(false);
   if (content) content->transform().localPosition = startPosition;
   // The panel took the menus under the flow controller's canvas; they come back.
-  if (GameController* gc = GameController::instance.get()) gc->SetBlur(false);
+  Events<BlurWanted>::Raise(engine(), {false});
 }
 
 }  // namespace gh

@@ -473,7 +473,7 @@ class EventSystem : public Component {
   bool pressActive_ = false;
   bool clickEligible_ = false;
   // The frame whose press was last taken, and whether it landed on the interface.
-  uint64_t pressFrame_ = 0;
+  uint64_t pressFrame_ = ~uint64_t{0};
   bool pressOnInterface_ = false;
   Vec2 lastDragPosition_;
   WeakRef<InputField> focused_;

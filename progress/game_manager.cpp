@@ -1,24 +1,26 @@
 #include "progress/game_manager.h"
 
 #include "audio/sound_manager.h"
+#include "board/level_events.h"
 #include "board/player.h"
 #include "localization/ui_localization.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/progress_events.h"
 #include "progress/save_file.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 
 namespace gh {
 
 WeakRef<GameManager> GameManager::instance;
 
 DataState& Progress() {
-  if (GameManager* gm = GameManager::instance.get()) return gm->Progress();
+  if (GameManager* gm = GameManager::instance.get()) return gm->progress_;
   struct StandIn {
     DataState state{DataState::Storage::None};
     bool told = false;
@@ -43,6 +45,7 @@ void GameManager::OnCreated() {
 
   if (!localization) localization = std::make_unique<Localization>(languages);
   ProvideLanguages(*this, languages, specificFonts);
+  ListenToLevels();
 
   // The flag lives in the preference file, the progress in the save file: losing or damaging
   // the first must not cost the second. A save that can be read means the game was played
@@ -67,6 +70,29 @@ void GameManager::OnCreated() {
   }
   if (!loaded) FirstRunPath();
   Device::Current().SetNeverSleep(true);
+}
+
+void GameManager::ListenToLevels() {
+  Engine& e = engine();
+  listening_.push_back(Events<LevelRulesAsked>::Subscribe(e, [this](LevelRulesAsked& ask) {
+    auto it = levelControllers.find(ask.section);
+    const auto level = static_cast<size_t>(ask.level);
+    if (it == levelControllers.end() || ask.level < 0 || level >= it->second.gameTypesPerLevel.size() ||
+        level >= it->second.timePerLevel.size()) {
+      LogError("the catalogue has no entry for {} level {}", LevelTypeName(ask.section), ask.level);
+      return;
+    }
+    ask.answered = true;
+    ask.gameType = it->second.gameTypesPerLevel[level];
+    ask.seconds = static_cast<float>(it->second.timePerLevel[level]);
+  }));
+  listening_.push_back(Events<LevelStarted>::Subscribe(e, [this](LevelStarted& started) {
+    levelType = started.section;
+    gameType = started.gameType;
+    AnalyticsController::StartLevelProgress(LevelResultName(started.section, started.level));
+  }));
+  listening_.push_back(Events<PlayProgressAsked>::Subscribe(
+      e, [this](PlayProgressAsked& ask) { ask.tutorialDone = progress_.TutorialDone(); }));
 }
 
 void GameManager::LoadPath(const DataHolder& holder) {
@@ -108,8 +134,15 @@ void GameManager::ChangeLanguage() {
       RefreshUiLocalizations(engine());
     else
       engine().LoadScene(engine().activeSceneName());
-    if (GameController* gc = GameController::instance.get()) gc->ChangeLanguage();
+    Events<LanguageChanged>::Raise(engine());
   });
 }
 
+int32_t OverallLevelNumber(LevelType section, int32_t level) {
+  int32_t sum = level + 1;
+  if (GameManager* gm = GameManager::instance.get())
+    for (const auto& [type, controller] : gm->levelControllers)
+      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
+  return sum;
+}
 }  // namespace gh

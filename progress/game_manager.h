@@ -16,6 +16,7 @@
 #include "progress/data_holder.h"
 #include "progress/data_state.h"
 #include "platform/datetime.h"
+#include "platform/events.h"
 #include "platform/object.h"
 
 namespace gh {
@@ -39,18 +40,14 @@ class GameManager : public Component {
   // first record of a language counts.
   std::vector<SpecificLangFont> specificFonts;
 
-  // The section and rule set of the level now loaded (the level sets them when it starts;
-  // the board itself is the level's).
+  // The section and rule set of the level now loaded, as its start told them (the board
+  // itself is the level's).
   LevelType levelType = LevelType::Building;
   GameType gameType = GameType::Relax;
 
   // The settings panel's language button: next language, then the active scene is
   // reloaded and the flow controller's panels refreshed.
   void ChangeLanguage();
-
-  // The progress of the game; others reach it through Progress() (progress/data_state.h).
-  DataState& Progress() { return progress_; }
-  const DataState& Progress() const { return progress_; }
 
   // The refill for the time the game was closed (load path).
   void RefillClosedTime(DateTime lastSaveTime);
@@ -62,8 +59,18 @@ class GameManager : public Component {
  private:
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
+  // Answers the level's questions (its rules from the catalogue, the tutorial flag) and
+  // records and reports its start.
+  void ListenToLevels();
   bool firstActivation_ = true;
+  std::vector<Subscription> listening_;
+  // The progress of the game: reached through Progress() (progress/data_state.h) only.
   DataState progress_;
+  friend DataState& Progress();
 };
+
+// A level's number counted across the sections before it, from 1 (the first Garden level
+// follows the last Building one); without a GameManager, its number within its section.
+int32_t OverallLevelNumber(LevelType section, int32_t level);
 
 }  // namespace gh

@@ -48,9 +48,9 @@ int32_t LevelCount(LevelType s) {
   return kDefaultLevelCount;
 }
 
-// The game-wide number of a level, also without a flow controller (previews, tools).
+// The game-wide number of a level, also without the persistent objects (previews, tools).
 int32_t GameWideNumber(LevelType s, int32_t level) {
-  if (GameController* gc = GameController::instance.get()) return gc->GetSummLevel(s, level);
+  if (GameManager::instance) return OverallLevelNumber(s, level);
   int32_t sum = level + 1;
   for (LevelType t : kAllLevelTypes)
     if (static_cast<int32_t>(t) < static_cast<int32_t>(s)) sum += LevelCount(t);

@@ -19,7 +19,7 @@
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "flow/result_panels.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"

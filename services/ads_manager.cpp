@@ -2,9 +2,11 @@
 
 #include "board/player.h"
 #include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
+#include "progress/progress_events.h"
+#include "services/service_events.h"
 
 namespace gh {
 namespace {
@@ -14,7 +16,13 @@ WeakRef<ADSManager>& InstanceSlot() {
   return instance;
 }
 
-GameController* Flow() { return GameController::instance.get(); }
+// A video holds the level still while it loads and plays.
+void PauseLevel() {
+  if (Player* player = Player::instance.get()) player->PauseGame();
+}
+void ResumeLevel() {
+  if (Player* player = Player::instance.get()) player->ResumeGame();
+}
 
 void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
@@ -80,7 +88,7 @@ void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMes
   m_hideMessage = std::move(hideMessage);
   m_onWatched = std::move(onWatched);
   SetLoadingPanel(true);
-  if (GameController* gc = Flow()) gc->PauseGame();
+  PauseLevel();
 
   if (sdk && sdk->IsRewardedVideoAvailable()) {
     LogInfo("Show AD");
@@ -97,7 +105,7 @@ void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMes
     LogInfo("Stop ad wait, return to the game");
     m_counterWaitRewardedAD = 0;
     SetLoadingPanel(false);
-    if (GameController* gc = Flow()) gc->ResumeGame();
+    ResumeLevel();
     StopRoutine(m_waitReward);
     return;
   }
@@ -130,7 +138,7 @@ void ADSManager::RewardedVideoAdOpenedEvent() {
 void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
   LogInfo("AD Rewarded ShowFailed");
   SetLoadingPanel(false);
-  if (GameController* gc = Flow()) gc->ResumeGame();
+  ResumeLevel();
   ExecuteHideMessage();
   m_onWatched = nullptr;  // nothing was watched
 }
@@ -138,13 +146,13 @@ void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
 void ADSManager::RewardedVideoAdClosedEvent() {
   LogInfo("AD Rewarded Closed");
   SetLoadingPanel(false);
-  if (GameController* gc = Flow()) gc->ResumeGame();
+  ResumeLevel();
 }
 
 void ADSManager::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) {
   LogInfo("AD Rewarded Reward");
   SetLoadingPanel(false);
-  if (GameController* gc = Flow()) gc->ResumeGame();
+  ResumeLevel();
   GrantReward();
   std::function<void()> watched = std::move(m_onWatched);
   m_onWatched = nullptr;
@@ -152,7 +160,6 @@ void ADSManager::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) 
 }
 
 void ADSManager::GrantReward() {
-  GameController* gc = Flow();
   switch (m_reward) {
     case Rewards::None: break;
     case Rewards::MoreTime:
@@ -162,19 +169,19 @@ void ADSManager::GrantReward() {
     case Rewards::MoreHeartsAndStartLevel:
       Progress().IncreaseHearts(m_hearts);
       Save("a rewarded video");
-      if (gc) gc->UpdateResourcesValues();
-      if (m_reward == Rewards::MoreHeartsAndStartLevel && gc) gc->LoadAfterADsLevel();
+      Events<ResourcesChanged>::Raise(engine());
+      if (m_reward == Rewards::MoreHeartsAndStartLevel) Events<WaitingLevelWanted>::Raise(engine());
       break;
     case Rewards::MoreStars:
       Progress().IncreaseScore(m_stars);
       Save("a rewarded video");
-      if (gc) gc->UpdateResourcesValues();
+      Events<ResourcesChanged>::Raise(engine());
       break;
     case Rewards::GetTip:
       if (Player* player = Player::instance.get()) player->GetTip([] {});
       break;
     case Rewards::RetryLevel:
-      if (gc) gc->Repeat();
+      Events<LevelRestartWanted>::Raise(engine());
       break;
   }
 }
@@ -183,8 +190,7 @@ void ADSManager::SetLoadingPanel(bool shown) {
   // Without a panel of its own the manager uses the flow controller's, the one that
   // the controller's own video requests show, so one panel comes and goes.
   SceneObject* panel = m_loadingADsPanel.get();
-  if (!panel)
-    if (GameController* gc = Flow()) panel = gc->loadingAdsPanel;
+  if (!panel) panel = Events<LoadingPanelAsked>::Raise(engine()).panel;
   if (panel) panel->SetActive(shown);
 }
 

@@ -7,7 +7,7 @@
 
 #include "board/counter_card.h"
 #include "platform/ui.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 #include "support/level_fixture.h"
 
 namespace gh {

@@ -2,6 +2,8 @@
 // direct hint and the offer afterwards.
 #include <gtest/gtest.h>
 
+#include "board/level_events.h"
+#include "platform/events.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
 #include "support/progress_edit.h"
@@ -54,7 +56,7 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
   f.Load(HintBoard());
   f.Frames(1);
   int tips = 0;
-  auto id = GameController::SubscribeTip([&] { ++tips; });
+  Subscription heard = Events<TipGiven>::Subscribe(f.engine, [&](TipGiven&) { ++tips; });
   f.gameController->GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_TRUE(f.player->tipCube->activeSelf());
@@ -63,7 +65,6 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
   f.gameController->GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_EQ(f.Dialog(), MessageType::ADsToTip);
-  GameController::UnsubscribeTip(id);
 }
 
 TEST(HintButton, FlashesInTheLastTwentySecondsInEveryRuleSetAfterTheFirstWin) {

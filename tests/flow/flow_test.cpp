@@ -2,7 +2,9 @@
 // end, the menu handshake, the start action and the return to the start screen.
 #include <gtest/gtest.h>
 
+#include "board/level_events.h"
 #include "platform/camera.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
@@ -246,6 +248,26 @@ TEST_F(Flow, HidingTheQuitPanelClearsTheBlurUnlessAnotherPanelStillNeedsIt) {
   f.engine.input().PressBack();
   f.Frames(1);
   EXPECT_TRUE(blurred()) << "the shop is still open over the menu";
+}
+
+// The level's events reach the one controller there is: a second copy that gives way
+// hears none (a win would be scored twice), and a destroyed one none at all.
+TEST_F(Flow, TheLevelsEventsReachTheOneControllerAndNoneOnceItIsGone) {
+  f.engine.LoadSceneNow("Building4");
+  f.Frames(1);
+  f.engine.CreateObject("Copy")->AddComponent<GameController>();
+  f.Frames(1);
+  EXPECT_EQ(Events<LevelWon>::Listeners(f.engine), 1u);
+  LevelResultData won;
+  won.levelStars = 3;
+  const int32_t before = Progress().Score();
+  Events<LevelWon>::Raise(f.engine, {won});
+  EXPECT_EQ(Progress().Score(), before + 3);
+  Events<TimeLeftChanged>::Raise(f.engine, {7});
+  EXPECT_EQ(f.gameController->timeCounterText, "7");
+
+  f.engine.Destroy(f.gameController->object());
+  EXPECT_EQ(Events<LevelWon>::Listeners(f.engine), 0u) << "from the moment it is destroyed";
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
 
 TEST_F(Results, GameWideLevelNumbers) {
   // The fixture's catalogue: 20 Building levels, 15 Garden levels.
-  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Building, 0), 1);
-  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Garden, 0), 21);
-  EXPECT_EQ(f.gameController->GetSummLevel(LevelType::Mining, 2), 38);
+  EXPECT_EQ(OverallLevelNumber(LevelType::Building, 0), 1);
+  EXPECT_EQ(OverallLevelNumber(LevelType::Garden, 0), 21);
+  EXPECT_EQ(OverallLevelNumber(LevelType::Mining, 2), 38);
 }
 
 // Panels of a game-over canvas: titles and robots per section, three stars.

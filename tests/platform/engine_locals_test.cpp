@@ -4,7 +4,6 @@
 #include "platform/engine.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "flow/game_controller.h"
 
 namespace gh {
 namespace {
@@ -51,23 +50,6 @@ TEST(EngineLocals, TweensAndTheEventSystemBelongToTheEngineOfTheirObject) {
   EXPECT_NE(&systemOfA, &systemOfB);
   EXPECT_EQ(a.FindObject("EventSystem"), systemOfA.object());
   EXPECT_EQ(b.FindObject("EventSystem"), systemOfB.object());
-}
-
-TEST(EngineLocals, AHintRaisedInOneEngineReachesOnlyTheHandlersOfThatEngine) {
-  Engine a;
-  Engine b;  // the current engine
-  int inA = 0, inB = 0;
-  const auto idA = GameController::SubscribeTip(a, [&] { ++inA; });
-  GameController::SubscribeTip([&] { ++inB; });
-  GameController::RaiseTip(a);
-  EXPECT_EQ(inA, 1);
-  EXPECT_EQ(inB, 0);
-  GameController::RaiseTip(b);
-  EXPECT_EQ(inA, 1);
-  EXPECT_EQ(inB, 1);
-  GameController::UnsubscribeTip(a, idA);
-  GameController::RaiseTip(a);
-  EXPECT_EQ(inA, 1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "platform/render.h"
 #include "platform/sdl/sdl_game.h"
 #include "progress/game_manager.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 #include "scenes/game_scenes.h"
 #include "scenes/script_support.h"
 

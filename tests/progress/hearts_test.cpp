@@ -3,6 +3,7 @@
 
 #include "platform/ui.h"
 #include "progress/data_state.h"
+#include "progress/heart_timer.h"
 #include "progress/save_file.h"
 #include "support/level_fixture.h"
 #include "support/progress_edit.h"

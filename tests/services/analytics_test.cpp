@@ -15,7 +15,7 @@
 #include "platform/analytics_desktop.h"
 #include "platform/analytics_recorder.h"
 #include "platform/log.h"
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 #include "services/analytics_startup.h"
 
 namespace gh {

@@ -21,7 +21,7 @@
 #include "progress/data_state.h"
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 #include "scenes/level_scene.h"
 #include "support/temp_data_dir.h"
 

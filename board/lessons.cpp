@@ -1,4 +1,4 @@
-#include "progress/lessons.h"
+#include "board/lessons.h"
 
 #include <string>
 

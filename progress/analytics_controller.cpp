@@ -1,4 +1,4 @@
-#include "services/analytics_controller.h"
+#include "progress/analytics_controller.h"
 
 #include "platform/log.h"
 

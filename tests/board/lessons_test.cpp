@@ -7,7 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/prefs.h"
-#include "progress/lessons.h"
+#include "board/lessons.h"
 #include "support/temp_data_dir.h"
 
 namespace gh {
