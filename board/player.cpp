@@ -202,14 +202,14 @@ void Player::More() {
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
-    timerForLevel += static_cast<float>(addTimeAdReward);
+    timerForLevel += static_cast<float>(addTimeADReward);
     Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
   } else if (gameType == GameType::Step) {
     // Moves added count as added time: one star less, and the limit applies again.
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
-    stepForLevel += addStepAdReward;
+    stepForLevel += addStepADReward;
     Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
 }

@@ -56,14 +56,14 @@ class GameController : public Component {
   SceneObject* startCanvas = nullptr;
   SceneObject* startCanvasButton = nullptr;
   SceneObject* playButton = nullptr;
-  SceneObject* topPanel = nullptr;
+  SceneObject* TopPanel = nullptr;
   SceneObject* introCanvas = nullptr;
   SceneObject* settingCanvas = nullptr;
   SceneObject* shopCanvas = nullptr;
   SceneObject* sectionEndCanvas = nullptr;
-  SceneObject* exitPanel = nullptr;
+  SceneObject* ExitPanel = nullptr;
   SceneObject* loadingAdsPanel = nullptr;
-  SceneObject* gameOverCanvas = nullptr;
+  SceneObject* GameOverCanvas = nullptr;
   SceneObject* allcanvas = nullptr;
   SceneObject* levelNameTextContainer = nullptr;
   Text* heartCount = nullptr;
@@ -71,7 +71,7 @@ class GameController : public Component {
   Text* stepCounter = nullptr;
   Text* freeHint = nullptr;
   AnimationController* storyStartButton = nullptr;
-  AnimationController* tipButton = nullptr;
+  AnimationController* TipButton = nullptr;
   Template tipCubePrefab;
   float timeToTip = 20;
   // The level bar's counters near their end: the pill and its number change colour in the

@@ -26,7 +26,7 @@ void GameController::GetTip() {
 
 void GameController::TipButtonShine(bool value) {
   tipShine = value;
-  if (tipButton) tipButton->SetBool("fliker", value);
+  if (TipButton) TipButton->SetBool("fliker", value);
 }
 
 SceneObject* GameController::GetTipCube() {

@@ -21,7 +21,7 @@ namespace gh {
 void GameController::ShowLevelBar() {
   if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
   countersFrozen_ = false;
-  if (topPanel) topPanel->SetActive(true);
+  if (TopPanel) TopPanel->SetActive(true);
   GameManager* gm = Persistent<GameManager>();
   const GameType game = gm ? gm->gameType : GameType::Relax;
   const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;

@@ -171,7 +171,7 @@ void GameOverUIController::ApplyEntrance() {
       scale = 1 - 0.12f * std::sin(settle * 3.14159265f);
       if (i == landed_) {
         ++landed_;
-        SoundManager::Play(SoundType::ScoreIncriment, 0.3f);
+        SoundManager::Play(SoundType::ScoreIncrement, 0.3f);
       }
     }
     SetScale(star, scale);

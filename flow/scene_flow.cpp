@@ -91,7 +91,7 @@ void GameController::OnFrame() {
       // moved onto the main camera.
       if (innermenu) {
         SetShown(startCanvas, false);
-        SetShown(topPanel, false);
+        SetShown(TopPanel, false);
       }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
@@ -105,7 +105,7 @@ void GameController::OnFrame() {
 // the shop when one is open; otherwise, over a dialog that shows a close button, it is that
 // button; otherwise it opens the quit panel, above everything.
 void GameController::HandleBackKey() {
-  if (exitPanel && exitPanel->activeSelf()) {
+  if (ExitPanel && ExitPanel->activeSelf()) {
     SetExitPanelShown(false);
     return;
   }
@@ -121,8 +121,8 @@ void GameController::HandleBackKey() {
 }
 
 void GameController::SetExitPanelShown(bool shown) {
-  if (!exitPanel) return;
-  exitPanel->SetActive(shown);
+  if (!ExitPanel) return;
+  ExitPanel->SetActive(shown);
   if (shown)
     SetBlur(true);
   else if (!(settingCanvas && settingCanvas->activeSelf()) && !(shopCanvas && shopCanvas->activeSelf()))
@@ -229,7 +229,7 @@ Template GameController::LoadInnerMenu(LevelType section) const {
 
 void GameController::ClearLevelInterface() {
   StopRoutine(winPanelCo_);
-  SetShown(topPanel, false);
+  SetShown(TopPanel, false);
   HideResultPanels();
 }
 
@@ -237,9 +237,9 @@ void GameController::ToStart() {
   StopRoutine(winPanelCo_);
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
-  BindCanvas(gameOverCanvas, SecondCamera(main));
+  BindCanvas(GameOverCanvas, SecondCamera(main));
   HideResultPanels();
-  SetShown(exitPanel, false);
+  SetShown(ExitPanel, false);
   if (engine().activeSceneBuildIndex() == 1) {
     if (outMenu) engine().Destroy(outMenu.get());
     if (innermenu) engine().Destroy(innermenu.get());
@@ -247,7 +247,7 @@ void GameController::ToStart() {
     return;
   }
   engine().LoadScene(1);
-  SetShown(topPanel, false);
+  SetShown(TopPanel, false);
   SetShown(startCanvas, true);
   levelNumber = 0;
 }
@@ -394,7 +394,7 @@ void GameController::RefreshBoundTexts() {
   if (shopCanvas)
     for (UiLocalization* b : shopCanvas->GetComponentsInChildren<UiLocalization>()) b->SetText();
   // The quit panel's inner container is its first child's first child.
-  SceneObject* first = exitPanel ? exitPanel->child(0) : nullptr;
+  SceneObject* first = ExitPanel ? ExitPanel->child(0) : nullptr;
   if (SceneObject* inner = first ? first->child(0) : nullptr)
     for (SceneObject* c : inner->children())
       if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
@@ -404,9 +404,9 @@ void GameController::RefreshBoundTexts() {
 
 void GameController::SetCamera() {
   StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
-  if (tipButton && tipButton->GetBool("fliker")) tipButton->SetBool("fliker", false);
+  if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
-    SetShown(topPanel, false);
+    SetShown(TopPanel, false);
     SetShown(startCanvas, true);
     levelNumber = 0;
     if (Progress().TutorialDone()) {
@@ -421,7 +421,7 @@ void GameController::SetCamera() {
   }
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
-  BindCanvas(gameOverCanvas, SecondCamera(main));
+  BindCanvas(GameOverCanvas, SecondCamera(main));
   BindCanvas(allcanvas, SecondCamera(main));
   HideResultPanels();
 }

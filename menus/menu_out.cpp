@@ -47,7 +47,7 @@ void MenuOut::UpdateResources() {
 
 void MenuOut::LoadInnerMenu(LevelType levelType) {
   if (!Progress().IsSectionOpen(levelType)) {
-    SoundManager::Play(SoundType::NotEnoght, 0.2f);
+    SoundManager::Play(SoundType::NotEnough, 0.2f);
     return;
   }
   Events<MenuWanted>::Raise(engine(), {levelType});

@@ -67,7 +67,7 @@ void Shop::OnFrame() {
 }
 
 void Shop::SetClaimOpen(bool open) {
-  if (whatchAdsButton) whatchAdsButton->interactable = open;
+  if (watchAdsButton) watchAdsButton->interactable = open;
   if (claimIcon) claimIcon->sprite = open ? "IconVideo" : "IconClock";
 }
 

@@ -110,7 +110,7 @@ Message* BuildMessageDialog(Engine& engine, SceneObject* canvasParent) {
   // In a level, running out of moves can be answered with a video: the offer's right
   // button has no action of its own, so the scene binds one.
   ui::OnClick(rightButton, [message] {
-    if (message->_messageType == MessageType::MoreStep && Player::instance) message->WhatchAdsForTimeAndStep();
+    if (message->_messageType == MessageType::MoreStep && Player::instance) message->WatchAdsForTimeAndStep();
   });
   ui::OnClick(centerButton, [message, centerButton] { message->ButtonClick(centerButton); });
   ui::OnClick(close.button, [message] { message->CloseButton(); });

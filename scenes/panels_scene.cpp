@@ -123,7 +123,7 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
   const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : 3);
   OfferParts free = BuildOffer(engine, frame.box, "ShopFreeHearts", -530, "Heart", "ShopFreeBonus", pal);
   free.amount->text = heartsPaid;
-  shop->whatchAdsButton = free.button;
+  shop->watchAdsButton = free.button;
   shop->countDownText = free.caption;
   shop->claimIcon = free.icon;
   free.caption->text = LocalizedText("WatchAds");

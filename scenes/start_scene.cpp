@@ -90,7 +90,7 @@ void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& 
 // The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
-  gc->topPanel = top;
+  gc->TopPanel = top;
 
   auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
                           "IconHome", pal.textOnAccent);
@@ -131,17 +131,17 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
                          "IconHint", pal.star);
   OnClick(hint.button, [] { if (auto* c = Controller()) c->GetTip(); });
-  gc->tipButton = hint.object->AddComponent<AnimationController>();
-  gc->tipButton->useUnscaledTime = true;
+  gc->TipButton = hint.object->AddComponent<AnimationController>();
+  gc->TipButton->useUnscaledTime = true;
   SceneObject* hintObject = hint.object;
-  gc->tipButton->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  gc->tipButton->AddState("flash", [](SceneObject* o, float t) {
+  gc->TipButton->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  gc->TipButton->AddState("flash", [](SceneObject* o, float t) {
     float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
     o->transform().localScale = {s, s, 1};
   }, true);
-  gc->tipButton->AddBoolTransition("still", "flash", "fliker", true);
-  gc->tipButton->AddBoolTransition("flash", "still", "fliker", false);
-  gc->tipButton->SetInitialState("still");
+  gc->TipButton->AddBoolTransition("still", "flash", "fliker", true);
+  gc->TipButton->AddBoolTransition("flash", "still", "fliker", false);
+  gc->TipButton->SetInitialState("still");
   (void)hintObject;
   SceneObject* badge = MakeRect(engine, hint.object, "FreeHintBadge", {1, 1}, {64, 64}, {-8, -8});
   ui::AddImage(badge, "CounterPill", pal.accent, 30)->raycastTarget = false;
@@ -203,7 +203,7 @@ void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, con
   OnClick(no.button, [] {
     if (auto* c = Controller()) c->SetExitPanelShown(false);
   });
-  gc->exitPanel = exit;
+  gc->ExitPanel = exit;
   exit->SetActive(false);
 }
 
@@ -447,7 +447,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   auto* panels = over->AddComponent<GameOverUIController>();
   BuildResultPanel(engine, over, "WinPanel", true, panels, pal);
   BuildResultPanel(engine, over, "LosePanel", false, panels, pal);
-  gc->gameOverCanvas = over;
+  gc->GameOverCanvas = over;
   gc->allcanvas = BuildMenuCanvas(engine);
 }
 

@@ -174,14 +174,14 @@ TEST_F(Flow, TimeAndMovesDisplaysNeverShowNegativeNumbers) {
 }
 
 TEST_F(Flow, BackKeyTogglesTheQuitPanel) {
-  f.gameController->exitPanel = f.engine.CreateObject("Exit", f.gameController->object());
-  f.gameController->exitPanel->SetActive(false);
+  f.gameController->ExitPanel = f.engine.CreateObject("Exit", f.gameController->object());
+  f.gameController->ExitPanel->SetActive(false);
   f.engine.input().PressBack();
   f.Frames(1);
-  EXPECT_TRUE(f.gameController->exitPanel->activeSelf());
+  EXPECT_TRUE(f.gameController->ExitPanel->activeSelf());
   f.engine.input().PressBack();
   f.Frames(1);
-  EXPECT_FALSE(f.gameController->exitPanel->activeSelf());
+  EXPECT_FALSE(f.gameController->ExitPanel->activeSelf());
 }
 
 TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQuitPanel) {
@@ -190,8 +190,8 @@ TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQu
   GameController& gc = *f.gameController;
   Message& dialog = *gc.messageCanvas;
   dialog.closeButton = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
-  gc.exitPanel = f.engine.CreateObject("Exit", gc.object());
-  gc.exitPanel->SetActive(false);
+  gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
+  gc.ExitPanel->SetActive(false);
   auto back = [this] {
     f.engine.input().PressBack();
     f.Frames(1);
@@ -201,15 +201,15 @@ TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQu
   dialog.Show(MessageType::LeaveLevel);  // shows its close button
   back();
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  EXPECT_FALSE(gc.exitPanel->activeSelf());
+  EXPECT_FALSE(gc.ExitPanel->activeSelf());
   EXPECT_EQ(Progress().Hearts(), hearts) << "closing the question leaves the level as it was";
 
   dialog.Show(MessageType::Invite);  // no close button
   back();
-  EXPECT_TRUE(gc.exitPanel->activeSelf());
+  EXPECT_TRUE(gc.ExitPanel->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Invite);
   back();
-  EXPECT_FALSE(gc.exitPanel->activeSelf());
+  EXPECT_FALSE(gc.ExitPanel->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Invite);
 }
 
@@ -217,8 +217,8 @@ TEST_F(Flow, HidingTheQuitPanelClearsTheBlurUnlessAnotherPanelStillNeedsIt) {
   f.Load(Level(LevelType::Building, 2));
   f.Frames(1);
   GameController& gc = *f.gameController;
-  gc.exitPanel = f.engine.CreateObject("Exit", gc.object());
-  gc.exitPanel->SetActive(false);
+  gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
+  gc.ExitPanel->SetActive(false);
   gc.shopCanvas = f.engine.CreateObject("Shop", gc.object());
   gc.shopCanvas->SetActive(false);
   SceneObject* menu = f.engine.CreateObject("LevelMenu");

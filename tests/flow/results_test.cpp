@@ -231,7 +231,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
     ASSERT_TRUE(c.winPanel->activeSelf());
     ASSERT_TRUE(c.Entering());
     EXPECT_EQ(c.LandedStars(), 0) << "the panel comes in before its stars";
-    const size_t chimesBefore = g.Plays(SoundType::ScoreIncriment);
+    const size_t chimesBefore = g.Plays(SoundType::ScoreIncrement);
     // Frame by frame: every landing is one star more, each on a frame of its own, with
     // its chime, and a star still to come is not yet seen.
     std::vector<int> landedAt;
@@ -242,7 +242,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
       ASSERT_LE(now - before, 1);
       if (now > before) {
         landedAt.push_back(frame);
-        EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(now));
+        EXPECT_EQ(g.Plays(SoundType::ScoreIncrement) - chimesBefore, static_cast<size_t>(now));
         if (now < stars) {
           EXPECT_LT(c.winStars[static_cast<size_t>(now)]->GetComponent<CanvasGroup>()->alpha, 0.5f);
         }
@@ -251,7 +251,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
     EXPECT_FALSE(c.Entering());
     EXPECT_EQ(c.LandedStars(), stars);
     EXPECT_EQ(landedAt.size(), static_cast<size_t>(stars));
-    EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(stars));
+    EXPECT_EQ(g.Plays(SoundType::ScoreIncrement) - chimesBefore, static_cast<size_t>(stars));
     for (size_t i = 0; i < c.winStars.size(); ++i) {
       EXPECT_EQ(c.winStars[i]->activeSelf(), static_cast<int32_t>(i) < stars);
       if (static_cast<int32_t>(i) < stars) {

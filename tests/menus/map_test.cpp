@@ -379,7 +379,7 @@ TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {
   MapBench b;
   SceneObject* quit = b.f.engine.CreateObject("ExitPanel");
   quit->SetActive(false);
-  b.f.gameController->exitPanel = quit;
+  b.f.gameController->ExitPanel = quit;
   b.Progress({B}, {}, {});
   b.map->Show();
   b.f.Frames(1);

@@ -68,9 +68,9 @@ TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
 TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
   MenuOut* menu = Open();
   menu->PanelInView(2);
-  const size_t before = f.Plays(SoundType::NotEnoght);
+  const size_t before = f.Plays(SoundType::NotEnough);
   f.Tap(CardOf(menu->Levels[2]));  // the tap lands on the lock, the card takes it
-  EXPECT_EQ(f.Plays(SoundType::NotEnoght), before + 1);
+  EXPECT_EQ(f.Plays(SoundType::NotEnough), before + 1);
   EXPECT_FALSE(f.gameController->menuActive || f.gameController->menuEnabled);
   f.Seconds(1);
   EXPECT_TRUE(MenuOut::instance);

@@ -141,7 +141,7 @@ std::vector<std::pair<std::string, UiRect>> InterfaceRects(Engine& engine, int w
     UiGeometry g = ComputeUiGeometry(*o, w, h, &found);
     if (found) out.emplace_back(o->name(), g.ScreenBounds());
   };
-  if (GameController* gc = GameController::instance.get()) add(gc->topPanel);
+  if (GameController* gc = GameController::instance.get()) add(gc->TopPanel);
   for (Button* b : engine.FindComponents<Button>()) add(b->object());
   for (Text* t : engine.FindComponents<Text>())
     if (!t->text.empty()) add(t->object());

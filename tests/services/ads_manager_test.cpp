@@ -339,9 +339,9 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
   const std::vector<Case> cases = {
       {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(Progress().Hearts(), 6); }},
       {ADSType::MoreTimeAndStepAds, GameType::Time,
-       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeAdReward); }},
+       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADReward); }},
       {ADSType::MoreTimeAndStepAds, GameType::Step,
-       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepAdReward); }},
+       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepADReward); }},
       {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->usedTips, 1); }},
   };
   for (const Case& c : cases) {
