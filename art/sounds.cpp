@@ -451,7 +451,7 @@ SoundClip Bubble() {
   return Finish(b, 0.8f, true);
 }
 
-SoundClip NotEnoght() {
+SoundClip NotEnough() {
   Buffer b = Effect(0.38);
   // Two low, round "nuh-uh" notes.
   Render(b, Note{.freq = MidiHz(64), .length = 0.14, .amp = 0.5f, .timbre = Timbre::Soft, .attack = 0.004,
@@ -476,7 +476,7 @@ SoundClip MapUpdate() {
   return Finish(b, 0.85f, true);
 }
 
-SoundClip ScoreIncriment() {
+SoundClip ScoreIncrement() {
   Buffer b = Effect(0.3);
   Render(b, Note{.freq = MidiHz(83), .length = 0.08, .amp = 0.4f, .timbre = Timbre::Bell, .attack = 0.001,
                  .decay = 0.06, .release = 0.01});
@@ -591,9 +591,9 @@ SoundClip SynthesizeEffect(SoundType cue) {
     case SoundType::Win: return Win();
     case SoundType::Lose: return Lose();
     case SoundType::Bubble: return Bubble();
-    case SoundType::NotEnoght: return NotEnoght();
+    case SoundType::NotEnough: return NotEnough();
     case SoundType::MapUpdate: return MapUpdate();
-    case SoundType::ScoreIncriment: return ScoreIncriment();
+    case SoundType::ScoreIncrement: return ScoreIncrement();
     default: return {};
   }
 }

@@ -22,9 +22,9 @@ enum class SoundType : int32_t {
   Win = 9,
   Lose = 10,
   Bubble = 11,
-  NotEnoght = 12,
+  NotEnough = 12,
   MapUpdate = 13,
-  ScoreIncriment = 14,
+  ScoreIncrement = 14,
   None = 15,              // no cue: marks that no effect is sounding
 };
 
@@ -36,7 +36,7 @@ inline constexpr std::array<SoundType, 15> kAllSoundCues = {
     SoundType::ButtonClick,  SoundType::RobotOn,         SoundType::RobotOff,
     SoundType::Reload,       SoundType::MenuSwipe,       SoundType::BackgroundGeneral,
     SoundType::Win,          SoundType::Lose,            SoundType::Bubble,
-    SoundType::NotEnoght,    SoundType::MapUpdate,       SoundType::ScoreIncriment};
+    SoundType::NotEnough,    SoundType::MapUpdate,       SoundType::ScoreIncrement};
 
 // The two cues that are looping music rather than one-shot effects.
 constexpr bool IsMusic(SoundType t) { return t == SoundType::Background || t == SoundType::BackgroundGeneral; }

@@ -28,9 +28,7 @@ struct BoardState {
   int32_t MaxRow() const { return rows - 1; }
   int32_t MaxColumn() const { return columns - 1; }
   size_t CellCount() const { return patterns.size(); }
-  bool Contains(int32_t row, int32_t column) const {
-    return row >= 0 && column >= 0 && row < rows && column < columns;
-  }
+  bool Contains(int32_t row, int32_t column) const { return row >= 0 && column >= 0 && row < rows && column < columns; }
   size_t Index(int32_t row, int32_t column) const { return static_cast<size_t>(row * columns + column); }
 
   bool operator==(const BoardState&) const = default;
@@ -39,8 +37,9 @@ struct BoardState {
 // rows x columns blank cells at angle 0, nothing powered.
 BoardState MakeBoard(int32_t rows, int32_t columns);
 // The board a level starts with: each tile's type, pattern, starting angle and power (sources
-// are powered, shown and computed), and the solution angles. A cell no tile covers stays blank;
-// of two tiles in one cell the later counts; a tile outside the board is left out.
+// are powered, shown and computed), and the solution angles from RightRotation (a cell without
+// an entry keeps its starting angle as its solution). A cell no tile covers stays blank; of two
+// tiles in one cell the later counts; a tile outside the board is left out.
 BoardState BoardFromLevel(const LevelData& level);
 
 // A tap on a cell: its pattern and its angle turn a quarter clockwise.

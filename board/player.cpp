@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 
 namespace gh {
@@ -201,14 +202,14 @@ void Player::More() {
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
-    timerForLevel += static_cast<float>(addTimeADRewerd);
+    timerForLevel += static_cast<float>(addTimeADReward);
     Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
   } else if (gameType == GameType::Step) {
     // Moves added count as added time: one star less, and the limit applies again.
     hasContinue = false;
     addTimeIsUsed = true;
     ++usedExtraTime;
-    stepForLevel += addStepADRewerd;
+    stepForLevel += addStepADReward;
     Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
 }

@@ -24,8 +24,8 @@ class Player : public Component {
   static WeakRef<Player> instance;
 
   // Extra seconds (Time levels) or moves (Step levels) that More() grants.
-  static constexpr int32_t addTimeADRewerd = 30;
-  static constexpr int32_t addStepADRewerd = 20;
+  static constexpr int32_t addTimeADReward = 30;
+  static constexpr int32_t addStepADReward = 20;
 
   // Level data.
   LevelType levelType = LevelType::Building;

@@ -118,18 +118,18 @@ void Tile::Render(bool reset) {
   if (!reset) SoundManager::Play(powered ? SoundType::RobotOn : SoundType::RobotOff, 0.2f);
 }
 
-Routine Tile::Shine(SpriteRenderer* tile, bool isIncriment, float incriment) {
+Routine Tile::Shine(SpriteRenderer* tile, bool isIncrement, float increment) {
   // Each step reads the opacity back from the sprite, so a fade that replaces an
   // unfinished one carries on from wherever that one stopped.
-  if (isIncriment) {
+  if (isIncrement) {
     while (tile->color.a < 1) {
-      float a = tile->color.a + incriment;
+      float a = tile->color.a + increment;
       tile->color = {1, 1, 1, a};
       co_await EndOfFrame{};
     }
   } else {
     while (tile->color.a > 0) {
-      float a = tile->color.a - incriment;
+      float a = tile->color.a - increment;
       tile->color = {1, 1, 1, a};
       co_await EndOfFrame{};
     }

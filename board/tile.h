@@ -46,8 +46,8 @@ class Tile : public Component {
 
   // Shows a change of the powered state; `reset` silences the robot's sounds.
   void Render(bool reset);
-  // Fades the sprite's opacity up to 1 or down to 0 by `incriment` per frame.
-  Routine Shine(SpriteRenderer* tile, bool isIncriment, float incriment);
+  // Fades the sprite's opacity up to 1 or down to 0 by `increment` per frame.
+  Routine Shine(SpriteRenderer* tile, bool isIncrement, float increment);
   void Win();
   // The restart: the cell back as the level started, the tile turning back to its start and
   // showing the start's power again.

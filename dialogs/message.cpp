@@ -17,6 +17,7 @@
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/png.h"
 #include "platform/ui.h"
 #include "platform/custom_prefs.h"
@@ -69,8 +70,8 @@ struct KindLayout {
 };
 
 constexpr KindLayout kKinds[] = {
-    {MessageType::NotEnoughtHearts, SoundType::NotEnoght, Layout::TwoButtonWithClose, "", "Shop", "WatchAds", ""},
-    {MessageType::NotEnoughtStars, SoundType::NotEnoght, Layout::TwoButtonWithClose, "", "Shop", "WatchAds", ""},
+    {MessageType::NotEnoughHearts, SoundType::NotEnough, Layout::TwoButtonWithClose, "", "Shop", "WatchAds", ""},
+    {MessageType::NotEnoughStars, SoundType::NotEnough, Layout::TwoButtonWithClose, "", "Shop", "WatchAds", ""},
     {MessageType::TradeHeartsToTip, SoundType::MenuSwipe, Layout::TwoButton, "HeartsToHint", "Back", "Get", ""},
     {MessageType::GetHearts, SoundType::MenuSwipe, Layout::OneButtonWithClose, "", "", "", "WatchAdsImage"},
     {MessageType::Invite, SoundType::MenuSwipe, Layout::TwoButton, "Friends", "Back", "Invite", ""},
@@ -155,10 +156,10 @@ void Message::LayOut(MessageType messageType) {
   std::string body = kind.body[0] ? T(kind.body) : std::string();
   std::string_view centerKey = kind.center;
   switch (messageType) {
-    case MessageType::NotEnoughtHearts:
+    case MessageType::NotEnoughHearts:
       body = T("NotEnoughtHeartsPrt1") + fmt::format("{}", Progress().Hearts()) + ". " + T("NotEnoughtHeartsPrt2");
       break;
-    case MessageType::NotEnoughtStars:
+    case MessageType::NotEnoughStars:
       body = T("NotEnoughtStarsPrt1") + fmt::format("{}", Progress().Score()) + ". " + T("NotEnoughtHeartsPrt2");
       break;
     case MessageType::GetHearts:
@@ -234,8 +235,8 @@ void Message::ButtonClick(Button* pressedButton) {
   const MessageType kind = _messageType;
   if (pressedButton == leftButton) {
     switch (kind) {
-      case MessageType::NotEnoughtHearts:
-      case MessageType::NotEnoughtStars:
+      case MessageType::NotEnoughHearts:
+      case MessageType::NotEnoughStars:
       case MessageType::GetHearts:
       case MessageType::GetHeartsAndStartLevel: Shop(); break;
       // Out of moves, turning the moves down gives the level up: the board takes no
@@ -253,8 +254,8 @@ void Message::ButtonClick(Button* pressedButton) {
 
   if (pressedButton == rightButton) {
     switch (kind) {
-      case MessageType::NotEnoughtHearts: WhatchAds(true); break;
-      case MessageType::NotEnoughtStars:
+      case MessageType::NotEnoughHearts: WatchAds(true); break;
+      case MessageType::NotEnoughStars:
         RequestVideo(Rewards::MoreStars, [self, &engine = engine()] {
           Events<ResourcesChanged>::Raise(engine);
           if (Message* m = self.get()) m->Back(false);
@@ -289,7 +290,7 @@ void Message::ButtonClick(Button* pressedButton) {
           Events<ShopWanted>::Raise(engine());
           break;
         }
-        const ADSManager* ads = ADSManager::Instance();
+        const ADSManager* ads = Persistent<ADSManager>();
         player->AddMoreTime(ads ? ads->m_time : 30);
         player->ResumeGame();
         Back(false);
@@ -415,14 +416,14 @@ void Message::MapUpdate() {
   }
   // Checked again now: stars may have been spent since the offer opened.
   if (Progress().Score() < cost.stars) {
-    Show(MessageType::NotEnoughtStars);
+    Show(MessageType::NotEnoughStars);
     return;
   }
   Events<MapStepWanted>::Raise(engine());
   Back(false);
 }
 
-void Message::WhatchAds(bool isDisableButton) {
+void Message::WatchAds(bool isDisableButton) {
   WeakRef<Message> self(this);
   if (isDisableButton) {
     LogInfo("rewarded button message");
@@ -439,7 +440,7 @@ void Message::WhatchAds(bool isDisableButton) {
   Back(false);
 }
 
-void Message::WhatchAdsForTimeAndStep() {
+void Message::WatchAdsForTimeAndStep() {
   Progress().StampMoreStepAndTimeOffer(Clock::Now());
   WeakRef<Message> self(this);
   Events<RewardedVideoWanted>::Raise(engine(), {ADSType::MoreTimeAndStepAds, [self] {
@@ -447,7 +448,7 @@ void Message::WhatchAdsForTimeAndStep() {
                                                 }});
 }
 
-void Message::WhatchAdsForTip() {
+void Message::WatchAdsForTip() {
   WeakRef<Message> self(this);
   Events<RewardedVideoWanted>::Raise(engine(), {ADSType::GetTipAds, [self] {
                                                   if (Message* m = self.get()) m->Back(false);
@@ -455,7 +456,7 @@ void Message::WhatchAdsForTip() {
 }
 
 void Message::RequestVideo(Rewards reward, std::function<void()> hideMessage) {
-  ADSManager* ads = ADSManager::Instance();
+  ADSManager* ads = Persistent<ADSManager>();
   if (!ads) {
     LogWarning("no rewarded-video manager; the offer stays open");
     return;

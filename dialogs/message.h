@@ -57,9 +57,9 @@ class Message : public Component {
   void Support();
   void Shop();
   void ReturnInMain();
-  void WhatchAds(bool isDisableButton);
-  void WhatchAdsForTimeAndStep();
-  void WhatchAdsForTip();
+  void WatchAds(bool isDisableButton);
+  void WatchAdsForTimeAndStep();
+  void WatchAdsForTip();
 
   // The address Like() opens.
   std::string StorePageUrl() const;

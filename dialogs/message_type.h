@@ -8,8 +8,8 @@
 namespace gh {
 
 enum class MessageType : int32_t {
-  NotEnoughtHearts = 0,
-  NotEnoughtStars = 1,
+  NotEnoughHearts = 0,
+  NotEnoughStars = 1,
   TradeHeartsToTip = 2,
   GetHearts = 3,
   Invite = 4,
@@ -30,8 +30,8 @@ enum class MessageType : int32_t {
 
 constexpr std::string_view MessageTypeName(MessageType t) {
   switch (t) {
-    case MessageType::NotEnoughtHearts: return "NotEnoughtHearts";
-    case MessageType::NotEnoughtStars: return "NotEnoughtStars";
+    case MessageType::NotEnoughHearts: return "NotEnoughtHearts";
+    case MessageType::NotEnoughStars: return "NotEnoughtStars";
     case MessageType::TradeHeartsToTip: return "TradeHeartsToTip";
     case MessageType::GetHearts: return "GetHearts";
     case MessageType::Invite: return "Invite";

@@ -108,7 +108,7 @@ class GameController : public Component {
   void LoadScene(const std::string& name);
   void SetAfterADsLevelName(const std::string& name) { afterADsLevelName = name; }
   void LoadAfterADsLevel() { LoadScene(afterADsLevelName); }
-  void NexLevel();
+  void NextLevel();
   // `menuTemplate` is the chosen template, or empty; `fromController` stands for "the
   // controller's own object was passed": the current section's level menu.
   void Menu(const Template& menuTemplate = {}, bool fromController = false);

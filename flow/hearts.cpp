@@ -2,6 +2,7 @@
 
 
 #include "flow/game_controller.h"
+#include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
@@ -11,7 +12,7 @@ Routine GameController::RegenerateHearts() {
   const TimeSpan step = TimeSpan::FromSeconds(1);
   int32_t counter = 0;
   for (;;) {
-    GameManager* gm = GameManager::instance.get();
+    GameManager* gm = Persistent<GameManager>();
     const int32_t maxHearts = gm ? gm->maxHearts : 5;
     const int32_t minutes = gm ? gm->regenHeartTime : 30;
     DataState& progress = Progress();

@@ -9,6 +9,7 @@
 #include "flow/game_controller.h"
 #include "localization/ui_localization.h"
 #include "platform/animation.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
@@ -21,7 +22,7 @@ void GameController::ShowLevelBar() {
   if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
   countersFrozen_ = false;
   if (TopPanel) TopPanel->SetActive(true);
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   const GameType game = gm ? gm->gameType : GameType::Relax;
   const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;
   const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
@@ -71,12 +72,12 @@ void GameController::UpdateScore() {
 }
 
 std::string GameController::LevelTitle() const {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(gm ? gm->levelType : LevelType::Building, levelNumber));
 }
 
 void GameController::ShowLevelTitle() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   if (!levelNameTextContainer || !gm) return;
   for (SceneObject* c : levelNameTextContainer->children())
     if (c->activeSelf()) c->SetActive(false);

@@ -6,6 +6,7 @@
 #include "flow/result_panels.h"
 #include "menus/map.h"
 #include "platform/animation.h"
+#include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 #include "services/ads_manager.h"
@@ -17,7 +18,7 @@ void GameController::Win(LevelResultData result) {
   TipButtonShine(false);
   win = true;
   FreezeCounters();
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   const LevelType s = gm ? gm->levelType : LevelType::Building;
   const int32_t n = levelNumber;
   DataState& progress = Progress();
@@ -25,7 +26,7 @@ void GameController::Win(LevelResultData result) {
   result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
   if (outcome.tutorialDone) StoryButtonAnim(true);
-  if (Map* map = Map::instance.get())
+  if (Map* map = Persistent<Map>())
     if (progress.MapStepAffordable(s, map->Steps(s), map->updateCost)) StoryButtonAnim(true);
   progress.SaveOrLog("the level result");
   StopRoutine(winPanelCo_);
@@ -34,13 +35,13 @@ void GameController::Win(LevelResultData result) {
 
 Routine GameController::ShowWinPanel(int32_t stars) {
   co_await WaitSeconds{2.0f};
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Win(stars);
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Win(stars);
 }
 
 void GameController::Lose() {
   TipButtonShine(false);
   FreezeCounters();
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Lose();
+  if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Lose();
 }
 
 void GameController::StoryButtonAnim(bool value) {
@@ -55,7 +56,7 @@ void GameController::Repeat() {
 }
 
 void GameController::RetryLevelForADs() {
-  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::RetryLevel, [] {});
+  if (ADSManager* ads = Persistent<ADSManager>()) ads->ShowRewardedVideo(Rewards::RetryLevel, [] {});
 }
 
 }  // namespace gh

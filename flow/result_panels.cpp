@@ -9,12 +9,13 @@
 #include "flow/game_controller.h"
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
+#include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
 namespace gh {
 
-WeakRef<GameOverUICOntroller> GameOverUICOntroller::instance;
+WeakRef<GameOverUIController> GameOverUIController::instance;
 
 namespace {
 void HideShownChildren(SceneObject* container) {
@@ -23,7 +24,7 @@ void HideShownChildren(SceneObject* container) {
     if (c->activeSelf()) c->SetActive(false);
 }
 size_t CurrentSection() {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   return static_cast<size_t>(gm ? gm->levelType : LevelType::Building);
 }
 
@@ -81,12 +82,12 @@ std::string LoseReasonLine(RunOutOf what) {
   return {};
 }
 
-void GameOverUICOntroller::OnCreated() {
+void GameOverUIController::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 }
 
 
-void GameOverUICOntroller::ShowPanel(SceneObject* panel, SceneObject* texts, SceneObject* robots) {
+void GameOverUIController::ShowPanel(SceneObject* panel, SceneObject* texts, SceneObject* robots) {
   if (panel) panel->SetActive(true);
   if (engine().activeSceneBuildIndex() == 0) return;
   HideShownChildren(texts);
@@ -96,7 +97,7 @@ void GameOverUICOntroller::ShowPanel(SceneObject* panel, SceneObject* texts, Sce
     if (SceneObject* robot = robots->child(CurrentSection())) robot->SetActive(true);
 }
 
-void GameOverUICOntroller::Win(int32_t stars) {
+void GameOverUIController::Win(int32_t stars) {
   ShowPanel(winPanel, winTextContainer, winRobotContainer);
   for (size_t i = 0; i < winStars.size(); ++i)
     if (winStars[i]) winStars[i]->SetActive(static_cast<int32_t>(i) < stars);
@@ -112,7 +113,7 @@ void GameOverUICOntroller::Win(int32_t stars) {
   StartEntrance(winPanel, winBox, std::clamp(stars, 0, static_cast<int32_t>(winStars.size())));
 }
 
-void GameOverUICOntroller::Lose() {
+void GameOverUIController::Lose() {
   ShowPanel(losePanel, loseTextContainer, loseRobotContainer);
   if (loseReasonText) {
     const Player* player = Player::instance.get();
@@ -125,7 +126,7 @@ void GameOverUICOntroller::Lose() {
 
 // ---- the panels' entrance ----
 
-void GameOverUICOntroller::StartEntrance(SceneObject* panel, SceneObject* box, int32_t stars) {
+void GameOverUIController::StartEntrance(SceneObject* panel, SceneObject* box, int32_t stars) {
   if (!panel) return;
   enteringPanel_ = panel;
   enteringBox_ = box;
@@ -136,7 +137,7 @@ void GameOverUICOntroller::StartEntrance(SceneObject* panel, SceneObject* box, i
   ApplyEntrance();
 }
 
-void GameOverUICOntroller::OnFrame() {
+void GameOverUIController::OnFrame() {
   if (!entering_) return;
   if (!enteringPanel_->activeSelf()) {
     EndEntrance();
@@ -146,7 +147,7 @@ void GameOverUICOntroller::OnFrame() {
   ApplyEntrance();
 }
 
-void GameOverUICOntroller::ApplyEntrance() {
+void GameOverUIController::ApplyEntrance() {
   using T = WinPanelTiming;
   const float t = entranceTime_;
   const float grown = Clamp01(t / T::kEntrance);
@@ -170,7 +171,7 @@ void GameOverUICOntroller::ApplyEntrance() {
       scale = 1 - 0.12f * std::sin(settle * 3.14159265f);
       if (i == landed_) {
         ++landed_;
-        SoundManager::Play(SoundType::ScoreIncriment, 0.3f);
+        SoundManager::Play(SoundType::ScoreIncrement, 0.3f);
       }
     }
     SetScale(star, scale);
@@ -180,7 +181,7 @@ void GameOverUICOntroller::ApplyEntrance() {
 }
 
 // Leaves the panel as it looks at rest.
-void GameOverUICOntroller::EndEntrance() {
+void GameOverUIController::EndEntrance() {
   entering_ = false;
   SetAlpha(enteringPanel_, 1);
   SetScale(enteringBox_, 1);
@@ -191,13 +192,13 @@ void GameOverUICOntroller::EndEntrance() {
   }
 }
 
-void GameOverUICOntroller::SetText(Text* text) {
+void GameOverUIController::SetText(Text* text) {
   if (!text) return;
-  if (GameController* gc = GameController::instance.get()) text->text = gc->LevelTitle();
+  if (GameController* gc = Persistent<GameController>()) text->text = gc->LevelTitle();
   text->object()->SetActive(true);
 }
 
-void GameOverUICOntroller::Hide() {
+void GameOverUIController::Hide() {
   HideShownChildren(loseTextContainer);
   HideShownChildren(winTextContainer);
   HideShownChildren(winRobotContainer);
@@ -208,7 +209,7 @@ void GameOverUICOntroller::Hide() {
   StopAllRoutines();
 }
 
-void GameOverUICOntroller::PlayBubble() { SoundManager::Play(SoundType::Bubble, 0.2f); }
+void GameOverUIController::PlayBubble() { SoundManager::Play(SoundType::Bubble, 0.2f); }
 
 // ---- the retry control ----
 
@@ -216,11 +217,11 @@ void Lose::OnEnabled() {
   if (!retryButton) return;
   retryButton->onClick.RemoveAllListeners();
   retryButton->onClick.AddListener([] {
-    if (GameController* gc = GameController::instance.get()) gc->PlayButtonClickSound();
+    if (GameController* gc = Persistent<GameController>()) gc->PlayButtonClickSound();
   });
   const bool noHearts = Progress().Hearts() <= 0;
   retryButton->onClick.AddListener([noHearts] {
-    GameController* gc = GameController::instance.get();
+    GameController* gc = Persistent<GameController>();
     if (!gc) return;
     if (noHearts)
       gc->RetryLevelForADs();
@@ -250,11 +251,11 @@ void SectionEnd::OnEnabled() {
 
 void SectionEnd::Back() {
   object()->SetActive(false);
-  if (GameController* gc = GameController::instance.get()) gc->Menu();
+  if (GameController* gc = Persistent<GameController>()) gc->Menu();
 }
 
 void SectionEnd::Story() {
-  if (GameController* gc = GameController::instance.get()) gc->GoToStartAndShowMap();
+  if (GameController* gc = Persistent<GameController>()) gc->GoToStartAndShowMap();
   object()->SetActive(false);
 }
 

@@ -32,9 +32,9 @@ std::string WinResultLine(GameType game, int32_t moves, int32_t moveLimit, int32
 // The reason line of a lost level; empty when it ran out of nothing.
 std::string LoseReasonLine(RunOutOf what);
 
-class GameOverUICOntroller : public Component {
+class GameOverUIController : public Component {
  public:
-  static WeakRef<GameOverUICOntroller> instance;
+  static WeakRef<GameOverUIController> instance;
 
   SceneObject* winPanel = nullptr;
   SceneObject* losePanel = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "localization/ui_localization.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
@@ -38,6 +39,12 @@ void SetShown(SceneObject* o, bool shown) {
 void BindCanvas(SceneObject* o, Camera* camera) {
   if (!o) return;
   if (Canvas* c = o->GetComponent<Canvas>()) c->SetCamera(camera);
+}
+
+// The results panels come after the controller in the start scene: hiding them asks
+// whether they are there yet.
+void HideResultPanels() {
+  if (GameOverUIController* panels = GameOverUIController::instance.get()) panels->Hide();
 }
 
 Camera* SecondCamera(Camera* main) {
@@ -62,7 +69,7 @@ void GameController::OnDestroyed() { listening_.clear(); }
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (Map* map = Map::instance.get(); map && Progress().Score() >= map->updateCost) StoryButtonAnim(true);
+  if (Map* map = Persistent<Map>(); map && Progress().Score() >= map->updateCost) StoryButtonAnim(true);
   regen_ = StartRoutine(RegenerateHearts());
 }
 
@@ -134,7 +141,7 @@ void GameController::FirstPlay() {
     engine().LoadScene("Building0");
     return;
   }
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
     LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
     if (progress.IsSectionOpen(section)) {
@@ -160,16 +167,16 @@ void GameController::LoadScene(const std::string& name) {
     ShowMessage(MessageType::GetHeartsAndStartLevel);
     return;
   }
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::Background, 1.0f);
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
   engine().LoadScene(name);
 }
 
-void GameController::NexLevel() {
+void GameController::NextLevel() {
   if (levelIsLoad) return;
   win = false;
   levelIsLoad = true;
   levelNumber += 1;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   const LevelType s = gm ? gm->levelType : LevelType::Building;
   int32_t maxLevel = 0;
   if (gm)
@@ -182,7 +189,7 @@ void GameController::NexLevel() {
     return;
   }
   levelIsLoad = false;
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+  HideResultPanels();
   SetShown(sectionEndCanvas, true);
 }
 
@@ -195,7 +202,7 @@ Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
 void GameController::Menu(const Template& menuTemplate, bool fromController) {
   // The next level is already on its way (its panel's menu pressed right after Next).
   if (levelIsLoad) return;
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   const LevelType current = gm ? gm->levelType : LevelType::Building;
   if (innermenu)
     menuPrefab = outMenuPrefab;
@@ -223,7 +230,7 @@ Template GameController::LoadInnerMenu(LevelType section) const {
 void GameController::ClearLevelInterface() {
   StopRoutine(winPanelCo_);
   SetShown(TopPanel, false);
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+  HideResultPanels();
 }
 
 void GameController::ToStart() {
@@ -231,7 +238,7 @@ void GameController::ToStart() {
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
   BindCanvas(GameOverCanvas, SecondCamera(main));
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+  HideResultPanels();
   SetShown(ExitPanel, false);
   if (engine().activeSceneBuildIndex() == 1) {
     if (outMenu) engine().Destroy(outMenu.get());
@@ -257,7 +264,7 @@ Routine GameController::ShowMap(std::shared_ptr<AsyncSceneLoad> load) {
 }
 
 void GameController::Story() {
-  if (Map* map = Map::instance.get()) map->Show();
+  if (Map* map = Persistent<Map>()) map->Show();
 }
 
 void GameController::ResetLevel() {
@@ -328,15 +335,15 @@ void GameController::SetBlur(bool value) {
 void GameController::Exit() { Device::Current().Quit(); }
 
 void GameController::UpdateResourcesValues() {
-  if (Map* map = Map::instance.get()) map->UpdateResources();
-  if (MenuOut* menu = MenuOut::Instance.get()) menu->UpdateResources();
-  if (InnerMenu* menu = InnerMenu::Instance.get()) menu->UpdateResources();
+  if (Map* map = Persistent<Map>()) map->UpdateResources();
+  if (MenuOut* menu = MenuOut::instance.get()) menu->UpdateResources();
+  if (InnerMenu* menu = InnerMenu::instance.get()) menu->UpdateResources();
 }
 
 void GameController::PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 
 void GameController::MenuMusic() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
 }
 
 void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> action) {
@@ -345,7 +352,7 @@ void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> actio
     return;
   }
   SetShown(loadingAdsPanel, true);
-  ADSManager* ads = ADSManager::Instance();
+  ADSManager* ads = Persistent<ADSManager>();
   if (!ads) return;
   // The reward is granted through the ad manager's own table; the caller's action runs
   // once the video has been watched.
@@ -416,11 +423,11 @@ void GameController::SetCamera() {
   BindCanvas(object(), main);
   BindCanvas(GameOverCanvas, SecondCamera(main));
   BindCanvas(allcanvas, SecondCamera(main));
-  if (GameOverUICOntroller* panels = GameOverUICOntroller::instance.get()) panels->Hide();
+  HideResultPanels();
 }
 
 void SetCamera::OnStarted() {
-  if (GameController* gc = GameController::instance.get()) gc->SetCamera();
+  if (GameController* gc = Persistent<GameController>()) gc->SetCamera();
 }
 
 }  // namespace gh

@@ -23,7 +23,7 @@ std::optional<size_t> PickLanguageEntry(const std::vector<LanguageEntry>& entrie
   return 0;
 }
 
-void SetLangugesOrder(LanguageState& state, LanguageId systemLanguage) {
+void SetLanguagesOrder(LanguageState& state, LanguageId systemLanguage) {
   auto& order = state.languagesOrderList;
   order.clear();
   LanguageId first = IsRussianFamily(systemLanguage) ? LanguageId::Russian : systemLanguage;
@@ -153,7 +153,7 @@ void Localization::StartUp(bool firstStart, LanguageId systemLanguage) {
   } else {
     SwitchLanguage(Prefs().GetString(kLanguagePreference));
   }
-  SetLangugesOrder(state_, systemLanguage);
+  SetLanguagesOrder(state_, systemLanguage);
   state_.proposition = LoadProposition();
 }
 

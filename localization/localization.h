@@ -69,7 +69,7 @@ std::optional<size_t> PickLanguageEntry(const std::vector<LanguageEntry>& entrie
 
 // Rebuilds `languagesOrderList`: the system language (Ukrainian and Belarusian count as
 // Russian) when supported, then English, then the other supported languages.
-void SetLangugesOrder(LanguageState& state, LanguageId systemLanguage);
+void SetLanguagesOrder(LanguageState& state, LanguageId systemLanguage);
 
 // The text for `key` in the table in force. A key the table lacks yields the key itself
 // and one warning in the log per key and language.

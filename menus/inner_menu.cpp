@@ -12,9 +12,9 @@
 
 namespace gh {
 
-WeakRef<InnerMenu> InnerMenu::Instance;
+WeakRef<InnerMenu> InnerMenu::instance;
 
-void InnerMenu::OnCreated() { Instance = this; }
+void InnerMenu::OnCreated() { instance = this; }
 
 void InnerMenu::OnStarted() {
   MenuStart();

@@ -18,7 +18,7 @@ class Text;
 class InnerMenu : public MenuBase {
  public:
   // The level select made last; never cleared, so readers check that it still lives.
-  static WeakRef<InnerMenu> Instance;
+  static WeakRef<InnerMenu> instance;
 
   // ---- configured by the scene ----
   LevelType levelType = LevelType::Building;

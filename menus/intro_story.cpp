@@ -6,6 +6,7 @@
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
@@ -33,7 +34,7 @@ void IntroStory::OnDisabled() {
 void IntroStory::OnStarted() {
   text.clear();
   for (const char* key : kPageKeys) text.push_back(LocalizedText(key));
-  if (GameManager* gm = GameManager::instance.get()) {
+  if (GameManager* gm = Persistent<GameManager>()) {
     if (gm->languages.currentLanguage == LanguageId::English) lastStory = 4;
     if (gm->languages.currentLanguage == LanguageId::Russian) lastStory = 5;
   }
@@ -68,7 +69,7 @@ void IntroStory::next_OnClick() {
                                          planetsNameInputField ? planetsNameInputField->text() : std::string());
     Progress().MarkIntroSeen();
     Progress().SaveOrLog("after the intro");
-    if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::Background, 1.0f);
+    if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
     engine().LoadScene(kFirstLevelScene);
     // The panel lives on the persistent flow canvas; left shown it would cover the level.
     object()->SetActive(false);

@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/progress_events.h"
@@ -36,7 +37,7 @@ std::optional<LevelType> SectionAt(int32_t index) {
 
 // The number of levels of a section, or nothing without the section catalogue.
 std::optional<int32_t> LevelCount(LevelType s) {
-  GameManager* gm = GameManager::instance.get();
+  GameManager* gm = Persistent<GameManager>();
   if (!gm) return std::nullopt;
   auto it = gm->levelControllers.find(s);
   if (it == gm->levelControllers.end()) return std::nullopt;

@@ -8,16 +8,17 @@
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
 namespace gh {
 
-WeakRef<MenuOut> MenuOut::Instance;
+WeakRef<MenuOut> MenuOut::instance;
 
 void MenuOut::OnCreated() {
-  Instance = this;
+  instance = this;
   if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
   if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
 }
@@ -46,7 +47,7 @@ void MenuOut::UpdateResources() {
 
 void MenuOut::LoadInnerMenu(LevelType levelType) {
   if (!Progress().IsSectionOpen(levelType)) {
-    SoundManager::Play(SoundType::NotEnoght, 0.2f);
+    SoundManager::Play(SoundType::NotEnough, 0.2f);
     return;
   }
   Events<MenuWanted>::Raise(engine(), {levelType});
@@ -70,7 +71,7 @@ void MenuOut::TextInMenu() {
   if (levelNameText) levelNameText->text = LocalizedText(LevelTypeName(s));
   if (levelFinishedCount) {
     int32_t total = 0;
-    if (GameManager* gm = GameManager::instance.get())
+    if (GameManager* gm = Persistent<GameManager>())
       if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) total = it->second.maxLevel;
     levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), total);
   }

@@ -15,7 +15,7 @@ class Text;
 class MenuOut : public MenuBase {
  public:
   // The carousel made last; never cleared, so readers check that it still lives.
-  static WeakRef<MenuOut> Instance;
+  static WeakRef<MenuOut> instance;
 
   // ---- configured by the scene ----
   // `Levels` holds exactly five pages, page k for the section of value k; the first child

@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "menus/panel_slide.h"
 #include "platform/device.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "menus/menu_events.h"
 #include "platform/events.h"
@@ -35,26 +36,26 @@ void Setting::OnEnabled() {
 }
 
 void Setting::ShowToggles() {
-  SoundManager* sound = SoundManager::instance.get();
+  SoundManager* sound = Persistent<SoundManager>();
   if (!sound) return;
   SetToggle(musicButton, !sound->MuteBGM(), "IconMusicOn", "IconMusicOff");
   SetToggle(soundButton, !sound->MuteSFX(), "IconSoundOn", "IconSoundOff");
 }
 
 void Setting::Music() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->SetMuteBGM(!sound->MuteBGM());
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->SetMuteBGM(!sound->MuteBGM());
   ShowToggles();
 }
 
 void Setting::Sound() {
-  if (SoundManager* sound = SoundManager::instance.get()) sound->SetMuteSFX(!sound->MuteSFX());
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->SetMuteSFX(!sound->MuteSFX());
   ShowToggles();
 }
 
 void Setting::ChangeLanguage() {
   // Closed first: the switch may reload the scene under the panel.
   Close();
-  if (GameManager* gm = GameManager::instance.get()) gm->ChangeLanguage();
+  if (GameManager* gm = Persistent<GameManager>()) gm->ChangeLanguage();
 }
 
 void Setting::Like() { Device::Current().OpenUrl(storePageAddress); }

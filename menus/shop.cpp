@@ -8,6 +8,7 @@
 #include "dialogs/dialog_events.h"
 #include "menus/panel_slide.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "menus/menu_events.h"
@@ -66,7 +67,7 @@ void Shop::OnFrame() {
 }
 
 void Shop::SetClaimOpen(bool open) {
-  if (whatchAdsButton) whatchAdsButton->interactable = open;
+  if (watchAdsButton) watchAdsButton->interactable = open;
   if (claimIcon) claimIcon->sprite = open ? "IconVideo" : "IconClock";
 }
 
@@ -106,11 +107,11 @@ void Shop::WatchAds() {
 }
 
 void Shop::WatchAdsForHearts() {
-  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::MoreHearts, {});
+  if (ADSManager* ads = Persistent<ADSManager>()) ads->ShowRewardedVideo(Rewards::MoreHearts, {});
 }
 
 void Shop::WatchAdsForStars() {
-  if (ADSManager* ads = ADSManager::Instance()) ads->ShowRewardedVideo(Rewards::MoreStars, {});
+  if (ADSManager* ads = Persistent<ADSManager>()) ads->ShowRewardedVideo(Rewards::MoreStars, {});
 }
 
 void Shop::Exit() {

@@ -25,7 +25,7 @@ class Shop : public Component {
   SceneObject* content = nullptr;  // the sliding content
   float speed = 5;                 // start speed factor of the slide
   float watchADCoutdown = 30;      // cooldown of the claim button, in minutes
-  Button* whatchAdsButton = nullptr;
+  Button* watchAdsButton = nullptr;
   Text* countDownText = nullptr;
   // The claim button's glyph: a video while the claim is open, a clock while it waits (may be null).
   UiImage* claimIcon = nullptr;

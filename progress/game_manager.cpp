@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
+#include "platform/persistent.h"
 #include "platform/prefs.h"
 #include "platform/custom_prefs.h"
 #include "progress/data_state.h"
@@ -121,7 +122,7 @@ void GameManager::RefillClosedTime(DateTime lastSaveTime) {
 void GameManager::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (SoundManager* sound = SoundManager::instance.get()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
 }
 
 
@@ -140,7 +141,7 @@ void GameManager::ChangeLanguage() {
 
 int32_t OverallLevelNumber(LevelType section, int32_t level) {
   int32_t sum = level + 1;
-  if (GameManager* gm = GameManager::instance.get())
+  if (GameManager* gm = Persistent<GameManager>())
     for (const auto& [type, controller] : gm->levelControllers)
       if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
   return sum;

@@ -110,7 +110,7 @@ Message* BuildMessageDialog(Engine& engine, SceneObject* canvasParent) {
   // In a level, running out of moves can be answered with a video: the offer's right
   // button has no action of its own, so the scene binds one.
   ui::OnClick(rightButton, [message] {
-    if (message->_messageType == MessageType::MoreStep && Player::instance) message->WhatchAdsForTimeAndStep();
+    if (message->_messageType == MessageType::MoreStep && Player::instance) message->WatchAdsForTimeAndStep();
   });
   ui::OnClick(centerButton, [message, centerButton] { message->ButtonClick(centerButton); });
   ui::OnClick(close.button, [message] { message->CloseButton(); });
@@ -145,7 +145,7 @@ SceneObject* BuildLoadingAdsPanel(Engine& engine, SceneObject* canvasParent) {
 }
 
 ADSManager* BuildAdsManager(Engine& engine, SceneObject* loadingPanel) {
-  if (ADSManager* existing = ADSManager::Instance()) {
+  if (ADSManager* existing = ADSManager::instance.get()) {
     if (loadingPanel) existing->m_loadingADsPanel = loadingPanel;
     return existing;
   }

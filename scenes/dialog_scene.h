@@ -16,7 +16,7 @@ class Message;
 
 // The dialog with its four buttons, captions, body and icon, under `canvasParent` (a
 // canvas or an object on one). It starts hidden. In level scenes its right button also
-// answers the out-of-moves offer with a video (WhatchAdsForTimeAndStep).
+// answers the out-of-moves offer with a video (WatchAdsForTimeAndStep).
 Message* BuildMessageDialog(Engine& engine, SceneObject* canvasParent);
 
 // A full-screen panel with a spinner and the "LoadingVideo" text; starts hidden.

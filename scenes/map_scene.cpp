@@ -13,6 +13,7 @@
 #include "menus/map.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "scenes/menu_scenes.h"
@@ -68,7 +69,7 @@ class MapScroll : public Component, public BeginDragHandler, public DragHandler 
  public:
   void OnBeginDrag(PointerEventData& /*event*/) override {}
   void OnDrag(PointerEventData& event) override {
-    Map* map = Map::instance.get();
+    Map* map = Persistent<Map>();
     auto* rect = object()->GetComponent<RectTransform>();
     if (!map || !rect) return;
     const float perUnit = rect->Geometry().pixelsPerUnitY;
@@ -160,7 +161,7 @@ class MapAreaLabel : public Component {
 
  protected:
   void OnFrame() override {
-    const Map* map = Map::instance.get();
+    const Map* map = Persistent<Map>();
     if (!map) return;
     const bool open = Progress().IsSectionOpen(section);
     const int32_t bought = map->Bought(section);

@@ -10,6 +10,7 @@
 #include "menus/button_pressed.h"
 #include "menus/setting.h"
 #include "menus/shop.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"
@@ -116,13 +117,13 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
   shop->heartsText = BuildHolding(engine, frame.box, "ShopHearts", "Heart", -135, pal);
   shop->starsText = BuildHolding(engine, frame.box, "ShopStars", "StarFull", 135, pal);
 
-  // What one video pays, as the ad manager grants it.
-  const ADSManager* ads = ADSManager::Instance();
+  // What one video pays, as the ad manager grants it (the shop may be built before it).
+  const ADSManager* ads = ADSManager::instance.get();
   const std::string heartsPaid = fmt::format("+{}", ads ? ads->m_hearts : 1);
   const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : 3);
   OfferParts free = BuildOffer(engine, frame.box, "ShopFreeHearts", -530, "Heart", "ShopFreeBonus", pal);
   free.amount->text = heartsPaid;
-  shop->whatchAdsButton = free.button;
+  shop->watchAdsButton = free.button;
   shop->countDownText = free.caption;
   shop->claimIcon = free.icon;
   free.caption->text = LocalizedText("WatchAds");
@@ -240,7 +241,7 @@ void BuildSettingsButton(Engine& engine, SceneObject* startScreen) {
                            {}, {}, "IconSettings", pal.textOnAccent);
   AddButtonPressed(button.button);
   OnClick(button.button, [] {
-    if (GameController* gc = GameController::instance.get()) {
+    if (GameController* gc = Persistent<GameController>()) {
       gc->PlayButtonClickSound();
       gc->Setting();
     }

@@ -15,7 +15,7 @@ Message* BuildDialog(Engine& engine, SceneObject* canvas) { return BuildMessageD
 SceneObject* BuildLoadingPanel(Engine& engine, SceneObject* canvas) {
   SceneObject* panel = BuildLoadingAdsPanel(engine, canvas);
   // The ad manager and the flow controller show and hide the same panel.
-  if (!ADSManager::Instance()) BuildAdsManager(engine, panel);
+  if (!ADSManager::instance.get()) BuildAdsManager(engine, panel);
   return panel;
 }
 

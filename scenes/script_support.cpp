@@ -6,6 +6,7 @@
 #include "dialogs/message.h"
 #include "platform/camera.h"
 #include "flow/game_controller.h"
+#include "platform/persistent.h"
 
 namespace gh {
 
@@ -31,7 +32,7 @@ std::optional<std::pair<int, int>> NextSolutionTap() {
 }
 
 std::string CurrentDialogName() {
-  GameController* gc = GameController::instance.get();
+  GameController* gc = Persistent<GameController>();
   if (!gc || !gc->messageCanvas || gc->messageCanvas->_messageType == MessageType::Empty) return "none";
   return std::string(MessageTypeName(gc->messageCanvas->_messageType));
 }

@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/files.h"
+#include "platform/persistent.h"
 #include "platform/ui.h"
 #include "flow/game_controller.h"
 #include "progress/game_manager.h"
@@ -41,7 +42,7 @@ using namespace ui::anchor;
 
 const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
 
-GameController* Controller() { return GameController::instance.get(); }
+GameController* Controller() { return Persistent<GameController>(); }
 
 // Effects are short and made now; the two music loops take longer and are made on a
 // worker thread (the synthesis touches nothing of the game), audible once ready.
@@ -235,14 +236,14 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
 }
 
 // The win panel's line under its stars: the moves or time the level took.
-void AddWinResultLine(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
+void AddWinResultLine(Engine& engine, SceneObject* box, GameOverUIController* panels, const Palette& pal) {
   panels->winResultText = MakeText(engine, box, "WinResultText", "", kCenter, {800, 60}, {0, -284}, 44,
                                    pal.textOnPanel, TextAlign::Center, true);
   panels->winResultText->object()->SetActive(false);
 }
 
 // The lose panel's reason (time or moves ran out) and the heart the loss cost.
-void AddLoseReason(Engine& engine, SceneObject* box, GameOverUICOntroller* panels, const Palette& pal) {
+void AddLoseReason(Engine& engine, SceneObject* box, GameOverUIController* panels, const Palette& pal) {
   panels->loseReasonText = MakeText(engine, box, "LoseReasonText", "", kCenter, {800, 90}, {0, -175}, 58,
                                     pal.heartDark, TextAlign::Center, true);
   panels->loseReasonText->object()->SetActive(false);
@@ -264,7 +265,7 @@ void AddResultSubtitle(Engine& engine, SceneObject* box, const std::string& name
 
 // One result panel: a title and a robot per section, stars on the win panel.
 SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::string& name, bool won,
-                              GameOverUICOntroller* panels, const Palette& pal) {
+                              GameOverUIController* panels, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, name);
   ui::AddImage(panel, "", Color{0, 0, 0, 0.5f});
   SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1210}, {0, 0});
@@ -303,7 +304,7 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
                            pal.textOnAccent, "IconPlay", pal.textOnAccent);
     ui::Localized(next.caption, "Next");
-    OnClick(next.button, [] { if (auto* c = Controller()) c->NexLevel(); });
+    OnClick(next.button, [] { if (auto* c = Controller()) c->NextLevel(); });
     auto menu = MakeButton(engine, box, "WinMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
                            {}, "IconHome", pal.textOnAccent);
     OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
@@ -443,7 +444,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
 
   // Drawn through the panel camera under the menus, which open over a finished level.
   SceneObject* over = ui::MakeCanvas(engine, "GameOverCanvas", nullptr, 4);
-  auto* panels = over->AddComponent<GameOverUICOntroller>();
+  auto* panels = over->AddComponent<GameOverUIController>();
   BuildResultPanel(engine, over, "WinPanel", true, panels, pal);
   BuildResultPanel(engine, over, "LosePanel", false, panels, pal);
   gc->GameOverCanvas = over;

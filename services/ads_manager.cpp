@@ -11,11 +11,6 @@
 namespace gh {
 namespace {
 
-WeakRef<ADSManager>& InstanceSlot() {
-  static WeakRef<ADSManager> instance;
-  return instance;
-}
-
 // A video holds the level still while it loads and plays.
 void PauseLevel() {
   if (Player* player = Player::instance.get()) player->PauseGame();
@@ -32,13 +27,13 @@ constexpr float kRetrySeconds = 3.0f;
 
 }  // namespace
 
-ADSManager* ADSManager::Instance() { return InstanceSlot().get(); }
+WeakRef<ADSManager> ADSManager::instance;
 
 // ---- set-up ----
 
 void ADSManager::OnCreated() {
-  if (Instance()) return;  // a later copy stays idle
-  InstanceSlot() = this;
+  if (instance.get()) return;  // a later copy stays idle
+  instance = this;
   if (!sdk) sdk = CurrentAdsSdk();
   if (!sdk) {
     LogWarning("rewarded videos: no ad provider is installed; no video will ever be available");
@@ -65,13 +60,13 @@ void ADSManager::OnCreated() {
 }
 
 void ADSManager::OnDestroyed() {
-  if (Instance() != this) return;
-  InstanceSlot().Reset();
+  if (instance.get() != this) return;
+  instance.Reset();
   if (sdk) sdk->SetHandlers({});
 }
 
 void ADSManager::OnApplicationPaused(bool paused) {
-  if (Instance() != this) return;
+  if (instance.get() != this) return;
   LogInfo("rewarded videos: application {}", paused ? "paused" : "resumed");
   if (sdk) sdk->OnApplicationPause(paused);
 }

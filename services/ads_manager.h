@@ -16,7 +16,7 @@ namespace gh {
 
 class ADSManager : public Component {
  public:
-  static ADSManager* Instance();
+  static WeakRef<ADSManager> instance;
 
   // Shown while a video is awaited; the flow controller's loading panel when empty.
   WeakRef<SceneObject> m_loadingADsPanel;

@@ -165,8 +165,8 @@ TEST(SoundType, NamesAndValues) {
   EXPECT_EQ(static_cast<int>(SoundType::RotationTile), 0);
   EXPECT_EQ(static_cast<int>(SoundType::BackgroundGeneral), 8);
   EXPECT_EQ(static_cast<int>(SoundType::None), 15);
-  EXPECT_EQ(SoundTypeName(SoundType::NotEnoght), "NotEnoght");
-  EXPECT_EQ(SoundTypeName(SoundType::ScoreIncriment), "ScoreIncriment");
+  EXPECT_EQ(SoundTypeName(SoundType::NotEnough), "NotEnoght");
+  EXPECT_EQ(SoundTypeName(SoundType::ScoreIncrement), "ScoreIncriment");
   for (int i = 0; i < kSoundTypeCount; ++i) {
     auto t = static_cast<SoundType>(i);
     EXPECT_EQ(SoundTypeFromName(SoundTypeName(t)), t);

@@ -84,21 +84,20 @@ TEST_P(PowerPasses, SweepRowMajorAndNeverTakePowerAway) {
 }
 
 const Cell kLR{I, L | R};
-INSTANTIATE_TEST_SUITE_P(
-    Boards, PowerPasses,
-    ::testing::Values(
-        // Rightward and downward, power runs the whole way in one pass.
-        PassCase{"rightInOnePass", {{{S, R}, kLR, kLR, {O, L}}}, 1, "1111"},
-        PassCase{"downInOnePass", {{{S, B}}, {{I, T | B}}, {{O, T}}}, 1, "111"},
-        // Leftward and upward, one cell a pass.
-        PassCase{"leftOneCellAPass", {{{O, R}, kLR, kLR, {S, L}}}, 1, "0011"},
-        PassCase{"leftAfterThreePasses", {{{O, R}, kLR, kLR, {S, L}}}, 3, "1111"},
-        PassCase{"upOneCellAPass", {{{O, B}}, {{I, T | B}}, {{S, T}}}, 1, "011"},
-        // Both sides must be open; a blank never carries power.
-        PassCase{"facingSideClosed", {{{S, R}, {I, T | B}, {O, L}}}, 3, "100"},
-        PassCase{"blankBetween", {{{S, R}, {X, 0}, {O, L}}}, 3, "100"},
-        PassCase{"sourceOpenOffTheBoard", {{{S, L}, {O, L}}}, 2, "10"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boards, PowerPasses,
+                         ::testing::Values(
+                             // Rightward and downward, power runs the whole way in one pass.
+                             PassCase{"rightInOnePass", {{{S, R}, kLR, kLR, {O, L}}}, 1, "1111"},
+                             PassCase{"downInOnePass", {{{S, B}}, {{I, T | B}}, {{O, T}}}, 1, "111"},
+                             // Leftward and upward, one cell a pass.
+                             PassCase{"leftOneCellAPass", {{{O, R}, kLR, kLR, {S, L}}}, 1, "0011"},
+                             PassCase{"leftAfterThreePasses", {{{O, R}, kLR, kLR, {S, L}}}, 3, "1111"},
+                             PassCase{"upOneCellAPass", {{{O, B}}, {{I, T | B}}, {{S, T}}}, 1, "011"},
+                             // Both sides must be open; a blank never carries power.
+                             PassCase{"facingSideClosed", {{{S, R}, {I, T | B}, {O, L}}}, 3, "100"},
+                             PassCase{"blankBetween", {{{S, R}, {X, 0}, {O, L}}}, 3, "100"},
+                             PassCase{"sourceOpenOffTheBoard", {{{S, L}, {O, L}}}, 2, "10"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PowerPasses, PowerOnceComputedStaysUntilDropped) {
   BoardState b = Board({{{S, R}, kLR, {O, L}}});
@@ -167,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
         CircuitCase{"endFacingAClosedSide", {{{S, R}, {C, L | B}}, {{X, 0}, {O, L}}}, 3, false, false, false},
         CircuitCase{"sourceWithNoOpenSide", {{{S, R}, {O, L}}, {{S, 0}, {X, 0}}}, 3, false, false, false},
         CircuitCase{"loopAwayFromTheSource",
-                    {{{S, R}, {O, L}, {X, 0}},
-                     {{C, R | B}, {C, L | B}, {X, 0}},
-                     {{C, T | R}, {C, T | L}, {X, 0}}},
-                    5, false, false, false},
+                    {{{S, R}, {O, L}, {X, 0}}, {{C, R | B}, {C, L | B}, {X, 0}}, {{C, T | R}, {C, T | L}, {X, 0}}},
+                    5,
+                    false,
+                    false,
+                    false},
         CircuitCase{"blanksNeedNoPower", {{{S, B}, {X, 0}}, {{O, T}, {X, 0}}}, 1, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -182,8 +182,12 @@ TEST(BoardLeastTaps, ClockwiseTapsToEachSolutionSummed) {
   // A corner one turn past solved needs three more taps, one short of it one; a straight piece
   // never needs more than one, a cross and a blank none.
   const Case cases[] = {
-      {ShiftClockwise(SideMask{T | R}, 1), T | R, 3}, {ShiftClockwise(SideMask{T | R}, -1), T | R, 1},
-      {L | R, T | B, 1}, {T | B, T | B, 0}, {T | R | B | L, T | R | B | L, 0}, {0, 0, 0},
+      {ShiftClockwise(SideMask{T | R}, 1), T | R, 3},
+      {ShiftClockwise(SideMask{T | R}, -1), T | R, 1},
+      {L | R, T | B, 1},
+      {T | B, T | B, 0},
+      {T | R | B | L, T | R | B | L, 0},
+      {0, 0, 0},
   };
   int total = 0;
   std::vector<SideMask> placed, solved;

@@ -349,7 +349,7 @@ TEST(PlayerLoss, TheReasonFollowsWhatRanOut) {
     f.Frames(1);
     f.engine.BeginBatch();
     SceneObject* canvas = ui::MakeCanvas(f.engine, "GameOver", nullptr, 1);
-    auto* panels = canvas->AddComponent<GameOverUICOntroller>();
+    auto* panels = canvas->AddComponent<GameOverUIController>();
     panels->losePanel = f.engine.CreateObject("Lose", canvas);
     panels->loseReasonText = f.engine.CreateObject("Reason", panels->losePanel)->AddComponent<Text>();
     panels->losePanel->SetActive(false);

@@ -80,7 +80,7 @@ enum class Outcome {
   GrantsTips,      // two free hints
   Shares,          // the share picture and the share sheet
   OpensStore,      // the store page and the "like" preference
-  StarsShort,      // the dialog turns into NotEnoughtStars
+  StarsShort,      // the dialog turns into NotEnoughStars
   LeavesLevel,     // a heart, then the level menu
   RestartsLevel,   // a heart, then the level again
   GivesUp,         // a heart, the level lost and reported, the level stops running
@@ -125,9 +125,9 @@ std::vector<Kind> AllKinds() {
   };
   const auto fullMap = [](const DialogBench&) { return Loc("MapFullUpdated") + "\r\n" + Loc("OpenNewSection"); };
   return {
-      {MessageType::NotEnoughtHearts, SoundType::NotEnoght, true, true, false, true, hearts, "Shop", "WatchAds", "",
+      {MessageType::NotEnoughHearts, SoundType::NotEnough, true, true, false, true, hearts, "Shop", "WatchAds", "",
        {{W::Left, OpensShop}, {W::Right, FlowVideo, Rewards::MoreHearts}, {W::Center, Closes}, {W::Close, Closes}}},
-      {MessageType::NotEnoughtStars, SoundType::NotEnoght, true, true, false, true, stars, "Shop", "WatchAds", "",
+      {MessageType::NotEnoughStars, SoundType::NotEnough, true, true, false, true, stars, "Shop", "WatchAds", "",
        {{W::Left, OpensShop}, {W::Right, Video, Rewards::MoreStars}, {W::Center, Closes}, {W::Close, Closes}}},
       {MessageType::TradeHeartsToTip, SoundType::MenuSwipe, true, true, false, false, Key("HeartsToHint"), "Back",
        "Get", "", {{W::Left, Closes}, {W::Right, GrantsTips}, {W::Center, Closes}, {W::Close, Closes}}},
@@ -302,7 +302,7 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
           break;
         case Outcome::StarsShort:
           EXPECT_TRUE(b.open());
-          EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughtStars);
+          EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughStars);
           break;
         case Outcome::LeavesLevel:
           EXPECT_EQ(Progress().Hearts(), hearts - 1);
@@ -437,7 +437,7 @@ TEST(MessageDialog, MapUpdateShowsThePriceAndBuysOnlyWithEnoughStars) {
   // Stars spent meanwhile: the price is checked at the moment of buying.
   Progress().SetScore(119, false);
   ASSERT_TRUE(b.dialog->rightButton->Press());
-  EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughtStars);
+  EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughStars);
   EXPECT_EQ(b.dialog->bodyText->text, Loc("NotEnoughtStarsPrt1") + "119. " + Loc("NotEnoughtHeartsPrt2"));
 
   Progress().SetScore(120, false);
@@ -477,8 +477,8 @@ TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
   EXPECT_TRUE(b.open());
   b.sdk.Rewarded();
   b.sdk.Closed();
-  EXPECT_EQ(player->stepForLevel, 2 + Player::addStepADRewerd);
-  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(Player::addStepADRewerd));
+  EXPECT_EQ(player->stepForLevel, 2 + Player::addStepADReward);
+  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(Player::addStepADReward));
   EXPECT_FALSE(player->IsPaused);
   EXPECT_FALSE(b.open());
   EXPECT_TRUE(player->enabled());
@@ -487,7 +487,7 @@ TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
 TEST(MessageDialog, HeartsOfferWatchedThroughTheDialogGrantsAHeart) {
   DialogBench b;
   Progress().SetHearts(0, false);
-  b.dialog->Show(MessageType::NotEnoughtHearts);
+  b.dialog->Show(MessageType::NotEnoughHearts);
   EXPECT_EQ(b.dialog->bodyText->text, Loc("NotEnoughtHeartsPrt1") + "0. " + Loc("NotEnoughtHeartsPrt2"));
   const DateTime before = Progress().ShopAccess();
   ASSERT_TRUE(b.dialog->rightButton->Press());

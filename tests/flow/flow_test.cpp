@@ -62,8 +62,8 @@ TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   f.engine.LoadSceneNow("Building4");
   f.Frames(1);
   f.gameController->win = true;
-  f.gameController->NexLevel();
-  f.gameController->NexLevel();
+  f.gameController->NextLevel();
+  f.gameController->NextLevel();
   EXPECT_EQ(f.gameController->levelNumber, 5);
   EXPECT_FALSE(f.gameController->win);
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
@@ -79,7 +79,7 @@ TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
   f.engine.LoadSceneNow("Building4");
   f.Frames(1);
   f.gameController->win = true;
-  f.gameController->NexLevel();
+  f.gameController->NextLevel();
   f.Frames(1);
   f.gameController->Menu();
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
@@ -95,7 +95,7 @@ TEST_F(Flow, AfterTheLastLevelOfASectionTheSectionEndPanelShows) {
   f.gameController->sectionEndCanvas->SetActive(false);
   f.engine.LoadSceneNow("Building19");
   f.Frames(1);
-  f.gameController->NexLevel();
+  f.gameController->NextLevel();
   f.Frames(5);
   EXPECT_EQ(f.engine.activeSceneName(), "Building19");
   EXPECT_TRUE(f.gameController->sectionEndCanvas->activeSelf());

@@ -96,7 +96,7 @@ struct Panels {
   explicit Panels(Engine& e) {
     e.BeginBatch();
     SceneObject* canvas = ui::MakeCanvas(e, "GameOver", nullptr, 1);
-    controller = canvas->AddComponent<GameOverUICOntroller>();
+    controller = canvas->AddComponent<GameOverUIController>();
     controller->winPanel = e.CreateObject("Win", canvas);
     controller->losePanel = e.CreateObject("Lose", canvas);
     controller->winTextContainer = e.CreateObject("WinTexts", controller->winPanel);
@@ -121,7 +121,7 @@ struct Panels {
     controller->losePanel->SetActive(false);
     e.EndBatch();
   }
-  GameOverUICOntroller* controller = nullptr;
+  GameOverUIController* controller = nullptr;
   Lose* lose = nullptr;
 };
 
@@ -225,13 +225,13 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
     g.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
     g.Frames(1);
     Panels panels(g.engine);
-    GameOverUICOntroller& c = *panels.controller;
+    GameOverUIController& c = *panels.controller;
     g.gameController->Win(Result(stars));
     g.Frames(120);
     ASSERT_TRUE(c.winPanel->activeSelf());
     ASSERT_TRUE(c.Entering());
     EXPECT_EQ(c.LandedStars(), 0) << "the panel comes in before its stars";
-    const size_t chimesBefore = g.Plays(SoundType::ScoreIncriment);
+    const size_t chimesBefore = g.Plays(SoundType::ScoreIncrement);
     // Frame by frame: every landing is one star more, each on a frame of its own, with
     // its chime, and a star still to come is not yet seen.
     std::vector<int> landedAt;
@@ -242,7 +242,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
       ASSERT_LE(now - before, 1);
       if (now > before) {
         landedAt.push_back(frame);
-        EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(now));
+        EXPECT_EQ(g.Plays(SoundType::ScoreIncrement) - chimesBefore, static_cast<size_t>(now));
         if (now < stars) {
           EXPECT_LT(c.winStars[static_cast<size_t>(now)]->GetComponent<CanvasGroup>()->alpha, 0.5f);
         }
@@ -251,7 +251,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
     EXPECT_FALSE(c.Entering());
     EXPECT_EQ(c.LandedStars(), stars);
     EXPECT_EQ(landedAt.size(), static_cast<size_t>(stars));
-    EXPECT_EQ(g.Plays(SoundType::ScoreIncriment) - chimesBefore, static_cast<size_t>(stars));
+    EXPECT_EQ(g.Plays(SoundType::ScoreIncrement) - chimesBefore, static_cast<size_t>(stars));
     for (size_t i = 0; i < c.winStars.size(); ++i) {
       EXPECT_EQ(c.winStars[i]->activeSelf(), static_cast<int32_t>(i) < stars);
       if (static_cast<int32_t>(i) < stars) {

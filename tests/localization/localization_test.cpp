@@ -143,7 +143,7 @@ TEST(LocalizationChoice, CycleOrderStartsWithSystemLanguageThenEnglish) {
     LanguageState state;
     state.language = c.supported;
     state.languagesOrderList = {L::Greek};  // rebuilt, never appended to
-    SetLangugesOrder(state, c.system);
+    SetLanguagesOrder(state, c.system);
     EXPECT_EQ(state.languagesOrderList, c.expected) << c.what;
   }
 }
@@ -362,7 +362,7 @@ TEST(LocalizationSwitch, AMissingResourceEmptiesTheTable) {
 TEST(LocalizationSwitch, EmptyCycleIsRefused) {
   Fixture f;
   f.state.language.clear();
-  SetLangugesOrder(f.state, L::English);
+  SetLanguagesOrder(f.state, L::English);
   LogCapture log;
   EXPECT_FALSE(f.localization.SetLanguage([] { FAIL() << "callback must not run"; }));
   EXPECT_EQ(log.Count(LogLevel::Warning), 1);

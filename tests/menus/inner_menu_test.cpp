@@ -28,7 +28,7 @@ class InnerMenuTest : public ::testing::Test {
   }
   InnerMenu* Open(LevelType section) {
     f.Open(InnerMenuTemplate(section));
-    return InnerMenu::Instance.get();
+    return InnerMenu::instance.get();
   }
   static int ActiveCount(const std::vector<SceneObject*>& marks) {
     int n = 0;
@@ -152,7 +152,7 @@ TEST_F(InnerMenuTest, ResourcesFollowTheFlowController) {
 
 TEST_F(InnerMenuTest, HeartCountdownShowsMinutesAndSecondsOrFilled) {
   Text* hearts = Open(LevelType::Building)->heartsText;
-  Text* timer = InnerMenu::Instance->heartsTimerText;
+  Text* timer = InnerMenu::instance->heartsTimerText;
   struct Case {
     TimeSpan left;
     const char* shown;
@@ -194,11 +194,11 @@ TEST_F(InnerMenuTest, BackReplacesTheMenuWithTheCarouselOnTheSecondFrame) {
   menu->LoadOutMenu();
   EXPECT_TRUE(f.gameController->menuActive);
   f.Frames(1);
-  EXPECT_FALSE(MenuOut::Instance);
+  EXPECT_FALSE(MenuOut::instance);
   f.Frames(1);
-  ASSERT_TRUE(MenuOut::Instance);
+  ASSERT_TRUE(MenuOut::instance);
   EXPECT_FALSE(inner);
-  EXPECT_EQ(f.gameController->outMenu.get(), MenuOut::Instance->object());
+  EXPECT_EQ(f.gameController->outMenu.get(), MenuOut::instance->object());
 }
 
 }  // namespace

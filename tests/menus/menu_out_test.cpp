@@ -25,7 +25,7 @@ class MenuOutTest : public ::testing::Test {
   }
   MenuOut* Open() {
     f.Open(OutMenuTemplate());
-    return MenuOut::Instance.get();
+    return MenuOut::instance.get();
   }
   static SceneObject* LockOf(SceneObject* page) { return page->child(0)->child(0); }
   static SceneObject* CardOf(SceneObject* page) { return page->child(0); }
@@ -68,12 +68,12 @@ TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
 TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
   MenuOut* menu = Open();
   menu->PanelInView(2);
-  const size_t before = f.Plays(SoundType::NotEnoght);
+  const size_t before = f.Plays(SoundType::NotEnough);
   f.Tap(CardOf(menu->Levels[2]));  // the tap lands on the lock, the card takes it
-  EXPECT_EQ(f.Plays(SoundType::NotEnoght), before + 1);
+  EXPECT_EQ(f.Plays(SoundType::NotEnough), before + 1);
   EXPECT_FALSE(f.gameController->menuActive || f.gameController->menuEnabled);
   f.Seconds(1);
-  EXPECT_TRUE(MenuOut::Instance);
+  EXPECT_TRUE(MenuOut::instance);
   EXPECT_EQ(menu->content->transform().localPosition.y, 0);
   EXPECT_TRUE(menu->timer.running());
 }
@@ -86,13 +86,13 @@ TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
   f.Tap(CardOf(menu->Levels[1]));
   EXPECT_FALSE(menu->timer.running());
   f.Frames(3);  // the flow's two-frame handshake
-  ASSERT_TRUE(InnerMenu::Instance);
-  EXPECT_EQ(InnerMenu::Instance->levelType, LevelType::Garden);
+  ASSERT_TRUE(InnerMenu::instance);
+  EXPECT_EQ(InnerMenu::instance->levelType, LevelType::Garden);
   EXPECT_TRUE(carousel);
   EXPECT_LT(menu->content->transform().localPosition.y, 0);  // on its way down
   f.Seconds(0.5f);
   EXPECT_FALSE(carousel);
-  EXPECT_TRUE(InnerMenu::Instance);
+  EXPECT_TRUE(InnerMenu::instance);
 }
 
 TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {

@@ -58,7 +58,7 @@ TEST_F(MenuScenesTest, LevelSelectButtonsAreFoundByNameAndOnlyOpenLevelsPress) {
 
 TEST_F(MenuScenesTest, LevelSelectHasOnePagePerEightLevels) {
   f.Open(InnerMenuTemplate(LevelType::Factory));
-  InnerMenu* menu = InnerMenu::Instance.get();
+  InnerMenu* menu = InnerMenu::instance.get();
   ASSERT_EQ(menu->Levels.size(), 5u);
   ASSERT_EQ(menu->levelButtonParent.size(), 5u);
   for (SceneObject* container : menu->levelButtonParent) EXPECT_EQ(container->childCount(), 8u);
@@ -68,7 +68,7 @@ TEST_F(MenuScenesTest, LevelSelectHasOnePagePerEightLevels) {
 TEST_F(MenuScenesTest, ArrowButtonsPageTheLevelSelect) {
   testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 20; });
   f.Open(InnerMenuTemplate(LevelType::Building));
-  InnerMenu* menu = InnerMenu::Instance.get();
+  InnerMenu* menu = InnerMenu::instance.get();
   ASSERT_EQ(menu->nowPanelInView, 2);
   ASSERT_TRUE(PressByName("MenuArrowLeft"));
   EXPECT_EQ(menu->nowPanelInView, 1);
@@ -83,8 +83,8 @@ TEST_F(MenuScenesTest, CarouselCardsAndBackAreFoundByName) {
     EXPECT_TRUE(Pressable(name)) << name;
   ASSERT_TRUE(PressByName("SectionCard_Building"));
   f.Frames(3);
-  ASSERT_TRUE(InnerMenu::Instance);
-  EXPECT_EQ(InnerMenu::Instance->levelType, LevelType::Building);
+  ASSERT_TRUE(InnerMenu::instance);
+  EXPECT_EQ(InnerMenu::instance->levelType, LevelType::Building);
 }
 
 TEST_F(MenuScenesTest, IntroButtonsAreFoundByNameOnceShown) {

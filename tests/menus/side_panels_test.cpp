@@ -77,7 +77,7 @@ class SidePanels : public ::testing::Test {
     return true;
   }
   std::string CountdownShown() const { return shop()->countDownText->text; }
-  bool ClaimOpen() const { return shop()->whatchAdsButton->interactable; }
+  bool ClaimOpen() const { return shop()->watchAdsButton->interactable; }
 
   testing::TempDataDir data;
   ScopedFrozenClock clock_;
@@ -332,8 +332,8 @@ TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
   } ways[] = {
       {"level select", [this] { gc->Menu(InnerMenuTemplate(LevelType::Building)); }, "MenuShop"},
       {"carousel", [this] { gc->Menu(OutMenuTemplate()); }, "MenuShop"},
-      {"hearts notice", [this] { gc->ShowMessage(MessageType::NotEnoughtHearts); }, "DialogLeft"},
-      {"stars notice", [this] { gc->ShowMessage(MessageType::NotEnoughtStars); }, "DialogLeft"},
+      {"hearts notice", [this] { gc->ShowMessage(MessageType::NotEnoughHearts); }, "DialogLeft"},
+      {"stars notice", [this] { gc->ShowMessage(MessageType::NotEnoughStars); }, "DialogLeft"},
   };
   for (const auto& w : ways) {
     w.arrive();
@@ -352,11 +352,11 @@ TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
 }
 
 TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
-  gc->ShowMessage(MessageType::NotEnoughtStars);
+  gc->ShowMessage(MessageType::NotEnoughStars);
   Frames(2);
   gc->Shop();  // as the out-of-time offer does with too few stars: the dialog stays
   Frames(30);
-  EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::NotEnoughtStars);
+  EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::NotEnoughStars);
   ASSERT_TRUE(Press("ShopHeartsVideo")) << "the shop is the top-most thing";
   ads.Watch();
   Frames(1);
@@ -368,7 +368,7 @@ TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
   Frames(60 * 7);  // the manager gives up waiting
   EXPECT_FALSE(gc->loadingAdsPanel->activeInHierarchy());
   ASSERT_TRUE(Press("ShopClose"));
-  EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::NotEnoughtStars) << "the dialog is still there";
+  EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::NotEnoughStars) << "the dialog is still there";
   EXPECT_TRUE(Press("DialogClose"));
 }
 

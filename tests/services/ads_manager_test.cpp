@@ -65,7 +65,7 @@ struct AdsBench {
 
 TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
   AdsBench b;
-  EXPECT_EQ(ADSManager::Instance(), b.ads);
+  EXPECT_EQ(ADSManager::instance.get(), b.ads);
   EXPECT_EQ(b.sdk.validations, 1);
   EXPECT_EQ(b.sdk.inits, 1);
   EXPECT_EQ(b.sdk.appKey, kPlaceholderAdsAppKey);
@@ -80,7 +80,7 @@ TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
 
   // A second manager stays idle: the first keeps the instance and the SDK is not set up again.
   ADSManager* copy = b.f.engine.CreateObject("ADSManager2")->AddComponent<ADSManager>();
-  EXPECT_EQ(ADSManager::Instance(), b.ads);
+  EXPECT_EQ(ADSManager::instance.get(), b.ads);
   EXPECT_EQ(b.sdk.inits, 1);
   EXPECT_EQ(BuildAdsManager(b.f.engine), b.ads);
 
@@ -339,9 +339,9 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
   const std::vector<Case> cases = {
       {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(Progress().Hearts(), 6); }},
       {ADSType::MoreTimeAndStepAds, GameType::Time,
-       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADRewerd); }},
+       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADReward); }},
       {ADSType::MoreTimeAndStepAds, GameType::Step,
-       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepADRewerd); }},
+       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepADReward); }},
       {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->usedTips, 1); }},
   };
   for (const Case& c : cases) {
