@@ -54,6 +54,8 @@ struct LevelRanOut {
 
 // A hint was given directly.
 struct TipGiven {};
+// The level marked a hint on its board (it counts toward the player's used clues).
+struct HintUsed {};
 // The tip button should shine, or stop shining.
 struct TipShineWanted {
   bool shine = false;

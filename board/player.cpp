@@ -9,7 +9,6 @@
 #include "platform/camera.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
-#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/log.h"
@@ -234,7 +233,7 @@ bool Player::IsTileRight(size_t boardIndex) const {
 }
 
 void Player::GetTip(const std::function<void()>& callback) {
-  ProfileService().IncrementProperty("Used Clues", 1);
+  Events<HintUsed>::Raise(engine());
   tipIsUsed = true;
   ++usedTips;
   for (size_t i = 0; i < grid_.size(); ++i) {

@@ -92,6 +92,7 @@ void GameManager::ListenToLevels() {
     gameType = started.gameType;
     AnalyticsController::StartLevelProgress(LevelResultName(started.section, started.level));
   }));
+  listening_.push_back(Events<HintUsed>::Subscribe(e, [](HintUsed&) { AnalyticsController::ClueUsed(); }));
   listening_.push_back(Events<PlayProgressAsked>::Subscribe(
       e, [this](PlayProgressAsked& ask) { ask.tutorialDone = progress_.TutorialDone(); }));
 }

@@ -59,8 +59,8 @@ class GameManager : public Component {
  private:
   void LoadPath(const DataHolder& holder);
   void FirstRunPath();
-  // Answers the level's questions (its rules from the catalogue, the tutorial flag) and
-  // records and reports its start.
+  // Answers the level's questions (its rules from the catalogue, the tutorial flag),
+  // records and reports its start and reports the hints it gives.
   void ListenToLevels();
   bool firstActivation_ = true;
   std::vector<Subscription> listening_;

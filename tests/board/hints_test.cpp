@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/level_events.h"
+#include "platform/analytics_recorder.h"
 #include "platform/events.h"
 #include "progress/data_state.h"
 #include "support/level_fixture.h"
@@ -49,6 +50,24 @@ TEST(Hints, OnABoardWithEveryTileRightNoMarkerButTheHintIsCounted) {
   EXPECT_EQ(calls, 0);
   EXPECT_FALSE(f.player->tipCube->activeSelf());
   EXPECT_TRUE(f.player->tipIsUsed);
+}
+
+TEST(Hints, EveryHintTheLevelGivesCountsOneUsedClueInThePlayerProfile) {
+  AnalyticsRecorder analytics;
+  LevelFixture f;
+  f.Load(HintBoard());
+  f.Frames(1);
+  analytics.Clear();
+  f.player->GetTip([] {});
+  f.gameController->GetTip();  // before the first win: the button's hint at once
+  std::vector<nlohmann::json> clues;
+  for (const nlohmann::json& c : analytics.Calls("profile"))
+    if (c["parameters"].value("name", "") == "Used Clues") clues.push_back(c);
+  ASSERT_EQ(clues.size(), 2u);
+  for (const nlohmann::json& c : clues) {
+    EXPECT_EQ(c["operation"], "IncrementProperty");
+    EXPECT_EQ(c["parameters"]["delta"], 1);
+  }
 }
 
 TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
