@@ -3,10 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <fstream>
-#include <system_error>
 
 #include "platform/log.h"
+#include "services/settings_file.h"
 
 namespace gh {
 namespace {
@@ -22,18 +21,10 @@ void SetMeta(AdsSettings& settings, const std::string& key, const std::string& v
 }
 
 void ReadSettingsFile(const std::filesystem::path& file, AdsSettings& settings) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) {
-    LogError("ad settings {}: not a JSON object; using the default settings", file.string());
-    return;
-  }
-  if (auto it = doc.find("appKey"); it != doc.end()) {
-    if (it->is_string()) settings.appKey = it->get<std::string>();
-    else LogWarning("ad settings {}: \"appKey\" is not a text", file.string());
-  }
+  const std::optional<nlohmann::json> read = ReadSettingsObject(file, "ad settings");
+  if (!read) return;
+  const nlohmann::json& doc = *read;
+  ReadTextSetting(doc, "appKey", settings.appKey, file, "ad settings");
   if (auto it = doc.find("metaData"); it != doc.end()) {
     if (!it->is_object()) {
       LogWarning("ad settings {}: \"metaData\" is not an object of texts", file.string());

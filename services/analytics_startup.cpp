@@ -3,11 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <fstream>
-#include <system_error>
 
 #include "platform/analytics.h"
 #include "platform/log.h"
+#include "services/settings_file.h"
 
 namespace gh {
 namespace {
@@ -23,22 +22,11 @@ bool ParseFlag(const std::string& text, bool fallback) {
 }
 
 void ReadSettingsFile(const std::filesystem::path& file, ProfileAnalyticsSettings& settings) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) {
-    LogError("analytics settings {}: not a JSON object; using the default settings", file.string());
-    return;
-  }
-  if (auto it = doc.find("appId"); it != doc.end()) {
-    if (it->is_string()) settings.appId = it->get<std::string>();
-    else LogWarning("analytics settings {}: \"appId\" is not a text", file.string());
-  }
-  if (auto it = doc.find("secretKey"); it != doc.end()) {
-    if (it->is_string()) settings.secretKey = it->get<std::string>();
-    else LogWarning("analytics settings {}: \"secretKey\" is not a text", file.string());
-  }
+  const std::optional<nlohmann::json> read = ReadSettingsObject(file, "analytics settings");
+  if (!read) return;
+  const nlohmann::json& doc = *read;
+  ReadTextSetting(doc, "appId", settings.appId, file, "analytics settings");
+  ReadTextSetting(doc, "secretKey", settings.secretKey, file, "analytics settings");
   if (auto it = doc.find("activeLog"); it != doc.end()) {
     if (it->is_boolean()) settings.activeLog = it->get<bool>();
     else LogWarning("analytics settings {}: \"activeLog\" is not true or false", file.string());
