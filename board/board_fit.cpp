@@ -45,8 +45,7 @@ void BoardFit::Fit() {
   Vec3& camPos = cam->object()->transform().localPosition;
   camPos.x = centre.x + fit.cameraOffset.x;
   camPos.y = centre.y + fit.cameraOffset.y;
-  if (SceneObject* first = cam->object()->child(0))
-    if (Camera* second = first->GetComponent<Camera>()) second->orthographicSize = fit.orthographicSize;
+  if (Camera* second = cam->FirstChildCamera()) second->orthographicSize = fit.orthographicSize;
   if (SpriteRenderer* bg = background.get()) {
     const float visibleH = 2 * fit.orthographicSize;
     const float visibleW = visibleH * static_cast<float>(std::max(w, 1)) / static_cast<float>(std::max(h, 1));

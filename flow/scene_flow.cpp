@@ -47,11 +47,7 @@ void HideResultPanels() {
   if (GameOverUIController* panels = GameOverUIController::instance.get()) panels->Hide();
 }
 
-Camera* SecondCamera(Camera* main) {
-  if (!main) return nullptr;
-  SceneObject* first = main->object()->child(0);
-  return first ? first->GetComponent<Camera>() : nullptr;
-}
+Camera* SecondCamera(Camera* main) { return main ? main->FirstChildCamera() : nullptr; }
 
 }  // namespace
 

@@ -26,9 +26,7 @@ Vec3 Lerp(Vec3 a, Vec3 b, float t) { return Vec3::LerpUnclamped(a, b, std::clamp
 // The camera the menus draw through while nothing covers them: the main camera's first child.
 Camera* PanelCamera() {
   Camera* main = Camera::Main();
-  if (!main) return nullptr;
-  SceneObject* first = main->object()->child(0);
-  return first ? first->GetComponent<Camera>() : nullptr;
+  return main ? main->FirstChildCamera() : nullptr;
 }
 
 }  // namespace

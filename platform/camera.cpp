@@ -13,6 +13,11 @@ Camera* Camera::Main() {
   return nullptr;
 }
 
+Camera* Camera::FirstChildCamera() const {
+  SceneObject* first = object()->child(0);
+  return first ? first->GetComponent<Camera>() : nullptr;
+}
+
 Vec3 Camera::ScreenToWorld(Vec2 screen, int screenWidth, int screenHeight) const {
   float h = static_cast<float>(screenHeight), w = static_cast<float>(screenWidth);
   float halfH = orthographicSize, halfW = orthographicSize * w / h;

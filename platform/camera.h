@@ -28,6 +28,9 @@ class Camera : public Component {
 
   // The camera tagged "MainCamera" that is shown (the first one made), if any.
   static Camera* Main();
+  // The camera on this camera's first child object, if any: the main camera's is the one the
+  // interface draws through while nothing covers it.
+  Camera* FirstChildCamera() const;
 
   // Screen pixels (origin top-left) to scene coordinates on the camera's plane, and back.
   Vec3 ScreenToWorld(Vec2 screen, int screenWidth, int screenHeight) const;

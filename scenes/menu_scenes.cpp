@@ -394,8 +394,7 @@ SceneObject* BuildHolder(Engine& engine, const char* name, bool panelCamera, int
   canvas->sortingOrder = sortingOrder;
   if (panelCamera) {
     Camera* main = Camera::Main();
-    SceneObject* second = main ? main->object()->child(0) : nullptr;
-    canvas->SetCamera(second ? second->GetComponent<Camera>() : nullptr);
+    canvas->SetCamera(main ? main->FirstChildCamera() : nullptr);
   }
   return o;
 }
