@@ -109,6 +109,8 @@ TEST(CameraFit, TheBoardIsFittedAgainWhenTheWindowChangesSize) {
   auto expectFit = [&](int w, int h) {
     const BoardFitResult want = FitBoard(w, h, fit->boardSize, fit->topUnits, fit->bottomUnits);
     EXPECT_FLOAT_EQ(cam->orthographicSize, want.orthographicSize);
+    ASSERT_NE(cam->FirstChildCamera(), nullptr);
+    EXPECT_FLOAT_EQ(cam->FirstChildCamera()->orthographicSize, want.orthographicSize) << "the panel camera follows";
     EXPECT_FLOAT_EQ(cam->object()->position().y, fit->object()->position().y + want.cameraOffset.y);
     // The top row's tiles are below the bar, the bottom row's above the bottom margin.
     const float scale = std::min(static_cast<float>(w) / 1080, static_cast<float>(h) / 1920);
