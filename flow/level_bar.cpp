@@ -22,8 +22,7 @@ void GameController::ShowLevelBar() {
   if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
   countersFrozen_ = false;
   if (TopPanel) TopPanel->SetActive(true);
-  GameManager* gm = Persistent<GameManager>();
-  const GameType game = gm ? gm->gameType : GameType::Relax;
+  const GameType game = CurrentGameType();
   const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;
   const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
   for (auto [counter, shown] : {std::pair{timeCounter, showTime}, std::pair{stepCounter, showSteps}})
@@ -72,8 +71,7 @@ void GameController::UpdateScore() {
 }
 
 std::string GameController::LevelTitle() const {
-  GameManager* gm = Persistent<GameManager>();
-  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(gm ? gm->levelType : LevelType::Building, levelNumber));
+  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentSection(), levelNumber));
 }
 
 void GameController::ShowLevelTitle() {

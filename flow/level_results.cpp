@@ -18,8 +18,7 @@ void GameController::Win(LevelResultData result) {
   TipButtonShine(false);
   win = true;
   FreezeCounters();
-  GameManager* gm = Persistent<GameManager>();
-  const LevelType s = gm ? gm->levelType : LevelType::Building;
+  const LevelType s = CurrentSection();
   const int32_t n = levelNumber;
   DataState& progress = Progress();
   const DataState::WinOutcome outcome = progress.RecordWin(s, n, result.levelStars);

@@ -23,10 +23,8 @@ void HideShownChildren(SceneObject* container) {
   for (SceneObject* c : container->children())
     if (c->activeSelf()) c->SetActive(false);
 }
-size_t CurrentSection() {
-  GameManager* gm = Persistent<GameManager>();
-  return static_cast<size_t>(gm ? gm->levelType : LevelType::Building);
-}
+// The child of a per-section container that belongs to the level now loaded.
+size_t CurrentSectionChild() { return static_cast<size_t>(CurrentSection()); }
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 float EaseOutCubic(float t) {
@@ -92,9 +90,9 @@ void GameOverUIController::ShowPanel(SceneObject* panel, SceneObject* texts, Sce
   if (engine().activeSceneBuildIndex() == 0) return;
   HideShownChildren(texts);
   if (texts)
-    if (SceneObject* title = texts->child(CurrentSection())) SetText(title->GetComponent<Text>());
+    if (SceneObject* title = texts->child(CurrentSectionChild())) SetText(title->GetComponent<Text>());
   if (robots)
-    if (SceneObject* robot = robots->child(CurrentSection())) robot->SetActive(true);
+    if (SceneObject* robot = robots->child(CurrentSectionChild())) robot->SetActive(true);
 }
 
 void GameOverUIController::Win(int32_t stars) {

@@ -198,8 +198,7 @@ Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
 void GameController::Menu(const Template& menuTemplate, bool fromController) {
   // The next level is already on its way (its panel's menu pressed right after Next).
   if (levelIsLoad) return;
-  GameManager* gm = Persistent<GameManager>();
-  const LevelType current = gm ? gm->levelType : LevelType::Building;
+  const LevelType current = CurrentSection();
   if (innermenu)
     menuPrefab = outMenuPrefab;
   else if (fromController)

@@ -13,7 +13,6 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/events.h"
-#include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/heart_timer.h"
 #include "progress/game_manager.h"
@@ -162,9 +161,7 @@ void MenuBase::Map() {
 }
 
 void RefreshHeartCountdown(Text* heartsText, Text* heartsTimerText) {
-  GameManager* gm = Persistent<GameManager>();
-  const int32_t maxHearts = gm ? gm->maxHearts : 5;
-  if (Progress().Hearts() < maxHearts && heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
+  if (Progress().Hearts() < MaxHeartsInForce() && heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
   if (heartsTimerText) heartsTimerText->text = HeartTimerText();
 }
 

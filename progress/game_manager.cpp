@@ -140,6 +140,26 @@ void GameManager::ChangeLanguage() {
   });
 }
 
+LevelType CurrentSection() {
+  const GameManager* gm = Persistent<GameManager>();
+  return gm ? gm->levelType : LevelType::Building;
+}
+
+GameType CurrentGameType() {
+  const GameManager* gm = Persistent<GameManager>();
+  return gm ? gm->gameType : GameType::Relax;
+}
+
+int32_t MaxHeartsInForce() {
+  const GameManager* gm = Persistent<GameManager>();
+  return gm ? gm->maxHearts : kDefaultMaxHearts;
+}
+
+TimeSpan HeartRegenTimeInForce() {
+  const GameManager* gm = Persistent<GameManager>();
+  return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kDefaultRegenHeartMinutes);
+}
+
 int32_t OverallLevelNumber(LevelType section, int32_t level) {
   int32_t sum = level + 1;
   if (GameManager* gm = Persistent<GameManager>())

@@ -21,6 +21,10 @@
 
 namespace gh {
 
+// The configuration's defaults, which also stand where no GameManager runs.
+inline constexpr int32_t kDefaultMaxHearts = 5;
+inline constexpr int32_t kDefaultRegenHeartMinutes = 30;
+
 class GameManager : public Component {
  public:
   static WeakRef<GameManager> instance;
@@ -28,8 +32,8 @@ class GameManager : public Component {
   // Configured section catalogues.
   LevelController building, garden, mining, factory, science;
   std::map<LevelType, LevelController> levelControllers;
-  int32_t maxHearts = 5;
-  int32_t regenHeartTime = 30;  // minutes per heart
+  int32_t maxHearts = kDefaultMaxHearts;
+  int32_t regenHeartTime = kDefaultRegenHeartMinutes;  // minutes per heart
   int32_t MaxHearts() const { return maxHearts; }
   int32_t RegenHeartsMinutes() const { return regenHeartTime; }
 
@@ -68,6 +72,13 @@ class GameManager : public Component {
   DataState progress_;
   friend DataState& Progress();
 };
+
+// What the GameManager in force says, or the defaults without one: the section and rule set
+// of the level now loaded, the hearts a player can hold, and the time one heart takes to come back.
+LevelType CurrentSection();
+GameType CurrentGameType();
+int32_t MaxHeartsInForce();
+TimeSpan HeartRegenTimeInForce();
 
 // A level's number counted across the sections before it, from 1 (the first Garden level
 // follows the last Building one); without a GameManager, its number within its section.
