@@ -2,8 +2,9 @@
 // The wiring rules of the board, in one place: which side is which, how a quarter turn moves a
 // tile's pattern and its angle, which cell a side leads to, and when two tiles are connected.
 // The rules of play on a board (board/board_state.h), the tiles, the level scene and the level
-// generator's solver all call these, so a rule changed here changes everywhere at once. Everything is plain data: a pattern is either 4 booleans indexed by
-// side or a 4-bit mask with bit j set when side j is open (the mask is what the hot loops use).
+// generator's solver all call these, so a rule changed here changes everywhere at once.
+// Everything is plain data: a pattern is either 4 booleans indexed by side or a 4-bit mask with
+// bit j set when side j is open (the mask is what the hot loops use).
 
 #include <array>
 #include <cstdint>

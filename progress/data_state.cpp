@@ -14,6 +14,13 @@ namespace {
 // Hearts and stars are plain 32-bit counters: like the original arithmetic they wrap instead of
 // overflowing into undefined behaviour.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// A section's entry of a per-section map, or `none` when the map has no entry for it.
+template <typename V>
+V EntryOr(const std::map<LevelType, V>& map, LevelType section, V none) {
+  auto it = map.find(section);
+  return it == map.end() ? none : it->second;
+}
 }  // namespace
 
 DataState::DataState(Storage storage)
@@ -21,20 +28,11 @@ DataState::DataState(Storage storage)
 
 // ---- reading ----
 
-int32_t DataState::MaxLevelOpen(LevelType section) const {
-  auto it = maxLevelOpen_.find(section);
-  return it == maxLevelOpen_.end() ? 0 : it->second;
-}
+int32_t DataState::MaxLevelOpen(LevelType section) const { return EntryOr(maxLevelOpen_, section, 0); }
 
-bool DataState::IsSectionOpen(LevelType section) const {
-  auto it = isSectionOpen_.find(section);
-  return it != isSectionOpen_.end() && it->second;
-}
+bool DataState::IsSectionOpen(LevelType section) const { return EntryOr(isSectionOpen_, section, false); }
 
-int32_t DataState::MapStepsBought(LevelType section) const {
-  auto it = achievementUnlocked_.find(section);
-  return it == achievementUnlocked_.end() ? 0 : it->second;
-}
+int32_t DataState::MapStepsBought(LevelType section) const { return EntryOr(achievementUnlocked_, section, 0); }
 
 int32_t DataState::LevelStars(LevelType section, int32_t level) const {
   const std::map<int32_t, int32_t>& stars = StarsOf(section);
