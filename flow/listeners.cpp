@@ -14,13 +14,6 @@
 
 namespace gh {
 
-namespace {
-template <typename E>
-void Hear(std::vector<Subscription>& into, Engine& engine, typename Events<E>::Handler handler) {
-  into.push_back(Events<E>::Subscribe(engine, std::move(handler)));
-}
-}  // namespace
-
 void GameController::Listen() {
   Engine& e = engine();
   Hear<LevelStarted>(listening_, e, [this](LevelStarted&) { SetCamera(); });

@@ -56,11 +56,9 @@ void SlideToward(SceneObject* o, float target, float factor) {
 
 void Map::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
-  listening_.push_back(Events<MapStepCostAsked>::Subscribe(engine(), [this](MapStepCostAsked& ask) {
-    ask = {true, updateCost};
-  }));
-  listening_.push_back(Events<MapStepWanted>::Subscribe(engine(), [this](MapStepWanted&) { SetUpdate(); }));
-  listening_.push_back(Events<MapLeaveWanted>::Subscribe(engine(), [this](MapLeaveWanted&) { Return(); }));
+  Hear<MapStepCostAsked>(listening_, engine(), [this](MapStepCostAsked& ask) { ask = {true, updateCost}; });
+  Hear<MapStepWanted>(listening_, engine(), [this](MapStepWanted&) { SetUpdate(); });
+  Hear<MapLeaveWanted>(listening_, engine(), [this](MapLeaveWanted&) { Return(); });
 }
 
 void Map::OnStarted() {

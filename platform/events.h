@@ -89,4 +89,11 @@ class Events {
   static std::shared_ptr<List> Of(Engine& engine) { return engine.Local<Slot>().list; }
 };
 
+// Subscribes `handler` to E and keeps the hold in `holds`, the list of what a component listens
+// to: the component stops listening when the list goes with it.
+template <typename E>
+void Hear(std::vector<Subscription>& holds, Engine& engine, typename Events<E>::Handler handler) {
+  holds.push_back(Events<E>::Subscribe(engine, std::move(handler)));
+}
+
 }  // namespace gh

@@ -75,7 +75,7 @@ void GameManager::OnCreated() {
 
 void GameManager::ListenToLevels() {
   Engine& e = engine();
-  listening_.push_back(Events<LevelRulesAsked>::Subscribe(e, [this](LevelRulesAsked& ask) {
+  Hear<LevelRulesAsked>(listening_, e, [this](LevelRulesAsked& ask) {
     auto it = levelControllers.find(ask.section);
     const auto level = static_cast<size_t>(ask.level);
     if (it == levelControllers.end() || ask.level < 0 || level >= it->second.gameTypesPerLevel.size() ||
@@ -86,15 +86,15 @@ void GameManager::ListenToLevels() {
     ask.answered = true;
     ask.gameType = it->second.gameTypesPerLevel[level];
     ask.seconds = static_cast<float>(it->second.timePerLevel[level]);
-  }));
-  listening_.push_back(Events<LevelStarted>::Subscribe(e, [this](LevelStarted& started) {
+  });
+  Hear<LevelStarted>(listening_, e, [this](LevelStarted& started) {
     levelType = started.section;
     gameType = started.gameType;
     AnalyticsController::StartLevelProgress(LevelResultName(started.section, started.level));
-  }));
-  listening_.push_back(Events<HintUsed>::Subscribe(e, [](HintUsed&) { AnalyticsController::ClueUsed(); }));
-  listening_.push_back(Events<PlayProgressAsked>::Subscribe(
-      e, [this](PlayProgressAsked& ask) { ask.tutorialDone = progress_.TutorialDone(); }));
+  });
+  Hear<HintUsed>(listening_, e, [](HintUsed&) { AnalyticsController::ClueUsed(); });
+  Hear<PlayProgressAsked>(listening_, e,
+                          [this](PlayProgressAsked& ask) { ask.tutorialDone = progress_.TutorialDone(); });
 }
 
 void GameManager::LoadPath(const DataHolder& holder) {
