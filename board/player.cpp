@@ -269,4 +269,12 @@ void Player::ButtonFlashing() {
   if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
 }
 
+void PauseLevelInPlay() {
+  if (Player* player = Player::instance.get()) player->PauseGame();
+}
+
+void ResumeLevelInPlay() {
+  if (Player* player = Player::instance.get()) player->ResumeGame();
+}
+
 }  // namespace gh

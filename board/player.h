@@ -129,4 +129,8 @@ class Player : public Component {
   std::vector<Tile*> grid_;   // one entry per cell
 };
 
+// The level being played, if any, held still or let run again (a dialog or a video over it).
+void PauseLevelInPlay();
+void ResumeLevelInPlay();
+
 }  // namespace gh

@@ -284,13 +284,9 @@ void GameController::ShowMessage(MessageType kind) {
   if (messageCanvas) messageCanvas->Show(kind);
 }
 
-void GameController::PauseGame() {
-  if (Player* player = Player::instance.get()) player->PauseGame();
-}
+void GameController::PauseGame() { PauseLevelInPlay(); }
 
-void GameController::ResumeGame() {
-  if (Player* player = Player::instance.get()) player->ResumeGame();
-}
+void GameController::ResumeGame() { ResumeLevelInPlay(); }
 
 void GameController::Setting() {
   if (!settingCanvas) return;

@@ -11,14 +11,6 @@
 namespace gh {
 namespace {
 
-// A video holds the level still while it loads and plays.
-void PauseLevel() {
-  if (Player* player = Player::instance.get()) player->PauseGame();
-}
-void ResumeLevel() {
-  if (Player* player = Player::instance.get()) player->ResumeGame();
-}
-
 void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
 // A request checks for a video at most this many times, 3 seconds apart.
@@ -83,7 +75,7 @@ void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMes
   m_hideMessage = std::move(hideMessage);
   m_onWatched = std::move(onWatched);
   SetLoadingPanel(true);
-  PauseLevel();
+  PauseLevelInPlay();  // the level holds still while the video loads and plays
 
   if (sdk && sdk->IsRewardedVideoAvailable()) {
     LogInfo("Show AD");
@@ -100,7 +92,7 @@ void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMes
     LogInfo("Stop ad wait, return to the game");
     m_counterWaitRewardedAD = 0;
     SetLoadingPanel(false);
-    ResumeLevel();
+    ResumeLevelInPlay();
     StopRoutine(m_waitReward);
     return;
   }
@@ -133,7 +125,7 @@ void ADSManager::RewardedVideoAdOpenedEvent() {
 void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
   LogInfo("AD Rewarded ShowFailed");
   SetLoadingPanel(false);
-  ResumeLevel();
+  ResumeLevelInPlay();
   ExecuteHideMessage();
   m_onWatched = nullptr;  // nothing was watched
 }
@@ -141,13 +133,13 @@ void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
 void ADSManager::RewardedVideoAdClosedEvent() {
   LogInfo("AD Rewarded Closed");
   SetLoadingPanel(false);
-  ResumeLevel();
+  ResumeLevelInPlay();
 }
 
 void ADSManager::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) {
   LogInfo("AD Rewarded Reward");
   SetLoadingPanel(false);
-  ResumeLevel();
+  ResumeLevelInPlay();
   GrantReward();
   std::function<void()> watched = std::move(m_onWatched);
   m_onWatched = nullptr;
