@@ -6,7 +6,6 @@
 #include "menus/menu_events.h"
 #include "dialogs/message_type.h"
 #include "flow/game_controller.h"
-#include "platform/datetime.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/progress_events.h"
@@ -22,10 +21,14 @@ void GameController::Listen() {
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });
   Hear<LevelLost>(listening_, e, [this](LevelLost&) { Lose(); });
   Hear<LevelRanOut>(listening_, e, [this](LevelRanOut& r) {
-    // Offered again only once the last offer's video has had its time.
-    if (Progress().MoreStepAndTimeAccess() >= Clock::Now()) return;
-    ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
+    // Offered only once the last offer's moment has passed; without an offer the level is
+    // lost as one whose offer is turned down.
     r.offered = true;
+    if (!Progress().MoreStepAndTimeOfferOpen()) {
+      if (messageCanvas) messageCanvas->GiveUpLevel();
+      return;
+    }
+    ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
   });
   Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { TipButtonShine(t.shine); });
   Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) {
