@@ -277,11 +277,20 @@ void WebGame::Type(const char* utf8) {
   engine_->input().TypeText(utf8);
 }
 
+void WebGame::Hold() {
+  if (!paused_) Pause(true);
+  held_ = true;
+}
+
 void WebGame::SetHidden(bool hidden) {
-  if (runner_ || hidden == paused_) return;
-  paused_ = hidden;
+  if (held_ || runner_ || hidden == paused_) return;
+  Pause(hidden);
+}
+
+void WebGame::Pause(bool paused) {
+  paused_ = paused;
   // A hidden page has lost the player's attention: focus first, then the pause.
-  if (hidden) {
+  if (paused) {
     engine_->SetFocus(false);
     audio_.SetPaused(true);
     engine_->SetApplicationPaused(true);

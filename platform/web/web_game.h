@@ -72,6 +72,8 @@ class WebGame {
   std::string ScriptState() const;
   void PressBack();
   void SetHidden(bool hidden);
+  // The game went on in another tab: this one holds still for good, as a hidden page does.
+  void Hold();
 
   // The centre of the interface button `name` in page (CSS) pixels, if it is pressable.
   std::optional<Vec2> ButtonPoint(const std::string& name);
@@ -100,6 +102,7 @@ class WebGame {
 
  private:
   void Frame(float dt, bool scripted);
+  void Pause(bool paused);
   void Draw();
   Vec2 ToDrawable(double cssX, double cssY) const;
 
@@ -116,6 +119,7 @@ class WebGame {
   bool forceRedraw_ = true;
   bool drewOnce_ = false;
   bool paused_ = false;
+  bool held_ = false;  // Hold(): paused whatever the page's visibility
   double lastTick_ = 0;
   int width_ = 1, height_ = 1;
   bool pointerHeld_ = false;

@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/web/web_game.h"
+#include "progress/data_state.h"
 #include "scenes/game_scenes.h"
 
 namespace {
@@ -80,6 +81,15 @@ EMSCRIPTEN_KEEPALIVE void gh_web_press_back() {
 
 EMSCRIPTEN_KEEPALIVE void gh_web_visibility(int hidden) {
   if (g_game) g_game->SetHidden(hidden != 0);
+}
+
+// The page could not keep the data folder in the browser's storage, or can again.
+EMSCRIPTEN_KEEPALIVE void gh_web_store_failed() { gh::Progress().NoteSaveFailure(); }
+EMSCRIPTEN_KEEPALIVE void gh_web_store_works() { gh::Progress().NoteSavingWorks(); }
+
+// The page handed the game to another tab of the same site.
+EMSCRIPTEN_KEEPALIVE void gh_web_hold() {
+  if (g_game) g_game->Hold();
 }
 
 }  // extern "C"
