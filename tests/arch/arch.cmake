@@ -28,3 +28,17 @@ if(TARGET gridhaven_board_linkcheck)
   set_tests_properties(link_rules_allow_table_call PROPERTIES RESOURCE_LOCK layer_link_probes)
   set_tests_properties(link_rules_refuse_upward_call PROPERTIES RESOURCE_LOCK layer_link_probes)
 endif()
+
+# The naming rules of .clang-tidy, over the program's sources through this build's compile
+# commands; the names still tolerated are listed in naming_exceptions.txt.
+find_program(GRIDHAVEN_RUN_CLANG_TIDY NAMES run-clang-tidy run-clang-tidy-14 run-clang-tidy.py)
+cmake_host_system_information(RESULT GRIDHAVEN_TIDY_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
+add_test(NAME naming_rules
+         COMMAND ${CMAKE_COMMAND} -DTIDY=${GRIDHAVEN_RUN_CLANG_TIDY} -DBUILD=${CMAKE_BINARY_DIR}
+                 -DSOURCE=${CMAKE_SOURCE_DIR} -DEXCEPTIONS=${CMAKE_CURRENT_LIST_DIR}/naming_exceptions.txt
+                 -DJOBS=${GRIDHAVEN_TIDY_JOBS} -P ${CMAKE_CURRENT_LIST_DIR}/naming_check.cmk)
+set_tests_properties(naming_rules PROPERTIES TIMEOUT 1200)
+add_test(NAME naming_check_cases
+         COMMAND ${CMAKE_COMMAND} -DCHECKER=${CMAKE_CURRENT_LIST_DIR}/naming_check.cmk
+                 -DWORK=${CMAKE_BINARY_DIR}/tests/arch
+                 -P ${CMAKE_CURRENT_LIST_DIR}/naming_check_cases.cmk)
