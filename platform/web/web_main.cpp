@@ -62,6 +62,14 @@ EMSCRIPTEN_KEEPALIVE const char* gh_web_button_point(const char* name) {
   return g_scriptState.c_str();
 }
 
+// The same for the tile at row, column of the level in play.
+EMSCRIPTEN_KEEPALIVE const char* gh_web_tile_point(int row, int column) {
+  g_scriptState.clear();
+  if (g_game)
+    if (auto at = g_game->TilePoint(row, column)) g_scriptState = fmt::format("{} {}", at->x, at->y);
+  return g_scriptState.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double gh_web_last_drawn_pixels() {
   return g_game ? static_cast<double>(g_game->lastDrawnPixels()) : 0;
 }

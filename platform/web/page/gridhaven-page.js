@@ -115,11 +115,10 @@
     runScript: function (text) { return Module.ccall('gh_web_run_script', 'number', ['string'], [text]) === 1; },
     scriptState: function () { return Module.ccall('gh_web_script_state', 'string', [], []); },
     // {x, y} of a pressable button's centre in page pixels, or null.
-    buttonPoint: function (name) {
-      var at = Module.ccall('gh_web_button_point', 'string', ['string'], [name]);
-      if (!at) return null;
-      var xy = at.split(' ').map(Number);
-      return {x: xy[0], y: xy[1]};
+    buttonPoint: function (name) { return point(Module.ccall('gh_web_button_point', 'string', ['string'], [name])); },
+    // The same for the tile at row, column of the level in play.
+    tilePoint: function (row, column) {
+      return point(Module.ccall('gh_web_tile_point', 'string', ['number', 'number'], [row, column]));
     },
     // Pixels the last frame drawn drew again (fewer than the canvas has when only a part changed).
     lastDrawnPixels: function () { return Module.ccall('gh_web_last_drawn_pixels', 'number', [], []); },
@@ -131,6 +130,12 @@
     storeFailing: function () { return failing; },
     stopped: function () { return stopped; },
   };
+
+  function point(at) {
+    if (!at) return null;
+    var xy = at.split(' ').map(Number);
+    return {x: xy[0], y: xy[1]};
+  }
 
   function note(line) {
     Gridhaven.log.push(line);
