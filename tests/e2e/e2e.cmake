@@ -10,7 +10,7 @@
 #   # args: ...        more command-line arguments (e.g. --language Russian)
 #   # expect-file: NAME REGEX   after the run, the data directory's file NAME matches REGEX
 #                      (!REGEX: does not); see run_script.cmk
-#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME
+#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME, # symlink: NAME TARGET
 #                      damage the data directory before the run (run_script.cmk)
 #   # expect-save: PATH VALUE   a member of `--show-save state.s` (PATH: members joined
 #                      by '.', as maxLevelOpen.Building) holds VALUE
