@@ -91,3 +91,9 @@ add_test(NAME e2e.deterministic
   COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${cases}/determinism.txt
           -DWORK=${GRIDHAVEN_E2E_OUT}/determinism -P ${CMAKE_CURRENT_LIST_DIR}/run_twice.cmk)
 set_tests_properties(e2e.deterministic PROPERTIES TIMEOUT 300)
+
+# Two copies of the game on one data directory (run_two_copies.cmk).
+add_test(NAME e2e.two_copies
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DCASES=${cases} -DWORK=${GRIDHAVEN_E2E_OUT}/two_copies
+          -P ${CMAKE_CURRENT_LIST_DIR}/run_two_copies.cmk)
+set_tests_properties(e2e.two_copies PROPERTIES TIMEOUT 300)
