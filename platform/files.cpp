@@ -228,10 +228,9 @@ void RemoveLeftoverTemps(const fs::path& dir, std::initializer_list<fs::path> fi
   for (; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     bool ours = false;
-    for (const fs::path& f : files)
-      ours = ours || IsTempFileOf(f, name) || name == f.filename().string() + ".tmp";
+    for (const fs::path& f : files) ours = ours || IsTempFileOf(f, name) || name == f.filename().string() + ".tmp";
     if (!ours) continue;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(it->path().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
       ::unlink(it->path().c_str());
   }
@@ -240,7 +239,7 @@ void RemoveLeftoverTemps(const fs::path& dir, std::initializer_list<fs::path> fi
 // Something that is not a regular file (a directory, a pipe) where a file of ours is renamed to
 // would fail every rename: it is set aside first. A link is left, as a target may be one.
 void ClearWayFor(const fs::path& file) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     LogWarning("{} is not a regular file and stands where one is written", file.string());
     KeepAside(file, AsideReason::Unreadable);
@@ -254,7 +253,8 @@ std::string ChecksumLine(std::span<const uint8_t> bytes) {
 }
 
 std::string SealChecksums(const std::string& lines) {
-  return lines + fmt::format("end {:08x}\n", Crc32(std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())));
+  return lines +
+         fmt::format("end {:08x}\n", Crc32(std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())));
 }
 
 // The lines of a checksum file, or nothing when it is not one the game wrote.
@@ -264,8 +264,7 @@ std::optional<std::vector<std::pair<uint32_t, uint64_t>>> ParseChecksums(const s
   const std::string lines = text.substr(0, endAt);
   unsigned seal = 0;
   char tail = 0;
-  if (std::sscanf(text.c_str() + endAt, "end %8x%c", &seal, &tail) != 2 || tail != '\n' ||
-      text.size() != endAt + 13 ||
+  if (std::sscanf(text.c_str() + endAt, "end %8x%c", &seal, &tail) != 2 || tail != '\n' || text.size() != endAt + 13 ||
       seal != Crc32(std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())))
     return std::nullopt;
   std::vector<std::pair<uint32_t, uint64_t>> out;
@@ -390,8 +389,12 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
     fs::create_directories(real.parent_path(), ec);
     if (ec) fail(ec.value(), WriteStep::CreateTemp);
   }
-  RemoveLeftoverTemps(real.parent_path(), {real});
-  if (keepBackup || withChecksum) RemoveLeftoverTemps(target.parent_path(), {backup, sumFile, backupSum});
+  if (real.parent_path() == target.parent_path()) {
+    RemoveLeftoverTemps(real.parent_path(), {real, backup, sumFile, backupSum});
+  } else {
+    RemoveLeftoverTemps(real.parent_path(), {real});
+    RemoveLeftoverTemps(target.parent_path(), {backup, sumFile, backupSum});
+  }
 
   writeTemp(real, bytes, temp, true);
   if (withChecksum) {
@@ -423,7 +426,7 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
       if (auto r = linkOrCopy(real, backup, backupTemp); r.first != 0) return r;
       // The backup's checksum file is the one the record had: renamed in before the backup
       // itself (it lists the record before that too), or removed when the record had none.
-      struct stat sumSt{};
+      struct stat sumSt {};
       if (withChecksum && ::lstat(sumFile.c_str(), &sumSt) == 0 && S_ISREG(sumSt.st_mode)) {
         if (auto r = linkOrCopy(sumFile, backupSum, backupSumTemp); r.first != 0) return r;
         ClearWayFor(backupSum);
@@ -470,13 +473,15 @@ void AppendToFile(const fs::path& file, std::string_view text) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
   }
-  auto open = [&] { return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644); };
+  auto open = [&] {
+    return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  };
   Fd fd(open());
   // A pipe without a reader refuses a non-blocking open (ENXIO), a directory any open for
   // writing (EISDIR); a device opens. None of them is the file, so each goes aside.
-  struct stat st{};
-  bool special = fd.get() < 0 ? (errno == ENXIO || errno == EISDIR)
-                              : (::fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode));
+  struct stat st {};
+  bool special =
+      fd.get() < 0 ? (errno == ENXIO || errno == EISDIR) : (::fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode));
   if (special) {
     fd.Close();
     LogError("{} is not a regular file; it is set aside and a new one is made", file.string());
@@ -597,10 +602,13 @@ ReadSource ReadWithFallback(const fs::path& target, const std::function<void(con
 
 DataDirectoryLock::DataDirectoryLock(const fs::path& dir) {
   const fs::path file = dir / kFileName;
-  auto open = [&] { return ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644); };
+  auto open = [&] {
+    return ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+  };
   int fd = open();
-  struct stat st{};
-  if (fd < 0 ? (errno == ELOOP || errno == EISDIR || errno == ENXIO) : (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))) {
+  struct stat st {};
+  if (fd < 0 ? (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+             : (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))) {
     if (fd >= 0) ::close(fd);
     LogWarning("{} is not a regular file; it is set aside", file.string());
     KeepAside(file, AsideReason::Unreadable);

@@ -47,11 +47,11 @@ bool IsTempFileOf(const std::filesystem::path& target, std::string_view name);
 
 // The steps of ReplaceFile, in order, for failure injection in tests.
 enum class WriteStep {
-  CreateTemp,     // open the temporary file
-  WriteData,      // write the bytes (a failure here leaves half of them in the temporary file)
-  FlushData,      // fsync the temporary file
-  KeepBackup,     // make the current target the backup (a hard link or a copy, then a rename)
-  RenameChecksum, // put the new checksum file in place (only with a checksum)
+  CreateTemp,      // open the temporary file
+  WriteData,       // write the bytes (a failure here leaves half of them in the temporary file)
+  FlushData,       // fsync the temporary file
+  KeepBackup,      // make the current target the backup (a hard link or a copy, then a rename)
+  RenameChecksum,  // put the new checksum file in place (only with a checksum)
   RenameIntoPlace,
   SyncDirectory,  // fsync the directory so the renames are durable
 };

@@ -218,8 +218,10 @@ int64_t DesktopNotifications::FreeId() const {
   std::sort(used.begin(), used.end());
   int64_t id = 1;
   for (int64_t u : used)
-    if (u == id) ++id;
-    else if (u > id) break;
+    if (u == id)
+      ++id;
+    else if (u > id)
+      break;
   return id;
 }
 

@@ -44,8 +44,8 @@ int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream&
     DataHolder holder = DecodeDataHolder(*bytes);
     // A record that reads but is not what the game wrote: the printout is what it holds.
     if (CheckChecksum(file, *bytes) == ChecksumVerdict::Mismatch)
-      err << fmt::format("{}: does not match its checksum file {}; the game sets it aside as damaged\n",
-                         file.string(), ChecksumPath(file).string());
+      err << fmt::format("{}: does not match its checksum file {}; the game sets it aside as damaged\n", file.string(),
+                         ChecksumPath(file).string());
     out << DataHolderToJson(holder).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return 0;
   } catch (const nrbf::DecodeError& e) {

@@ -205,8 +205,8 @@ TEST_F(FilesTest, APipeUnderTheNameIsRefusedWithoutBlocking) {
 // temporary files have names of their own, and what stands where a file of ours is renamed to is
 // set aside. Every write goes in, the backup and the checksum files with it.
 TEST_F(FilesTest, WhatStandsUnderAFixedNameStopsNoWrite) {
-  for (const char* blockedName : {"state.s.tmp", "state.s.bak", "state.s.bak.tmp", "state.s.sum", "state.s.bak.sum",
-                                  "state.s.sum.tmp"}) {
+  for (const char* blockedName :
+       {"state.s.tmp", "state.s.bak", "state.s.bak.tmp", "state.s.sum", "state.s.bak.sum", "state.s.sum.tmp"}) {
     SCOPED_TRACE(blockedName);
     const fs::path target = data_.dir / ("beside-" + std::string(blockedName)) / "state.s";
     fs::create_directories(target.parent_path());
@@ -231,13 +231,15 @@ TEST_F(FilesTest, WhatStandsUnderAFixedNameStopsNoWrite) {
 // A backup that cannot be kept does not stop the save, and is said once while the fault lasts.
 TEST_F(FilesTest, ABackupThatCannotBeKeptIsSaidOnce) {
   ReplaceFile(Target(), Bytes("old"));
-  SetWriteFaultHook([](const fs::path&, WriteStep s) { return s == WriteStep::KeepBackup ? WriteFault::Fail : WriteFault::None; });
+  SetWriteFaultHook(
+      [](const fs::path&, WriteStep s) { return s == WriteStep::KeepBackup ? WriteFault::Fail : WriteFault::None; });
   ReplaceFile(Target(), Bytes("new"));
   ReplaceFile(Target(), Bytes("newer"));
   SetWriteFaultHook({});
   EXPECT_EQ(Text(Target()), "newer");
   int said = 0;
-  for (const std::string& line : log_) said += line.find("cannot keep the backup of " + Target().string()) != std::string::npos;
+  for (const std::string& line : log_)
+    said += line.find("cannot keep the backup of " + Target().string()) != std::string::npos;
   EXPECT_EQ(said, 1);
   ReplaceFile(Target(), Bytes("newest"));
   EXPECT_EQ(Text(BackupPath(Target())), "newer");
@@ -263,7 +265,6 @@ TEST_F(FilesTest, ALinkedTargetIsWrittenThroughAndStaysALink) {
             ReadSource::Primary);
   EXPECT_EQ(loaded, "again");
 }
-
 
 // A record changed on the disk after it was written (one flipped bit) reads as damaged: it goes
 // aside and the backup is read, which its own checksum vouches for. A file with no checksum
@@ -296,8 +297,10 @@ TEST_F(FilesTest, AFileThatFailsItsChecksumIsSetAsideAndTheBackupRead) {
   for (const char* sum : {"", "3 dozen\n", "deadbeef 700\nend 00000000\n"}) {
     SCOPED_TRACE(sum);
     ReplaceFile(Target(), Bytes(old), true, true);
-    if (*sum) std::ofstream(ChecksumPath(Target()), std::ios::trunc) << sum;
-    else fs::remove(ChecksumPath(Target()));
+    if (*sum)
+      std::ofstream(ChecksumPath(Target()), std::ios::trunc) << sum;
+    else
+      fs::remove(ChecksumPath(Target()));
     EXPECT_EQ(ReadWithFallback(Target(), accept), ReadSource::Primary);
     EXPECT_EQ(loaded, old);
   }

@@ -219,8 +219,8 @@ TEST(DesktopNotifications, IdsOutOfRangeAreNumberedAfreshAsRead) {
   testing::TempDataDir data;
   const auto file = data.dir / kNotificationsFileName;
   LogSink previous = SetLogSink([](LogLevel, std::string_view) {});
-  for (const char* ids : {"9223372036854775807", "9223372036854775806", "18446744073709551615", "0, -9223372036854775808",
-                          "2147483647", "2147483646, 2147483647, 1"}) {
+  for (const char* ids : {"9223372036854775807", "9223372036854775806", "18446744073709551615",
+                          "0, -9223372036854775808", "2147483647", "2147483646, 2147483647, 1"}) {
     SCOPED_TRACE(ids);
     std::string pending;
     std::string list = ids;
