@@ -8,8 +8,8 @@
 #include "audio/sound_manager.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/message.h"
-#include "menus/menu_events.h"
 #include "menus/menu_base.h"
+#include "menus/menu_events.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -17,10 +17,11 @@
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/persistent.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/progress_events.h"
 #include "progress/game_manager.h"
+#include "progress/progress_events.h"
 
 namespace gh {
 
@@ -105,6 +106,18 @@ bool Map::CanUpgrade() const {
   if (!s) return false;
   return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
 }
+
+DataState::MapTerms Map::Terms() const {
+  DataState::MapTerms terms;
+  terms.price = updateCost;
+  for (LevelType s : kAllLevelTypes) {
+    terms.steps[s] = Steps(s);
+    terms.levels[s] = LevelCount(s).value_or(0);
+  }
+  return terms;
+}
+
+bool Map::UpgradeAvailable() const { return Progress().UpgradeAvailable(Terms()); }
 
 Vec3 Map::LimitFor(int32_t view) const {
   const size_t i = static_cast<size_t>(std::clamp(view, 1, kSections) - 1);
@@ -192,19 +205,15 @@ void Map::Show() {
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
   if (contentPanel) contentPanel->SetActive(true);
 
-  if (button1) button1->text = LocalizedText("Update") + "\r\n" + fmt::format("{}", updateCost) + "  .";
+  if (button1) button1->text = LocalizedText("Update");
+  if (costText) costText->text = fmt::format("{}", updateCost);
   if (button2) button2->text = LocalizedText("Back");
   if (button3) button3->text = LocalizedText("Shop");
 
   // The upgrade button pulses only when a press can buy a step now.
-  if (Progress().Score() >= updateCost && CanUpgrade())
-    if (const MapUpgradeAsked upgrade = Events<MapUpgradeAsked>::Raise(engine()); upgrade.answered) {
-      if (arrowAnim) arrowAnim->SetBool("mapUpdate", upgrade.offered);
-      if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", upgrade.offered);
-    }
+  SetPulse(UpgradeAvailable());
 
-  StopRoutine(reveal_);
-  reveal_ = StartRoutine(UpMap());
+  RevealNewestArea();
 
   // One equaliser for the map's life; each opening runs it again for the texts now shown.
   if (!sizeController_) sizeController_ = object()->AddComponent<TextSizeController>();
@@ -218,16 +227,18 @@ void Map::Show() {
 }
 
 void Map::Return() {
-  if (Progress().Score() < updateCost) Events<MapUpgradeOffered>::Raise(engine(), {false});
+  Events<MapUpgradeOffered>::Raise(engine(), {UpgradeAvailable()});
   StopRoutine(timer);
+  const bool wasOpen = isOpen();
   if (contentPanel) contentPanel->SetActive(false);
+  if (wasOpen) Events<MapClosed>::Raise(engine());
 }
 
 // ---- buying ----
 
 void Map::UpdateMap() {
+  // Pressed: the button has been heard; the start screen's button goes on asking.
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", false);
-  Events<MapUpgradeOffered>::Raise(engine(), {false});
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) {
     LogWarning("a map upgrade was asked for while no section is open");
@@ -248,8 +259,8 @@ bool Map::SetUpdate() {
   const std::optional<LevelType> newest = NewestOpenSection();
   DataState& progress = Progress();
   const int32_t step = newest ? Bought(*newest) : 0;
-  const DataState::MapPurchase purchase = newest ? progress.BuyMapStep(*newest, Steps(*newest), updateCost)
-                                                 : DataState::MapPurchase::AllBought;
+  const DataState::MapPurchase purchase =
+      newest ? progress.BuyMapStep(*newest, Steps(*newest), updateCost) : DataState::MapPurchase::AllBought;
   if (!newest) {
     LogWarning("a map upgrade was bought while no section is open");
   } else if (purchase == DataState::MapPurchase::AllBought) {
@@ -274,14 +285,14 @@ bool Map::SetUpdate() {
       SetValue();
       // Only an earlier reveal gives way: the heart countdown and a slide of the button
       // panel go on.
-      StopRoutine(reveal_);
-      reveal_ = StartRoutine(UpMap());
+      RevealNewestArea();
     } else if (FullyUpgraded(s) && n < kSections) {
       openSectionToView = n + 1;
+      RevealNewestArea();
     }
     // Nothing more to buy now (stars short, all steps bought, or levels to win first): the
-    // pulses, the start screen's included, stop.
-    if (progress.Score() < updateCost || !CanUpgrade()) SetPulse(false);
+    // pulses, the start screen's included, stop; otherwise they go on.
+    SetPulse(UpgradeAvailable());
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
@@ -292,7 +303,7 @@ bool Map::SetUpdate() {
 // ---- handlers ----
 
 void Map::ArrowClick() {
-  if (!Events<MapUpgradeAsked>::Raise(engine()).offered) return;
+  if (!UpgradeAvailable()) return;
   if (arrowAnim) arrowAnim->SetBool("mapUpdate", false);
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", true);
 }
@@ -307,13 +318,9 @@ void Map::PanelSwipe() {
   }
 }
 
-void Map::Shop() {
-  Events<ShopWanted>::Raise(engine());
-}
+void Map::Shop() { Events<ShopWanted>::Raise(engine()); }
 
-void Map::Click() {
-  SoundManager::Play(SoundType::ButtonClick, 0.2f);
-}
+void Map::Click() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 
 // ---- routines ----
 
@@ -343,19 +350,36 @@ Routine Map::Down(float yPos) {
   }
 }
 
-Routine Map::UpMap() {
-  co_await WaitRealSeconds{0.2f};
-  float localSpeed = speed / 7;
-  for (;;) {
-    const float limit = LimitFor(openSectionToView).y;
-    if (!content || LocalY(content) <= limit) break;
-    const float dt = engine().time().unscaledDeltaTime;
-    SlideToward(content, limit, localSpeed * dt);
-    // The interpolation only nears the limit; the last fraction of a unit is a jump.
-    if (LocalY(content) - limit < 0.5f) content->transform().localPosition.y = limit;
-    localSpeed += dt;
+void Map::RevealNewestArea() {
+  StopRoutine(reveal_);
+  if (!content) return;
+  const int32_t view = std::clamp(openSectionToView, 1, kSections);
+  const float target = LimitFor(view).y;
+  PreferenceStore& prefs = PreferenceStore::Current();
+  const int32_t seen = prefs.GetInt(kMapAreasSeenPreference, 0);
+  if (view <= seen) {
+    content->transform().localPosition.y = target;
+    return;
+  }
+  prefs.SetInt(kMapAreasSeenPreference, view);
+  // From the area below (over the first one, from the map's foot): one area's glide, so no
+  // more than two areas' pictures are made on the way, however many are new.
+  const float from = view > 1 ? LimitFor(view - 1).y : TopScroll();
+  reveal_ = StartRoutine(UpMap(std::max(from, target), target));
+}
+
+Routine Map::UpMap(float from, float to) {
+  content->transform().localPosition.y = from;
+  co_await WaitRealSeconds{kMapFlightPause};
+  float t = 0;
+  while (content && t < kMapFlightSeconds) {
+    t += engine().time().unscaledDeltaTime;
+    const float x = std::min(t / kMapFlightSeconds, 1.0f);
+    const float eased = x * x * (3 - 2 * x);
+    content->transform().localPosition.y = from + (to - from) * eased;
     co_await NextFrame{};
   }
+  if (content) content->transform().localPosition.y = to;
 }
 
 Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }

@@ -33,8 +33,8 @@ using namespace ui::anchor;
 
 constexpr float kMapWidth = 1080;
 constexpr float kPanelHeight = 300;
-constexpr float kPanelRaised = 180;    // the panel's centre above the bottom edge
-constexpr float kPanelLowered = -130;  // only the arrow tab stays in view
+constexpr float kPanelRaised = 180;            // the panel's centre above the bottom edge
+constexpr float kPanelLowered = -130;          // only the arrow tab stays in view
 const Color kSpace{0.071f, 0.094f, 0.22f, 1};  // the colour the map areas begin and end in
 
 float AreaTop(size_t index) {
@@ -195,13 +195,16 @@ void AddStepAnimation(Engine& engine, SceneObject* step, float side) {
   });
   const AnimationCurve<float> scale{{0, 0.0f}, {0.35f, 1.18f}, {0.55f, 0.94f}, {0.75f, 1.03f}, {0.9f, 1.0f}};
   const AnimationCurve<float> light{{0, 0.0f}, {0.2f, 1.0f}, {0.9f, 0.0f}};
-  anim->AddState("grow", [glow, scale, light](SceneObject* o, float t) {
-    const float s = scale.Evaluate(t);
-    o->transform().localScale = {s, s, 1};
-    glow->color.a = light.Evaluate(t);
-    glow->object()->transform().localScale = {1, 1, 1};
-    glow->object()->transform().localRotation = Quat::AboutZ(t * 90);
-  }, false, 0.9f);
+  anim->AddState(
+      "grow",
+      [glow, scale, light](SceneObject* o, float t) {
+        const float s = scale.Evaluate(t);
+        o->transform().localScale = {s, s, 1};
+        glow->color.a = light.Evaluate(t);
+        glow->object()->transform().localScale = {1, 1, 1};
+        glow->object()->transform().localRotation = Quat::AboutZ(t * 90);
+      },
+      false, 0.9f);
   anim->AddTriggerTransition("built", "grow", "update");
   anim->AddTriggerTransition("grow", "grow", "update");
   anim->AddExitTransition("grow", "built");
@@ -212,10 +215,13 @@ AnimationController* AddPulse(SceneObject* o, float amount) {
   auto* pulse = o->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
   pulse->AddState("idle", [](SceneObject* p, float) { p->transform().localScale = {1, 1, 1}; });
-  pulse->AddState("pulse", [amount](SceneObject* p, float t) {
-    const float s = 1.0f + amount * std::sin(t * 6.2831853f * 1.2f);
-    p->transform().localScale = {s, s, 1};
-  }, true);
+  pulse->AddState(
+      "pulse",
+      [amount](SceneObject* p, float t) {
+        const float s = 1.0f + amount * std::sin(t * 6.2831853f * 1.2f);
+        p->transform().localScale = {s, s, 1};
+      },
+      true);
   pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
   pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
   pulse->SetInitialState("idle");
@@ -240,8 +246,7 @@ SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, 
     const RectF r = MapStepRect(section, k);
     const float side = r.w * kMapWidth;
     const float centre = (r.y + r.h / 2) * height;
-    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1},
-                                 {side, side});
+    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1}, {side, side});
     // It grows out of the ground: scaled about its foot.
     auto* rect = step->GetComponent<RectTransform>();
     rect->pivot = {0.5f, 0};
@@ -259,11 +264,11 @@ SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, 
       ->raycastTarget = false;
   auto* info = label->AddComponent<MapAreaLabel>();
   info->section = section;
-  info->name = ui::Localized(MakeText(engine, label, "SectionName", key, kLeft, {280, 80}, {260, 0}, 58, menu.text,
-                                      TextAlign::Left, true),
-                             key);
-  info->progress = MakeText(engine, label, "Progress", "", kRight, {130, 80}, {-165, 0}, 50, pal.star,
-                            TextAlign::Center, true);
+  info->name = ui::Localized(
+      MakeText(engine, label, "SectionName", key, kLeft, {280, 80}, {260, 0}, 58, menu.text, TextAlign::Left, true),
+      key);
+  info->progress =
+      MakeText(engine, label, "Progress", "", kRight, {130, 80}, {-165, 0}, 50, pal.star, TextAlign::Center, true);
   info->lock = MakeRect(engine, label, "Lock", kRight, {72, 72}, {-56, 0});
   AddImage(info->lock, "Lock")->preserveAspect = true;
   info->check = MakeRect(engine, label, "Done", kRight, {60, 60}, {-56, 0});
@@ -293,8 +298,8 @@ SceneObject* BuildArrow(Engine& engine, SceneObject* panel, const char* name, bo
 }
 
 void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const Palette& pal) {
-  SceneObject* panel = MakeRect(engine, panelParent, "MapButtons", kBottom, {kMapWidth, kPanelHeight},
-                                {0, kPanelRaised});
+  SceneObject* panel =
+      MakeRect(engine, panelParent, "MapButtons", kBottom, {kMapWidth, kPanelHeight}, {0, kPanelRaised});
   map->buttonPanel = panel;
   SceneObject* up = engine.CreateObject("MapPanelUp", panelParent);
   up->transform().localPosition = {0, kPanelRaised, 0};
@@ -320,16 +325,24 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   });
   AddButtonPressed(back.button);
 
-  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {560, 150}, {0, 58}, "ButtonPrimary", " ",
-                            pal.textOnAccent, "StarFull");
-  if (upgrade.icon) upgrade.icon->color = {1, 1, 1, 1};
+  // The upgrade button: its caption over the price, the number followed by the star icon.
+  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {560, 150}, {0, 58}, "ButtonPrimary");
+  engine.Destroy(upgrade.caption->object());  // replaced by the two lines below
+  upgrade.caption = MakeText(engine, upgrade.object, "MapUpgradeCaption", " ", kTop, {500, 70}, {0, -44}, 56,
+                             pal.textOnAccent, TextAlign::Center, true);
+  map->costText = MakeText(engine, upgrade.object, "MapUpgradeCost", " ", kCenter, {200, 58}, {-94, -34}, 50,
+                           pal.textOnAccent, TextAlign::Right, true);
+  SceneObject* costStar = MakeRect(engine, upgrade.object, "MapUpgradeIcon", kCenter, {56, 56}, {46, -34});
+  upgrade.icon = AddImage(costStar, "StarFull");
+  upgrade.icon->raycastTarget = false;
+  upgrade.icon->preserveAspect = true;
   OnClick(upgrade.button, [map] {
     map->Click();
     map->UpdateMap();
   });
   if (upgrade.icon)
-    upgrade.object->AddComponent<ButtonPressed>(upgrade.icon->object(), upgrade.button, Vec3{0.25f, 0.25f, 0}, 0.35f,
-                                                8, 0.6f);
+    upgrade.object->AddComponent<ButtonPressed>(upgrade.icon->object(), upgrade.button, Vec3{0.25f, 0.25f, 0}, 0.35f, 8,
+                                                0.6f);
   map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
   map->updateMapBtn = upgrade.button;
 
@@ -381,9 +394,9 @@ Map* BuildWorldMap(Engine& engine) {
   map->heartsText = counters.hearts;
   map->heartsTimerText = counters.heartsTimer;
   map->starsText = counters.stars;
-  ui::Localized(MakeText(engine, panel, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center,
-                         true),
-                "Story");
+  ui::Localized(
+      MakeText(engine, panel, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center, true),
+      "Story");
 
   BuildButtonPanel(engine, panel, map, pal);
   panel->SetActive(false);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "menus/map.h"
+#include "menus/menu_fixture.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 #include "progress/save_file.h"
 #include "scenes/map_scene.h"
-#include "menus/menu_fixture.h"
 #include "support/progress_edit.h"
 
 namespace gh {
@@ -130,13 +130,24 @@ struct ButtonCase {
 
 TEST(WorldMap, TheUpgradeButtonNeedsTheLevelsOfTheNextStepAndNeverOffersAStepPastTheLast) {
   const std::vector<ButtonCase> cases = {
-      {40, 5, 0, 0, false},  {40, 5, 7, 0, false},  {40, 5, 8, 0, true},   {40, 5, 15, 1, false},
-      {40, 5, 16, 1, true},  {40, 5, 40, 4, true},  {40, 5, 39, 5, false}, {40, 8, 5, 1, false},
-      {40, 8, 10, 1, true},  {30, 4, 7, 0, true},   {30, 4, 13, 1, false}, {30, 4, 14, 1, true},
-      {42, 8, 40, 7, true},  {42, 8, 39, 7, false},
+      {40, 5, 0, 0, false},
+      {40, 5, 7, 0, false},
+      {40, 5, 8, 0, true},
+      {40, 5, 15, 1, false},
+      {40, 5, 16, 1, true},
+      {40, 5, 40, 4, true},
+      {40, 5, 39, 5, false},
+      {40, 8, 5, 1, false},
+      {40, 8, 10, 1, true},
+      {30, 4, 7, 0, true},
+      {30, 4, 13, 1, false},
+      {30, 4, 14, 1, true},
+      {42, 8, 40, 7, true},
+      {42, 8, 39, 7, false},
       // All steps bought while the level count is not a multiple of the steps (and the
       // section not complete, so that it stays the newest).
-      {47, 8, 46, 8, false}, {19, 5, 18, 5, false},
+      {47, 8, 46, 8, false},
+      {19, 5, 18, 5, false},
       // A damaged saved count above the steps counts as all of them.
       {47, 8, 46, 12, false},
       // An area with no steps.
@@ -146,7 +157,7 @@ TEST(WorldMap, TheUpgradeButtonNeedsTheLevelsOfTheNextStepAndNeverOffersAStepPas
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.levels << " levels, " << c.steps << " steps, " << c.won << " won, "
-                                    << c.bought << " bought");
+                                      << c.bought << " bought");
     MapBench b(c.levels);
     b.Progress({B}, {{B, c.won}}, {{B, c.bought}});
     b.map->maxAchievement[B] = c.steps;
@@ -232,12 +243,9 @@ struct SpendCase {
 
 TEST(WorldMap, AStepIsBoughtOnlyWithTheStarsForItAndOnlyWhileOneIsLeft) {
   const std::vector<SpendCase> cases = {
-      {"exactly the price", 5, 0, true, 0},
-      {"more than the price", 13, 2, true, 8},
-      {"one short", 4, 0, false, 4},
-      {"none at all (spending them would do nothing)", 0, 0, false, 0},
-      {"in debt", -3, 0, false, -3},
-      {"every step bought", 50, 5, false, 50},
+      {"exactly the price", 5, 0, true, 0}, {"more than the price", 13, 2, true, 8},
+      {"one short", 4, 0, false, 4},        {"none at all (spending them would do nothing)", 0, 0, false, 0},
+      {"in debt", -3, 0, false, -3},        {"every step bought", 50, 5, false, 50},
   };
   for (const SpendCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,6 +308,52 @@ TEST(WorldMap, AfterAPurchaseThePulseGoesOnOnlyWhileAnotherStepCanBeBought) {
   }
 }
 
+// The start screen's map button asks the map's own question wherever it is set: as the start
+// screen shows, and as a win is recorded.
+TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
+  struct Case {
+    const char* name;
+    std::vector<LevelType> open;
+    int32_t won, bought, stars;  // in the newest open section
+    bool pulses;
+  };
+  const std::vector<Case> cases = {
+      {"8 wins, 5 stars", {B}, 8, 0, 5, true},
+      {"9 wins, one step bought, stars enough", {B}, 9, 1, 20, false},
+      {"8 wins, too few stars", {B}, 8, 0, 4, false},
+      {"the whole game won and bought", {B, G, M, F, S}, 40, 5, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    const LevelType newest = c.open.back();
+    std::map<LevelType, int32_t> won, bought;
+    for (LevelType t : c.open) {
+      won[t] = t == newest ? c.won : 40;
+      bought[t] = t == newest ? c.bought : 5;
+    }
+    b.Progress(c.open, won, bought, c.stars);
+    testing::EditProgress([](DataHolder& h) {
+      h.tutorial = true;
+      h.levelStars[B][0] = 3;  // the level won again below adds no star
+    });
+    b.map->SetValue();
+    ASSERT_EQ(b.map->UpgradeAvailable(), c.pulses);
+    // Whatever the button showed before, the start screen asks again.
+    b.f.gameController->StoryButtonAnim(!c.pulses);
+    b.f.gameController->SetCamera();
+    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    // A win of a level already won (no stars added) asks too.
+    b.f.gameController->StoryButtonAnim(!c.pulses);
+    b.f.gameController->levelNumber = 0;
+    LevelResultData result;
+    result.isWin = true;
+    result.levelStars = 1;
+    b.f.gameController->Win(result);
+    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+  }
+}
+
 // ---- damaged saved counts ----
 
 struct ClampCase {
@@ -308,8 +362,8 @@ struct ClampCase {
 };
 
 TEST(WorldMap, ASavedStepCountOutsideTheAreaIsTakenWithinIt) {
-  for (const ClampCase& c : {ClampCase{9, 5}, ClampCase{5, 5}, ClampCase{-2, 0}, ClampCase{-2147483647 - 1, 0},
-                             ClampCase{2147483647, 5}}) {
+  for (const ClampCase& c :
+       {ClampCase{9, 5}, ClampCase{5, 5}, ClampCase{-2, 0}, ClampCase{-2147483647 - 1, 0}, ClampCase{2147483647, 5}}) {
     SCOPED_TRACE(c.saved);
     MapBench b;
     LogCapture log;
@@ -335,12 +389,12 @@ TEST(WorldMap, ShowSetsTheCaptionsAndOneSizeEqualiserHowEverOftenItOpens) {
   }
   b.map->Show();
   EXPECT_TRUE(b.map->isOpen());
-  EXPECT_EQ(b.map->button1->text, LocalizedText("Update") + "\r\n5  .");
+  EXPECT_EQ(b.map->button1->text, LocalizedText("Update"));
+  EXPECT_EQ(b.map->costText->text, "5");
   EXPECT_EQ(b.map->button2->text, LocalizedText("Back"));
   EXPECT_EQ(b.map->button3->text, LocalizedText("Shop"));
   EXPECT_EQ(b.map->object()->GetComponentsInChildren<TextSizeController>(true).size(), 1u);
-  for (const char* name : {"MapUpgrade", "MapBack", "MapShop", "MapArrowDown"})
-    EXPECT_TRUE(b.Pressable(name)) << name;
+  for (const char* name : {"MapUpgrade", "MapBack", "MapShop", "MapArrowDown"}) EXPECT_TRUE(b.Pressable(name)) << name;
   EXPECT_FALSE(b.Pressable("MapArrowUp"));
 }
 
