@@ -370,7 +370,17 @@ Map* BuildWorldMap(Engine& engine) {
   AddImage(panel, "", kSpace);  // also takes the taps meant for the screen under the map
   map->contentPanel = panel;
 
-  SceneObject* view = MakeFill(engine, panel, "MapView");
+  // Everything of the map stands in a portrait column as wide as the reference canvas, the
+  // width a phone held upright shows; a wider window shows space on either side.
+  SceneObject* column = MakeFill(engine, panel, "MapColumn");
+  if (auto* rect = column->GetComponent<RectTransform>()) {
+    rect->anchorMin = {0.5f, 0};
+    rect->anchorMax = {0.5f, 1};
+    rect->sizeDelta = {kMapWidth, 0};
+    rect->SetAnchoredPosition({0, 0});
+  }
+
+  SceneObject* view = MakeFill(engine, column, "MapView");
   view->AddComponent<RectMask>();
   AddImage(view, "", {0, 0, 0, 0});  // under the pointer everywhere, for the drag
   view->AddComponent<MapScroll>();
@@ -388,17 +398,17 @@ Map* BuildWorldMap(Engine& engine) {
   map->science = nodes[4];
 
   // The counters and the title over a dark band at the top.
-  SceneObject* band = MakeRect(engine, panel, "MapTopBand", kTop, {kMapWidth * 4, 250}, {0, -125});
+  SceneObject* band = MakeRect(engine, column, "MapTopBand", kTop, {kMapWidth, 250}, {0, -125});
   AddImage(band, "", WithAlpha(kSpace, 0.7f))->raycastTarget = false;
-  CounterParts counters = BuildCounters(engine, panel, pal, {});
+  CounterParts counters = BuildCounters(engine, column, pal, {});
   map->heartsText = counters.hearts;
   map->heartsTimerText = counters.heartsTimer;
   map->starsText = counters.stars;
   ui::Localized(
-      MakeText(engine, panel, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center, true),
+      MakeText(engine, column, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center, true),
       "Story");
 
-  BuildButtonPanel(engine, panel, map, pal);
+  BuildButtonPanel(engine, column, map, pal);
   panel->SetActive(false);
   return map;
 }

@@ -4,6 +4,8 @@
 // the scroll limits and the reveal.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
@@ -465,6 +467,43 @@ TEST(WorldMap, TheArrowsSlideTheButtonPanelAndOnlyTheShownOneIsPressable) {
   // The arrow hands the pulse on to the upgrade button.
   EXPECT_FALSE(b.map->arrowAnim->GetBool("mapUpdate"));
   EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
+}
+
+// ---- window shapes ----
+
+// However wide the window, the map stands in a column as wide as the reference canvas: its
+// view, counters, title, labels and buttons inside it, none over another.
+TEST(WorldMap, AWideWindowLaysTheMapOutInAPortraitColumn) {
+  MapBench b;
+  b.Progress({B, G}, {{B, 40}}, {{B, 5}});
+  b.map->Show();
+  b.f.Seconds(2);
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape& shape : {Shape{1920, 1080}, Shape{540, 960}, Shape{412, 915}, Shape{2400, 1080}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", shape.w, shape.h));
+    const float scale = std::min(shape.w / 1080.0f, shape.h / 1920.0f);
+    const float left = (shape.w - 1080 * scale) / 2, right = left + 1080 * scale;
+    std::map<std::string, UiRect> rects;
+    for (const char* name : {"MapView", "HeartsCounter", "StarsCounter", "MapTitle", "MapUpgrade", "MapBack", "MapShop",
+                             "MapLabel_Garden", "MapTopBand"}) {
+      SceneObject* o = b.f.engine.FindObject(name);
+      ASSERT_NE(o, nullptr) << name;
+      const UiRect r = ComputeUiGeometry(*o, shape.w, shape.h).ScreenBounds();
+      EXPECT_GE(r.xMin, left - 0.5f) << name;
+      EXPECT_LE(r.xMax, right + 0.5f) << name;
+      rects[name] = r;
+    }
+    EXPECT_NEAR(rects["MapView"].width(), 1080 * scale, 0.5f);
+    EXPECT_NEAR(rects["MapView"].height(), static_cast<float>(shape.h), 0.5f);
+    for (auto [a, c] :
+         {std::pair{"HeartsCounter", "MapTitle"}, std::pair{"MapTitle", "StarsCounter"},
+          std::pair{"MapBack", "MapShop"}, std::pair{"MapUpgrade", "MapBack"}, std::pair{"MapUpgrade", "MapShop"}}) {
+      const UiRect overlap = rects[a].Intersect(rects[c]);
+      EXPECT_TRUE(overlap.width() <= 0 || overlap.height() <= 0) << a << " over " << c;
+    }
+  }
 }
 
 // ---- scrolling ----
