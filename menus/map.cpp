@@ -107,6 +107,12 @@ bool Map::CanUpgrade() const {
   return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
 }
 
+bool Map::PlanetRestored() const {
+  for (LevelType s : kAllLevelTypes)
+    if (!Complete(s) || !FullyUpgraded(s)) return false;
+  return true;
+}
+
 DataState::MapTerms Map::Terms() const {
   DataState::MapTerms terms;
   terms.price = updateCost;
@@ -191,7 +197,33 @@ void Map::UpdateResources() {
 }
 
 void Map::UpdateUpgradeMapButton() {
-  if (updateMapBtn) updateMapBtn->interactable = openSectionCounter <= kSections && CanUpgrade();
+  // Once the planet is rebuilt the button shows the finale again.
+  if (updateMapBtn) updateMapBtn->interactable = PlanetRestored() || (openSectionCounter <= kSections && CanUpgrade());
+  SetUpgradeCaption();
+}
+
+void Map::SetUpgradeCaption() {
+  const bool restored = PlanetRestored();
+  if (button1) button1->text = LocalizedText(restored ? "FinaleButton" : "Update");
+  if (costText) costText->text = fmt::format("{}", updateCost);
+  if (costRow) costRow->SetActive(!restored);
+  // Alone, the caption stands in the middle of the button.
+  if (auto* rect = button1 ? button1->object()->GetComponent<RectTransform>() : nullptr)
+    rect->SetAnchoredPosition({0, restored ? -75.0f : -44.0f});
+}
+
+// ---- the finale ----
+
+void Map::ShowFinale() {
+  StopRoutine(finale_);
+  if (!finalePanel) return;
+  finalePanel->SetActive(true);
+  SoundManager::Play(SoundType::MapUpdate, 0.2f);
+}
+
+void Map::CloseFinale() {
+  StopRoutine(finale_);
+  if (finalePanel) finalePanel->SetActive(false);
 }
 
 // ---- opening and closing ----
@@ -205,8 +237,7 @@ void Map::Show() {
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
   if (contentPanel) contentPanel->SetActive(true);
 
-  if (button1) button1->text = LocalizedText("Update");
-  if (costText) costText->text = fmt::format("{}", updateCost);
+  SetUpgradeCaption();
   if (button2) button2->text = LocalizedText("Back");
   if (button3) button3->text = LocalizedText("Shop");
 
@@ -228,6 +259,7 @@ void Map::Show() {
 
 void Map::Return() {
   Events<MapUpgradeOffered>::Raise(engine(), {UpgradeAvailable()});
+  CloseFinale();
   StopRoutine(timer);
   const bool wasOpen = isOpen();
   if (contentPanel) contentPanel->SetActive(false);
@@ -239,6 +271,10 @@ void Map::Return() {
 void Map::UpdateMap() {
   // Pressed: the button has been heard; the start screen's button goes on asking.
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", false);
+  if (PlanetRestored()) {
+    ShowFinale();
+    return;
+  }
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) {
     LogWarning("a map upgrade was asked for while no section is open");
@@ -293,6 +329,11 @@ bool Map::SetUpdate() {
     // Nothing more to buy now (stars short, all steps bought, or levels to win first): the
     // pulses, the start screen's included, stop; otherwise they go on.
     SetPulse(UpgradeAvailable());
+    // The step that rebuilds the last of the planet: the finale once it has grown.
+    if (PlanetRestored()) {
+      StopRoutine(finale_);
+      finale_ = StartRoutine(FinaleAfterGrowth());
+    }
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
@@ -382,6 +423,11 @@ Routine Map::UpMap(float from, float to) {
   if (content) content->transform().localPosition.y = to;
 }
 
+Routine Map::FinaleAfterGrowth() {
+  co_await WaitRealSeconds{kFinaleDelay};
+  ShowFinale();
+}
+
 Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 void Map::OnFrame() {
@@ -395,6 +441,10 @@ void Map::OnFrame() {
   if (!input.backPressed || !isOpen()) return;
   input.backPressed = false;
   if (Events<SidePanelCloseWanted>::Raise(engine()).closed) return;  // the shop it opened lies over it
+  if (FinaleShown()) {
+    CloseFinale();
+    return;
+  }
   Message* dialog = Events<DialogAsked>::Raise(engine()).dialog;
   if (dialog && dialog->object()->activeSelf())
     dialog->Back(false);

@@ -68,6 +68,8 @@ class Map : public Component {
   SceneObject* contentPanel = nullptr;  // the visible map; shown while the map is open
   Text* button1 = nullptr;              // captions: upgrade, back, shop
   Text* costText = nullptr;             // the upgrade's price, beside a star icon
+  SceneObject* costRow = nullptr;       // the price and its icon, hidden once all is rebuilt
+  SceneObject* finalePanel = nullptr;   // the whole planet rebuilt and lit, over the map
   Text* button2 = nullptr;
   Text* button3 = nullptr;
   SceneObject* panelUp = nullptr;  // their local heights: the panel raised and lowered
@@ -124,6 +126,9 @@ class Map : public Component {
   // Whether the content is flying to an area.
   bool Flying() const { return reveal_.running(); }
   Routine RechangeHeartTimer();
+  // The finale shows this long after the last step was bought, once the step has grown.
+  static constexpr float kFinaleDelay = 1.0f;
+  Routine FinaleAfterGrowth();
 
   // ---- the rules, as the evaluation and the buttons read them ----
   // The newest open section, or none while no section counts as open.
@@ -134,6 +139,12 @@ class Map : public Component {
   bool FullyUpgraded(LevelType s) const;  // every step bought
   // Whether the newest open section can take its next step with the levels won so far.
   bool CanUpgrade() const;
+  // Every section's levels won and every area's steps bought: the whole planet rebuilt.
+  bool PlanetRestored() const;
+  // The finale over the map (once the planet is rebuilt), and its close button.
+  void ShowFinale();
+  void CloseFinale();
+  bool FinaleShown() const { return finalePanel && finalePanel->activeSelf(); }
   // The terms of this map's steps: each area's steps, each section's levels, the price.
   DataState::MapTerms Terms() const;
   // An upgrade can be bought now (DataState::UpgradeAvailable on this map's terms): what the
@@ -158,6 +169,9 @@ class Map : public Component {
   // before, otherwise the content put there at once.
   void RevealNewestArea();
   RoutineHandle reveal_;  // the scroll reveal
+  RoutineHandle finale_;  // the finale's wait for the last step to grow
+  // The upgrade button's caption and price, or the finale's caption once all is rebuilt.
+  void SetUpgradeCaption();
   RoutineHandle sizes_;
   TextSizeController* sizeController_ = nullptr;
   // The upgrade dialog's questions and requests (dialogs/dialog_events.h).

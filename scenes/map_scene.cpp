@@ -11,6 +11,7 @@
 #include "art/sprites.h"
 #include "menus/button_pressed.h"
 #include "menus/map.h"
+#include "menus/planet_name.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/persistent.h"
@@ -330,9 +331,10 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   engine.Destroy(upgrade.caption->object());  // replaced by the two lines below
   upgrade.caption = MakeText(engine, upgrade.object, "MapUpgradeCaption", " ", kTop, {500, 70}, {0, -44}, 56,
                              pal.textOnAccent, TextAlign::Center, true);
-  map->costText = MakeText(engine, upgrade.object, "MapUpgradeCost", " ", kCenter, {200, 58}, {-94, -34}, 50,
+  map->costRow = MakeRect(engine, upgrade.object, "MapUpgradeCostRow", kCenter, {500, 60}, {0, -34});
+  map->costText = MakeText(engine, map->costRow, "MapUpgradeCost", " ", kCenter, {200, 58}, {-94, 0}, 50,
                            pal.textOnAccent, TextAlign::Right, true);
-  SceneObject* costStar = MakeRect(engine, upgrade.object, "MapUpgradeIcon", kCenter, {56, 56}, {46, -34});
+  SceneObject* costStar = MakeRect(engine, map->costRow, "MapUpgradeIcon", kCenter, {56, 56}, {46, 0});
   upgrade.icon = AddImage(costStar, "StarFull");
   upgrade.icon->raycastTarget = false;
   upgrade.icon->preserveAspect = true;
@@ -357,6 +359,30 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   map->button1 = upgrade.caption;
   map->button2 = back.caption;
   map->button3 = shop.caption;
+}
+
+// The finale: the whole planet rebuilt and lit, its name, a word of thanks and a close button.
+void BuildFinale(Engine& engine, SceneObject* column, Map* map, const Palette& pal) {
+  SceneObject* finale = MakeFill(engine, column, "MapFinale");
+  AddImage(finale, "", WithAlpha(kSpace, 0.94f));  // takes the taps meant for the map under it
+  AddImage(MakeRect(engine, finale, "FinalePicture", kCenter, {820, 820}, {0, 330}), "PlanetRestored")->raycastTarget =
+      false;
+  ui::Localized(MakeText(engine, finale, "FinaleTitle", "", kCenter, {960, 110}, {0, -150}, 76, pal.text,
+                         TextAlign::Center, true),
+                "FinaleTitle");
+  finale->AddComponent<PlanetNameLabel>()->text = MakeText(engine, finale, "FinalePlanetName", "", kCenter, {960, 80},
+                                                           {0, -250}, 58, pal.star, TextAlign::Center, true);
+  ui::Localized(MakeText(engine, finale, "FinaleText", "", kCenter, {900, 220}, {0, -420}, 50, pal.text), "FinaleText");
+  auto close =
+      MakeButton(engine, finale, "FinaleClose", kBottom, {440, 150}, {0, 230}, "ButtonPrimary", " ", pal.textOnAccent);
+  ui::Localized(close.caption, "Close");
+  OnClick(close.button, [map] {
+    map->Click();
+    map->CloseFinale();
+  });
+  AddButtonPressed(close.button);
+  map->finalePanel = finale;
+  finale->SetActive(false);
 }
 
 }  // namespace
@@ -405,10 +431,13 @@ Map* BuildWorldMap(Engine& engine) {
   map->heartsTimerText = counters.heartsTimer;
   map->starsText = counters.stars;
   ui::Localized(
-      MakeText(engine, column, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center, true),
+      MakeText(engine, column, "MapTitle", "", kTop, {400, 90}, {0, -88}, 66, pal.text, TextAlign::Center, true),
       "Story");
+  column->AddComponent<PlanetNameLabel>()->text =
+      MakeText(engine, column, "MapPlanetName", "", kTop, {420, 60}, {0, -166}, 44, pal.star, TextAlign::Center, true);
 
   BuildButtonPanel(engine, column, map, pal);
+  BuildFinale(engine, column, map, pal);
   panel->SetActive(false);
   return map;
 }
