@@ -8,6 +8,11 @@
 
 namespace gh {
 
+namespace {
+// Where the name goes in the text "PlanetNameLine".
+constexpr std::string_view kNamePlace = "NAME";
+}  // namespace
+
 std::string ShowablePlanetName(std::string_view raw) {
   std::string out;
   size_t count = 0;
@@ -46,9 +51,9 @@ std::string PlanetNameLine() {
   const std::string name = PlanetName();
   if (name.empty()) return {};
   std::string line = LocalizedText("PlanetNameLine");
-  const size_t at = line.find("{0}");
+  const size_t at = line.find(kNamePlace);
   if (at == std::string::npos) return line + " " + name;
-  return line.replace(at, 3, name);
+  return line.replace(at, kNamePlace.size(), name);
 }
 
 void PlanetNameLabel::Refresh() {

@@ -24,7 +24,7 @@ std::string ShowablePlanetName(std::string_view raw);
 // The stored name so made; empty when none was given.
 std::string PlanetName();
 // "Planet <name>" in the language in force (the text "PlanetNameLine" with the name in the
-// place of its "{0}"), or empty without a name.
+// place of its "NAME"), or empty without a name.
 std::string PlanetNameLine();
 
 // Keeps `text` showing PlanetNameLine() (or the bare name, with `bare`), as the name and the

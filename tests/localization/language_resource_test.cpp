@@ -95,6 +95,8 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
     EXPECT_EQ(t.at("NotEnoughtStarsPrt1").back(), ' ') << entry.num;
     // The price is put in place of COINS.
     EXPECT_NE(t.at("MapUpdate").find("COINS"), std::string::npos) << entry.num;
+    // The planet's name is put in place of NAME.
+    EXPECT_NE(t.at("PlanetNameLine").find("NAME"), std::string::npos) << entry.num;
     for (const auto& [key, text] : t) {
       if (key != "MapUpdate") {
         EXPECT_EQ(text.find("COINS"), std::string::npos) << entry.num << " " << key;
