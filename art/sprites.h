@@ -25,23 +25,30 @@
 
 namespace gh {
 
-#define GH_SPRITE_LIST(X)                                                                                             \
-  /* Board cells */                                                                                                   \
-  X(TileBackground)                                                                                                   \
-  X(TileBlank) X(BlankGlow) X(WireEnd) X(WireStraight) X(WireCorner) X(WireTee) X(WireCross) X(GlowEnd)               \
-      X(GlowStraight) X(GlowCorner) X(GlowTee) X(GlowCross) X(SourceBase) X(SourceRotorEnd) X(SourceRotorStraight)    \
-          X(SourceRotorCorner) X(SourceRotorTee) X(SourceRotorCross) X(SourceGlow) X(RobotRotor) X(RobotIndicator)    \
-              X(RobotFigure) X(RobotFigureOn) X(RobotWin) X(TipCube) X(TutorialBox) /* Counters and marks */          \
-      X(StarFull) X(StarEmpty) X(Heart) X(Lock) X(Sparkle) X(Bubble)                /* Buttons and panels */          \
-      X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed) X(ButtonRound)            \
-          X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill) X(CounterPillWarning) X(LevelButtonOpen)         \
-              X(LevelButtonLocked) X(LevelButtonCurrent) /* Icon glyphs */                                            \
-      X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings) X(IconShop) X(IconMap)   \
-          X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff) X(IconClose) X(IconRetry) X(IconVideo)        \
-              X(IconHome) X(IconPause) X(IconClock) X(IconMoves) X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) \
-                  X(IconPage) X(IconBird) X(IconCheck) /* Sections, map, logo, backgrounds */                         \
-      X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo) X(MenuBackground) X(LevelBackground)              \
-          X(PlanetRestored)
+#define GH_SPRITE_LIST(X)                                                                      \
+  /* Board cells */                                                                            \
+  X(TileBackground) X(TileBlank) X(BlankGlow)                                                  \
+  X(WireEnd) X(WireStraight) X(WireCorner) X(WireTee) X(WireCross)                             \
+  X(GlowEnd) X(GlowStraight) X(GlowCorner) X(GlowTee) X(GlowCross)                             \
+  X(SourceBase) X(SourceRotorEnd) X(SourceRotorStraight) X(SourceRotorCorner) X(SourceRotorTee) \
+  X(SourceRotorCross) X(SourceGlow)                                                            \
+  X(RobotRotor) X(RobotIndicator) X(RobotFigure) X(RobotFigureOn) X(RobotWin)                  \
+  X(TipCube) X(TutorialBox)                                                                    \
+  /* Counters and marks */                                                                     \
+  X(StarFull) X(StarEmpty) X(Heart) X(Lock) X(Sparkle) X(Bubble)                               \
+  /* Buttons and panels */                                                                     \
+  X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed)        \
+  X(ButtonRound) X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill)                    \
+  X(CounterPillWarning)                                                                        \
+  X(LevelButtonOpen) X(LevelButtonLocked) X(LevelButtonCurrent)                                \
+  /* Icon glyphs */                                                                            \
+  X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \
+  X(IconShop) X(IconMap) X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff)         \
+  X(IconClose) X(IconRetry) X(IconVideo) X(IconHome) X(IconPause) X(IconClock) X(IconMoves)    \
+  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird) X(IconCheck)    \
+  /* Sections, map, logo, backgrounds */                                                       \
+  X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo)                                \
+  X(MenuBackground) X(LevelBackground) X(PlanetRestored)
 
 enum class SpriteId : int {
 #define GH_SPRITE_ENUM(name) name,
