@@ -278,6 +278,8 @@ void GameController::ReturnFromMap() {
   if (!mapReturnMenu_) return;
   const Template menu = std::move(mapReturnMenu_);
   mapReturnMenu_ = {};
+  // A level select the way to the map did not take down is still there under it.
+  if (InnerMenu::instance.get() || MenuOut::instance.get()) return;
   Menu(menu);
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "menus/inner_menu.h"
 #include "menus/map.h"
 #include "menus/menu_fixture.h"
+#include "menus/menu_out.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
@@ -207,6 +209,59 @@ TEST(WorldMap, TheLastStepOfACompleteSectionOpensTheNextAndScrollsUpToIt) {
   EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
   // Garden's area: nothing bought, not enough levels won for a step.
   EXPECT_FALSE(b.map->updateMapBtn->interactable);
+}
+
+// The flight: only to an area not shown before (the first opening, one opened by a purchase),
+// in a fixed time however slow the frames; otherwise the map opens on the newest area at once.
+TEST(WorldMap, TheMapFliesOnlyToAnAreaNotShownBeforeAndNeverForLong) {
+  MapBench b;
+  b.Progress({B, G}, {{B, 40}, {G, 40}}, {{B, 5}, {G, 4}}, 5);
+  b.map->Show();
+  ASSERT_TRUE(b.map->Flying()) << "the first opening shows Garden's area";
+  // Frames of a tenth of a second, as on a slow phone: the glide still ends on time.
+  int frames = 0;
+  while (b.map->Flying() && frames < 100) {
+    b.f.engine.Step(0.1f);
+    ++frames;
+  }
+  EXPECT_LE(frames * 0.1f, 1.5f);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
+
+  // Closed, scrolled elsewhere, opened again: no flight, the newest area at once.
+  b.map->ScrollBy(3000);
+  b.map->Return();
+  b.map->Show();
+  EXPECT_FALSE(b.map->Flying());
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
+
+  // Garden's last step opens Mining: a flight up to it, from Garden's area.
+  ASSERT_TRUE(b.map->SetUpdate());
+  ASSERT_TRUE(Progress().IsSectionOpen(M));
+  EXPECT_TRUE(b.map->Flying());
+  b.f.Seconds(kMapFlightPause + kMapFlightSeconds + 0.05f);
+  EXPECT_FALSE(b.map->Flying());
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
+  b.map->Return();
+  b.map->Show();
+  EXPECT_FALSE(b.map->Flying()) << "Mining's area has been shown";
+}
+
+// The map's Back and the back key return to what the map was opened from (the whole way, a
+// scene load between, is played by tests/e2e/map_back_to_level_select.script).
+TEST(WorldMap, ClosingTheMapOpenedFromALevelSelectMakesThatLevelSelectAgain) {
+  MapBench b;
+  b.Progress({B, G}, {{B, 40}}, {{B, 5}});
+  b.f.gameController->Menu(b.f.gameController->LoadInnerMenu(G));
+  b.f.Frames(3);
+  ASSERT_NE(InnerMenu::instance.get(), nullptr);
+  FindPressableButton(b.f.engine, "MenuMap")->Press();
+  b.f.Frames(3);
+  ASSERT_TRUE(b.map->isOpen());
+  b.f.engine.input().PressBack();
+  b.f.Frames(3);
+  EXPECT_FALSE(b.map->isOpen());
+  ASSERT_NE(InnerMenu::instance.get(), nullptr);
+  EXPECT_EQ(InnerMenu::instance->levelType, G);
 }
 
 TEST(WorldMap, TheBoughtStepGrowsOnItsAreaAndTheStarsFollow) {
