@@ -433,8 +433,14 @@ Map* BuildWorldMap(Engine& engine) {
   ui::Localized(
       MakeText(engine, column, "MapTitle", "", kTop, {400, 90}, {0, -88}, 66, pal.text, TextAlign::Center, true),
       "Story");
-  column->AddComponent<PlanetNameLabel>()->text =
-      MakeText(engine, column, "MapPlanetName", "", kTop, {420, 60}, {0, -166}, 44, pal.star, TextAlign::Center, true);
+  {
+    // The bare name under the title, on one line (it shrinks to fit between the counters).
+    auto* label = column->AddComponent<PlanetNameLabel>();
+    label->bare = true;
+    label->text = MakeText(engine, column, "MapPlanetName", "", kTop, {420, 60}, {0, -166}, 44, pal.star,
+                           TextAlign::Center, true);
+    label->text->wrap = false;
+  }
 
   BuildButtonPanel(engine, column, map, pal);
   BuildFinale(engine, column, map, pal);

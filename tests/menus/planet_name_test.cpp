@@ -87,10 +87,10 @@ TEST(PlanetName, TheMapsTitleAndTheFinaleShowTheNameAsItChanges) {
   EXPECT_EQ(title->text, "") << "no name given";
   PreferenceStore::Current().SetString(IntroStory::kPlanetNamePreference, "<color=red>Nova</color>");
   f.Frames(1);
-  for (Text* t : {title, finale}) {
-    EXPECT_EQ(t->visibleText(), "Planet <color=red>Nova</color>") << "shown as typed, not as markup";
-    EXPECT_FALSE(t->richText);
-  }
+  // Shown as typed, not as markup: the bare name under the map's title, its line in the finale.
+  EXPECT_EQ(title->visibleText(), "<color=red>Nova</color>");
+  EXPECT_EQ(finale->visibleText(), "Planet <color=red>Nova</color>");
+  EXPECT_FALSE(title->richText || finale->richText);
 }
 
 }  // namespace
