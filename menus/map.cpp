@@ -411,16 +411,18 @@ void Map::RevealNewestArea() {
 
 Routine Map::UpMap(float from, float to) {
   content->transform().localPosition.y = from;
-  co_await WaitRealSeconds{kMapFlightPause};
-  float t = 0;
-  while (content && t < kMapFlightSeconds) {
-    t += engine().time().unscaledDeltaTime;
-    const float x = std::min(t / kMapFlightSeconds, 1.0f);
-    const float eased = x * x * (3 - 2 * x);
-    content->transform().localPosition.y = from + (to - from) * eased;
+  // Both waits count the frames' whole lengths: slow frames shorten the glide, never lengthen it.
+  for (float waited = 0; waited < kMapFlightPause;) {
     co_await NextFrame{};
+    waited += engine().time().frameSeconds;
   }
-  if (content) content->transform().localPosition.y = to;
+  for (float t = 0; content;) {
+    const float x = std::min(t / kMapFlightSeconds, 1.0f);
+    content->transform().localPosition.y = from + (to - from) * x * x * (3 - 2 * x);
+    if (x >= 1) break;
+    co_await NextFrame{};
+    t += engine().time().frameSeconds;
+  }
 }
 
 Routine Map::FinaleAfterGrowth() {

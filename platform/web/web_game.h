@@ -99,7 +99,8 @@ class WebGame {
   void Tick();
 
  private:
-  void Frame(float dt, bool scripted);
+  // `frameSeconds`: the frame's length before `dt` was capped (negative: `dt`).
+  void Frame(float dt, bool scripted, float frameSeconds = -1);
   void Draw();
   Vec2 ToDrawable(double cssX, double cssY) const;
 

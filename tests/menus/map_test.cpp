@@ -218,13 +218,14 @@ TEST(WorldMap, TheMapFliesOnlyToAnAreaNotShownBeforeAndNeverForLong) {
   b.Progress({B, G}, {{B, 40}, {G, 40}}, {{B, 5}, {G, 4}}, 5);
   b.map->Show();
   ASSERT_TRUE(b.map->Flying()) << "the first opening shows Garden's area";
-  // Frames of a tenth of a second, as on a slow phone: the glide still ends on time.
+  // Slow frames, each half a second long but stepped as the backend caps them (a tenth): the
+  // flight still ends within its time of the frames' real lengths.
   int frames = 0;
   while (b.map->Flying() && frames < 100) {
-    b.f.engine.Step(0.1f);
+    b.f.engine.Step(0.1f, 0.5f);
     ++frames;
   }
-  EXPECT_LE(frames * 0.1f, 1.5f);
+  EXPECT_LE(frames * 0.5f, kMapFlightPause + kMapFlightSeconds + 0.5f);
   EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
 
   // Closed, scrolled elsewhere, opened again: no flight, the newest area at once.
