@@ -21,16 +21,18 @@ std::vector<std::string> RequiredKeys() {
       // The dialog
       "AddHearts", "Back", "ConfirmLeaveOrRestart", "ContinueForStars", "Friends", "Get", "GetGift", "GetTip",
       "HeartsToHint", "Invite", "Like", "LikeUs", "MapFullUpdated", "MapUpdate", "MoreStep", "MoreTime",
-      "NotEnoughtHeartsPrt1", "NotEnoughtHeartsPrt2", "NotEnoughtStarsPrt1", "OpenNewSection", "Play", "Share", "Shop",
-      "ShouldUpdateToOpen", "Support", "SupportUs", "Update", "WatchAds", "WatchAdsImage", "Yes",
+      "MoreTimeForStars",
+      "NotEnoughtHeartsPrt1", "NotEnoughtHeartsPrt2", "NotEnoughtStarsPrt1", "OpenNewSection", "Play", "Share",
+      "Shop", "ShouldUpdateToOpen", "Support", "SupportUs", "Update", "WatchAds", "WatchAdsImage", "Yes",
       // Elsewhere in the code
       "Level", "Retry", "SectionEnd1", "SectionEnd2", "SectionEnd3", "Story", "Filled", "Learn1", "Learn2", "name",
       "LastSectionEnd1", "LastSectionEnd2", "LastSectionEnd3", "PlanetNameLine", "FinaleTitle", "FinaleText",
       "FinaleButton",
       // Bound in the scenes (docs/texts.md)
-      "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed", "ResultMoves",
-      "ResultTime", "OutOfTime", "OutOfMoves", "PlanetNameHint", "Settings", "Music", "Sound", "Language", "RateGame",
-      "FollowUs", "ShopFreeBonus", "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit"};
+      "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed",
+      "ResultMoves", "ResultTime", "OutOfTime", "OutOfMoves",
+      "PlanetNameHint", "Settings", "Music", "Sound", "Language", "RateGame", "FollowUs", "ShopFreeBonus",
+      "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit"};
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("Remind{}", n));
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("BegingStory{}", n));
   for (LevelType t : kAllLevelTypes) keys.emplace_back(LevelTypeName(t));
@@ -94,11 +96,12 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
     EXPECT_EQ(t.at("NotEnoughtHeartsPrt1").back(), ' ') << entry.num;
     EXPECT_EQ(t.at("NotEnoughtStarsPrt1").back(), ' ') << entry.num;
     // The price is put in place of COINS.
-    EXPECT_NE(t.at("MapUpdate").find("COINS"), std::string::npos) << entry.num;
+    for (const char* priced : {"MapUpdate", "MoreTimeForStars"})
+      EXPECT_NE(t.at(priced).find("COINS"), std::string::npos) << entry.num << " " << priced;
     // The planet's name is put in place of NAME.
     EXPECT_NE(t.at("PlanetNameLine").find("NAME"), std::string::npos) << entry.num;
     for (const auto& [key, text] : t) {
-      if (key != "MapUpdate") {
+      if (key != "MapUpdate" && key != "MoreTimeForStars") {
         EXPECT_EQ(text.find("COINS"), std::string::npos) << entry.num << " " << key;
       }
       // No format placeholders: no text is formatted by the code.
