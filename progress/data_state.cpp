@@ -178,6 +178,20 @@ bool DataState::MapStepAffordable(LevelType section, int32_t steps, int32_t pric
   return score_ >= price && MapStepsBought(section, steps) < steps;
 }
 
+std::optional<LevelType> DataState::NewestOpenSection() const {
+  std::optional<LevelType> newest;
+  for (LevelType s : kAllLevelTypes)
+    if (IsSectionOpen(s)) newest = s;
+  return newest;
+}
+
+bool DataState::UpgradeAvailable(const MapTerms& terms) const {
+  const std::optional<LevelType> s = NewestOpenSection();
+  if (!s) return false;
+  const int32_t steps = EntryOr(terms.steps, *s, 0);
+  return MapStepEarned(*s, steps, EntryOr(terms.levels, *s, 0)) && MapStepAffordable(*s, steps, terms.price);
+}
+
 DataState::MapPurchase DataState::BuyMapStep(LevelType section, int32_t steps, int32_t price) {
   const int32_t bought = MapStepsBought(section, steps);
   if (bought >= steps) return MapPurchase::AllBought;

@@ -126,6 +126,20 @@ class DataState {
   bool MapStepEarned(LevelType section, int32_t steps, int32_t levelCount) const;
   // An upgrade is affordable now: `price` stars are held and the section has one left to buy.
   bool MapStepAffordable(LevelType section, int32_t steps, int32_t price) const;
+  // What the world map's upgrades take: the steps of each section's area and the levels of each
+  // section (a section not listed has none), and the price of a step in stars.
+  struct MapTerms {
+    std::map<LevelType, int32_t> steps;
+    std::map<LevelType, int32_t> levels;
+    int32_t price = 0;
+  };
+  // The section whose area takes the next upgrade: the last open section in section order, or
+  // nothing while none is open.
+  std::optional<LevelType> NewestOpenSection() const;
+  // An upgrade can be bought now: the newest open section's area has a step left, that step's
+  // share of the section's levels is won and its price is held. The one answer the map, its
+  // upgrade button's pulse and the start screen's map button go by.
+  bool UpgradeAvailable(const MapTerms& terms) const;
   // Buys the section's next upgrade for `price` stars.
   enum class MapPurchase { Bought, AllBought, NotEnoughStars };
   MapPurchase BuyMapStep(LevelType section, int32_t steps, int32_t price);

@@ -365,11 +365,11 @@ Image WebGame::Screenshot() {
   return renderer_.Capture(0, 0, shown_.width, shown_.height);
 }
 
-void WebGame::Frame(float dt, bool scripted) {
+void WebGame::Frame(float dt, bool scripted, float frameSeconds) {
   audio_.Update();
   engine_->onDraw = [this] { Draw(); };
   drewThisFrame_ = false;
-  engine_->Step(dt);
+  engine_->Step(dt, frameSeconds);
   drawnInRow_ = drewThisFrame_ ? drawnInRow_ + 1 : 0;
   restingFrames_ = drewThisFrame_ ? (resting_ && drawnInRow_ < 2 ? restingFrames_ : 0) : restingFrames_ + 1;
   const bool wantText = engine_->input().textInputActive && !scripted;
@@ -424,9 +424,10 @@ void WebGame::Step() {
   }
   if (paused_) return;
   inputPending_ = false;
-  const float dt = std::clamp(static_cast<float>((now - lastTick_) / 1000.0), 0.0f, 0.1f);
+  const float frame = std::max(static_cast<float>((now - lastTick_) / 1000.0), 0.0f);
+  const float dt = std::clamp(frame, 0.0f, 0.1f);
   lastTick_ = now;
-  Frame(dt, false);
+  Frame(dt, false, frame);
   resting_ = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
   // Music is synthesized on the main thread here, one loop between two frames, once the
   // first frame is up.

@@ -106,7 +106,8 @@ class WebGame {
  private:
   void Step();
   void Schedule();
-  void Frame(float dt, bool scripted);
+  // `frameSeconds`: the frame's length before `dt` was capped (negative: `dt`).
+  void Frame(float dt, bool scripted, float frameSeconds = -1);
   void Pause(bool paused);
   std::optional<Vec2> ToPage(std::optional<Vec2> drawable) const;
   void Draw();

@@ -12,6 +12,8 @@
 #                      (!REGEX: does not); see run_script.cmk
 #   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME, # symlink: NAME TARGET
 #                      damage the data directory before the run (run_script.cmk)
+#   # copy: NAME FILE  puts a file of the tests (FILE, under tests/e2e/) there as NAME,
+#                      e.g. a save of progress made far into the game
 #   # expect-save: PATH VALUE   a member of `--show-save state.s` (PATH: members joined
 #                      by '.', as maxLevelOpen.Building) holds VALUE
 #   # expect-recent: PATH       a date member of the save was stamped in this run: at
