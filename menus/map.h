@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/types.h"
@@ -119,6 +120,9 @@ class Map : public Component {
   bool FullyUpgraded(LevelType s) const;  // every step bought
   // Whether the newest open section can take its next step with the levels won so far.
   bool CanUpgrade() const;
+  // What the player must do before the upgrade button can be pressed; empty when nothing
+  // locks it.
+  std::string LockedUpgradeReason() const;
   // The scroll limit for `view` areas in view (taken within 1 .. 5).
   Vec3 LimitFor(int32_t view) const;
   // The highest local y of the content: its bottom edge at the bottom of the view.

@@ -341,7 +341,13 @@ void Button::OnPointerUp(PointerEventData&) {
   ApplyTint();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+  if (!interactable && isActiveAndEnabled()) {
+    onRefused.Invoke();
+    return;
+  }
+  Press();
+}
 
 Button* FindPressableButton(Engine& engine, std::string_view name) {
   for (Button* b : engine.FindComponents<Button>()) {

@@ -352,6 +352,9 @@ class EndDragHandler {
 class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
  public:
   UiEvent<> onClick;
+  // A click on the button while it is shown and enabled but not interactable (a locked
+  // level, a locked upgrade): the place to say what opens it.
+  UiEvent<> onRefused;
   bool interactable = true;
   // The graphic that shows the state; the object's own Graphic when left empty.
   WeakRef<Graphic> targetGraphic;

@@ -7,18 +7,19 @@
 #include <fmt/format.h>
 
 #include "art/palette.h"
+#include "flow/game_controller.h"
 #include "menus/all_canvas.h"
 #include "menus/button_pressed.h"
 #include "menus/company_logo.h"
 #include "menus/inner_menu.h"
 #include "menus/intro_story.h"
+#include "menus/locked_notice.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "scenes/level_scene.h"
 #include "scenes/ui_build.h"
@@ -255,6 +256,7 @@ SelectLevelButton* BuildLevelButton(Engine& engine, SceneObject* grid, LevelType
   button->interactable = false;
   button->disabledTint = {1, 1, 1, 1};  // the locked picture says it all
   OnClick(button, [menu] { menu->Click(); });
+  button->onRefused.AddPersistentListener([section] { TellWhatOpensIt(LockedLevelReason(section)); });
   Punch(button);
 
   auto* select = o->AddComponent<SelectLevelButton>();

@@ -295,14 +295,24 @@ TEST_F(UiButtonTest, ClickIsAPressAndReleaseOverTheSameButton) {
   Release({540, 960});
   EXPECT_EQ(clicks, 1);
 
-  // Not interactable: the press is taken (nothing below gets it) but nothing runs.
+  // Not interactable: the press is taken (nothing below gets it) but nothing runs; the
+  // click is told as refused, so the button can say why.
+  int refused = 0;
+  btn->onRefused.AddListener([&refused] { ++refused; });
   btn->interactable = false;
   engine.Step(1.0f / 60);
   EXPECT_EQ(button->GetComponent<UiImage>()->stateTint, btn->disabledTint);
   Press({540, 960});
   Release({540, 960});
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refused, 1);
   EXPECT_FALSE(btn->Press());
+  EXPECT_EQ(refused, 1) << "a script's press of a locked button is refused without a word";
+  btn->interactable = true;
+  Press({540, 960});
+  Release({540, 960});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(refused, 1);
 }
 
 TEST_F(UiButtonTest, ScriptsPressOnlyButtonsThatAreShownAndInteractable) {
