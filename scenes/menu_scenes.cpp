@@ -160,13 +160,13 @@ namespace {
 void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const Palette& pal,
                     const std::string& section, std::function<void()> back) {
   SceneObject* bar = MakeRect(engine, parent, "MenuBottomBar", kBottom, {1080, 200}, {0, 150});
-  auto backButton = MakeButton(engine, bar, "MenuBack", kCenter, {310, 136}, {-365, 0},
-                               MakeSpriteKey("ButtonSecondary", section), LocalizedText("Back"), pal.textOnAccent,
-                               "IconBack", pal.textOnAccent);
+  auto backButton =
+      MakeButton(engine, bar, "MenuBack", kCenter, {320, 136}, {-355, 0}, MakeSpriteKey("ButtonSecondary", section),
+                 LocalizedText("Back"), pal.textOnAccent, "IconBack", pal.textOnAccent);
   OnClick(backButton.button, std::move(back));
   Punch(backButton.button);
 
-  auto map = MakeButton(engine, bar, "MenuMap", kCenter, {330, 136}, {0, 0}, MakeSpriteKey("ButtonPrimary", section),
+  auto map = MakeButton(engine, bar, "MenuMap", kCenter, {370, 136}, {0, 0}, MakeSpriteKey("ButtonPrimary", section),
                         LocalizedText("Story"), pal.textOnAccent, "IconMap", pal.textOnAccent);
   OnClick(map.button, [menu] {
     menu->Click();
@@ -187,9 +187,9 @@ void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const P
   pulse->SetInitialState("idle");
   menu->storyButton = pulse;
 
-  auto shop = MakeButton(engine, bar, "MenuShop", kCenter, {310, 136}, {365, 0},
-                         MakeSpriteKey("ButtonSecondary", section), LocalizedText("Shop"), pal.textOnAccent, "IconShop",
-                         pal.textOnAccent);
+  auto shop =
+      MakeButton(engine, bar, "MenuShop", kCenter, {320, 136}, {355, 0}, MakeSpriteKey("ButtonSecondary", section),
+                 LocalizedText("Shop"), pal.textOnAccent, "IconShop", pal.textOnAccent);
   OnClick(shop.button, [menu] {
     menu->Click();
     menu->Shop();
@@ -295,8 +295,9 @@ SceneObject* BuildInnerMenu(Engine& engine, SceneObject* parent, LevelType secti
   menu->heartsTimerText = counters.heartsTimer;
   menu->starsText = counters.stars;
 
-  Text* title = MakeText(engine, content, "SectionTitle", "", kTop, {470, 120}, {0, -112}, 84, pal.text,
-                         TextAlign::Center, true);
+  // Between the two counters (460 units apart) with a margin on each side; a long name wraps.
+  Text* title =
+      MakeText(engine, content, "SectionTitle", "", kTop, {420, 130}, {0, -112}, 84, pal.text, TextAlign::Center, true);
   ui::Localized(title, key);
 
   // Pages: 2 columns by 4 rows of buttons. The row of pages is cut to one page's width,

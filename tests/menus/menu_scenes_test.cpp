@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/text_measure.h"
+
 #include "menus/inner_menu.h"
 #include "menus/intro_story.h"
 #include "menus/menu_fixture.h"
@@ -96,6 +103,58 @@ TEST_F(MenuScenesTest, IntroButtonsAreFoundByNameOnceShown) {
   for (const char* name : {"IntroBack", "IntroNext", "IntroStart"}) EXPECT_TRUE(Pressable(name)) << name;
   ASSERT_TRUE(PressByName("IntroNext"));
   EXPECT_EQ(panel->GetComponent<IntroStory>()->currentStory, 1);
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// Every caption of a level select is set whole (no word cut) at a legible size or more, the
+// captions of its bottom bar at one size, and its title clear of the two counters, in every
+// language and every section.
+TEST(MenuTexts, LevelSelectTextsFitInEveryLanguage) {
+  for (LanguageId language : {LanguageId::English, LanguageId::Russian, LanguageId::Turkish}) {
+    testing::MenuFixture f(language);
+    for (LevelType section : kAllLevelTypes) {
+      SCOPED_TRACE(fmt::format("{} {}", LanguageName(language), LevelTypeName(section)));
+      SceneObject* menu = f.Open(InnerMenuTemplate(section));
+      f.Frames(3);  // the size group has been evened out
+      std::function<SceneObject*(SceneObject*, std::string_view)> find = [&](SceneObject* o,
+                                                                             std::string_view name) -> SceneObject* {
+        if (o->name() == name) return o;
+        for (SceneObject* c : o->children())
+          if (SceneObject* found = find(c, name)) return found;
+        return nullptr;
+      };
+      auto named = [&](std::string_view name) { return find(menu, name); };
+      const UiRect title = named("SectionTitle")->GetComponent<RectTransform>()->ScreenRect();
+      for (const char* counter : {"HeartsCounter", "StarsCounter"}) {
+        const UiRect c = named(counter)->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_TRUE(title.xMax < c.xMin || title.xMin > c.xMax) << counter;
+      }
+      std::vector<float> barSizes;
+      for (const char* name : {"MenuBackCaption", "MenuMapCaption", "MenuShopCaption"}) {
+        SceneObject* o = named(name);
+        ASSERT_NE(o, nullptr) << name;
+        const Text* caption = o->GetComponent<Text>();
+        const float size = caption->currentFontSize();
+        EXPECT_GE(size, ui::kMinCaptionSize) << name << " \"" << caption->text << "\"";
+        const Vec2 box = o->GetComponent<RectTransform>()->Size();
+        std::vector<TextLine> lines;
+        const TextBreakResult r =
+            BreakLines(TextMeasurer::Current(), caption->text, size, caption->bold, caption->font, true, box.x, lines);
+        EXPECT_TRUE(r.fitsWidth) << name << " \"" << caption->text << "\" has a word cut at " << size;
+        EXPECT_LE(r.height, box.y + 0.01f) << name;
+        barSizes.push_back(size);
+      }
+      EXPECT_EQ(std::adjacent_find(barSizes.begin(), barSizes.end(), std::not_equal_to<>()), barSizes.end())
+          << "the bottom bar's captions share one size";
+      f.engine.Destroy(menu);
+      f.Frames(1);
+    }
+  }
 }
 
 }  // namespace
