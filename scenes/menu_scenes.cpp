@@ -226,15 +226,25 @@ void BuildArrows(Engine& engine, SceneObject* parent, MenuBase* menu, float y) {
   }
 }
 
-// Page dots centred at height `y`.
-void BuildPageDots(Engine& engine, SceneObject* parent, MenuBase* menu, size_t pages, float y) {
+}  // namespace
+
+PageDotColors PageDotColorsFor(const Palette& pal) { return {pal.text, WithAlpha(pal.text, 0.45f)}; }
+
+namespace {
+
+// Page dots centred at height `y`, in the text colour of the section's background: the page in
+// view full, the others faded.
+void BuildPageDots(Engine& engine, SceneObject* parent, MenuBase* menu, size_t pages, float y, const Palette& pal) {
   SceneObject* row = MakeRect(engine, parent, "PageDots", kCenter, {60.0f * static_cast<float>(pages), 40}, {0, y});
   auto* dots = row->AddComponent<PageDots>();
   dots->menu = menu;
+  const PageDotColors colors = PageDotColorsFor(pal);
+  dots->on = colors.current;
+  dots->off = colors.other;
   for (size_t i = 0; i < pages; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(pages - 1) / 2.0f) * 60.0f;
     SceneObject* dot = MakeRect(engine, row, fmt::format("PageDot{}", i), kCenter, {26, 26}, {x, 0});
-    UiImage* image = AddImage(dot, "CounterPill", {1, 1, 1, 0.35f}, 13);
+    UiImage* image = AddImage(dot, "IconDot", colors.other);
     image->raycastTarget = false;
     dots->dots.push_back(image);
   }
@@ -323,7 +333,7 @@ SceneObject* BuildInnerMenu(Engine& engine, SceneObject* parent, LevelType secti
     }
   }
   BuildArrows(engine, content, menu, 40);
-  BuildPageDots(engine, content, menu, static_cast<size_t>(pages), -680);
+  BuildPageDots(engine, content, menu, static_cast<size_t>(pages), -680, pal);
   BuildBottomBar(engine, content, menu, pal, key, [menu] { menu->LoadOutMenu(); });
   return root;
 }
@@ -378,7 +388,7 @@ SceneObject* BuildOutMenu(Engine& engine, SceneObject* parent) {
              true);
   }
   BuildArrows(engine, content, menu, -85);
-  BuildPageDots(engine, content, menu, kAllLevelTypes.size(), -645);
+  BuildPageDots(engine, content, menu, kAllLevelTypes.size(), -645, pal);
   BuildBottomBar(engine, content, menu, pal, {}, [menu] {
     menu->Click();
     menu->Back();
@@ -449,6 +459,10 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   Text* hint = MakeText(engine, field, "PlanetNameHint", "", kCenter, {580, 90}, {}, 46, WithAlpha(pal.textMuted, 0.8f),
                         TextAlign::Center, false);
   input->placeholder = ui::Localized(hint, "PlanetNameHint");
+  SceneObject* caret = MakeRect(engine, field, "PlanetNameCaret", kCenter, {6, 64}, {});
+  AddImage(caret, "", pal.text)->raycastTarget = false;
+  caret->SetActive(false);
+  input->caret = caret;
   intro->planetsNameInputField = input;
 
   // The start button confirms the name: a press away from the field ends its edit.
