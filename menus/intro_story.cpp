@@ -55,6 +55,11 @@ void IntroStory::ShowPage() {
       rect->SetAnchoredPosition({(static_cast<float>(i) - (shown - 1) / 2) * dotGap, at.y});
     }
   }
+  // Only the last page asks for the planet's name.
+  const bool asksName = currentStory == lastStory;
+  if (planetsNameInputField && planetsNameInputField->object()->activeSelf() != asksName)
+    planetsNameInputField->object()->SetActive(asksName);
+  if (start && start->object()->activeSelf() != asksName) start->object()->SetActive(asksName);
   // On the first page there is nothing to go back to: the button stays where it is (a press
   // still does nothing) but reads as unavailable.
   if (back) {
