@@ -307,3 +307,30 @@ TEST(Sprites, SizedRenderingAndBadIds) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+// The locked level button's padlock keeps to its corner: none of its gold body comes down to
+// where the level's number is written (the number's box, 92 units high in a 230-unit button,
+// centred 6 units above the middle, so its glyphs start 0.27 of the height from the top).
+TEST(Sprites, ALockedLevelButtonsPadlockStaysAboveItsNumber) {
+  for (LevelType section : kAllLevelTypes) {
+    SCOPED_TRACE(LevelTypeName(section));
+    const Palette& pal = PaletteFor(section);
+    const Image image = RenderSprite(SpriteId::LevelButtonLocked, 230, pal);
+    const float numberTop = 0.5f - (6.0f + 92.0f / 2) / 230.0f;
+    int lowestGold = -1;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const Rgba p = image.pixels[static_cast<size_t>(y * image.width + x)];
+        // The lock's body: warm gold, far from the button's cool grey face.
+        if (p.a > 200 && p.r > 150 && p.r - p.b > 70) lowestGold = std::max(lowestGold, y);
+      }
+    ASSERT_GE(lowestGold, 0) << "a padlock is drawn";
+    EXPECT_LT(static_cast<float>(lowestGold) / static_cast<float>(image.height), numberTop);
+  }
+}
+
+}  // namespace
+}  // namespace gh
