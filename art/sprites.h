@@ -25,30 +25,23 @@
 
 namespace gh {
 
-#define GH_SPRITE_LIST(X)                                                                      \
-  /* Board cells */                                                                            \
-  X(TileBackground) X(TileBlank) X(BlankGlow)                                                  \
-  X(WireEnd) X(WireStraight) X(WireCorner) X(WireTee) X(WireCross)                             \
-  X(GlowEnd) X(GlowStraight) X(GlowCorner) X(GlowTee) X(GlowCross)                             \
-  X(SourceBase) X(SourceRotorEnd) X(SourceRotorStraight) X(SourceRotorCorner) X(SourceRotorTee) \
-  X(SourceRotorCross) X(SourceGlow)                                                            \
-  X(RobotRotor) X(RobotIndicator) X(RobotFigure) X(RobotFigureOn) X(RobotWin)                  \
-  X(TipCube) X(TutorialBox)                                                                    \
-  /* Counters and marks */                                                                     \
-  X(StarFull) X(StarEmpty) X(Heart) X(Lock) X(Sparkle) X(Bubble)                               \
-  /* Buttons and panels */                                                                     \
-  X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed)        \
-  X(ButtonRound) X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill)                    \
-  X(CounterPillWarning)                                                                        \
-  X(LevelButtonOpen) X(LevelButtonLocked) X(LevelButtonCurrent)                                \
-  /* Icon glyphs */                                                                            \
-  X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \
-  X(IconShop) X(IconMap) X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff)         \
-  X(IconClose) X(IconRetry) X(IconVideo) X(IconHome) X(IconPause) X(IconClock) X(IconMoves)    \
-  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird) X(IconCheck)    \
-  /* Sections, map, logo, backgrounds */                                                       \
-  X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo)                                \
-  X(MenuBackground) X(LevelBackground)
+#define GH_SPRITE_LIST(X)                                                                                             \
+  /* Board cells */                                                                                                   \
+  X(TileBackground)                                                                                                   \
+  X(TileBlank) X(BlankGlow) X(WireEnd) X(WireStraight) X(WireCorner) X(WireTee) X(WireCross) X(GlowEnd)               \
+      X(GlowStraight) X(GlowCorner) X(GlowTee) X(GlowCross) X(SourceBase) X(SourceRotorEnd) X(SourceRotorStraight)    \
+          X(SourceRotorCorner) X(SourceRotorTee) X(SourceRotorCross) X(SourceGlow) X(RobotRotor) X(RobotIndicator)    \
+              X(RobotFigure) X(RobotFigureOn) X(RobotWin) X(TipCube) X(TutorialBox) /* Counters and marks */          \
+      X(StarFull) X(StarEmpty) X(Heart) X(Lock) X(Sparkle) X(Bubble)                /* Buttons and panels */          \
+      X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed) X(ButtonRound)            \
+          X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill) X(CounterPillWarning) X(LevelButtonOpen)         \
+              X(LevelButtonLocked) X(LevelButtonCurrent) /* Icon glyphs */                                            \
+      X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings) X(IconShop) X(IconMap)   \
+          X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff) X(IconClose) X(IconRetry) X(IconVideo)        \
+              X(IconHome) X(IconPause) X(IconClock) X(IconMoves) X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) \
+                  X(IconPage) X(IconBird) X(IconCheck) /* Sections, map, logo, backgrounds */                         \
+      X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo) X(IntroPicture) X(MenuBackground)                 \
+          X(LevelBackground)
 
 enum class SpriteId : int {
 #define GH_SPRITE_ENUM(name) name,
@@ -89,7 +82,8 @@ std::optional<SpriteId> SpriteFromName(std::string_view name);
 NineSlice NineSliceFor(SpriteId id, int pixelSize);
 
 // `step` picks the variant of sprites that have several (MapStep: 0 .. kMapUpgradeSteps - 1;
-// MapArea: how many steps are shown built into the picture, normally 0); others ignore it.
+// MapArea: how many steps are shown built into the picture, normally 0; IntroPicture: 0 ..
+// kIntroPictures - 1); others ignore it.
 Image RenderSprite(SpriteId id, int pixelSize, const Palette& palette, int step = 0);
 Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palette, int step = 0);
 // The same, made `bandRows` rows at a time (RenderSpriteSized bands large pictures itself;
@@ -141,6 +135,9 @@ Image Composite(const Image& base, const Image& over, float opacity = 1.0f);
 
 // Upgrade steps of every section's map area.
 inline constexpr int kMapUpgradeSteps = 5;
+// Pictures of the intro story (IntroPicture steps): the planet lit, the lights going out, the
+// robots waiting, the player arriving.
+inline constexpr int kIntroPictures = 4;
 // Natural aspect (width / height) of a map area picture.
 inline constexpr float kMapAreaAspect = 1080.0f / 1920.0f;
 

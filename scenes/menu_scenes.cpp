@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "art/palette.h"
+#include "art/sprites.h"
 #include "flow/game_controller.h"
 #include "menus/all_canvas.h"
 #include "menus/button_pressed.h"
@@ -443,7 +444,11 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   AddImage(panel, "MenuBackground");
   auto* intro = panel->AddComponent<IntroStory>();
 
-  AddImage(MakeRect(engine, panel, "IntroPlanet", kTop, {360, 360}, {0, -270}), "Logo")->raycastTarget = false;
+  intro->picture = AddImage(MakeRect(engine, panel, "IntroPlanet", kTop, {400, 400}, {0, -250}),
+                            MakeSpriteKey("IntroPicture", {}, 0));
+  intro->picture->raycastTarget = false;
+  intro->picture->preserveAspect = true;
+  intro->pictures = kIntroPictures;
   SceneObject* box = MakeRect(engine, panel, "IntroBox", kCenter, {940, 860}, {0, 40});
   AddImage(box, "Panel", {}, 60);
   intro->introText = MakeText(engine, box, "IntroText", "", kTop, {820, 600}, {0, -330}, 58, pal.textOnPanel,

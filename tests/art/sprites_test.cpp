@@ -1,5 +1,7 @@
 #include "art/sprites.h"
 
+#include "art/palette.h"
+
 #include "platform/log.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +332,39 @@ TEST(Sprites, ALockedLevelButtonsPadlockStaysAboveItsNumber) {
     ASSERT_GE(lowestGold, 0) << "a padlock is drawn";
     EXPECT_LT(static_cast<float>(lowestGold) / static_cast<float>(image.height), numberTop);
   }
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+float MeanLuminance(const Image& image, float fromRow) {
+  double sum = 0;
+  int n = 0;
+  for (int y = static_cast<int>(fromRow * static_cast<float>(image.height)); y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Rgba p = image.pixels[static_cast<size_t>(y * image.width + x)];
+      if (p.a < 128) continue;
+      sum += Luminance(p);
+      ++n;
+    }
+  return n ? static_cast<float>(sum / n) : 0;
+}
+
+// The intro's pictures tell its story: four different pictures, the planet bright while lit
+// and dark once its lights have gone out, and round (nothing drawn in the corners).
+TEST(Sprites, TheIntroPicturesGoFromALitPlanetToADarkOne) {
+  std::vector<Image> pages;
+  for (int page = 0; page < kIntroPictures; ++page)
+    pages.push_back(RenderSprite(SpriteId::IntroPicture, 200, MenuPalette(), page));
+  for (int a = 0; a < kIntroPictures; ++a)
+    for (int b = a + 1; b < kIntroPictures; ++b) EXPECT_NE(pages[a].pixels, pages[b].pixels) << a << " " << b;
+  EXPECT_GT(MeanLuminance(pages[0], 0.7f), 1.5f * MeanLuminance(pages[2], 0.7f));
+  for (const Image& image : pages)
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{197, 2}, std::pair{2, 197}, std::pair{197, 197}})
+      EXPECT_EQ(image.pixels[static_cast<size_t>(y * image.width + x)].a, 0) << x << "," << y;
 }
 
 }  // namespace
