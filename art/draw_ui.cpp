@@ -147,7 +147,9 @@ void DrawLevelButton(Canvas& c, const Palette& pal, SpriteId id) {
   if (id == SpriteId::LevelButtonLocked) {
     Color face = Mix(pal.tileFace, pal.metalDark, 0.45f);
     DrawRaisedBox(c, r, 0.2f, face, Darken(face, 0.35f), false, pal);
-    DrawLock(c, {0.76f, 0.24f}, 0.3f, pal);
+    // In the top right corner, above the level's number (whose glyphs reach 0.27 of the
+    // height from the top at most), so that three digits stay clear of it.
+    DrawLock(c, {0.84f, 0.15f}, 0.26f, pal);
   } else {
     DrawRaisedBox(c, r, 0.2f, pal.accent, pal.accentDark, false, pal);
   }

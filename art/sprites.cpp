@@ -41,6 +41,7 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
     set(id).perSection = true;
   set(SpriteId::MapArea).aspect = kMapAreaAspect;
   set(SpriteId::MapStep).steps = kMapUpgradeSteps;
+  set(SpriteId::IntroPicture).steps = kIntroPictures;
   set(SpriteId::MenuBackground).aspect = 1080.0f / 1920.0f;
   set(SpriteId::LevelBackground).aspect = 1080.0f / 1920.0f;
   for (SpriteInfo& info : all) {
@@ -53,6 +54,7 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::MapStep).phoneHeight = 336;
   set(SpriteId::Logo).phoneHeight = 512;
   set(SpriteId::PlanetRestored).phoneHeight = 720;
+  set(SpriteId::IntroPicture).phoneHeight = 512;
   set(SpriteId::SectionEmblem).phoneHeight = 256;
   set(SpriteId::Panel).phoneHeight = 256;
   return all;

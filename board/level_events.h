@@ -59,6 +59,11 @@ struct LevelRanOut {
 
 // A hint was given directly.
 struct TipGiven {};
+// Asked by the level as it gives a hint: a cell the hint should mark, where a guide points
+// at one (the tutorial's box), so that the two agree; -1 leaves the choice to the level.
+struct HintCellAsked {
+  int32_t cell = -1;
+};
 // The level marked a hint on its board (it counts toward the player's used clues).
 struct HintUsed {};
 // The tip button should shine, or stop shining.

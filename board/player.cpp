@@ -244,8 +244,13 @@ void Player::GetTip(const std::function<void()>& callback) {
   Events<HintUsed>::Raise(engine());
   tipIsUsed = true;
   ++usedTips;
-  for (size_t i = 0; i < grid_.size(); ++i) {
-    if (!grid_[i] || grid_[i]->type == kTileBlank || IsTileRight(i)) continue;
+  auto hintable = [this](size_t i) { return grid_[i] && grid_[i]->type != kTileBlank && !IsTileRight(i); };
+  // The cell a guide points at goes first; otherwise the first cell not yet right.
+  const int32_t asked = Events<HintCellAsked>::Raise(engine()).cell;
+  const bool takeAsked =
+      asked >= 0 && static_cast<size_t>(asked) < grid_.size() && hintable(static_cast<size_t>(asked));
+  for (size_t i = takeAsked ? static_cast<size_t>(asked) : 0; i < grid_.size(); ++i) {
+    if (!hintable(i)) continue;
     tipTileIndex = static_cast<int32_t>(i);
     if (SceneObject* cube = tipCube.get()) {
       SceneObject* tileObject = grid_[i]->object();

@@ -10,6 +10,7 @@
 #include "board/level_events.h"
 #include "board/player.h"
 #include "dialogs/dialog_events.h"
+#include "localization/ui_localization.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
 #include "platform/draw_list.h"
@@ -50,13 +51,6 @@ void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)
 
 // The stars that continuing a timed level costs, as the flow says.
 int32_t ContinuePrice(Engine& engine) { return Events<ContinueCostAsked>::Raise(engine).stars; }
-
-std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
-  if (from.empty()) return text;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 enum class Layout { TwoButton, TwoButtonWithClose, OneButtonWithClose, OneButtonNoClose };
 
@@ -178,6 +172,10 @@ void Message::LayOut(MessageType messageType) {
       body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", cost.stars));
       break;
     }
+    // Restarting on the last heart loses the level instead.
+    case MessageType::RestartLevel:
+      if (Progress().Hearts() <= 1) body = T("ConfirmRestartLastHeart");
+      break;
     case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
     case MessageType::MoreTime: {
       const Player* player = RunningLevel();

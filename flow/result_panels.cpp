@@ -7,11 +7,13 @@
 
 #include "audio/sound_manager.h"
 #include "flow/game_controller.h"
+#include "localization/ui_localization.h"
 #include "menus/text_size_controller.h"
 #include "platform/engine.h"
 #include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
+#include "progress/heart_timer.h"
 
 namespace gh {
 
@@ -78,6 +80,10 @@ std::string LoseReasonLine(RunOutOf what) {
     case RunOutOf::Nothing: break;
   }
   return {};
+}
+
+std::string NoHeartsLine(const std::string& countdown) {
+  return LocalizedText("NoHeartsLeft") + "\n" + ReplaceAll(LocalizedText("NextHeartIn"), "TIME", countdown);
 }
 
 void GameOverUIController::OnCreated() {
@@ -211,25 +217,38 @@ void GameOverUIController::PlayBubble() { SoundManager::Play(SoundType::Bubble, 
 // ---- the retry control ----
 
 void Lose::OnEnabled() {
-  if (!retryButton) return;
-  retryButton->onClick.RemoveAllListeners();
-  retryButton->onClick.AddListener([] {
-    if (GameController* gc = Persistent<GameController>()) gc->PlayButtonClickSound();
-  });
-  const bool noHearts = Progress().Hearts() <= 0;
-  retryButton->onClick.AddListener([noHearts] {
-    GameController* gc = Persistent<GameController>();
-    if (!gc) return;
-    if (noHearts)
-      gc->RetryLevelForADs();
-    else
-      gc->Repeat();
-  });
-  if (retryButtonText) retryButtonText->text = LocalizedText(noHearts ? "WatchAdsImage" : "Retry");
+  if (retryButton) {
+    retryButton->onClick.RemoveAllListeners();
+    retryButton->onClick.AddListener([] {
+      GameController* gc = Persistent<GameController>();
+      if (!gc) return;
+      gc->PlayButtonClickSound();
+      // As the button reads now: a heart may have come back since the panel opened.
+      if (Progress().Hearts() <= 0)
+        gc->RetryLevelForADs();
+      else
+        gc->Repeat();
+    });
+  }
+  Refresh();
 }
 
 void Lose::OnDisabled() {
   if (retryButton) retryButton->onClick.RemoveAllListeners();
+}
+
+void Lose::OnFrame() { Refresh(); }
+
+void Lose::Refresh() {
+  const bool noHearts = Progress().Hearts() <= 0;
+  if (retryButtonText) retryButtonText->text = LocalizedText(noHearts ? "WatchAdsImage" : "Retry");
+  if (retryButtonIcon) retryButtonIcon->sprite = noHearts ? "IconVideo" : "IconRetry";
+  if (noHeartsText) {
+    if (noHearts) noHeartsText->text = NoHeartsLine(HeartTimerText());
+    const bool reasonShown = reasonText && reasonText->object()->activeSelf();
+    noHeartsText->object()->transform().localPosition.y = reasonShown ? noHeartsUnderReasonY : noHeartsInReasonsPlaceY;
+    if (noHeartsText->object()->activeSelf() != noHearts) noHeartsText->object()->SetActive(noHearts);
+  }
 }
 
 // ---- the section-end panel ----

@@ -4,6 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "menus/text_size_controller.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/persistent.h"
@@ -55,6 +56,13 @@ void IntroStory::ShowPage() {
       rect->SetAnchoredPosition({(static_cast<float>(i) - (shown - 1) / 2) * dotGap, at.y});
     }
   }
+  if (picture && pictures > 0)
+    picture->sprite = MakeSpriteKey("IntroPicture", {}, std::clamp(currentStory, 0, pictures - 1));
+  // Only the last page asks for the planet's name.
+  const bool asksName = currentStory == lastStory;
+  if (planetsNameInputField && planetsNameInputField->object()->activeSelf() != asksName)
+    planetsNameInputField->object()->SetActive(asksName);
+  if (start && start->object()->activeSelf() != asksName) start->object()->SetActive(asksName);
   // On the first page there is nothing to go back to: the button stays where it is (a press
   // still does nothing) but reads as unavailable.
   if (back) {

@@ -16,6 +16,10 @@ class IntroStory : public Component {
  public:
   // ---- configured by the scene ----
   Text* introText = nullptr;
+  // The page's picture: its sprite is set to the page's (IntroPicture, one per page, the
+  // last standing for every page after it).
+  UiImage* picture = nullptr;
+  int32_t pictures = 1;
   Button* back = nullptr;
   Button* next = nullptr;
   Button* start = nullptr;

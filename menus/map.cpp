@@ -1,4 +1,5 @@
 #include "menus/map.h"
+#include "menus/locked_notice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,14 +37,7 @@ std::optional<LevelType> SectionAt(int32_t index) {
   return kAllLevelTypes[static_cast<size_t>(index)];
 }
 
-// The number of levels of a section, or nothing without the section catalogue.
-std::optional<int32_t> LevelCount(LevelType s) {
-  GameManager* gm = Persistent<GameManager>();
-  if (!gm) return std::nullopt;
-  auto it = gm->levelControllers.find(s);
-  if (it == gm->levelControllers.end()) return std::nullopt;
-  return it->second.maxLevel;
-}
+std::optional<int32_t> LevelCount(LevelType s) { return SectionLevelCount(s); }
 
 float LocalY(const SceneObject* o) { return o ? o->transform().localPosition.y : 0.0f; }
 
@@ -124,6 +118,12 @@ DataState::MapTerms Map::Terms() const {
 }
 
 bool Map::UpgradeAvailable() const { return Progress().UpgradeAvailable(Terms()); }
+
+std::string Map::LockedUpgradeReason() const {
+  const std::optional<LevelType> s = NewestOpenSection();
+  if (!s || CanUpgrade()) return {};
+  return gh::LockedUpgradeReason(*s, Bought(*s), Steps(*s), LevelCount(*s).value_or(0));
+}
 
 Vec3 Map::LimitFor(int32_t view) const {
   const size_t i = static_cast<size_t>(std::clamp(view, 1, kSections) - 1);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/types.h"
@@ -150,6 +151,9 @@ class Map : public Component {
   // An upgrade can be bought now (DataState::UpgradeAvailable on this map's terms): what the
   // upgrade button's pulse and the start screen's map button's pulse show.
   bool UpgradeAvailable() const;
+  // What the player must do before the upgrade button can be pressed; empty when nothing
+  // locks it.
+  std::string LockedUpgradeReason() const;
   // The scroll limit for `view` areas in view (taken within 1 .. 5).
   Vec3 LimitFor(int32_t view) const;
   // The highest local y of the content: its bottom edge at the bottom of the view.

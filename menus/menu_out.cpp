@@ -4,6 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "dialogs/dialog_events.h"
+#include "menus/locked_notice.h"
 #include "menus/menu_events.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -47,7 +48,7 @@ void MenuOut::UpdateResources() {
 
 void MenuOut::LoadInnerMenu(LevelType levelType) {
   if (!Progress().IsSectionOpen(levelType)) {
-    SoundManager::Play(SoundType::NotEnough, 0.2f);
+    TellWhatOpensIt(LockedSectionReason(levelType));
     return;
   }
   Events<MenuWanted>::Raise(engine(), {levelType});
@@ -69,12 +70,8 @@ void MenuOut::TextInMenu() {
   if (nowPanelInView < 0 || nowPanelInView >= static_cast<int32_t>(kAllLevelTypes.size())) return;
   const LevelType s = kAllLevelTypes[static_cast<size_t>(nowPanelInView)];
   if (levelNameText) levelNameText->text = LocalizedText(LevelTypeName(s));
-  if (levelFinishedCount) {
-    int32_t total = 0;
-    if (GameManager* gm = Persistent<GameManager>())
-      if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) total = it->second.maxLevel;
-    levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), total);
-  }
+  if (levelFinishedCount)
+    levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), SectionLevelCount(s).value_or(0));
 }
 
 Routine MenuOut::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }

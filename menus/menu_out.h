@@ -1,7 +1,7 @@
 #pragma once
 // The section carousel: one page per section, the page in view names its section and
 // counts its finished levels, locked sections carry a lock. Tapping an open section
-// opens its level select; tapping a locked one plays the refusal sound.
+// opens its level select; tapping a locked one plays the refusal sound and tells what opens it.
 
 #include "board/types.h"
 #include "menus/menu_base.h"

@@ -17,6 +17,16 @@
 namespace gh {
 namespace {
 
+// A text as a script line can write it: each line break (\n or \r\n) read as one blank.
+std::string OnOneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\n' ? ' ' : text[i];
+  }
+  return out;
+}
+
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
   std::istringstream in(line);
@@ -496,7 +506,7 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       const Text* text = o ? o->GetComponent<Text>() : nullptr;
       if (!text)
         Fail(step, fmt::format("no text named '{}' is shown", step.name));
-      else if (text->text != step.expected)
+      else if (OnOneLine(text->text) != step.expected)
         Fail(step, fmt::format("'{}' shows '{}'", step.name, text->text));
       return false;
     }

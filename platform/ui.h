@@ -352,6 +352,9 @@ class EndDragHandler {
 class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
  public:
   UiEvent<> onClick;
+  // A click on the button while it is shown and enabled but not interactable (a locked
+  // level, a locked upgrade): the place to say what opens it.
+  UiEvent<> onRefused;
   bool interactable = true;
   // The graphic that shows the state; the object's own Graphic when left empty.
   WeakRef<Graphic> targetGraphic;
@@ -392,6 +395,10 @@ class InputField : public Component, public PointerClickHandler {
   int characterLimit = 0;  // in characters (code points); 0: no limit
   bool interactable = true;
   WeakRef<Text> textComponent;  // shows the text (a caret is added while focused)
+  // With a caret object (an element under the text's parent), the caret blinks there, at the
+  // end of a centred text, and the text itself stays as typed: it does not move as the caret
+  // comes and goes.
+  WeakRef<SceneObject> caret;
   WeakRef<Text> placeholder;    // shown while the text is empty
 
   const std::string& text() const { return text_; }

@@ -155,6 +155,14 @@ int32_t MaxHeartsInForce() {
   return gm ? gm->maxHearts : kDefaultMaxHearts;
 }
 
+std::optional<int32_t> SectionLevelCount(LevelType section) {
+  const GameManager* gm = Persistent<GameManager>();
+  if (!gm) return std::nullopt;
+  auto it = gm->levelControllers.find(section);
+  if (it == gm->levelControllers.end()) return std::nullopt;
+  return it->second.maxLevel;
+}
+
 TimeSpan HeartRegenTimeInForce() {
   const GameManager* gm = Persistent<GameManager>();
   return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kDefaultRegenHeartMinutes);

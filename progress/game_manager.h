@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ LevelType CurrentSection();
 GameType CurrentGameType();
 int32_t MaxHeartsInForce();
 TimeSpan HeartRegenTimeInForce();
+// The number of levels of a section in the catalogue, or nothing without a GameManager or
+// without the section in its catalogue.
+std::optional<int32_t> SectionLevelCount(LevelType section);
 
 // A level's number counted across the sections before it, from 1 (the first Garden level
 // follows the last Building one); without a GameManager, its number within its section.

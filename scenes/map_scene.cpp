@@ -10,6 +10,7 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "menus/button_pressed.h"
+#include "menus/locked_notice.h"
 #include "menus/map.h"
 #include "menus/planet_name.h"
 #include "platform/animation.h"
@@ -347,6 +348,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
                                                 0.6f);
   map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
   map->updateMapBtn = upgrade.button;
+  upgrade.button->onRefused.AddPersistentListener([map] { TellWhatOpensIt(map->LockedUpgradeReason()); });
 
   auto shop = MakeButton(engine, panel, "MapShop", kCenter, {420, 116}, {225, -78}, "ButtonSecondary", " ",
                          pal.textOnAccent, "IconShop", pal.textOnAccent);

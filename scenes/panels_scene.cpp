@@ -96,7 +96,6 @@ OfferParts BuildOffer(Engine& engine, SceneObject* box, const char* buttonName, 
   parts.button = button.button;
   parts.icon = button.icon;
   parts.caption = button.caption;
-  if (parts.caption) parts.caption->minSize = 24;
   return parts;
 }
 
@@ -191,7 +190,6 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   auto like = MakeButton(engine, frame.box, "SettingsLike", kTop, {620, 150}, {0, -1010}, "ButtonSecondary", " ",
                          pal.textOnAccent, "StarFull");
   ui::Localized(like.caption, "RateGame");
-  like.caption->wrap = false;
   AddButtonPressed(like.button);
   OnClick(like.button, [setting] { setting->Like(); });
 

@@ -281,7 +281,8 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
                               GameOverUIController* panels, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, name);
   ui::AddImage(panel, "", Color{0, 0, 0, 0.5f});
-  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1210}, {0, 0});
+  // The lose panel holds one more line under its heart: the countdown when no heart is left.
+  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, won ? 1210.0f : 1340.0f}, {0, 0});
   ui::AddImage(box, "Panel", {}, 60);
   SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
   SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
@@ -336,6 +337,13 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
                            {}, "IconHome", pal.textOnAccent);
     OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
     panels->losePanel = panel;
+    lose->retryButtonIcon = retry.icon;
+    lose->reasonText = panels->loseReasonText;
+    lose->noHeartsUnderReasonY = -405;
+    lose->noHeartsInReasonsPlaceY = -175;
+    lose->noHeartsText = MakeText(engine, box, "LoseNoHeartsText", "", kCenter, {820, 120}, {0, -405}, 46,
+                                  pal.textOnPanel, TextAlign::Center, true);
+    lose->noHeartsText->object()->SetActive(false);
   }
   panel->SetActive(false);
   return panel;

@@ -1,5 +1,7 @@
 #include "scenes/ui_build.h"
 
+#include <algorithm>
+
 #include "localization/ui_localization.h"
 #include "progress/game_manager.h"
 
@@ -69,10 +71,13 @@ ButtonParts MakeButton(Engine& engine, SceneObject* parent, const std::string& n
     parts.icon->preserveAspect = true;
   }
   if (!caption.empty() || iconKey.empty()) {
-    const float inset = iconKey.empty() ? size.y * 0.25f : size.y * 0.95f;
-    SceneObject* label = MakeFill(engine, parts.object, name + "Caption", {inset, size.y * 0.12f},
-                                  {size.y * 0.25f, size.y * 0.12f});
+    // Beside an icon the caption starts just past it and reaches nearer the far edge.
+    const float inset = iconKey.empty() ? size.y * 0.25f : size.y * 0.9f;
+    const float farInset = iconKey.empty() ? size.y * 0.25f : size.y * 0.15f;
+    SceneObject* label =
+        MakeFill(engine, parts.object, name + "Caption", {inset, size.y * 0.12f}, {farInset, size.y * 0.12f});
     parts.caption = AddText(label, caption, size.y * 0.42f, captionColor, TextAlign::Center, true);
+    parts.caption->minSize = std::min(kMinCaptionSize, parts.caption->maxSize);
   }
   return parts;
 }

@@ -24,6 +24,11 @@ inline constexpr Vec2 kRight{1, 0.5f};
 inline constexpr Vec2 kBottom{0.5f, 0};
 }  // namespace anchor
 
+// The smallest size a button's caption is set at, in reference-canvas units (14 px on a
+// 412-pixel-wide phone): a long caption wraps to a second line before it shrinks, and
+// shrinks no further than this.
+inline constexpr float kMinCaptionSize = 36;
+
 // A canvas object drawn through `camera` (nullptr: overlay).
 SceneObject* MakeCanvas(Engine& engine, const std::string& name, Camera* camera, int sortingOrder,
                         SceneObject* parent = nullptr);

@@ -275,6 +275,7 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
     SceneObject* panel = e.CreateObject("Panel");
     e.CreateObject("Count", panel)->AddComponent<Text>()->text = "4";
     e.CreateObject("Title", panel)->AddComponent<Text>()->text = "Level  2";
+    e.CreateObject("Lines", panel)->AddComponent<Text>()->text = "No hearts\nNext in 1:05\r\nSoon";
     SceneObject* hidden = e.CreateObject("Hidden");
     e.CreateObject("Inside", hidden);
     hidden->SetActive(false);
@@ -290,6 +291,8 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
     return runner.failed() ? runner.failure() : std::string("ok");
   };
   EXPECT_EQ(run("expect-shown Count\nexpect-hidden Inside\nexpect-hidden Nowhere\nexpect-text Count 4\n"), "ok");
+  // A text of several lines reads as one, each line break a blank.
+  EXPECT_EQ(run("expect-text Lines No hearts Next in 1:05 Soon\n"), "ok");
   struct Case {
     const char* script;
     const char* says;
@@ -298,6 +301,7 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
       {"expect-text Count 5\n", "expect-text Count 5: 'Count' shows '4'"},
       {"expect-text Title Level 2\n", "'Title' shows 'Level  2'"},
       {"expect-text Panel 4\n", "no text named 'Panel' is shown"},
+      {"expect-text Lines No hearts Next in 1:05\n", "'Lines' shows 'No hearts\nNext in 1:05"},
       {"expect-text Inside x\n", "no text named 'Inside' is shown"},
       {"expect-hidden Count\n", "expect-hidden Count: 'Count' is shown"},
       {"expect-shown Inside\n", "nothing named 'Inside' is shown"},

@@ -58,6 +58,9 @@ TEST(SdlLevelScene, TheBoardSpansTheWidthWhereTheCameraPutsIt) {
     SdlGame game;
     Engine engine;
     ASSERT_TRUE(OpenAtStart(game, engine, shape.w, shape.h, 10)) << game.error();
+    // The first-time card about the moves keeps the board above it while it shows; this is
+    // the fit of the level as it is played from then on.
+    MarkLessonSeen(Lesson::MovesCounter);
     engine.LoadScene("Building5");
     for (int i = 0; i < 90; ++i) game.Frame(engine, 1 / 60.0f, true);
     ASSERT_EQ(engine.activeSceneName(), "Building5");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -295,14 +297,24 @@ TEST_F(UiButtonTest, ClickIsAPressAndReleaseOverTheSameButton) {
   Release({540, 960});
   EXPECT_EQ(clicks, 1);
 
-  // Not interactable: the press is taken (nothing below gets it) but nothing runs.
+  // Not interactable: the press is taken (nothing below gets it) but nothing runs; the
+  // click is told as refused, so the button can say why.
+  int refused = 0;
+  btn->onRefused.AddListener([&refused] { ++refused; });
   btn->interactable = false;
   engine.Step(1.0f / 60);
   EXPECT_EQ(button->GetComponent<UiImage>()->stateTint, btn->disabledTint);
   Press({540, 960});
   Release({540, 960});
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refused, 1);
   EXPECT_FALSE(btn->Press());
+  EXPECT_EQ(refused, 1) << "a script's press of a locked button is refused without a word";
+  btn->interactable = true;
+  Press({540, 960});
+  Release({540, 960});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(refused, 1);
 }
 
 TEST_F(UiButtonTest, ScriptsPressOnlyButtonsThatAreShownAndInteractable) {
@@ -477,6 +489,34 @@ TEST_F(UiTest, RichTextMarkupIsNotShownOrMeasured) {
 }
 
 // ---- input field ----
+
+// With a caret object, the caret blinks beside a centred text and the text stays as typed, so
+// it does not shift as the caret comes and goes.
+TEST_F(UiTest, AFieldsOwnCaretBlinksBesideTheTextWithoutMovingIt) {
+  Canvas* canvas = MakeCanvas("C");
+  SceneObject* fieldObj = Element("Name", canvas->object(), {0.5f, 0.5f}, {600, 100});
+  ImageOn(fieldObj);
+  auto* field = fieldObj->AddComponent<InputField>();
+  SceneObject* shown = Element("Shown", fieldObj, {0.5f, 0.5f}, {600, 100});
+  field->textComponent = shown->AddComponent<Text>();
+  SceneObject* caret = Element("Caret", fieldObj, {0.5f, 0.5f}, {6, 60});
+  field->caret = caret;
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(caret->activeSelf()) << "no caret without the focus";
+  Press({540, 960});
+  Release({540, 960});
+  engine.input().TypeText("Mars");
+  std::set<bool> caretSeen;
+  float caretX = 0;
+  for (int i = 0; i < 90; ++i) {
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(field->textComponent->text, "Mars");
+    caretSeen.insert(caret->activeSelf());
+    if (caret->activeSelf()) caretX = caret->GetComponent<RectTransform>()->anchoredPosition().x;
+  }
+  EXPECT_EQ(caretSeen.size(), 2u) << "it blinks";
+  EXPECT_GT(caretX, 0) << "at the right end of the centred text";
+}
 
 TEST_F(UiTest, InputFieldTakesTypedTextWhileFocused) {
   Canvas* canvas = MakeCanvas("C");
