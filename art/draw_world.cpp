@@ -764,6 +764,8 @@ void DrawPlanetRestored(Canvas& c, const Palette& pal) {
     c.Spot(at, 0.09f, WithAlpha(pal.glow, 0.45f));
     DrawEmblem(c, at, 0.15f, PaletteFor(kAllLevelTypes[i]));
   }
+}
+
 // One picture per page of the intro story, in a round window onto space: 0 the planet lit,
 // 1 the lights going out in a storm, 2 the robots waiting on the dark planet, 3 the player
 // arriving, a bright light coming down to it.
