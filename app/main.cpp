@@ -31,7 +31,6 @@
 #include "progress/save_file.h"
 #include "scenes/game_scenes.h"
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,16 +46,23 @@ double PeakMemoryMiB() {
   return 0;
 }
 
-
-// A build folder carries its own assets (with the font) beside the executable; a
-// program run from anywhere else falls back to the source tree's.
+// A build folder carries its own assets (with the font) beside the executable; an
+// installed game has them in share/gridhaven beside its games/ (or bin/) folder. A program run from
+// anywhere else falls back to the source tree's.
 void FindAssets() {
   char* base = SDL_GetBasePath();  // the executable's folder, on every platform SDL knows
   if (!base) return;
-  fs::path beside = fs::path(base) / "assets";
+  const fs::path dir(base);
   SDL_free(base);
-  std::error_code ec;
-  if (fs::exists(beside / "Language.xml", ec)) gh::SetAssetsDir(beside);
+  for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "gridhaven"}) {
+    std::error_code ec;
+    if (fs::exists(candidate / "Language.xml", ec)) {
+      gh::SetAssetsDir(fs::weakly_canonical(candidate, ec));
+      if (ec) gh::SetAssetsDir(candidate);
+      break;
+    }
+  }
+  gh::LogInfo("assets from {}", gh::AssetsDir().string());
 }
 
 int Fail(const std::string& message, int status) {
