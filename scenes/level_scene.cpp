@@ -13,6 +13,7 @@
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
+#include "flow/board_cursor.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
@@ -287,6 +288,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   player->stepForLevel = level.stepForLevel;
   player->board = BoardFromLevel(level);
   levelObject->AddComponent<WinCheck>();
+  levelObject->AddComponent<BoardCursor>()->cellSize = cell;
   BuildCounterCard(engine, level.levelType);
 }
 

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/web/web_js.h"
@@ -77,9 +80,26 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   return EM_TRUE;
 }
 
+// The playing key of a DOM key press, when it is one (Enter is handled with the text field).
+std::optional<gh::Key> PlayingKey(std::string_view key, bool shift, bool ctrl) {
+  using gh::Key;
+  if (ctrl) return key == "z" || key == "Z" ? std::optional(Key::Undo) : std::nullopt;
+  if (key == "ArrowUp") return Key::Up;
+  if (key == "ArrowDown") return Key::Down;
+  if (key == "ArrowLeft") return Key::Left;
+  if (key == "ArrowRight") return Key::Right;
+  if (key == "Tab") return shift ? Key::Previous : Key::Next;
+  if (key == " ") return Key::Activate;
+  if (key == "h" || key == "H") return Key::Hint;
+  if (key == "r" || key == "R") return Key::Restart;
+  if (key == "l" || key == "L") return Key::Lock;
+  if (key == "u" || key == "U") return Key::Undo;
+  return std::nullopt;
+}
+
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
   gh_js_audio_unlock();
-  return GameOf(user).Key(e->key, e->repeat);
+  return GameOf(user).Key(e->key, e->repeat, e->shiftKey, e->ctrlKey || e->metaKey);
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
@@ -245,7 +265,7 @@ void WebGame::PressBack() {
   engine_->input().PressBack();
 }
 
-bool WebGame::Key(const char* key, bool repeat) {
+bool WebGame::Key(const char* key, bool repeat, bool shift, bool ctrl) {
   Input& input = engine_->input();
   const bool back = std::strcmp(key, "Escape") == 0;
   const bool erase = std::strcmp(key, "Backspace") == 0, enter = std::strcmp(key, "Enter") == 0;
@@ -257,6 +277,9 @@ bool WebGame::Key(const char* key, bool repeat) {
     if (input.textInputActive) input.PressBackspace();
   } else if (enter) {
     if (input.textInputActive) input.PressEnter();
+    else input.PressKey(gh::Key::Activate);
+  } else if (auto playing = input.textInputActive ? std::nullopt : PlayingKey(key, shift, ctrl)) {
+    input.PressKey(*playing);  // and the page does not scroll, move the focus or reload
   } else if (input.textInputActive && !gh_js_text_input_focused()) {
     // Typing lands in the page's text input when it has the focus; here only when not.
     size_t pos = 0;

@@ -93,7 +93,7 @@ class WebGame {
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);
   // Whether the key is the game's (the page must not act on it too).
-  bool Key(const char* key, bool repeat);
+  bool Key(const char* key, bool repeat, bool shift, bool ctrl);
   void Type(const char* utf8);
   void Resized();
   void Tick();
