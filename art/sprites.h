@@ -46,7 +46,8 @@ namespace gh {
   X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \
   X(IconShop) X(IconMap) X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff)         \
   X(IconClose) X(IconRetry) X(IconVideo) X(IconHome) X(IconPause) X(IconClock) X(IconMoves)    \
-  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird) X(IconCheck)    \
+  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird)                 \
+  X(IconVibrationOn) X(IconVibrationOff) X(IconCheck)                                          \
   /* Sections, map, logo, backgrounds */                                                       \
   X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo)                                \
   X(MenuBackground) X(LevelBackground)

@@ -1,5 +1,6 @@
 #include "board/player.h"
 
+#include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
 #include "board/level_events.h"
@@ -125,6 +126,7 @@ void Player::TurnTile(Tile& t) {
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
+  if (t.type != kTileBlank) Buzz(kTurnVibrationMs);
   DropComputedPower(board);
   PassesAfterTurn();
   check = true;
@@ -184,6 +186,7 @@ void Player::Win() {
   check = false;
   for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
+  Buzz(kWinVibrationMs);
   SetEnabled(false);
 }
 

@@ -46,6 +46,12 @@ class Device {
   virtual void Share(const std::string& file, const std::string& subject, const std::string& text);
   // The last frame drawn, as an image (empty where the backend cannot read it back).
   virtual Image CaptureScreen(int x, int y, int w, int h) const;
+  // A short buzz, where the device can vibrate (a phone's browser); elsewhere nothing.
+  virtual void Vibrate(int milliseconds);
+  // The player asked the system for less motion: movements become fades. The backend
+  // sets it from the system's setting (the web page from prefers-reduced-motion).
+  bool ReducedMotion() const { return reducedMotion_; }
+  void SetReducedMotion(bool reduced) { reducedMotion_ = reduced; }
 
   static Device& Current();
   static void SetCurrent(Device* device);
@@ -53,6 +59,7 @@ class Device {
  protected:
   bool neverSleep_ = false;
   bool quitRequested_ = false;
+  bool reducedMotion_ = false;
 };
 
 }  // namespace gh
