@@ -18,6 +18,7 @@
 #include "app/script_hooks.h"
 #include "platform/analytics_desktop.h"
 #include "platform/assets.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/launch_settings.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   if (!game.Open(sdlOptions)) {
     return Fail(game.error() + (options->headless ? "" : " (on a machine without a display, use --headless)"), 1);
   }
+  gh::Device::Current().SetReducedMotion(options->reducedMotion);
   game.buildDrawList = [](gh::Engine& e, int w, int h, gh::DrawList& list) { gh::BuildDrawList(e, w, h, list); };
 
   int status = 0;

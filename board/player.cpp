@@ -35,7 +35,10 @@ void Player::OnCreated() {
 }
 
 
+void Player::OnDestroyed() { Device::Current().SetLevelInPlay(false); }
+
 void Player::OnStarted() {
+  Device::Current().SetLevelInPlay(true);
   // The board as large as the screen allows, clear of the level's bars (board/board_fit.h);
   // a scene without a fitted board sees the width of a full-width board.
   if (BoardFit* fit = BoardFit::Find()) {

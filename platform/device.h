@@ -39,6 +39,10 @@ class Device {
   virtual int ScreenHeight() const;
   virtual void SetNeverSleep(bool neverSleep);
   virtual bool NeverSleep() const { return neverSleep_; }
+  // A level is being played (from its start until its scene goes). The web page holds the
+  // screen awake only then (and while the game asks for NeverSleep).
+  virtual void SetLevelInPlay(bool inPlay) { levelInPlay_ = inPlay; }
+  bool LevelInPlay() const { return levelInPlay_; }
   virtual void Quit();
   virtual bool QuitRequested() const { return quitRequested_; }
   virtual void OpenUrl(const std::string& url);
@@ -60,6 +64,7 @@ class Device {
   bool neverSleep_ = false;
   bool quitRequested_ = false;
   bool reducedMotion_ = false;
+  bool levelInPlay_ = false;
 };
 
 }  // namespace gh

@@ -130,10 +130,19 @@ NetworkReachability WebDevice::InternetReachability() const {
   return gh_js_online() ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
 }
 
+// The screen is held awake (the Screen Wake Lock, where the browser has it) while a level
+// is played and the game asks for it.
 void WebDevice::SetNeverSleep(bool neverSleep) {
   Device::SetNeverSleep(neverSleep);
-  gh_js_keep_awake(neverSleep ? 1 : 0);
+  gh_js_keep_awake(NeverSleep() && LevelInPlay() ? 1 : 0);
 }
+
+void WebDevice::SetLevelInPlay(bool inPlay) {
+  Device::SetLevelInPlay(inPlay);
+  gh_js_keep_awake(NeverSleep() && LevelInPlay() ? 1 : 0);
+}
+
+void WebDevice::Vibrate(int milliseconds) { gh_js_vibrate(milliseconds); }
 
 void WebDevice::Quit() {
   Device::Quit();
@@ -363,6 +372,8 @@ Image WebGame::Screenshot() {
 
 void WebGame::Frame(float dt, bool scripted) {
   audio_.Update();
+  // The page's prefers-reduced-motion, as it is now (the player may change it at any time).
+  device_.SetReducedMotion(gh_js_reduced_motion() != 0);
   engine_->onDraw = [this] { Draw(); };
   drewThisFrame_ = false;
   engine_->Step(dt);

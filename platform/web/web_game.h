@@ -42,6 +42,8 @@ class WebDevice : public Device {
   int ScreenWidth() const override { return width; }
   int ScreenHeight() const override { return height; }
   void SetNeverSleep(bool neverSleep) override;
+  void SetLevelInPlay(bool inPlay) override;
+  void Vibrate(int milliseconds) override;
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
