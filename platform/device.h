@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/image.h"
+#include "platform/math.h"
 
 namespace gh {
 
@@ -50,6 +51,10 @@ class Device {
   virtual void Share(const std::string& file, const std::string& subject, const std::string& text);
   // The last frame drawn, as an image (empty where the backend cannot read it back).
   virtual Image CaptureScreen(int x, int y, int w, int h) const;
+  // The colour of the screen in view, for the system's bars around the game (the web page's
+  // theme-color, behind a phone's status bar).
+  virtual void SetThemeColor(Color color) { themeColor_ = color; }
+  Color ThemeColor() const { return themeColor_; }
   // A short buzz, where the device can vibrate (a phone's browser); elsewhere nothing.
   virtual void Vibrate(int milliseconds);
   // The player asked the system for less motion: movements become fades. The backend
@@ -65,6 +70,7 @@ class Device {
   bool quitRequested_ = false;
   bool reducedMotion_ = false;
   bool levelInPlay_ = false;
+  Color themeColor_{0, 0, 0, 1};
 };
 
 }  // namespace gh

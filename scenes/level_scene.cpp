@@ -16,6 +16,7 @@
 #include "flow/board_cursor.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -256,6 +257,7 @@ SceneObject* BuildCameras(Engine& engine, Color background) {
 void BuildLevelScene(Engine& engine, const LevelData& level) {
   const std::string section(LevelTypeName(level.levelType));
   BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
+  Device::Current().SetThemeColor(PaletteFor(level.levelType).backgroundTop);
 
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};

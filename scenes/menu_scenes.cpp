@@ -14,6 +14,7 @@
 #include "menus/intro_story.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
@@ -409,6 +410,7 @@ Template OutMenuTemplate() {
 void BuildLogoScene(Engine& engine) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
+  Device::Current().SetThemeColor(pal.backgroundTop);
   SceneObject* canvas = ui::MakeCanvas(engine, "LogoCanvas", nullptr, 0);
   AddImage(MakeFill(engine, canvas, "LogoBackground"), "MenuBackground");
   SceneObject* mark = MakeRect(engine, canvas, "Logo", kCenter, {560, 560}, {0, 120});

@@ -370,6 +370,7 @@ class BackgroundCover : public Component {
 void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
+  Device::Current().SetThemeColor(pal.backgroundTop);
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
   auto* bg = background->AddComponent<SpriteRenderer>();

@@ -267,6 +267,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  gh_js_theme_color: function (r, g, b) {
+    var meta = document.querySelector('meta[name="theme-color"]');
+    if (!meta) {
+      meta = document.createElement('meta');
+      meta.name = 'theme-color';
+      document.head.appendChild(meta);
+    }
+    meta.content = '#' + [r, g, b].map(function (v) { return (v < 16 ? '0' : '') + v.toString(16); }).join('');
+  },
+
   gh_js_reduced_motion: function () {
     if (!window.matchMedia) return 0;
     if (!Module['reducedMotionQuery']) Module['reducedMotionQuery'] = window.matchMedia('(prefers-reduced-motion: reduce)');

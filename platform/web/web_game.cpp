@@ -144,6 +144,12 @@ void WebDevice::SetLevelInPlay(bool inPlay) {
 
 void WebDevice::Vibrate(int milliseconds) { gh_js_vibrate(milliseconds); }
 
+void WebDevice::SetThemeColor(Color color) {
+  Device::SetThemeColor(color);
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  gh_js_theme_color(byte(color.r), byte(color.g), byte(color.b));
+}
+
 void WebDevice::Quit() {
   Device::Quit();
   LogInfo("quit requested");
@@ -373,7 +379,10 @@ Image WebGame::Screenshot() {
 void WebGame::Frame(float dt, bool scripted) {
   audio_.Update();
   // The page's prefers-reduced-motion, as it is now (the player may change it at any time).
-  device_.SetReducedMotion(gh_js_reduced_motion() != 0);
+  if (const bool reduced = gh_js_reduced_motion() != 0; reduced != device_.ReducedMotion()) {
+    device_.SetReducedMotion(reduced);
+    LogInfo("reduced motion {}", reduced ? "on" : "off");
+  }
   engine_->onDraw = [this] { Draw(); };
   drewThisFrame_ = false;
   engine_->Step(dt);

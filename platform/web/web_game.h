@@ -44,6 +44,7 @@ class WebDevice : public Device {
   void SetNeverSleep(bool neverSleep) override;
   void SetLevelInPlay(bool inPlay) override;
   void Vibrate(int milliseconds) override;
+  void SetThemeColor(Color color) override;
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
