@@ -1,4 +1,5 @@
 // What a phone's page is expected to do, in headless chromium shaped like a phone:
+//   - its own keys reach the game (Tab and Enter in a menu, the arrows and Space on a board),
 //   - it asks for no permission (notifications, location, camera) while a player plays,
 //   - it reads prefers-reduced-motion (emulated through DevTools) into the game,
 //   - it buzzes through navigator.vibrate on a turn and a win, and not once vibration is off,
@@ -84,6 +85,28 @@ test('a level by keyboard buzzes on its turns and its win, holds the screen awak
   assert.equal(await runScript(page, 'press SettingsButton\nwait 1.5\npress SettingsVibration\npress SettingsClose\n' +
                                      'wait 1\nload-scene Building1\nwait 2\ntap-tile 1 2\nwait 1\n'), 'passed', log.join('\n'));
   assert.equal((await page.evaluate(() => window.__calls.vibrate)).length, before, 'a turn buzzed with vibration off');
+  await context.close();
+});
+
+test('the page\'s own keys play: Tab and Enter in the menu, the arrows and Space on the board', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, null);
+  await recordDeviceCalls(page);
+  await page.goto(server.url('/?language=English'));
+  await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 30000});
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.keyboard.press('Tab');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await runScript(page, 'expect-focus SettingsButton\n'), 'passed', log.join('\n'));
+  await page.keyboard.press('Enter');
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(await runScript(page, 'expect-shown SettingCanvas\nkey escape\nwait 1\nload-scene Building1\nwait 2\n'),
+               'passed', log.join('\n'));
+  const before = (await page.evaluate(() => window.__calls.vibrate)).length;
+  await page.keyboard.press('ArrowDown');  // shows the cursor on the first tile
+  await page.keyboard.press(' ');           // turns it
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal((await page.evaluate(() => window.__calls.vibrate)).length, before + 1, 'Space turned no tile');
   await context.close();
 });
 
