@@ -11,6 +11,7 @@
 #include "menus/menu_events.h"
 #include "menus/menu_base.h"
 #include "menus/text_size_controller.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -345,6 +346,18 @@ Routine Map::Down(float yPos) {
 
 Routine Map::UpMap() {
   co_await WaitRealSeconds{0.2f};
+  if (Device::Current().ReducedMotion() && content) {
+    // No flight over the planet: the open section is there at once, fading in.
+    content->transform().localPosition.y = std::min(LocalY(content), LimitFor(openSectionToView).y);
+    auto* group = content->GetComponent<CanvasGroup>();
+    if (!group) group = content->AddComponent<CanvasGroup>();
+    for (float t = 0; t < 0.4f; t += engine().time().unscaledDeltaTime) {
+      group->alpha = t / 0.4f;
+      co_await NextFrame{};
+    }
+    group->alpha = 1;
+    co_return;
+  }
   float localSpeed = speed / 7;
   for (;;) {
     const float limit = LimitFor(openSectionToView).y;
