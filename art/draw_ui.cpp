@@ -112,6 +112,18 @@ void DrawPanel(Canvas& c, const Palette& pal) {
          VGradient(top, bottom, cc.y - half.y, cc.y + half.y));
 }
 
+// A light rounded frame edged in dark on both sides, so that it shows on light panels
+// and on the buttons' warm colours alike; tinted where it is drawn.
+void DrawFocusRing(Canvas& c) {
+  Rect b = c.Bounds();
+  float w = b.x1, h = b.y1, u = std::min(w, h);
+  V2 cc{w / 2, h / 2};
+  V2 half{w / 2 - 0.1f * u, h / 2 - 0.1f * u};
+  auto box = [&](V2 p) { return sdf::Box(p, cc, half, 0.16f * u); };
+  c.Fill(b, [&](V2 p) { return sdf::Ring(box(p), 0.06f * u); }, Color{0.06f, 0.08f, 0.16f, 0.85f});
+  c.Fill(b, [&](V2 p) { return sdf::Ring(box(p), 0.032f * u); }, Color{1, 1, 1, 1});
+}
+
 void DrawPanelDark(Canvas& c, const Palette& pal, bool pill) {
   Rect b = c.Bounds();
   float w = b.x1, h = b.y1;
@@ -193,6 +205,7 @@ void DrawUiSprite(SpriteId id, Canvas& c, const Palette& pal) {
     case SpriteId::PanelDark: DrawPanelDark(c, pal, false); break;
     case SpriteId::CounterPill: DrawPanelDark(c, pal, true); break;
     case SpriteId::CounterPillWarning: DrawWarningPill(c, pal); break;
+    case SpriteId::FocusRing: DrawFocusRing(c); break;
     case SpriteId::LevelButtonOpen: case SpriteId::LevelButtonLocked: case SpriteId::LevelButtonCurrent:
       DrawLevelButton(c, pal, id);
       break;

@@ -36,6 +36,7 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::CounterPill).nineSlice = 0.52f;
   set(SpriteId::CounterPillWarning).aspect = 2.8f;
   set(SpriteId::CounterPillWarning).nineSlice = 0.52f;
+  set(SpriteId::FocusRing).nineSlice = 0.3f;
   set(SpriteId::SectionCard).aspect = 0.75f;
   for (SpriteId id : {SpriteId::SectionCard, SpriteId::SectionEmblem, SpriteId::MapArea, SpriteId::MapStep})
     set(id).perSection = true;

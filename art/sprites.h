@@ -12,7 +12,8 @@
 // "as placed at angle 0" (see DrawnPattern); PickWire tells which sprite and how many
 // quarter turns show any other pattern.
 //
-// Icon glyphs are white on transparent, to be tinted by the sprite colour.
+// Icon glyphs are white on transparent, to be tinted by the sprite colour; so is the
+// FocusRing, the nine-slice frame drawn around what the keyboard points at.
 // Images are straight (not premultiplied) RGBA; fully transparent pixels are (0,0,0,0).
 
 #include <array>
@@ -39,13 +40,14 @@ namespace gh {
   /* Buttons and panels */                                                                     \
   X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed)        \
   X(ButtonRound) X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill)                    \
-  X(CounterPillWarning)                                                                        \
+  X(CounterPillWarning) X(FocusRing)                                                           \
   X(LevelButtonOpen) X(LevelButtonLocked) X(LevelButtonCurrent)                                \
   /* Icon glyphs */                                                                            \
   X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \
   X(IconShop) X(IconMap) X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff)         \
   X(IconClose) X(IconRetry) X(IconVideo) X(IconHome) X(IconPause) X(IconClock) X(IconMoves)    \
-  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird) X(IconCheck)    \
+  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird)                 \
+  X(IconVibrationOn) X(IconVibrationOff) X(IconCheck)                                          \
   /* Sections, map, logo, backgrounds */                                                       \
   X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo) X(IntroPicture)                \
   X(MenuBackground) X(LevelBackground) X(PlanetRestored)

@@ -1,5 +1,6 @@
 #include "board/player.h"
 
+#include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
 #include "board/level_events.h"
@@ -34,7 +35,10 @@ void Player::OnCreated() {
 }
 
 
+void Player::OnDestroyed() { Device::Current().SetLevelInPlay(false); }
+
 void Player::OnStarted() {
+  Device::Current().SetLevelInPlay(true);
   // The board as large as the screen allows, clear of the level's bars (board/board_fit.h);
   // a scene without a fitted board sees the width of a full-width board.
   if (BoardFit* fit = BoardFit::Find()) {
@@ -133,6 +137,7 @@ void Player::TurnTile(Tile& t) {
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
+  if (t.type != kTileBlank) Buzz(kTurnVibrationMs);
   DropComputedPower(board);
   PassesAfterTurn();
   check = true;
@@ -192,6 +197,7 @@ void Player::Win() {
   check = false;
   for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
+  Buzz(kWinVibrationMs);
   SetEnabled(false);
 }
 

@@ -120,6 +120,7 @@ class Player : public Component {
  protected:
   void OnCreated() override;
   void OnStarted() override;
+  void OnDestroyed() override;
   void OnFrame() override;
 
  private:

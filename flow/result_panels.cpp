@@ -9,6 +9,7 @@
 #include "flow/game_controller.h"
 #include "localization/ui_localization.h"
 #include "menus/text_size_controller.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/persistent.h"
 #include "progress/data_state.h"
@@ -153,9 +154,11 @@ void GameOverUIController::OnFrame() {
 void GameOverUIController::ApplyEntrance() {
   using T = WinPanelTiming;
   const float t = entranceTime_;
+  // With reduced motion the panel and its stars only fade in, at their own size and place.
+  const bool still = Device::Current().ReducedMotion();
   const float grown = Clamp01(t / T::kEntrance);
   SetAlpha(enteringPanel_, EaseOutCubic(grown));
-  SetScale(enteringBox_, 0.8f + 0.2f * EaseOutBack(grown));
+  SetScale(enteringBox_, still ? 1.0f : 0.8f + 0.2f * EaseOutBack(grown));
   float end = T::kEntrance;
   if (enteringPanel_ == losePanel && loseHeart) {
     const float pop = Clamp01((t - T::kEntrance * 0.6f) / kHeartPops);
@@ -169,9 +172,13 @@ void GameOverUIController::ApplyEntrance() {
     const float fall = Clamp01((t - (lands - T::kStarFalls)) / T::kStarFalls);
     SetAlpha(star, Clamp01(fall * 3));
     float scale = 2.2f - 1.2f * fall * fall;
+    if (still) {
+      SetAlpha(star, fall);
+      scale = 1;
+    }
     if (t >= lands) {
       const float settle = Clamp01((t - lands) / kStarSettles);
-      scale = 1 - 0.12f * std::sin(settle * 3.14159265f);
+      scale = still ? 1.0f : 1 - 0.12f * std::sin(settle * 3.14159265f);
       if (i == landed_) {
         ++landed_;
         SoundManager::Play(SoundType::ScoreIncrement, 0.3f);

@@ -12,6 +12,7 @@
 #include "menus/menu_base.h"
 #include "menus/menu_events.h"
 #include "menus/text_size_controller.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -403,6 +404,12 @@ void Map::RevealNewestArea() {
     return;
   }
   prefs.SetInt(kMapAreasSeenPreference, view);
+  if (Device::Current().ReducedMotion()) {
+    // No flight over the planet: the newest area is there at once, fading in.
+    content->transform().localPosition.y = target;
+    reveal_ = StartRoutine(FadeIn());
+    return;
+  }
   // From the area below (over the first one, from the map's foot): one area's glide, so no
   // more than two areas' pictures are made on the way, however many are new.
   const float from = view > 1 ? LimitFor(view - 1).y : TopScroll();
@@ -423,6 +430,16 @@ Routine Map::UpMap(float from, float to) {
     co_await NextFrame{};
     t += engine().time().frameSeconds;
   }
+}
+
+Routine Map::FadeIn() {
+  auto* group = content->GetComponent<CanvasGroup>();
+  if (!group) group = content->AddComponent<CanvasGroup>();
+  for (float t = 0; t < 0.4f; t += engine().time().unscaledDeltaTime) {
+    group->alpha = t / 0.4f;
+    co_await NextFrame{};
+  }
+  group->alpha = 1;
 }
 
 Routine Map::FinaleAfterGrowth() {

@@ -124,6 +124,8 @@ class Map : public Component {
   Routine Down(float yPos);
   // The flight from content y `from` to `to` (kMapFlightSeconds after kMapFlightPause).
   Routine UpMap(float from, float to);
+  // With reduced motion: the map fades in where it stands instead of flying.
+  Routine FadeIn();
   // Whether the content is flying to an area.
   bool Flying() const { return reveal_.running(); }
   Routine RechangeHeartTimer();

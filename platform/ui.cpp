@@ -741,6 +741,8 @@ void EventSystem::OnFrame() {
     ev.pointerDrag.Reset();
     ev.hovered.clear();  // raw pointers: not kept past the gesture
   }
+
+  TakeKeys(in);
 }
 
 }  // namespace gh

@@ -13,8 +13,10 @@
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
+#include "flow/board_cursor.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -255,6 +257,7 @@ SceneObject* BuildCameras(Engine& engine, Color background) {
 void BuildLevelScene(Engine& engine, const LevelData& level) {
   const std::string section(LevelTypeName(level.levelType));
   BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
+  Device::Current().SetThemeColor(PaletteFor(level.levelType).backgroundTop);
 
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
@@ -287,6 +290,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   player->stepForLevel = level.stepForLevel;
   player->board = BoardFromLevel(level);
   levelObject->AddComponent<WinCheck>();
+  levelObject->AddComponent<BoardCursor>()->cellSize = cell;
   BuildCounterCard(engine, level.levelType);
 }
 

@@ -17,6 +17,7 @@
 #include "menus/locked_notice.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
@@ -178,11 +179,8 @@ void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const P
                                                          0.35f, 8, 0.6f);
   auto* pulse = map.object->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
-  pulse->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  pulse->AddState("pulse", [](SceneObject* o, float t) {
-    const float s = 1.0f + 0.07f * std::sin(t * 6.2831853f);
-    o->transform().localScale = {s, s, 1};
-  }, true);
+  pulse->AddState("idle", [](SceneObject* o, float) { ui::RestPulse(o); });
+  pulse->AddState("pulse", [](SceneObject* o, float t) { ui::ShowPulse(o, 0.07f, std::sin(t * 6.2831853f)); }, true);
   pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
   pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
   pulse->SetInitialState("idle");
@@ -426,6 +424,7 @@ Template OutMenuTemplate() {
 void BuildLogoScene(Engine& engine) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
+  Device::Current().SetThemeColor(pal.backgroundTop);
   SceneObject* canvas = ui::MakeCanvas(engine, "LogoCanvas", nullptr, 0);
   AddImage(MakeFill(engine, canvas, "LogoBackground"), "MenuBackground");
   SceneObject* mark = MakeRect(engine, canvas, "Logo", kCenter, {560, 560}, {0, 120});

@@ -171,10 +171,12 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   setting->content = frame.content;
   if (gc->messageCanvas) setting->storePageAddress = gc->messageCanvas->StorePageUrl();
 
-  setting->musicButton = BuildToggle(engine, frame.box, "SettingsMusic", -170, "IconMusicOn", "Music",
+  setting->musicButton = BuildToggle(engine, frame.box, "SettingsMusic", -280, "IconMusicOn", "Music",
                                      [setting] { setting->Music(); }, pal);
-  setting->soundButton = BuildToggle(engine, frame.box, "SettingsSound", 170, "IconSoundOn", "Sound",
+  setting->soundButton = BuildToggle(engine, frame.box, "SettingsSound", 0, "IconSoundOn", "Sound",
                                      [setting] { setting->Sound(); }, pal);
+  setting->vibrationButton = BuildToggle(engine, frame.box, "SettingsVibration", 280, "IconVibrationOn", "Vibration",
+                                         [setting] { setting->Vibration(); }, pal);
 
   ui::Localized(MakeText(engine, frame.box, "SettingsLanguageLabel", "", kTop, {700, 70}, {0, -715}, 46,
                          pal.textOnPanel, TextAlign::Center, false),

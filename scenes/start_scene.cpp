@@ -75,13 +75,12 @@ void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& 
   gc->counterWarningColor = Color{1, 1, 1, 1};
   auto* pulse = display->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
-  pulse->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState("still", [](SceneObject* o, float) { ui::RestPulse(o); });
   pulse->AddState("pulse", [](SceneObject* o, float t) {
     // A beat a second, a quick swell and a slower ease back.
     const float phase = t - std::floor(t);
-    const float s = 1.0f + 0.08f * (phase < 0.25f ? std::sin(phase / 0.25f * 1.5707963f)
-                                                  : std::cos((phase - 0.25f) / 0.75f * 1.5707963f));
-    o->transform().localScale = {s, s, 1};
+    ui::ShowPulse(o, 0.08f, phase < 0.25f ? std::sin(phase / 0.25f * 1.5707963f)
+                                      : std::cos((phase - 0.25f) / 0.75f * 1.5707963f));
   }, true);
   pulse->AddBoolTransition("still", "pulse", "warning", true);
   pulse->AddBoolTransition("pulse", "still", "warning", false);
@@ -392,6 +391,7 @@ class BackgroundCover : public Component {
 void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
+  Device::Current().SetThemeColor(pal.backgroundTop);
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
   auto* bg = background->AddComponent<SpriteRenderer>();

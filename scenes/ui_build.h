@@ -61,4 +61,10 @@ void OnClick(Button* button, std::function<void()> fn);
 // view or the language changes.
 Text* Localized(Text* text, const std::string& key);
 
+// A pulse's beat on `o` (beat from -1 to 1): its scale swells by `amount` times the beat,
+// or, where the player asked for reduced motion (Device::ReducedMotion), it keeps its size
+// and its opacity dips with the beat instead. RestPulse leaves it as it is at rest.
+void ShowPulse(SceneObject* o, float amount, float beat);
+void RestPulse(SceneObject* o);
+
 }  // namespace gh::ui
