@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
 #include "tools/levelgen/counter.h"
-#include "tools/levelgen/generator.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace gh::levelgen {
 namespace {

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "board/board_state.h"
-#include "tools/levelgen/generator.h"
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
 
 namespace gh::levelgen {
 

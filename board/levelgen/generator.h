@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/levelgen/puzzle.h"
-#include "tools/levelgen/rng.h"
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/puzzle.h"
+#include "board/levelgen/rng.h"
+#include "board/levelgen/solver.h"
 
 namespace gh::levelgen {
 

@@ -1,4 +1,4 @@
-#include "tools/levelgen/generator.h"
+#include "board/levelgen/generator.h"
 
 #include <bit>
 #include <cstdlib>
