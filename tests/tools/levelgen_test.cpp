@@ -6,9 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "board/level_data.h"
 #include "board/levelgen/generator.h"
 #include "board/levelgen/solver.h"
+#include "platform/png.h"
 #include "tools/levelgen/counter.h"
+#include "tools/levelgen/curve.h"
 #include "tools/levelgen/levels.h"
 
 namespace gh::levelgen {
@@ -133,7 +136,14 @@ TEST(LevelgenSolverTest, AgreesWithBruteForceOnRandomBoards) {
       const CountResult count = CountSolutions(p, 64);
       ASSERT_TRUE(count.complete);
       ASSERT_EQ(count.solutions, static_cast<int>(brute.size()));
-      switch (d.Solve(p)) {
+      // Measuring works in another order and must come to the same end.
+      const Difficulty measured = d.Measure(p);
+      const SolveStatus status = d.Solve(p);
+      EXPECT_EQ(measured.status, status);
+      bool choice = false;  // some tile can lie more than one way
+      for (SideMask m : p.masks) choice = choice || DistinctRotations(m) > 1;
+      if (status == SolveStatus::Solved) EXPECT_EQ(measured.waves > 0, choice);
+      switch (status) {
         case SolveStatus::Solved:
           ++solved;
           ASSERT_EQ(brute.size(), 1u);
@@ -349,6 +359,54 @@ TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTaps) {
     EXPECT_GT(StepAllowance(taps), taps);
     EXPECT_GT(TimeAllowance(taps, taps), 2 * taps);
   }
+}
+
+// Counts the pixels of a column of the curve's upper band that are not background.
+int ColumnHeight(const Image& image, int level) {
+  int filled = 0;
+  const int x = 16 + level * 5 + 1;
+  for (int y = 17; y < 16 + 150; ++y)
+    filled += !(image.at(x, y) == Rgba{250, 248, 242, 255}) && !(image.at(x, y) == Rgba{225, 222, 215, 255});
+  return filled;
+}
+
+TEST(LevelgenCurveTest, ColumnsGrowWithTheMeasureAndSectionsKeepTheirColours) {
+  const std::vector<CurvePoint> points = {{LevelType::Building, 1, 0, 6},
+                                          {LevelType::Building, 4, 0, 6},
+                                          {LevelType::Building, 4, 4, 6},
+                                          {LevelType::Garden, 4, 0, 6}};
+  const Image image = DrawCurve(points);
+  ASSERT_FALSE(image.empty());
+  EXPECT_LT(ColumnHeight(image, 0), ColumnHeight(image, 1));
+  EXPECT_LT(ColumnHeight(image, 1), ColumnHeight(image, 2));  // whole-board steps stack on top
+  EXPECT_EQ(ColumnHeight(image, 1), ColumnHeight(image, 3));
+  const int bottom = 16 + 150 - 1;
+  EXPECT_EQ(image.at(16 + 1 * 5 + 1, bottom), image.at(16 + 2 * 5 + 1, bottom));
+  EXPECT_FALSE(image.at(16 + 1 * 5 + 1, bottom) == image.at(16 + 3 * 5 + 1, bottom));
+}
+
+// The picture in docs/levels.md is the one levelgen --curve draws of the shipped levels.
+TEST(LevelgenCurveTest, TheDocumentedCurveIsTheShippedLevelsCurve) {
+  const std::string dir = std::string(GRIDHAVEN_SOURCE_ASSETS) + "/levels";
+  const Loaded<Catalogue> catalogue = LoadCatalogueFile(dir + "/catalogue.json");
+  ASSERT_TRUE(catalogue) << catalogue.error;
+  std::vector<CurvePoint> points;
+  Deducer d;
+  for (const auto& section : catalogue->sections)
+    for (int32_t n = 0; n < section.maxLevel; ++n) {
+      const Loaded<LevelData> level = LoadLevelFile(dir + "/" + LevelSceneName(section.levelType, n) + ".json");
+      ASSERT_TRUE(level) << level.error;
+      const Puzzle puzzle = PuzzleOf(*level);
+      const Difficulty measured = d.Measure(puzzle);
+      ASSERT_EQ(measured.status, SolveStatus::Solved);
+      int tiles = 0;
+      for (SideMask m : puzzle.masks) tiles += m != 0;
+      points.push_back({section.levelType, measured.waves, measured.wholeBoardSteps, tiles});
+    }
+  const std::optional<Image> committed = ReadPng(std::string(GRIDHAVEN_SOURCE_ASSETS) + "/../docs/levels-curve.png");
+  ASSERT_TRUE(committed);
+  EXPECT_TRUE(committed->pixels == DrawCurve(points).pixels)
+      << "docs/levels-curve.png is not what `levelgen --curve docs/levels-curve.png assets/levels` draws";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   levelgen --puzzle CODE                  the board a puzzle code names, as --generate prints it
 //   levelgen --levels DIR [--seed S]        the 200 levels and the catalogue, written into DIR
 //   levelgen --solve FILE...                runs the solver and the counter on level files
+//   levelgen --curve OUT.png DIR            the difficulty curve of the levels in DIR, as a picture
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include "board/levelgen/generator.h"
 #include "board/levelgen/solver.h"
 #include "board/puzzle_code.h"
+#include "platform/png.h"
 #include "tools/levelgen/counter.h"
+#include "tools/levelgen/curve.h"
 #include "tools/levelgen/levels.h"
 
 namespace {
@@ -31,6 +34,7 @@ int Usage(FILE* to) {
                "       levelgen --puzzle CODE\n"
                "       levelgen --levels DIR [--seed S]\n"
                "       levelgen --solve FILE...\n"
+               "       levelgen --curve OUT.png DIR\n"
                "       levelgen --help | --version\n");
   return to == stdout ? 0 : 2;
 }
@@ -98,16 +102,46 @@ int Solve(const std::vector<std::string_view>& files) {
       continue;
     }
     const Puzzle puzzle = PuzzleOf(*level);
-    const SolveStatus status = deducer.Solve(puzzle);
+    const Difficulty difficulty = deducer.Measure(puzzle);
+    const SolveStatus status = difficulty.status;
     const CountResult count = CountSolutions(puzzle, 2);
     int tiles = 0;
     for (SideMask m : puzzle.masks) tiles += m != 0;
-    std::printf("%s: %dx%d, %d tiles, %d least taps, %s, %d%s solution(s)\n", std::string(file).c_str(),
-                puzzle.width, puzzle.height, tiles, LeastTapsOf(*level), SolveStatusName(status),
-                count.solutions, count.complete ? "" : "+?");
+    std::printf("%s: %dx%d, %d tiles, %d least taps, %s in %d waves, %d whole-board steps, %d%s solution(s)\n",
+                std::string(file).c_str(), puzzle.width, puzzle.height, tiles, LeastTapsOf(*level),
+                SolveStatusName(status), difficulty.waves, difficulty.wholeBoardSteps, count.solutions,
+                count.complete ? "" : "+?");
     if (status != SolveStatus::Solved || count.solutions != 1) ++failures;
   }
   return failures ? 1 : 0;
+}
+
+// The levels of the catalogue in DIR, in the order they are played, measured and drawn.
+int Curve(const std::string& out, const std::string& dir) {
+  const Loaded<Catalogue> catalogue = LoadCatalogueFile(dir + "/catalogue.json");
+  if (!catalogue) {
+    std::fprintf(stderr, "levelgen: %s\n", catalogue.error.c_str());
+    return 1;
+  }
+  std::vector<CurvePoint> points;
+  Deducer deducer;
+  for (const auto& section : catalogue->sections)
+    for (int32_t n = 0; n < section.maxLevel; ++n) {
+      const std::string file = dir + "/" + LevelSceneName(section.levelType, n) + ".json";
+      const Loaded<LevelData> level = LoadLevelFile(file);
+      if (!level) {
+        std::fprintf(stderr, "levelgen: %s\n", level.error.c_str());
+        return 1;
+      }
+      const Puzzle puzzle = PuzzleOf(*level);
+      const Difficulty d = deducer.Measure(puzzle);
+      int tiles = 0;
+      for (SideMask m : puzzle.masks) tiles += m != 0;
+      points.push_back({section.levelType, d.waves, d.wholeBoardSteps, tiles});
+    }
+  if (!WritePng(out, DrawCurve(points))) return 1;
+  std::printf("wrote the curve of %zu levels to %s\n", points.size(), out.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -132,6 +166,7 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "--puzzle" && args.size() >= 2) return PrintPuzzle(args[1]);
   if (args[0] == "--levels" && args.size() >= 2) return Levels(std::string(args[1]), seed);
+  if (args[0] == "--curve" && args.size() >= 3) return Curve(std::string(args[1]), std::string(args[2]));
   if (args[0] == "--solve" && args.size() >= 2) return Solve({args.begin() + 1, args.end()});
   return Usage(stderr);
 }
