@@ -89,11 +89,11 @@ class GameController : public Component {
 
   // ---- state ----
   bool win = false;
-  int32_t levelNumber = 0;
   bool mapUpdate = false;
   bool tipShine = false;
   bool levelIsLoad = false;
-  std::string afterADsLevelName;
+  // The level asked for while no heart was held, loaded once a video gives one.
+  std::optional<LevelId> afterADsLevel;
 
   // ---- level results (scoring) ----
   void Win(LevelResultData result);
@@ -109,9 +109,11 @@ class GameController : public Component {
 
   // ---- flow ----
   void FirstPlay();
-  void LoadScene(const std::string& name);
-  void SetAfterADsLevelName(const std::string& name) { afterADsLevelName = name; }
-  void LoadAfterADsLevel() { LoadScene(afterADsLevelName); }
+  // Loads the level's scene once a heart allows it; without one, asks for hearts first.
+  void LoadLevel(LevelId level);
+  void LoadAfterADsLevel() {
+    if (afterADsLevel) LoadLevel(*afterADsLevel);
+  }
   void NextLevel();
   // `menuTemplate` is the chosen template, or empty; `fromController` stands for "the
   // controller's own object was passed": the current section's level menu.

@@ -59,7 +59,7 @@ void GameController::Listen() {
   Hear<DialogAsked>(listening_, e, [this](DialogAsked& a) { a.dialog = messageCanvas; });
 
   // The menus.
-  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { LoadScene(l.scene); });
+  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { LoadLevel(l.level); });
   Hear<StartScreenWanted>(listening_, e, [this](StartScreenWanted&) { ToStart(); });
   Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { ShowMapFromLevelSelect(); });
   Hear<MapClosed>(listening_, e, [this](MapClosed&) { ReturnFromMap(); });

@@ -45,7 +45,7 @@ void InnerMenu::OnStarted() {
         auto it = stars.find(i);
         b->ShowStars(it != stars.end() ? it->second : 0);
       }
-      if (b->text) b->text->text = fmt::format("{}", OverallLevelNumber(levelType, i));
+      if (b->text) b->text->text = fmt::format("{}", OverallLevelNumber({levelType, i}));
     }
   }
 
@@ -64,9 +64,7 @@ void InnerMenu::LoadOutMenu() {
   Events<MenuWanted>::Raise(engine());
 }
 
-void InnerMenu::LoadLevel(int32_t number) {
-  Events<LevelWanted>::Raise(engine(), {fmt::format("{}{}", LevelTypeName(levelType), number)});
-}
+void InnerMenu::LoadLevel(int32_t number) { Events<LevelWanted>::Raise(engine(), {LevelId{levelType, number}}); }
 
 int32_t InnerMenu::SetPanel() const {
   int32_t total = 0;

@@ -38,8 +38,6 @@ std::optional<LevelType> SectionAt(int32_t index) {
   return kAllLevelTypes[static_cast<size_t>(index)];
 }
 
-std::optional<int32_t> LevelCount(LevelType s) { return SectionLevelCount(s); }
-
 float LocalY(const SceneObject* o) { return o ? o->transform().localPosition.y : 0.0f; }
 
 // One step of a slide toward `target`, as far as `factor` (0..1) of the way.
@@ -90,7 +88,7 @@ int32_t Map::Steps(LevelType s) const {
 int32_t Map::Bought(LevelType s) const { return Progress().MapStepsBought(s, Steps(s)); }
 
 bool Map::Complete(LevelType s) const {
-  const std::optional<int32_t> levels = LevelCount(s);
+  const std::optional<int32_t> levels = SectionLevelCount(s);
   return levels && Progress().SectionComplete(s, *levels);
 }
 
@@ -99,7 +97,7 @@ bool Map::FullyUpgraded(LevelType s) const { return Bought(s) >= Steps(s); }
 bool Map::CanUpgrade() const {
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) return false;
-  return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
+  return Progress().MapStepEarned(*s, Steps(*s), SectionLevelCount(*s).value_or(0));
 }
 
 bool Map::PlanetRestored() const {
@@ -113,7 +111,7 @@ DataState::MapTerms Map::Terms() const {
   terms.price = updateCost;
   for (LevelType s : kAllLevelTypes) {
     terms.steps[s] = Steps(s);
-    terms.levels[s] = LevelCount(s).value_or(0);
+    terms.levels[s] = SectionLevelCount(s).value_or(0);
   }
   return terms;
 }
@@ -123,7 +121,7 @@ bool Map::UpgradeAvailable() const { return Progress().UpgradeAvailable(Terms())
 std::string Map::LockedUpgradeReason() const {
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s || CanUpgrade()) return {};
-  return gh::LockedUpgradeReason(*s, Bought(*s), Steps(*s), LevelCount(*s).value_or(0));
+  return gh::LockedUpgradeReason(*s, Bought(*s), Steps(*s), SectionLevelCount(*s).value_or(0));
 }
 
 Vec3 Map::LimitFor(int32_t view) const {

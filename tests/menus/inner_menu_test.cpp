@@ -127,10 +127,11 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
   f.Frames(60);  // the glide to page 1 is over
   Progress().SetHearts(0, false);
   f.Tap(menu->levelButton[12]->object());
-  EXPECT_EQ(f.gameController->afterADsLevelName, "Garden12");  // no heart: remembered for after a video
-  f.gameController->afterADsLevelName.clear();
+  // no heart: remembered for after a video
+  EXPECT_EQ(f.gameController->afterADsLevel, (LevelId{LevelType::Garden, 12}));
+  f.gameController->afterADsLevel.reset();
   f.Tap(menu->levelButton[13]->object());
-  EXPECT_EQ(f.gameController->afterADsLevelName, "");
+  EXPECT_EQ(f.gameController->afterADsLevel, std::nullopt);
 
   bool loaded = false;
   f.engine.RegisterScene("Garden9", [&loaded](Engine&) { loaded = true; });

@@ -403,7 +403,7 @@ TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
     EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
     // A win of a level already won (no stars added) asks too.
     b.f.gameController->StoryButtonAnim(!c.pulses);
-    b.f.gameController->levelNumber = 0;
+    b.f.gameManager->level = {LevelType::Building, 0};
     LevelResultData result;
     result.isWin = true;
     result.levelStars = 1;
