@@ -150,7 +150,6 @@ class GameController : public Component {
   void SetTimer(int32_t time);
   void SetStep(int32_t moves);
   void UpdateScore();
-  void UpdateResourcesValues();
   void PlayButtonClickSound();
   void MenuMusic();
   // Asks the ad manager for a real video: hearts for RewardedVideoAds, more time or
@@ -233,7 +232,6 @@ class GameController : public Component {
   Template mapReturnMenu_;
   void ReturnFromMap();
   // The hearts the level bar shows, kept in step with the state each frame.
-  int32_t shownHearts_ = INT32_MIN;
 };
 
 // Placed in a scene: sets up the flow controller's interface for it when it starts.

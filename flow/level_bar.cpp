@@ -65,8 +65,7 @@ void GameController::FreezeCounters() {
 }
 
 void GameController::UpdateScore() {
-  shownHearts_ = Progress().Hearts();
-  if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
+  if (heartCount) heartCount->text = fmt::format("{}", Progress().Hearts());
 }
 
 std::string GameController::LevelTitle() const {

@@ -40,7 +40,7 @@ void GameController::Listen() {
   });
 
   // The progress.
-  Hear<ResourcesChanged>(listening_, e, [this](ResourcesChanged&) { UpdateResourcesValues(); });
+  // The level bar follows the hearts however they change: regenerated, spent, granted.
   Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { UpdateScore(); });
   Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { UpdateFreeHint(); });
   Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });

@@ -72,8 +72,6 @@ void GameController::OnFrame() {
   // On the open world map the back key is the map's (it closes what lies on top of it).
   const bool mapOpen = Map::instance && Map::instance->isOpen();
   if (engine().input().backPressed && !mapOpen) HandleBackKey();
-  // The level bar follows the hearts however they change: regenerated, spent, granted.
-  if (heartCount && Progress().Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -344,12 +342,6 @@ bool GameController::PanelOverLevel() const {
 }
 
 void GameController::Exit() { Device::Current().Quit(); }
-
-void GameController::UpdateResourcesValues() {
-  if (Map* map = Persistent<Map>()) map->UpdateResources();
-  if (MenuOut* menu = MenuOut::instance.get()) menu->UpdateResources();
-  if (InnerMenu* menu = InnerMenu::instance.get()) menu->UpdateResources();
-}
 
 void GameController::PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 

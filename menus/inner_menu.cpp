@@ -50,14 +50,7 @@ void InnerMenu::OnStarted() {
   }
 
   PanelInView(SetPanel());
-  StopRoutine(timer);
-  timer = StartRoutine(RechangeHeartTimer());
-  UpdateResources();
-}
-
-void InnerMenu::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
+  counters_.Follow(engine(), heartsText, starsText, heartsTimerText);
 }
 
 void InnerMenu::LoadOutMenu() {
@@ -75,7 +68,5 @@ int32_t InnerMenu::SetPanel() const {
   }
   return pages;
 }
-
-Routine InnerMenu::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 }  // namespace gh

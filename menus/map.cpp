@@ -53,6 +53,7 @@ void Map::OnCreated() {
   Hear<MapStepCostAsked>(listening_, engine(), [this](MapStepCostAsked& ask) { ask = {true, updateCost}; });
   Hear<MapStepWanted>(listening_, engine(), [this](MapStepWanted&) { SetUpdate(); });
   Hear<MapLeaveWanted>(listening_, engine(), [this](MapLeaveWanted&) { Return(); });
+  counters_.Follow(engine(), heartsText, starsText, heartsTimerText);
 }
 
 void Map::OnStarted() {
@@ -173,7 +174,6 @@ void Map::SetValue() {
                  Steps(s), Bought(s));
     SetAchievement(NodeOf(s), s);
   }
-  UpdateResources();
 
   const std::optional<LevelType> newest = NewestOpenSection();
   const std::optional<LevelType> before = SectionAt(openSectionCounter - 2);
@@ -188,11 +188,6 @@ void Map::SetAchievement(SceneObject* node, LevelType type) {
   if (!node) return;
   const size_t bought = static_cast<size_t>(Bought(type));
   for (size_t i = 0; i < bought && i < node->childCount(); ++i) node->child(i)->SetActive(true);
-}
-
-void Map::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void Map::UpdateUpgradeMapButton() {
@@ -231,8 +226,6 @@ bool Map::isOpen() const { return contentPanel && contentPanel->activeSelf(); }
 
 void Map::Show() {
   SetValue();
-  StopRoutine(timer);
-  timer = StartRoutine(RechangeHeartTimer());
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
   if (contentPanel) contentPanel->SetActive(true);
 
@@ -252,14 +245,11 @@ void Map::Show() {
     if (t) captions.push_back(t);
   sizeController_->StopRoutine(sizes_);
   sizes_ = sizeController_->StartRoutine(sizeController_->Pause(ToWeak(captions)));
-
-  UpdateResources();
 }
 
 void Map::Return() {
   Events<MapUpgradeOffered>::Raise(engine(), {UpgradeAvailable()});
   CloseFinale();
-  StopRoutine(timer);
   const bool wasOpen = isOpen();
   if (contentPanel) contentPanel->SetActive(false);
   if (wasOpen) Events<MapClosed>::Raise(engine());
@@ -311,7 +301,6 @@ bool Map::SetUpdate() {
       shown->SetActive(true);
       if (auto* anim = shown->GetComponent<AnimationController>()) anim->SetTrigger("update");
     }
-    UpdateResources();
     bought = true;
     if (n < kSections && Complete(s) && FullyUpgraded(s)) {
       const LevelType next = kAllLevelTypes[static_cast<size_t>(n)];
@@ -336,7 +325,6 @@ bool Map::SetUpdate() {
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
-  if (bought) Events<ResourcesChanged>::Raise(engine());
   return bought;
 }
 
@@ -444,8 +432,6 @@ Routine Map::FinaleAfterGrowth() {
   co_await WaitRealSeconds{kFinaleDelay};
   ShowFinale();
 }
-
-Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 void Map::OnFrame() {
   if (content) {

@@ -27,9 +27,11 @@ DataState& Progress() {
     bool told = false;
   };
   static StandIn withoutEngine;
-  StandIn& standIn = Engine::HasCurrent() ? Engine::Current().Local<StandIn>() : withoutEngine;
+  const bool engine = Engine::HasCurrent();
+  StandIn& standIn = engine ? Engine::Current().Local<StandIn>() : withoutEngine;
   if (!standIn.told) {
     standIn.told = true;
+    if (engine) standIn.state.RaiseEventsOn(&Engine::Current());
     LogError("no GameManager is running: the progress is read and changed on a stand-in that is never saved");
   }
   return standIn.state;
@@ -39,6 +41,7 @@ void GameManager::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 
   if (!catalogue) catalogue = std::make_shared<const Catalogue>();
+  progress_.RaiseEventsOn(&engine());
 
   if (!localization) localization = std::make_unique<Localization>(languages);
   ProvideLanguages(*this, languages, specificFonts);
