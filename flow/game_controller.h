@@ -231,7 +231,6 @@ class GameController : public Component {
   // when the map was opened from the start screen or a section's end.
   Template mapReturnMenu_;
   void ReturnFromMap();
-  // The hearts the level bar shows, kept in step with the state each frame.
 };
 
 // Placed in a scene: sets up the flow controller's interface for it when it starts.
