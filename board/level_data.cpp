@@ -216,13 +216,15 @@ const LevelController* Catalogue::Find(LevelType t) const {
   return nullptr;
 }
 
-std::string LevelSceneName(LevelType type, int32_t levelNumber) {
-  return fmt::format("{}{}", LevelTypeName(type), levelNumber);
+std::optional<int32_t> Catalogue::LevelCount(LevelType t) const {
+  const LevelController* s = Find(t);
+  if (!s) return std::nullopt;
+  return s->maxLevel;
 }
 
-std::string LevelFileName(LevelType type, int32_t levelNumber) {
-  return LevelSceneName(type, levelNumber) + ".json";
-}
+std::string LevelSceneName(LevelId level) { return fmt::format("{}{}", LevelTypeName(level.section), level.number); }
+
+std::string LevelFileName(LevelId level) { return LevelSceneName(level) + ".json"; }
 
 int FindTile(const LevelData& level, int32_t row, int32_t column) {
   for (size_t i = 0; i < level.tiles.size(); ++i)
@@ -328,9 +330,10 @@ Loaded<LevelData> LoadSectionLevel(const std::filesystem::path& path, const Leve
   Loaded<LevelData> level = LoadLevelFile(path);
   if (!level) return level;
   auto refuse = [&](std::string why) { return Loaded<LevelData>{std::nullopt, fmt::format("{}: {}", path.string(), why)}; };
-  if (level->levelType != section.levelType || level->levelNumber != number)
-    return refuse(fmt::format("the file holds {} where {} belongs",
-                              LevelSceneName(level->levelType, level->levelNumber), LevelSceneName(section.levelType, number)));
+  const LevelId wanted{section.levelType, number};
+  if (level->Id() != wanted)
+    return refuse(
+        fmt::format("the file holds {} where {} belongs", LevelSceneName(level->Id()), LevelSceneName(wanted)));
   if (number < 0 || static_cast<size_t>(number) >= section.gameTypesPerLevel.size() ||
       static_cast<size_t>(number) >= section.timePerLevel.size())
     return refuse(fmt::format("the catalogue has no level {} in {}", number, LevelTypeName(section.levelType)));

@@ -270,8 +270,8 @@ TEST(LevelDataTest, CatalogueRoundTripAndFaults) {
 }
 
 TEST(LevelDataTest, SceneAndFileNames) {
-  EXPECT_EQ(LevelSceneName(LevelType::Building, 0), "Building0");
-  EXPECT_EQ(LevelFileName(LevelType::Science, 39), "Science39.json");
+  EXPECT_EQ(LevelSceneName({LevelType::Building, 0}), "Building0");
+  EXPECT_EQ(LevelFileName({LevelType::Science, 39}), "Science39.json");
 }
 
 // A level file is played only as the level its name says, and a level whose rule set counts time

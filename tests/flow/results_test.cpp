@@ -31,7 +31,7 @@ LevelResultData Result(int32_t stars) {
 class Results : public ::testing::Test {
  protected:
   Results() {
-    f.gameController->levelNumber = 4;
+    f.gameManager->level = {LevelType::Building, 4};
     Progress().SetScore(0, false);
   }
   int32_t Stored() { return Progress().LevelStars(LevelType::Building, 4); }
@@ -70,7 +70,7 @@ TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
   testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
   f.gameController->Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
-  f.gameController->levelNumber = 2;
+  f.gameManager->level = {LevelType::Building, 2};
   f.gameController->Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
 }
@@ -89,9 +89,9 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
 
 TEST_F(Results, GameWideLevelNumbers) {
   // The fixture's catalogue: 20 Building levels, 15 Garden levels.
-  EXPECT_EQ(OverallLevelNumber(LevelType::Building, 0), 1);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Garden, 0), 21);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Mining, 2), 38);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Building, 0}), 1);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Garden, 0}), 21);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Mining, 2}), 38);
 }
 
 // Panels of a game-over canvas: titles and robots per section, three stars.
@@ -135,7 +135,7 @@ TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
   f.Frames(1);
   Panels panels(f.engine);
   testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; });
-  f.gameController->levelNumber = 1;
+  f.gameManager->level = {LevelType::Building, 1};
   f.gameController->Win(Result(2));
   f.Frames(100);  // 1.67 s
   EXPECT_FALSE(panels.controller->winPanel->activeSelf());
@@ -159,7 +159,7 @@ TEST_F(Results, ALevelLeftBeforeItsWinPanelNeverShowsIt) {
   };
   const Way ways[] = {
       {"menu", [](GameController& gc) { gc.Menu({}, true); }},
-      {"another level", [](GameController& gc) { gc.LoadScene("Level"); }},
+      {"another level", [](GameController& gc) { gc.LoadLevel({LevelType::Building, 2}); }},
       {"restart", [](GameController& gc) { gc.Repeat(); }},
       {"start screen", [](GameController& gc) { gc.ToStart(); }},
   };

@@ -171,8 +171,7 @@ uint64_t LevelSeed(uint64_t seed, int section, int number) {
 }
 
 [[noreturn]] void Broken(const LevelData& level, const std::string& what) {
-  std::fprintf(stderr, "levelgen: made a broken level %s: %s\n",
-               LevelSceneName(level.levelType, level.levelNumber).c_str(), what.c_str());
+  std::fprintf(stderr, "levelgen: made a broken level %s: %s\n", LevelSceneName(level.Id()).c_str(), what.c_str());
   std::abort();
 }
 
@@ -237,7 +236,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
       }
       if (!chosen) {
         std::fprintf(stderr, "levelgen: no network for %s branches as much as the level before\n",
-                     LevelSceneName(section, n).c_str());
+                     LevelSceneName({section, n}).c_str());
         std::abort();
       }
       Candidate pick = *chosen;
@@ -270,8 +269,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
 std::vector<std::pair<std::string, std::string>> LevelSetFiles(const LevelSet& set) {
   std::vector<std::pair<std::string, std::string>> files;
   files.emplace_back("catalogue.json", CatalogueToJson(set.catalogue));
-  for (const LevelData& level : set.levels)
-    files.emplace_back(LevelFileName(level.levelType, level.levelNumber), LevelToJson(level));
+  for (const LevelData& level : set.levels) files.emplace_back(LevelFileName(level.Id()), LevelToJson(level));
   return files;
 }
 
