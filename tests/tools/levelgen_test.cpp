@@ -394,7 +394,7 @@ TEST(LevelgenCurveTest, TheDocumentedCurveIsTheShippedLevelsCurve) {
   Deducer d;
   for (const auto& section : catalogue->sections)
     for (int32_t n = 0; n < section.maxLevel; ++n) {
-      const Loaded<LevelData> level = LoadLevelFile(dir + "/" + LevelSceneName(section.levelType, n) + ".json");
+      const Loaded<LevelData> level = LoadLevelFile(dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json");
       ASSERT_TRUE(level) << level.error;
       const Puzzle puzzle = PuzzleOf(*level);
       const Difficulty measured = d.Measure(puzzle);

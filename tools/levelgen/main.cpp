@@ -127,7 +127,7 @@ int Curve(const std::string& out, const std::string& dir) {
   Deducer deducer;
   for (const auto& section : catalogue->sections)
     for (int32_t n = 0; n < section.maxLevel; ++n) {
-      const std::string file = dir + "/" + LevelSceneName(section.levelType, n) + ".json";
+      const std::string file = dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json";
       const Loaded<LevelData> level = LoadLevelFile(file);
       if (!level) {
         std::fprintf(stderr, "levelgen: %s\n", level.error.c_str());
