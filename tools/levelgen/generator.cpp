@@ -202,16 +202,13 @@ Network Generator::Make(const NetworkParams& params, Rng& rng) {
   height_ = params.height;
   cells_ = width_ * height_;
   neighbour_.assign(static_cast<size_t>(cells_ * 4), -1);
-  for (int i = 0; i < cells_; ++i) {
-    const int r = i / width_, c = i % width_;
-    for (int j = 0; j < 4; ++j)
-      if (!LeadsOffBoard(r, c, j, height_ - 1, width_ - 1))
-        neighbour_[static_cast<size_t>(i * 4 + j)] = (r + kSideSteps[j].dRow) * width_ + c + kSideSteps[j].dColumn;
-  }
-  mark_.assign(static_cast<size_t>(cells_), 0);
-  stamp_ = 0;
   puzzle_.width = width_;
   puzzle_.height = height_;
+  puzzle_.wraps = params.wraps;
+  for (int i = 0; i < cells_; ++i)
+    for (int j = 0; j < 4; ++j) neighbour_[static_cast<size_t>(i * 4 + j)] = puzzle_.Neighbour(i, j);
+  mark_.assign(static_cast<size_t>(cells_), 0);
+  stamp_ = 0;
   const int maxRepairs = params.maxRepairs > 0 ? params.maxRepairs : 8 + cells_ / 2;
   Network out;
   if (cells_ < 2) return out;  // no network fits on a single cell
@@ -253,6 +250,7 @@ Network Generator::Make(const NetworkParams& params, Rng& rng) {
         out.source = source;
         out.solution.width = width_;
         out.solution.height = height_;
+        out.solution.wraps = params.wraps;
         out.solution.masks = tree_;
         out.solution.types.resize(static_cast<size_t>(cells_));
         for (int i = 0; i < cells_; ++i)
@@ -290,7 +288,8 @@ std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng) {
 
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {
   static const char hex[] = "0123456789abcdef";
-  std::string line = std::to_string(net.solution.width) + "x" + std::to_string(net.solution.height) + ":";
+  std::string line = std::to_string(net.solution.width) + "x" + std::to_string(net.solution.height) +
+                     (net.solution.wraps ? "w:" : ":");
   for (SideMask m : placed) line += hex[m & 15];
   line += ':';
   line += std::to_string(net.source);
@@ -298,17 +297,36 @@ std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {
   return line;
 }
 
-void GenerateBoards(long count, int width, int height, uint64_t seed,
-                    const std::function<void(std::string_view)>& emit) {
-  Rng rng(seed);
-  Generator gen;
+namespace {
+
+NetworkParams FullBoard(int width, int height, bool wraps) {
   NetworkParams params;
   params.width = width;
   params.height = height;
+  params.wraps = wraps;
+  return params;
+}
+
+}  // namespace
+
+void GenerateBoards(long count, int width, int height, bool wraps, uint64_t seed,
+                    const std::function<void(std::string_view)>& emit) {
+  Rng rng(seed);
+  Generator gen;
+  const NetworkParams params = FullBoard(width, height, wraps);
   for (long n = 0; n < count; ++n) {
     const Network net = gen.Make(params, rng);
     emit(BoardLine(net, Scramble(net.solution, rng)));
   }
+}
+
+PlacedBoard BoardForPuzzle(int width, int height, bool wraps, uint64_t seed) {
+  Rng rng(seed);
+  Generator gen;
+  PlacedBoard out;
+  out.net = gen.Make(FullBoard(width, height, wraps), rng);
+  out.placed = Scramble(out.net.solution, rng);
+  return out;
 }
 
 }  // namespace gh::levelgen

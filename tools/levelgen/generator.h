@@ -24,6 +24,7 @@ struct NetworkParams {
                            // gives long runs and few ends; 0 grows from anywhere (many branches)
   bool allowCross = true;  // four-way pieces allowed in the solution
   int maxRepairs = 0;      // repairs before starting over with a new tree; 0: a size-based default
+  bool wraps = false;      // opposite edges join (NeighbourCell in board/wiring.h)
 };
 
 struct Network {
@@ -65,11 +66,19 @@ class Generator {
 // leaving the whole board solved. Returns the patterns as placed.
 std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng);
 
-// One board as `--generate` prints it: "WxH:" then one hex digit per cell, row-major, for the
-// pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":" and the source's cell index.
+// One board as `--generate` prints it: "WxH:" ("WxHw:" for a wrapping board) then one hex digit
+// per cell, row-major, for the pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":"
+// and the source's cell index.
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed);
-// `count` full boards (no blank cells) of width x height, scrambled, one line each, made from `seed`.
-void GenerateBoards(long count, int width, int height, uint64_t seed,
+// `count` full boards (no blank cells) of width x height, wrapping when `wraps`, scrambled, one
+// line each, made from `seed`. Every board has exactly one solution, which deduction alone finds.
+void GenerateBoards(long count, int width, int height, bool wraps, uint64_t seed,
                     const std::function<void(std::string_view)>& emit);
+// The board a puzzle code names: the first board GenerateBoards makes from the code's seed.
+struct PlacedBoard {
+  Network net;
+  std::vector<SideMask> placed;
+};
+PlacedBoard BoardForPuzzle(int width, int height, bool wraps, uint64_t seed);
 
 }  // namespace gh::levelgen

@@ -1,6 +1,8 @@
 // levelgen: makes the shipped levels and prints boards for timing.
 //
 //   levelgen --generate N WxH [--seed S]    N boards of W columns and H rows, one a line
+//   levelgen --generate N WxHw [--seed S]   the same with wrapping edges
+//   levelgen --puzzle CODE                  the board a puzzle code names, as --generate prints it
 //   levelgen --levels DIR [--seed S]        the 200 levels and the catalogue, written into DIR
 //   levelgen --solve FILE...                runs the solver and the counter on level files
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "board/level_data.h"
+#include "board/puzzle_code.h"
 #include "tools/levelgen/counter.h"
 #include "tools/levelgen/generator.h"
 #include "tools/levelgen/levels.h"
@@ -24,14 +27,18 @@ using namespace gh::levelgen;
 
 int Usage(FILE* to) {
   std::fprintf(to,
-               "Usage: levelgen --generate N WxH [--seed S]\n"
+               "Usage: levelgen --generate N WxH[w] [--seed S]\n"
+               "       levelgen --puzzle CODE\n"
                "       levelgen --levels DIR [--seed S]\n"
                "       levelgen --solve FILE...\n"
                "       levelgen --help | --version\n");
   return to == stdout ? 0 : 2;
 }
 
-bool ParseSize(std::string_view text, int& w, int& h) {
+// "WxH", or "WxHw" for a wrapping board.
+bool ParseSize(std::string_view text, int& w, int& h, bool& wraps) {
+  wraps = !text.empty() && text.back() == 'w';
+  if (wraps) text.remove_suffix(1);
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   w = std::atoi(std::string(text.substr(0, x)).c_str());
@@ -39,10 +46,10 @@ bool ParseSize(std::string_view text, int& w, int& h) {
   return w >= 2 && h >= 2 && w <= 256 && h <= 256;
 }
 
-int Generate(long count, int w, int h, uint64_t seed) {
+int Generate(long count, int w, int h, bool wraps, uint64_t seed) {
   // Lines are gathered into large writes; the generator is fast enough for stdio to matter.
   std::string buffer;
-  GenerateBoards(count, w, h, seed, [&](std::string_view line) {
+  GenerateBoards(count, w, h, wraps, seed, [&](std::string_view line) {
     buffer += line;
     if (buffer.size() > (1 << 16)) {
       std::fwrite(buffer.data(), 1, buffer.size(), stdout);
@@ -50,6 +57,19 @@ int Generate(long count, int w, int h, uint64_t seed) {
     }
   });
   std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int PrintPuzzle(std::string_view code) {
+  const PuzzleCodeResult decoded = DecodePuzzleCode(code);
+  if (!decoded) {
+    std::fprintf(stderr, "levelgen: %s\n", PuzzleCodeErrorText(decoded.error));
+    return 2;
+  }
+  const PuzzleSpec& p = decoded.spec;
+  const PlacedBoard board = BoardForPuzzle(p.columns, p.rows, p.wraps, p.seed);
+  const std::string line = BoardLine(board.net, board.placed);
+  std::fwrite(line.data(), 1, line.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -105,9 +125,11 @@ int main(int argc, char** argv) {
   if (args[0] == "--generate" && args.size() >= 3) {
     const long count = std::atol(std::string(args[1]).c_str());
     int w = 0, h = 0;
-    if (count < 0 || !ParseSize(args[2], w, h)) return Usage(stderr);
-    return Generate(count, w, h, seed);
+    bool wraps = false;
+    if (count < 0 || !ParseSize(args[2], w, h, wraps)) return Usage(stderr);
+    return Generate(count, w, h, wraps, seed);
   }
+  if (args[0] == "--puzzle" && args.size() >= 2) return PrintPuzzle(args[1]);
   if (args[0] == "--levels" && args.size() >= 2) return Levels(std::string(args[1]), seed);
   if (args[0] == "--solve" && args.size() >= 2) return Solve({args.begin() + 1, args.end()});
   return Usage(stderr);

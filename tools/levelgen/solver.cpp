@@ -328,10 +328,7 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
     const size_t u = static_cast<size_t>(i);
     parent_[u] = i;
     mask_[u] = p.masks[u] & 15;
-    const int r = i / width_, c = i % width_;
-    for (int j = 0; j < 4; ++j)
-      if (!LeadsOffBoard(r, c, j, height_ - 1, width_ - 1))
-        neighbour_[u * 4 + static_cast<size_t>(j)] = (r + kSideSteps[j].dRow) * width_ + c + kSideSteps[j].dColumn;
+    for (int j = 0; j < 4; ++j) neighbour_[u * 4 + static_cast<size_t>(j)] = p.Neighbour(i, j);
     cand_[u] = t.allTurns[mask_[u]];
     if (mask_[u] != 0) {
       ++active_;
