@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   }
   gh::SetAssetsDir("/assets");
   gh::SetDataDirectory(options->dataDir ? *options->dataDir : std::filesystem::path("/data"));
+  gh::app::ApplyPuzzleOptions(*options, std::cerr);
 
   std::optional<gh::Script> script;
   if (options->script) {

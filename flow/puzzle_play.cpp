@@ -1,0 +1,228 @@
+#include "flow/puzzle_play.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "audio/sound_manager.h"
+#include "board/level_events.h"
+#include "board/player.h"
+#include "flow/game_controller.h"
+#include "localization/ui_localization.h"
+#include "platform/datetime.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/launch_settings.h"
+#include "platform/log.h"
+#include "platform/persistent.h"
+#include "platform/ui.h"
+#include "progress/progress_events.h"
+
+namespace gh {
+namespace {
+
+PuzzleSession& Current() {
+  static PuzzleSession session{PuzzleMode::FreePlay, {9, 9, false, 0}, std::nullopt};
+  return session;
+}
+
+std::optional<PuzzleSpec>& LaunchPuzzle() {
+  static std::optional<PuzzleSpec> spec;
+  return spec;
+}
+
+// A 64-bit mix (splitmix64's finaliser): whole-number arithmetic only, the same everywhere.
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::string Replace(std::string text, std::string_view key, const std::string& value) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+}  // namespace
+
+std::string SizeKey(const PuzzleSpec& spec) {
+  return fmt::format("{}x{}{}", spec.columns, spec.rows, spec.wraps ? "w" : "");
+}
+
+PuzzleSpec DailySpec(CalendarDate date) {
+  const uint64_t seed = Mix(static_cast<uint64_t>(date.days) ^ 0x6461696C79ull) % kPuzzleSeedCount;
+  return {9, 9, date.Weekday() == 0, static_cast<uint32_t>(seed)};
+}
+
+PuzzleSpec RandomSpec(int columns, int rows, bool wraps) {
+  // Seeded from the wall clock once per run, then stepped: each new puzzle has a new seed. A
+  // scripted run starts from a fixed point, so its puzzles are the same every run.
+  static uint64_t state = LaunchSettings::Current().scripted ? 1 : static_cast<uint64_t>(DateTime::UtcNow().Ticks());
+  state = Mix(state);
+  return {columns, rows, wraps, static_cast<uint32_t>(state % kPuzzleSeedCount)};
+}
+
+const PuzzleSession& CurrentPuzzle() { return Current(); }
+
+void OpenPuzzle(Engine& engine, const PuzzleSession& session) {
+  Current() = session;
+  if (GameController* gc = Persistent<GameController>()) gc->ClearLevelInterface();
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
+  engine.LoadScene(kPuzzleSceneName);
+}
+
+void OpenDailyPuzzle(Engine& engine) {
+  const CalendarDate today = Today();
+  OpenPuzzle(engine, {PuzzleMode::Daily, DailySpec(today), today});
+}
+
+void SetLaunchPuzzle(std::optional<PuzzleSpec> spec) { LaunchPuzzle() = spec; }
+
+std::optional<PuzzleSpec> TakeLaunchPuzzle() {
+  std::optional<PuzzleSpec> spec = LaunchPuzzle();
+  LaunchPuzzle().reset();
+  return spec;
+}
+
+std::string ClockText(int32_t seconds) {
+  seconds = std::max(0, seconds);
+  if (seconds >= 3600) return fmt::format("{}:{:02}:{:02}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+}
+
+std::string DailyShareText(CalendarDate date, int32_t seconds, int32_t turns, int32_t streak, const std::string& code) {
+  std::string text = LocalizedText("DailyShareText");
+  text = Replace(text, "{date}", date.ToString());
+  text = Replace(text, "{time}", ClockText(seconds));
+  text = Replace(text, "{turns}", std::to_string(turns));
+  text = Replace(text, "{streak}", std::to_string(streak));
+  return Replace(text, "{code}", code);
+}
+
+// ---- the component ----
+
+void PuzzlePlay::OnCreated() {
+  Hear<PuzzleSolved>(listening_, engine(), [this](PuzzleSolved& s) { Solved(s.turns, s.seconds); });
+  Hear<LanguageChanged>(listening_, engine(), [this](LanguageChanged&) {
+    shownSeconds_ = shownTurns_ = -1;
+    ShowTexts();
+    if (solved_) ShowSolved();
+  });
+}
+
+void PuzzlePlay::OnStarted() {
+  // The flow's canvases follow this scene's camera; the level's own bar stays away.
+  if (GameController* gc = Persistent<GameController>()) {
+    gc->SetCamera();
+    gc->ClearLevelInterface();
+  }
+  const PuzzleSession& s = CurrentPuzzle();
+  if (newButton) newButton->SetActive(s.mode == PuzzleMode::FreePlay);
+  if (solvedPanel) solvedPanel->SetActive(false);
+  if (Player* player = Player::instance.get()) keptAngles_ = player->board.angles;
+  ShowTexts();
+}
+
+void PuzzlePlay::OnFrame() {
+  ShowTexts();
+  if (!solved_ && CurrentPuzzle().mode == PuzzleMode::Daily) KeepDailyAsPlayed();
+}
+
+void PuzzlePlay::ShowTexts() {
+  const PuzzleSession& s = CurrentPuzzle();
+  if (title) {
+    const std::string size = fmt::format("{} x {}", s.spec.columns, s.spec.rows);
+    title->text = s.mode == PuzzleMode::Daily && s.date
+                      ? fmt::format("{}\n{}", LocalizedText("DailyTitle"), s.date->ToString())
+                      : fmt::format("{}\n{}{}", LocalizedText("FreePlayTitle"), size,
+                                    s.spec.wraps ? " · " + LocalizedText("FreePlayWrapShort") : "");
+  }
+  const Player* player = Player::instance.get();
+  if (!player) return;
+  const int32_t seconds = solved_ ? solved_->seconds : static_cast<int32_t>(player->timer);
+  const int32_t turns = solved_ ? solved_->turns : player->stepCounter;
+  if (timeText && seconds != shownSeconds_)
+    timeText->text = fmt::format("{} {}", LocalizedText("PuzzleTime"), ClockText(seconds));
+  if (turnsText && turns != shownTurns_) turnsText->text = fmt::format("{} {}", LocalizedText("PuzzleTurns"), turns);
+  shownSeconds_ = seconds;
+  shownTurns_ = turns;
+}
+
+// The day's puzzle is saved as it is played: after every turn, its angles, turns and time.
+void PuzzlePlay::KeepDailyAsPlayed() {
+  const Player* player = Player::instance.get();
+  const PuzzleSession& s = CurrentPuzzle();
+  if (!player || !s.date || player->board.angles == keptAngles_) return;
+  keptAngles_ = player->board.angles;
+  CurrentStats().dailyInProgress =
+      DailyInProgress{s.date->ToString(), keptAngles_, player->stepCounter, static_cast<int32_t>(player->timer)};
+  SaveCurrentStats();
+}
+
+void PuzzlePlay::Solved(int32_t turns, int32_t seconds) {
+  if (solved_) return;
+  solved_ = Result{turns, seconds};
+  const PuzzleSession& s = CurrentPuzzle();
+  Stats& stats = CurrentStats();
+  if (s.mode == PuzzleMode::Daily && s.date)
+    stats.RecordDaily(*s.date, seconds);
+  else
+    stats.RecordFreePlay(SizeKey(s.spec), seconds);
+  SaveCurrentStats();
+  ShowSolved();
+}
+
+void PuzzlePlay::ShowSolved() {
+  if (!solved_) return;
+  const PuzzleSession& s = CurrentPuzzle();
+  const std::string code = EncodePuzzleCode(s.spec).value_or("");
+  std::string text = fmt::format("{}\n{} {}   {} {}\n{} {}", LocalizedText("PuzzleSolvedTitle"),
+                                 LocalizedText("PuzzleTime"), ClockText(solved_->seconds), LocalizedText("PuzzleTurns"),
+                                 solved_->turns, LocalizedText("PuzzleCode"), code);
+  const Stats& stats = CurrentStats();
+  if (s.mode == PuzzleMode::Daily && s.date)
+    text += fmt::format("\n{} {}   {} {}", LocalizedText("DailyStreak"), stats.Streak(*s.date),
+                        LocalizedText("DailyBest"), ClockText(stats.dailyBestSeconds.value_or(solved_->seconds)));
+  if (solvedText) solvedText->text = text;
+  if (shareButton) shareButton->SetActive(s.mode == PuzzleMode::Daily);
+  if (solvedNewButton) solvedNewButton->SetActive(s.mode == PuzzleMode::FreePlay);
+  if (solvedPanel) solvedPanel->SetActive(true);
+}
+
+void PuzzlePlay::Restart() {
+  SoundManager::Play(SoundType::Reload, 0.2f);
+  PuzzleSession s = CurrentPuzzle();
+  // The day's puzzle starts over too: what was kept of it is done with.
+  Stats& stats = CurrentStats();
+  if (s.mode == PuzzleMode::Daily && stats.dailyInProgress) {
+    stats.dailyInProgress.reset();
+    SaveCurrentStats();
+  }
+  OpenPuzzle(engine(), s);
+}
+
+void PuzzlePlay::NewPuzzle() {
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  const PuzzleSpec& old = CurrentPuzzle().spec;
+  OpenPuzzle(engine(), {PuzzleMode::FreePlay, RandomSpec(old.columns, old.rows, old.wraps), std::nullopt});
+}
+
+void PuzzlePlay::Leave() {
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  if (GameController* gc = Persistent<GameController>()) {
+    gc->MenuMusic();
+    gc->ToStart();
+  }
+}
+
+void PuzzlePlay::Share() {
+  const PuzzleSession& s = CurrentPuzzle();
+  if (!solved_ || !s.date) return;
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  Device::Current().ShareText(DailyShareText(*s.date, solved_->seconds, solved_->turns, CurrentStats().Streak(*s.date),
+                                             EncodePuzzleCode(s.spec).value_or("")));
+}
+
+}  // namespace gh
