@@ -20,7 +20,7 @@ BoardState MakeBoard(int32_t rows, int32_t columns, bool wraps) {
 }
 
 BoardState BoardFromLevel(const LevelData& level) {
-  BoardState board = MakeBoard(level.Rows(), level.Columns());
+  BoardState board = MakeBoard(level.Rows(), level.Columns(), level.wraps);
   for (const LevelTileData& t : level.tiles) {
     if (!board.Contains(t.indexRow, t.indexColumn)) continue;
     const size_t i = board.Index(t.indexRow, t.indexColumn);

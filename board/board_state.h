@@ -46,7 +46,8 @@ BoardState MakeBoard(int32_t rows, int32_t columns, bool wraps = false);
 // The board a level starts with: each tile's type, pattern, starting angle and power (sources
 // are powered, shown and computed), and the solution angles from RightRotation (a cell without
 // an entry keeps its starting angle as its solution). A cell no tile covers stays blank; of two
-// tiles in one cell the later counts; a tile outside the board is left out.
+// tiles in one cell the later counts; a tile outside the board is left out. The board wraps when
+// the level does.
 BoardState BoardFromLevel(const LevelData& level);
 
 // A tap on a cell: its pattern and its angle turn a quarter clockwise.

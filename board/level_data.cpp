@@ -134,6 +134,7 @@ LevelData LevelFromJson(const json& root) {
     tile.IsNet = ReadBool(Member(t, "IsNet", where), where + "IsNet");
     level.tiles.push_back(tile);
   }
+  if (auto it = root.find("wraps"); it != root.end()) level.wraps = ReadBool(*it, "wraps");
   if (auto it = root.find("learnLevel"); it != root.end()) {
     const json& learn = *it;
     if (!learn.is_object()) throw FieldError{"learnLevel must be an object"};
@@ -376,6 +377,7 @@ std::string LevelToJson(const LevelData& level) {
     out += fmt::format("], \"rightRotation\": {}}}", JoinFloats(level.learnLevel->rightRotation));
   }
   if (level.speedRotation) out += fmt::format(",\n  \"speedRotation\": {}", NumberText(*level.speedRotation));
+  if (level.wraps) out += ",\n  \"wraps\": true";
   out += "\n}\n";
   return out;
 }

@@ -52,6 +52,9 @@ struct LevelData {
   std::vector<LevelTileData> tiles;
   std::optional<LearnLevelData> learnLevel;
   std::optional<float> speedRotation;
+  // Opposite edges join (NeighbourCell in board/wiring.h): boards made from a puzzle code may wrap,
+  // the shipped levels never do. Written as "wraps": true only when set.
+  bool wraps = false;
 
   int32_t Rows() const { return maxRow + 1; }
   int32_t Columns() const { return maxColumn + 1; }

@@ -15,9 +15,9 @@
 
 #include "board/board_state.h"
 #include "board/level_data.h"
+#include "board/levelgen/solver.h"
 #include "tools/levelgen/counter.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace gh {
 namespace {

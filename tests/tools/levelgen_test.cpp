@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
 #include "tools/levelgen/counter.h"
-#include "tools/levelgen/generator.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace gh::levelgen {
 namespace {
@@ -251,13 +251,14 @@ TEST(LevelgenGeneratorTest, SameSeedSameBoards) {
   EXPECT_EQ(distinct.size(), 30u);
 }
 
-// Wrapping boards of the free-play sizes: trees the solver solves alone (so one solution; the
-// counter confirms it where it can finish), with wires across the edges.
+// Wrapping boards of the free-play sizes and the smallest and largest a code names: trees the
+// solver solves alone, with one solution by the counter too, and wires across the edges.
 TEST(LevelgenGeneratorTest, WrappingNetworksAreUniqueAndUseTheEdges) {
   struct Case {
     int width, height, boards;
   };
-  const Case cases[] = {{5, 5, 20}, {7, 7, 10}, {9, 9, 6}, {8, 12, 4}, {10, 14, 3}, {4, 4, 20}};
+  const Case cases[] = {{5, 5, 20},  {7, 7, 10}, {9, 9, 6},   {8, 12, 4},
+                        {10, 14, 3}, {4, 4, 20}, {16, 16, 3}, {4, 16, 4}};
   Generator gen;
   Deducer d;
   Rng rng(21);
@@ -282,20 +283,16 @@ TEST(LevelgenGeneratorTest, WrappingNetworksAreUniqueAndUseTheEdges) {
       placed.masks = Scramble(s, rng);
       ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
       EXPECT_EQ(d.Solution(), s.masks);
-      if (c.width * c.height <= 25) {
-        const CountResult count = CountSolutions(placed, 2);
-        EXPECT_TRUE(count.complete);
-        EXPECT_EQ(count.solutions, 1);
-      }
+      const CountResult count = CountSolutions(placed, 2);
+      EXPECT_TRUE(count.complete);
+      EXPECT_EQ(count.solutions, 1);
       // The same tiles on a flat board: a flat solution would be a second one on the wrapping board,
       // so where the solution crosses an edge the flat board has none.
       if (usesEdge) {
         Puzzle flat = placed;
         flat.wraps = false;
         EXPECT_NE(d.Solve(flat), SolveStatus::Solved);
-        if (c.width * c.height <= 25) {
-          EXPECT_EQ(CountSolutions(flat, 2).solutions, 0);
-        }
+        EXPECT_EQ(CountSolutions(flat, 2).solutions, 0);
       }
     }
   }

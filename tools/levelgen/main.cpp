@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "board/level_data.h"
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
 #include "board/puzzle_code.h"
 #include "tools/levelgen/counter.h"
-#include "tools/levelgen/generator.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levelgen/puzzle.h"
+#include "board/levelgen/puzzle.h"
 
 namespace gh::levelgen {
 

@@ -1,4 +1,4 @@
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/solver.h"
 
 #include <array>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "tools/levelgen/generator.h"
+#include "board/levelgen/generator.h"
 
 #include <bit>
 #include <cstdlib>
@@ -279,11 +279,38 @@ std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng) {
     for (size_t i = 0; i < placed.size(); ++i) {
       const SideMask m = solution.masks[i];
       const int k = static_cast<int>(rng.Below(4));
-      placed[i] = ShiftClockwise(m, k);
+      // The game takes a source's starting orientation from its unturned tile object, so a source
+      // starts at angle 0 whatever the draw (the draw is still made, to keep the sequence simple).
+      placed[i] = i < solution.types.size() && solution.types[i] == kTileSource ? CanonicalMask(ShapeOf(m))
+                                                                                : ShiftClockwise(m, k);
       moved = moved || placed[i] != m;
     }
     if (moved) return placed;
   }
+}
+
+LevelData LevelOfBoard(const Network& net, const std::vector<SideMask>& placed) {
+  const Puzzle& sol = net.solution;
+  LevelData level;
+  level.maxRow = sol.height - 1;
+  level.maxColumn = sol.width - 1;
+  level.wraps = sol.wraps;
+  for (int i = 0; i < sol.Cells(); ++i) {
+    const size_t u = static_cast<size_t>(i);
+    LevelTileData t;
+    t.indexRow = i / sol.width;
+    t.indexColumn = i % sol.width;
+    t.type = sol.types[u];
+    t.pathSide = FromMask(placed[u]);
+    t.angle = t.type == kTileBlank ? 0 : AngleOfPattern(placed[u]);
+    t.IsNet = t.type == kTileSource;
+    level.tiles.push_back(t);
+    // The solution angle is the one the fewest clockwise taps reach, so a hint asks for no more
+    // turns than needed even on pieces whose pattern repeats.
+    const int k = t.type == kTileBlank ? 0 : QuarterTurnsToPattern(placed[u], sol.masks[u]);
+    level.RightRotation.push_back(static_cast<float>(TurnAngle(t.angle, k)));
+  }
+  return level;
 }
 
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {

@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/levelgen/puzzle.h"
-#include "tools/levelgen/rng.h"
-#include "tools/levelgen/solver.h"
+#include "board/level_data.h"
+#include "board/levelgen/puzzle.h"
+#include "board/levelgen/rng.h"
+#include "board/levelgen/solver.h"
 
 namespace gh::levelgen {
 
@@ -62,9 +63,15 @@ class Generator {
   std::vector<uint32_t> mark_;
 };
 
-// Turns every tile of a solved network at random (tile by tile, a distinct pattern only), never
-// leaving the whole board solved. Returns the patterns as placed.
+// Turns every tile of a solved network at random (tile by tile), never leaving the whole board
+// solved; a source keeps its shape's angle-0 pattern, as a level's source starts at angle 0.
+// Returns the patterns as placed.
 std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng);
+
+// The level data of a generated board as placed: its size and wrapping, one tile per cell in
+// row-major order with its type, pattern and angle, and the solution angles (each the one the
+// fewest clockwise taps reach). Section, number and move allowance are left at their defaults.
+LevelData LevelOfBoard(const Network& net, const std::vector<SideMask>& placed);
 
 // One board as `--generate` prints it: "WxH:" ("WxHw:" for a wrapping board) then one hex digit
 // per cell, row-major, for the pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":"
