@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/persistent.h"
 #include "platform/ui.h"
+#include "progress/data_state.h"
 #include "progress/progress_events.h"
 
 namespace gh {
@@ -223,6 +224,94 @@ void PuzzlePlay::Share() {
   SoundManager::Play(SoundType::ButtonClick, 0.2f);
   Device::Current().ShareText(DailyShareText(*s.date, solved_->seconds, solved_->turns, CurrentStats().Streak(*s.date),
                                              EncodePuzzleCode(s.spec).value_or("")));
+}
+
+// ---- the start screen's panels ----
+
+std::string StatsText(const Stats& stats, const DataState& progress, CalendarDate today) {
+  std::string text = LocalizedText("StatsLevels");
+  for (LevelType section : kAllLevelTypes) {
+    int32_t won = 0, stars = 0;
+    for (const auto& [level, got] : progress.StarsOf(section)) {
+      ++won;
+      stars += got;
+    }
+    text += fmt::format("\n{}: {} {}, {} {}", LocalizedText(LevelTypeName(section)), won, LocalizedText("StatsWon"),
+                        stars, LocalizedText("StatsStars"));
+  }
+  text += "\n\n" + LocalizedText("FreePlayTitle");
+  bool any = false;
+  for (const auto& [size, s] : stats.freePlay) {
+    if (s.solved == 0) continue;
+    any = true;
+    text += fmt::format("\n{}: {} {}, {} {}, {} {}", size, s.solved, LocalizedText("StatsSolved"),
+                        LocalizedText("StatsBest"), ClockText(stats.BestSeconds(size).value_or(0)),
+                        LocalizedText("StatsMedian"), ClockText(stats.MedianSeconds(size).value_or(0)));
+  }
+  if (!any) text += "\n" + LocalizedText("StatsNoneYet");
+  text += fmt::format("\n\n{}\n{} {}, {} {}, {} {}", LocalizedText("DailyTitle"), LocalizedText("DailyStreak"),
+                      stats.Streak(today), LocalizedText("StatsLongest"), stats.LongestStreak(),
+                      LocalizedText("StatsDays"), stats.DaysSolved());
+  if (stats.dailyBestSeconds)
+    text += fmt::format(", {} {}", LocalizedText("DailyBest"), ClockText(*stats.dailyBestSeconds));
+  return text;
+}
+
+void PuzzleStartPanels::OnCreated() {
+  Hear<LanguageChanged>(listening_, engine(), [this](LanguageChanged&) {
+    if (statsPanel && statsPanel->activeSelf()) ShowStats(true);
+    ShowChoice();
+  });
+  ShowChoice();
+}
+
+void PuzzleStartPanels::OnFrame() {
+  // The puzzle asked for at launch opens once the start screen is up.
+  if (std::optional<PuzzleSpec> spec = TakeLaunchPuzzle())
+    OpenPuzzle(engine(), {PuzzleMode::FreePlay, *spec, std::nullopt});
+}
+
+void PuzzleStartPanels::ShowFreePlay(bool shown) {
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  if (freePlayPanel) freePlayPanel->SetActive(shown);
+  ShowChoice();
+}
+
+void PuzzleStartPanels::ShowStats(bool shown) {
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  if (statsText && shown) statsText->text = StatsText(CurrentStats(), Progress(), Today());
+  if (statsPanel) statsPanel->SetActive(shown);
+}
+
+void PuzzleStartPanels::ChooseSize(size_t index) {
+  if (index >= std::size(kFreePlaySizes)) return;
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  size_ = index;
+  ShowChoice();
+}
+
+void PuzzleStartPanels::ToggleWrap() {
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  wraps_ = !wraps_;
+  ShowChoice();
+}
+
+void PuzzleStartPanels::ShowChoice() {
+  for (size_t i = 0; i < sizeBackgrounds.size(); ++i)
+    if (sizeBackgrounds[i]) sizeBackgrounds[i]->sprite = i == size_ ? "ButtonPrimary" : "ButtonSecondary";
+  if (wrapBackground) wrapBackground->sprite = wraps_ ? "ButtonPrimary" : "ButtonSecondary";
+  if (wrapCaption) wrapCaption->text = LocalizedText(wraps_ ? "FreePlayWrapOn" : "FreePlayWrapOff");
+}
+
+void PuzzleStartPanels::StartFreePlay() {
+  if (freePlayPanel) freePlayPanel->SetActive(false);
+  const PuzzleSize size = kFreePlaySizes[size_];
+  OpenPuzzle(engine(), {PuzzleMode::FreePlay, RandomSpec(size.columns, size.rows, wraps_), std::nullopt});
+}
+
+void PuzzleStartPanels::StartDaily() {
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+  OpenDailyPuzzle(engine());
 }
 
 }  // namespace gh

@@ -97,4 +97,42 @@ class PuzzlePlay : public Component {
   std::vector<Subscription> listening_;
 };
 
+class Button;
+class DataState;
+class UiImage;
+
+// The statistics panel's text: levels won and stars per section (from the progress), free play
+// solved, best and median time per size played, the daily streak, the longest and the days solved.
+std::string StatsText(const Stats& stats, const DataState& progress, CalendarDate today);
+
+// The start screen's free-play and statistics panels, and the puzzle asked for at launch.
+class PuzzleStartPanels : public Component {
+ public:
+  SceneObject* freePlayPanel = nullptr;
+  SceneObject* statsPanel = nullptr;
+  Text* statsText = nullptr;
+  Text* wrapCaption = nullptr;
+  std::vector<UiImage*> sizeBackgrounds;  // one per kFreePlaySizes entry
+  UiImage* wrapBackground = nullptr;
+
+  void ShowFreePlay(bool shown);
+  void ShowStats(bool shown);
+  void ChooseSize(size_t index);
+  void ToggleWrap();
+  void StartFreePlay();
+  void StartDaily();
+  size_t chosenSize() const { return size_; }
+  bool wraps() const { return wraps_; }
+
+ protected:
+  void OnCreated() override;
+  void OnFrame() override;
+
+ private:
+  void ShowChoice();
+  size_t size_ = 2;  // 9x9
+  bool wraps_ = false;
+  std::vector<Subscription> listening_;
+};
+
 }  // namespace gh

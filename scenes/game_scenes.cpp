@@ -1,11 +1,13 @@
 #include "scenes/game_scenes.h"
 
 #include "board/level_data.h"
+#include "flow/puzzle_play.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "scenes/level_scene.h"
 #include "scenes/menu_scenes.h"
+#include "scenes/puzzle_scene.h"
 #include "scenes/start_scene.h"
 
 namespace gh {
@@ -20,6 +22,7 @@ bool RegisterGameScenes(Engine& engine) {
 
   engine.RegisterScene("Logo", BuildLogoScene);
   engine.RegisterScene("StartScene", [sections](Engine& e) { BuildStartScene(e, sections); });
+  engine.RegisterScene(kPuzzleSceneName, BuildPuzzleScene);
   for (const LevelController& section : sections.sections) {
     for (int32_t n = 0; n < section.maxLevel; ++n) {
       const std::string name = LevelSceneName(section.levelType, n);
