@@ -133,13 +133,13 @@ void PuzzlePlay::OnFrame() {
 
 void PuzzlePlay::ShowTexts() {
   const PuzzleSession& s = CurrentPuzzle();
-  if (title) {
-    const std::string size = fmt::format("{} x {}", s.spec.columns, s.spec.rows);
+  if (title)
     title->text = s.mode == PuzzleMode::Daily && s.date
-                      ? fmt::format("{}\n{}", LocalizedText("DailyTitle"), s.date->ToString())
-                      : fmt::format("{}\n{}{}", LocalizedText("FreePlayTitle"), size,
-                                    s.spec.wraps ? " · " + LocalizedText("FreePlayWrapShort") : "");
-  }
+                      ? fmt::format("{} {}", LocalizedText("DailyTitle"), s.date->ToString())
+                      : fmt::format("{} {} x {}{}", LocalizedText("FreePlayTitle"), s.spec.columns, s.spec.rows,
+                                    s.spec.wraps ? ", " + LocalizedText("FreePlayWrapShort") : "");
+  if (codeText)
+    codeText->text = fmt::format("{} {}", LocalizedText("PuzzleCode"), EncodePuzzleCode(s.spec).value_or(""));
   const Player* player = Player::instance.get();
   if (!player) return;
   const int32_t seconds = solved_ ? solved_->seconds : static_cast<int32_t>(player->timer);
@@ -178,15 +178,21 @@ void PuzzlePlay::Solved(int32_t turns, int32_t seconds) {
 void PuzzlePlay::ShowSolved() {
   if (!solved_) return;
   const PuzzleSession& s = CurrentPuzzle();
-  const std::string code = EncodePuzzleCode(s.spec).value_or("");
-  std::string text = fmt::format("{}\n{} {}   {} {}\n{} {}", LocalizedText("PuzzleSolvedTitle"),
-                                 LocalizedText("PuzzleTime"), ClockText(solved_->seconds), LocalizedText("PuzzleTurns"),
-                                 solved_->turns, LocalizedText("PuzzleCode"), code);
+  if (solvedText)
+    solvedText->text = fmt::format("{}\n{} {}   {} {}", LocalizedText("PuzzleSolvedTitle"), LocalizedText("PuzzleTime"),
+                                   ClockText(solved_->seconds), LocalizedText("PuzzleTurns"), solved_->turns);
   const Stats& stats = CurrentStats();
-  if (s.mode == PuzzleMode::Daily && s.date)
-    text += fmt::format("\n{} {}   {} {}", LocalizedText("DailyStreak"), stats.Streak(*s.date),
-                        LocalizedText("DailyBest"), ClockText(stats.dailyBestSeconds.value_or(solved_->seconds)));
-  if (solvedText) solvedText->text = text;
+  const bool daily = s.mode == PuzzleMode::Daily && s.date;
+  if (streakText) {
+    streakText->text = daily ? fmt::format("{} {}", LocalizedText("DailyStreak"), stats.Streak(*s.date)) : "";
+    streakText->object()->SetActive(daily);
+  }
+  if (bestText) {
+    bestText->text = daily ? fmt::format("{} {}", LocalizedText("DailyBest"),
+                                         ClockText(stats.dailyBestSeconds.value_or(solved_->seconds)))
+                           : "";
+    bestText->object()->SetActive(daily);
+  }
   if (shareButton) shareButton->SetActive(s.mode == PuzzleMode::Daily);
   if (solvedNewButton) solvedNewButton->SetActive(s.mode == PuzzleMode::FreePlay);
   if (solvedPanel) solvedPanel->SetActive(true);
@@ -253,7 +259,7 @@ std::string StatsText(const Stats& stats, const DataState& progress, CalendarDat
                       stats.Streak(today), LocalizedText("StatsLongest"), stats.LongestStreak(),
                       LocalizedText("StatsDays"), stats.DaysSolved());
   if (stats.dailyBestSeconds)
-    text += fmt::format(", {} {}", LocalizedText("DailyBest"), ClockText(*stats.dailyBestSeconds));
+    text += fmt::format(", {} {}", LocalizedText("StatsBest"), ClockText(*stats.dailyBestSeconds));
   return text;
 }
 

@@ -63,11 +63,14 @@ std::string ClockText(int32_t seconds);
 class PuzzlePlay : public Component {
  public:
   Text* title = nullptr;
+  Text* codeText = nullptr;  // the puzzle's code, on the bar under the title
   Text* timeText = nullptr;
   Text* turnsText = nullptr;
   SceneObject* newButton = nullptr;  // FreePlayNew on the bar (free play only)
   SceneObject* solvedPanel = nullptr;
-  Text* solvedText = nullptr;
+  Text* solvedText = nullptr;              // "Solved!", time and turns
+  Text* streakText = nullptr;              // the day's puzzle: the streak
+  Text* bestText = nullptr;                // the day's puzzle: the best time
   SceneObject* shareButton = nullptr;      // DailyShare (the day's puzzle only)
   SceneObject* solvedNewButton = nullptr;  // FreePlayNew on the solved panel (free play only)
 

@@ -44,10 +44,9 @@ constexpr float kSolvedPanelHeight = 440;
 constexpr float kSolvedPanelMargin = 24;
 
 Text* Pill(Engine& engine, SceneObject* parent, const std::string& name, Vec2 at, float width, const Palette& pal) {
-  SceneObject* pill = MakeRect(engine, parent, name, kTop, {width, 90}, at);
+  SceneObject* pill = MakeRect(engine, parent, name + "Pill", kTop, {width, 90}, at);
   ui::AddImage(pill, "CounterPill", {}, 40);
-  return MakeText(engine, pill, name + "Text", "", kCenter, {width - 30, 80}, {}, 44, pal.text, TextAlign::Center,
-                  true);
+  return MakeText(engine, pill, name, "", kCenter, {width - 30, 80}, {}, 44, pal.text, TextAlign::Center, true);
 }
 
 void BuildPuzzleBar(Engine& engine, PuzzlePlay* play, const Palette& pal) {
@@ -61,7 +60,9 @@ void BuildPuzzleBar(Engine& engine, PuzzlePlay* play, const Palette& pal) {
                             "IconRetry", pal.textOnAccent);
   OnClick(restart.button, [play] { play->Restart(); });
   play->title =
-      MakeText(engine, top, "PuzzleTitle", "", kTop, {700, 140}, {0, -90}, 50, pal.text, TextAlign::Center, true);
+      MakeText(engine, top, "PuzzleTitle", "", kTop, {700, 70}, {0, -65}, 48, pal.text, TextAlign::Center, true);
+  play->codeText = MakeText(engine, top, "PuzzleCodeText", "", kTop, {700, 60}, {0, -130}, 42, pal.textMuted,
+                            TextAlign::Center, false);
   play->timeText = Pill(engine, top, "PuzzleTime", {-250, -225}, 300, pal);
   play->turnsText = Pill(engine, top, "PuzzleTurns", {70, -225}, 300, pal);
   auto fresh =
@@ -73,8 +74,12 @@ void BuildPuzzleBar(Engine& engine, PuzzlePlay* play, const Palette& pal) {
   SceneObject* panel = MakeRect(engine, canvas, "PuzzleSolved", kBottom, {1000, kSolvedPanelHeight},
                                 {0, kSolvedPanelMargin + kSolvedPanelHeight / 2});
   ui::AddImage(panel, "Panel", {}, 60);
-  play->solvedText = MakeText(engine, panel, "PuzzleSolvedText", "", kTop, {920, 250}, {0, -150}, 44, pal.textOnPanel,
+  play->solvedText = MakeText(engine, panel, "PuzzleSolvedText", "", kTop, {920, 150}, {0, -100}, 48, pal.textOnPanel,
                               TextAlign::Center, false);
+  play->streakText = MakeText(engine, panel, "PuzzleStreak", "", kTop, {440, 70}, {-230, -215}, 44, pal.accentDark,
+                              TextAlign::Center, true);
+  play->bestText = MakeText(engine, panel, "PuzzleBest", "", kTop, {440, 70}, {230, -215}, 44, pal.accentDark,
+                            TextAlign::Center, true);
   auto share = MakeButton(engine, panel, "DailyShare", kBottom, {420, 120}, {0, 90}, "ButtonPrimary", " ",
                           pal.textOnAccent, "IconShare", pal.textOnAccent);
   ui::Localized(share.caption, "DailyShare");
