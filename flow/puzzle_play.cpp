@@ -40,12 +40,6 @@ uint64_t Mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
-std::string Replace(std::string text, std::string_view key, const std::string& value) {
-  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-    text.replace(at, key.size(), value);
-  return text;
-}
-
 }  // namespace
 
 std::string SizeKey(const PuzzleSpec& spec) {
@@ -95,11 +89,11 @@ std::string ClockText(int32_t seconds) {
 
 std::string DailyShareText(CalendarDate date, int32_t seconds, int32_t turns, int32_t streak, const std::string& code) {
   std::string text = LocalizedText("DailyShareText");
-  text = Replace(text, "{date}", date.ToString());
-  text = Replace(text, "{time}", ClockText(seconds));
-  text = Replace(text, "{turns}", std::to_string(turns));
-  text = Replace(text, "{streak}", std::to_string(streak));
-  return Replace(text, "{code}", code);
+  text = ReplaceAll(text, "DATE", date.ToString());
+  text = ReplaceAll(text, "TIME", ClockText(seconds));
+  text = ReplaceAll(text, "TURNS", std::to_string(turns));
+  text = ReplaceAll(text, "STREAK", std::to_string(streak));
+  return ReplaceAll(text, "CODE", code);
 }
 
 // ---- the component ----

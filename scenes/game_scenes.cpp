@@ -22,7 +22,6 @@ bool RegisterGameScenes(Engine& engine) {
 
   engine.RegisterScene("Logo", BuildLogoScene);
   engine.RegisterScene("StartScene", [sections](Engine& e) { BuildStartScene(e, sections); });
-  engine.RegisterScene(kPuzzleSceneName, BuildPuzzleScene);
   for (const LevelController& section : sections.sections) {
     for (int32_t n = 0; n < section.maxLevel; ++n) {
       const std::string name = LevelSceneName(section.levelType, n);
@@ -41,6 +40,8 @@ bool RegisterGameScenes(Engine& engine) {
       });
     }
   }
+  // Free play and the puzzle of the day, after the levels.
+  engine.RegisterScene(kPuzzleSceneName, BuildPuzzleScene);
   return catalogue.value.has_value();
 }
 
