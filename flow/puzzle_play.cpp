@@ -6,6 +6,7 @@
 
 #include "audio/sound_manager.h"
 #include "board/level_events.h"
+#include "board/levelgen/generator.h"
 #include "board/player.h"
 #include "flow/game_controller.h"
 #include "localization/ui_localization.h"
@@ -79,6 +80,22 @@ std::optional<PuzzleSpec> TakeLaunchPuzzle() {
   std::optional<PuzzleSpec> spec = LaunchPuzzle();
   LaunchPuzzle().reset();
   return spec;
+}
+
+std::string PuzzleBoardText() {
+  const Player* player = Player::instance.get();
+  if (!player || !player->freePlay) return {};
+  const PuzzleSpec& spec = CurrentPuzzle().spec;
+  const levelgen::PlacedBoard made = levelgen::BoardForPuzzle(spec.columns, spec.rows, spec.wraps, spec.seed);
+  const BoardState& board = player->board;
+  std::string text = levelgen::BoardLine(made.net, made.placed);  // ends with its newline
+  text += fmt::format("{}x{}{}:", board.columns, board.rows, board.wraps ? "w" : "");
+  size_t source = 0;
+  for (size_t i = 0; i < board.CellCount(); ++i) {
+    text += fmt::format("{:x}", board.patterns[i]);
+    if (board.types[i] == kTileSource) source = i;
+  }
+  return text + fmt::format(":{}\n", source);
 }
 
 std::string ClockText(int32_t seconds) {

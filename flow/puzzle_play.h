@@ -54,6 +54,12 @@ void OpenDailyPuzzle(Engine& engine);
 void SetLaunchPuzzle(std::optional<PuzzleSpec> spec);
 std::optional<PuzzleSpec> TakeLaunchPuzzle();
 
+// The puzzle in play for the check that a code makes the same board everywhere: the line
+// `levelgen --puzzle CODE` prints for the current puzzle's code (the generator's board, as made),
+// then the board in play in the same form (each cell's pattern as it is now, the
+// source's index). Empty outside the puzzle scene.
+std::string PuzzleBoardText();
+
 // The result text DailyShare passes on.
 std::string DailyShareText(CalendarDate date, int32_t seconds, int32_t turns, int32_t streak, const std::string& code);
 // "1:05", "12:00", "1:02:03".

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "board/board_state.h"
+#include "board/levelgen/generator.h"
 #include "board/puzzle_level.h"
 #include "scenes/puzzle_scene.h"
 #include "scenes/script_support.h"
@@ -67,6 +68,19 @@ TEST_F(PuzzlePlayTest, FreePlayPlaysTheCodesBoardTurnsBothWaysAndCostsNothing) {
   EXPECT_EQ(f_.player->board.patterns, expected.patterns);
   EXPECT_EQ(f_.player->board.angles, expected.angles);
   EXPECT_EQ(f_.player->board.types, expected.types);
+  // The generator's line of the code, and the board in play in the same form: the same cells but
+  // the source, which a level always starts at angle 0.
+  const std::string text = PuzzleBoardText();
+  const size_t split = text.find('\n');
+  ASSERT_NE(split, std::string::npos) << text;
+  const levelgen::PlacedBoard made = levelgen::BoardForPuzzle(5, 5, true, 1234);
+  const std::string generated = text.substr(0, split + 1), inPlay = text.substr(split + 1);
+  EXPECT_EQ(generated, levelgen::BoardLine(made.net, made.placed));
+  ASSERT_EQ(inPlay.size(), generated.size());
+  EXPECT_EQ(inPlay.substr(inPlay.rfind(':')), generated.substr(generated.rfind(':')));
+  const size_t source = static_cast<size_t>(made.net.source), head = generated.find(':') + 1;
+  for (size_t i = 0; i < 25; ++i)
+    if (i != source) EXPECT_EQ(inPlay[head + i], generated[head + i]) << "cell " << i;
 
   // Turned back, then forward again: the angle and the pattern return, each press a turn.
   const size_t cell = f_.player->board.Index(1, 1);
