@@ -67,7 +67,7 @@ test('a code makes the same board in the page as the native generator', async ()
     assert.equal(playCells.length, cells.length, code);
     for (let i = 0; i < cells.length; ++i)
       if (i !== Number(source)) assert.equal(playCells[i], cells[i], `${code}: cell ${i}`);
-    assert.equal(await runScript(page, `expect-scene Puzzle\nexpect-text PuzzleCodeText Code ${code}\n`), 'passed',
+    assert.equal(await runScript(page, `wait 0.5\nexpect-scene Puzzle\nexpect-text PuzzleCodeText Code ${code}\n`), 'passed',
                  log.join('\n'));
     await page.close();
   }
