@@ -21,7 +21,7 @@ fi
 [ -n "$levelgen" ] && [ -x "$levelgen" ] || { echo "levelgen not found; pass its path" >&2; exit 1; }
 sgt="$(command -v sgt-net || true)"
 [ -z "$sgt" ] && [ -x /usr/games/sgt-net ] && sgt=/usr/games/sgt-net
-[ -n "$sgt" ] || { echo "sgt-net not found (Debian package sgt-puzzles)" >&2; exit 1; }
+[ -n "$sgt" ] || { echo "sgt-net not found (Debian package sgt-puzzles: scripts/install-deps --bench)" >&2; exit 1; }
 rounds="${ROUNDS:-5}"
 pin=()
 command -v taskset > /dev/null && pin=(taskset -c "${CPU:-2}")
@@ -42,11 +42,11 @@ for size in 7x9 9x13 13x13 5x5w 7x7w 9x9w 8x12w 10x14w; do
     7x9) n_sgt=6000; n_lg=100000 ;;
     9x13) n_sgt=3000; n_lg=50000 ;;
     13x13) n_sgt=2000; n_lg=40000 ;;
-    5x5w) n_sgt=3000; n_lg=100000 ;;
-    7x7w) n_sgt=2000; n_lg=60000 ;;
-    9x9w) n_sgt=1000; n_lg=40000 ;;
-    8x12w) n_sgt=800; n_lg=30000 ;;
-    10x14w) n_sgt=500; n_lg=20000 ;;
+    5x5w) n_sgt=7000; n_lg=100000 ;;
+    7x7w) n_sgt=5000; n_lg=60000 ;;
+    9x9w) n_sgt=2000; n_lg=40000 ;;
+    8x12w) n_sgt=2500; n_lg=30000 ;;
+    10x14w) n_sgt=2000; n_lg=20000 ;;
   esac
   lg=() sg=()
   for _ in $(seq "$rounds"); do

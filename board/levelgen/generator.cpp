@@ -212,6 +212,8 @@ Network Generator::Make(const NetworkParams& params, Rng& rng) {
   const int maxRepairs = params.maxRepairs > 0 ? params.maxRepairs : 8 + cells_ / 2;
   Network out;
   if (cells_ < 2) return out;  // no network fits on a single cell
+  // Wrapping a side of two joins the same two cells twice, so no tree there has one solution.
+  if (params.wraps && (width_ < kMinWrappingSide || height_ < kMinWrappingSide)) return out;
   for (;;) {
     ChooseBlanks(params, rng);
     GrowTree(params, rng);

@@ -36,10 +36,14 @@ struct Network {
   int globalRounds = 0;
 };
 
+// The shortest side of a wrapping board the generator makes.
+inline constexpr int kMinWrappingSide = 3;
+
 class Generator {
  public:
-  // Makes a network that the solver solves alone; always succeeds for boards of at least 2 cells
-  // (it starts over with a new tree as often as needed). A smaller board gives an empty network.
+  // Makes a network that the solver solves alone; always succeeds for boards of at least 2 cells,
+  // and for wrapping boards of at least kMinWrappingSide a side (it starts over with a new tree as
+  // often as needed). Any other board gives an empty network.
   Network Make(const NetworkParams& params, Rng& rng);
 
  private:

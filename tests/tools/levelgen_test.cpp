@@ -3,6 +3,7 @@
 #include <bit>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/levelgen/generator.h"
@@ -297,6 +298,32 @@ TEST(LevelgenGeneratorTest, WrappingNetworksAreUniqueAndUseTheEdges) {
     }
   }
   EXPECT_GT(crossing, 50);
+}
+
+// A wrap across a side of two joins the same two cells twice: no such board is made, while three a
+// side still gives boards with one solution.
+TEST(LevelgenGeneratorTest, WrappingNeedsThreeCellsASide) {
+  Generator gen;
+  Rng rng(4);
+  for (const auto& [width, height, made] :
+       {std::tuple{2, 2, false}, {2, 6, false}, {6, 2, false}, {3, 3, true}, {3, 8, true}, {8, 3, true}}) {
+    SCOPED_TRACE(::testing::Message() << width << "x" << height << "w");
+    NetworkParams params;
+    params.width = width;
+    params.height = height;
+    params.wraps = true;
+    for (int n = 0; n < 10; ++n) {
+      const Network net = gen.Make(params, rng);
+      ASSERT_EQ(net.source >= 0, made);
+      if (!made) continue;
+      ExpectWellFormedNetwork(net);
+      Puzzle placed = net.solution;
+      placed.masks = Scramble(net.solution, rng);
+      const CountResult count = CountSolutions(placed, 2);
+      EXPECT_TRUE(count.complete);
+      EXPECT_EQ(count.solutions, 1);
+    }
+  }
 }
 
 TEST(LevelgenGeneratorTest, SameSeedSameWrappingBoardsAndPuzzleBoards) {

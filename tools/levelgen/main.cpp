@@ -35,7 +35,7 @@ int Usage(FILE* to) {
   return to == stdout ? 0 : 2;
 }
 
-// "WxH", or "WxHw" for a wrapping board.
+// "WxH", or "WxHw" for a wrapping board (at least kMinWrappingSide a side).
 bool ParseSize(std::string_view text, int& w, int& h, bool& wraps) {
   wraps = !text.empty() && text.back() == 'w';
   if (wraps) text.remove_suffix(1);
@@ -43,7 +43,8 @@ bool ParseSize(std::string_view text, int& w, int& h, bool& wraps) {
   if (x == std::string_view::npos) return false;
   w = std::atoi(std::string(text.substr(0, x)).c_str());
   h = std::atoi(std::string(text.substr(x + 1)).c_str());
-  return w >= 2 && h >= 2 && w <= 256 && h <= 256;
+  const int least = wraps ? kMinWrappingSide : 2;
+  return w >= least && h >= least && w <= 256 && h <= 256;
 }
 
 int Generate(long count, int w, int h, bool wraps, uint64_t seed) {
