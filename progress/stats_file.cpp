@@ -13,7 +13,7 @@
 namespace gh {
 namespace {
 
-using json = nlohmann::json;
+using Json = nlohmann::json;
 constexpr const char* kFormat = "gridhaven-stats";
 constexpr int kVersion = 1;
 
@@ -33,20 +33,20 @@ std::optional<CalendarDate>& TodaySet() {
 
 [[noreturn]] void Fault(const std::string& what) { throw std::runtime_error(what); }
 
-int32_t ReadCount(const json& doc, const char* key, const std::string& where) {
+int32_t ReadCount(const Json& doc, const char* key, const std::string& where) {
   if (!doc.contains(key)) return 0;
-  const json& v = doc.at(key);
+  const Json& v = doc.at(key);
   if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > INT32_MAX)
     Fault(fmt::format("{}{}: not a whole number of at least 0", where, key));
   return v.get<int32_t>();
 }
 
-std::vector<int32_t> ReadCounts(const json& doc, const char* key, const std::string& where) {
+std::vector<int32_t> ReadCounts(const Json& doc, const char* key, const std::string& where) {
   std::vector<int32_t> out;
   if (!doc.contains(key)) return out;
-  const json& v = doc.at(key);
+  const Json& v = doc.at(key);
   if (!v.is_array()) Fault(fmt::format("{}{}: not a list", where, key));
-  for (const json& n : v) {
+  for (const Json& n : v) {
     if (!n.is_number_integer() || n.get<int64_t>() < 0 || n.get<int64_t>() > INT32_MAX)
       Fault(fmt::format("{}{}: holds something other than whole numbers of at least 0", where, key));
     out.push_back(n.get<int32_t>());
@@ -54,15 +54,15 @@ std::vector<int32_t> ReadCounts(const json& doc, const char* key, const std::str
   return out;
 }
 
-const json& Object(const json& doc, const char* key, const std::string& where) {
-  static const json empty = json::object();
+const Json& Object(const Json& doc, const char* key, const std::string& where) {
+  static const Json empty = Json::object();
   if (!doc.contains(key)) return empty;
-  const json& v = doc.at(key);
+  const Json& v = doc.at(key);
   if (!v.is_object()) Fault(fmt::format("{}{}: not an object", where, key));
   return v;
 }
 
-std::string DateText(const json& v, const std::string& where) {
+std::string DateText(const Json& v, const std::string& where) {
   if (!v.is_string() || !CalendarDate::Parse(v.get<std::string>()))
     Fault(fmt::format("{}: not a date (YYYY-MM-DD)", where));
   return v.get<std::string>();
@@ -185,7 +185,7 @@ nlohmann::ordered_json StatsToJson(const Stats& stats) {
   return doc;
 }
 
-Stats StatsFromJson(const json& doc) {
+Stats StatsFromJson(const Json& doc) {
   if (!doc.is_object()) Fault("not a JSON object");
   if (doc.value("format", std::string()) != kFormat) Fault("format: not gridhaven-stats");
   if (!doc.contains("version") || !doc["version"].is_number_integer()) Fault("version: missing");
@@ -200,16 +200,16 @@ Stats StatsFromJson(const json& doc) {
     s.seconds = ReadCounts(entry, "seconds", where);
     stats.freePlay[size] = std::move(s);
   }
-  const json& daily = Object(doc, "daily", "");
+  const Json& daily = Object(doc, "daily", "");
   if (daily.contains("daysSolved")) {
     if (!daily["daysSolved"].is_array()) Fault("daily.daysSolved: not a list");
-    for (const json& d : daily["daysSolved"]) stats.daysSolved.insert(DateText(d, "daily.daysSolved"));
+    for (const Json& d : daily["daysSolved"]) stats.daysSolved.insert(DateText(d, "daily.daysSolved"));
   }
   if (daily.contains("bestSeconds")) stats.dailyBestSeconds = ReadCount(daily, "bestSeconds", "daily.");
   if (daily.contains("inProgress")) {
-    const json& p = Object(daily, "inProgress", "daily.");
+    const Json& p = Object(daily, "inProgress", "daily.");
     DailyInProgress in;
-    in.date = DateText(p.value("date", json()), "daily.inProgress.date");
+    in.date = DateText(p.value("date", Json()), "daily.inProgress.date");
     for (int32_t a : ReadCounts(p, "angles", "daily.inProgress."))
       if (a % 90 != 0 || a >= 360) Fault("daily.inProgress.angles: an angle other than 0, 90, 180 or 270");
     in.angles = ReadCounts(p, "angles", "daily.inProgress.");
@@ -222,7 +222,7 @@ Stats StatsFromJson(const json& doc) {
 
 namespace {
 Stats ParseStats(const std::vector<uint8_t>& bytes) {
-  json doc = json::parse(bytes.begin(), bytes.end());  // throws json::parse_error
+  Json doc = Json::parse(bytes.begin(), bytes.end());  // throws Json::parse_error
   return StatsFromJson(doc);
 }
 }  // namespace
