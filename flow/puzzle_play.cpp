@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "audio/sound_manager.h"
 #include "board/level_events.h"
@@ -245,6 +246,18 @@ void PuzzlePlay::Share() {
 
 // ---- the start screen's panels ----
 
+namespace {
+// "9 x 9" for the key "9x9", "9 x 9, edges join" for "9x9w"; a key of another form as it is.
+std::string SizeLabel(const std::string& key) {
+  int columns = 0, rows = 0;
+  char wrap = 0;
+  const int read = std::sscanf(key.c_str(), "%dx%d%c", &columns, &rows, &wrap);
+  if (read < 2) return key;
+  return fmt::format("{} x {}{}", columns, rows,
+                     read == 3 && wrap == 'w' ? ", " + LocalizedText("FreePlayWrapShort") : "");
+}
+}  // namespace
+
 std::string StatsText(const Stats& stats, const DataState& progress, CalendarDate today) {
   std::string text = LocalizedText("StatsLevels");
   for (LevelType section : kAllLevelTypes) {
@@ -261,7 +274,7 @@ std::string StatsText(const Stats& stats, const DataState& progress, CalendarDat
   for (const auto& [size, s] : stats.freePlay) {
     if (s.solved == 0) continue;
     any = true;
-    text += fmt::format("\n{}: {} {}, {} {}, {} {}", size, s.solved, LocalizedText("StatsSolved"),
+    text += fmt::format("\n{}: {} {}, {} {}, {} {}", SizeLabel(size), s.solved, LocalizedText("StatsSolved"),
                         LocalizedText("StatsBest"), ClockText(stats.BestSeconds(size).value_or(0)),
                         LocalizedText("StatsMedian"), ClockText(stats.MedianSeconds(size).value_or(0)));
   }

@@ -175,3 +175,24 @@ TEST(DailySpecTest, OneBoardPerDateNineByNineWrappingOnSundays) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+TEST(StatsTextTest, ShowsEverySizePlayedWithItsTimesAndTheDailyCounts) {
+  Stats s;
+  for (int32_t seconds : {200, 100, 150}) s.RecordFreePlay("9x9", seconds);
+  s.RecordFreePlay("5x5w", 42);
+  s.RecordDaily(*CalendarDate::Parse("2027-01-01"), 90);
+  s.RecordDaily(*CalendarDate::Parse("2027-01-02"), 80);
+  const std::string text = StatsText(s, Progress(), *CalendarDate::Parse("2027-01-03"));
+  // Without a text resource the keys stand for their texts.
+  EXPECT_NE(text.find("9 x 9: 3 StatsSolved, StatsBest 1:40, StatsMedian 2:30"), std::string::npos) << text;
+  EXPECT_NE(text.find("5 x 5, FreePlayWrapShort: 1 StatsSolved, StatsBest 0:42"), std::string::npos) << text;
+  EXPECT_NE(text.find("DailyStreak 2, StatsLongest 2, StatsDays 2, StatsBest 1:20"), std::string::npos) << text;
+  EXPECT_EQ(text.find("StatsNoneYet"), std::string::npos) << text;
+  EXPECT_NE(StatsText(Stats{}, Progress(), *CalendarDate::Parse("2027-01-03")).find("StatsNoneYet"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gh
