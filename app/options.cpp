@@ -47,7 +47,7 @@ std::string Usage() {
          "                          rasteriser (by default the software renderer is used there)\n"
          "  --today YYYY-MM-DD      the local date the game believes (the puzzle a day, its streak)\n"
          "  --puzzle CODE           open free play with the puzzle of CODE (such as 9x9w-3F7K2Q);\n"
-         "                          a bad code is named and the start screen comes up\n"
+         "                          a bad code is named, and the start screen comes up\n"
          "  --show-save FILE        print a save file in readable form and exit\n"
          "  --show-stats FILE       print a statistics file (stats.json) as the game reads it and exit\n"
          "  --help                  show this help and exit\n"
@@ -192,6 +192,7 @@ void ApplyPuzzleOptions(const Options& options, std::ostream& err) {
         fmt::format("--puzzle '{}' is not a puzzle code: {}", *options.puzzle, PuzzleCodeErrorText(code.error));
     err << "gridhaven: " << message << "; the start screen comes up\n";
     LogError("{}", message);
+    SetRefusedLaunchCode(*options.puzzle);
     return;
   }
   SetLaunchPuzzle(code.spec);

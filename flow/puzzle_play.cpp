@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/progress_events.h"
+#include "progress/save_notice.h"
 
 namespace gh {
 namespace {
@@ -76,6 +77,15 @@ void OpenDailyPuzzle(Engine& engine) {
 }
 
 void SetLaunchPuzzle(std::optional<PuzzleSpec> spec) { LaunchPuzzle() = spec; }
+
+namespace {
+std::optional<std::string>& RefusedLaunchCode() {
+  static std::optional<std::string> code;
+  return code;
+}
+}  // namespace
+
+void SetRefusedLaunchCode(std::optional<std::string> code) { RefusedLaunchCode() = std::move(code); }
 
 std::optional<PuzzleSpec> TakeLaunchPuzzle() {
   std::optional<PuzzleSpec> spec = LaunchPuzzle();
@@ -299,6 +309,10 @@ void PuzzleStartPanels::OnFrame() {
   // The puzzle asked for at launch opens once the start screen is up.
   if (std::optional<PuzzleSpec> spec = TakeLaunchPuzzle())
     OpenPuzzle(engine(), {PuzzleMode::FreePlay, *spec, std::nullopt});
+  if (std::optional<std::string>& refused = RefusedLaunchCode()) {
+    ShowNotice(ReplaceAll(LocalizedText("PuzzleCodeRefused"), "CODE", *refused), 4.0f);
+    refused.reset();
+  }
 }
 
 void PuzzleStartPanels::ShowFreePlay(bool shown) {

@@ -53,6 +53,8 @@ void OpenDailyPuzzle(Engine& engine);
 // A puzzle asked for at launch (--puzzle, ?puzzle=), opened once the start screen is up.
 void SetLaunchPuzzle(std::optional<PuzzleSpec> spec);
 std::optional<PuzzleSpec> TakeLaunchPuzzle();
+// A code asked for at launch that is no puzzle code: the start screen says so once it is up.
+void SetRefusedLaunchCode(std::optional<std::string> code);
 
 // The puzzle in play for the check that a code makes the same board everywhere: the line
 // `levelgen --puzzle CODE` prints for the current puzzle's code (the generator's board, as made),
