@@ -3,7 +3,7 @@
 //     the native generator makes (`levelgen --puzzle CODE`), for a table of codes of every size
 //     free play offers, wrapping and not, and the extremes a code may name;
 //   - a bad code is named in the log and the start screen comes up;
-//   - ?today=DATE sets the date the day's puzzle is chosen by.
+//   - ?today=DATE sets the date the day's puzzle is chosen by; one that is no date is left out.
 //
 // Environment: as browser_test.js (GRIDHAVEN_DIST, CHROMIUM); GRIDHAVEN_LEVELGEN the native
 // levelgen (default: beside GRIDHAVEN_NATIVE, else build/levelgen).
@@ -84,5 +84,13 @@ test('a bad code leads to the start screen, and ?today= chooses the day\'s puzzl
   assert.ok(log.some((l) => l.includes("'9x9-22222W' is not a puzzle code")), log.join('\n'));
   // A Sunday: the day's board wraps, as its code says.
   assert.match(await puzzleBoard(page), /^9x9w:/);
+  await context.close();
+});
+
+test('a ?today= that is no date is left out, and the game starts', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?language=English&today=2027-02-30'));
+  await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 30000});
+  assert.equal(await runScript(page, 'wait 3.5\nexpect-scene StartScene\n'), 'passed', log.join('\n'));
   await context.close();
 });
