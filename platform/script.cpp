@@ -85,6 +85,7 @@ constexpr StepSpec kSteps[] = {
     {"frames", ScriptStep::Kind::Frames},
     {"tap", ScriptStep::Kind::Tap},
     {"tap-tile", ScriptStep::Kind::TapTile},
+    {"right-tap-tile", ScriptStep::Kind::RightTapTile},
     {"click", ScriptStep::Kind::Click},
     {"down", ScriptStep::Kind::Down},
     {"up", ScriptStep::Kind::Up},
@@ -150,11 +151,12 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       step.point = {static_cast<float>(x), static_cast<float>(y)};
       return {};
     }
-    case K::TapTile: {
+    case K::TapTile:
+    case K::RightTapTile: {
       if (auto e = expect(2, "two whole numbers, ROW and COLUMN"); !e.empty()) return e;
       int64_t r, c;
       if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
-        return "tap-tile: ROW and COLUMN must be whole numbers from 0";
+        return fmt::format("{}: ROW and COLUMN must be whole numbers from 0", word);
       step.row = static_cast<int>(r);
       step.column = static_cast<int>(c);
       return {};
@@ -366,9 +368,9 @@ void ScriptRunner::Advance(int w, int h) {
 bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
   Input& input = engine_.input();
   using K = ScriptStep::Kind;
-  auto tap = [&](Vec2 at) {
+  auto tap = [&](Vec2 at, bool alternate = false) {
     tapAt_ = at;
-    input.PressPointer(at);
+    input.PressPointer(at, alternate);
     phase_ = Phase::TapUp;
     return true;
   };
@@ -383,7 +385,8 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
     }
     case K::Tap:
       return tap(ToScreen(step.point, w, h));
-    case K::TapTile: {
+    case K::TapTile:
+    case K::RightTapTile: {
       if (!hooks_.tilePoint) {
         Fail(step, "this game has no board to tap");
         return false;
@@ -394,7 +397,8 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
                                engine_.activeSceneName()));
         return false;
       }
-      return tap(*at);
+      // A right click on the tile: the other kind of press.
+      return tap(*at, step.kind == K::RightTapTile);
     }
     case K::Press: {
       auto at = hooks_.buttonPoint ? hooks_.buttonPoint(step.name) : std::nullopt;

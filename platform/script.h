@@ -33,8 +33,28 @@ class SceneObject;
 
 struct ScriptStep {
   enum class Kind {
-    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
-    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked, Click, Down, Up, ExpectFocus
+    Wait,
+    Frames,
+    Tap,
+    TapTile,
+    Press,
+    Key,
+    Type,
+    Screenshot,
+    LoadScene,
+    Solve,
+    ExpectScene,
+    ExpectDialog,
+    ExpectShown,
+    ExpectHidden,
+    ExpectText,
+    Focus,
+    ExpectLocked,
+    Click,
+    Down,
+    Up,
+    ExpectFocus,
+    RightTapTile
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -43,7 +63,7 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
   bool atButton = false; // click: at the button `name`, not at `point`
-  int row = 0, column = 0;  // tap-tile
+  int row = 0, column = 0;  // tap-tile, right-tap-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text

@@ -26,6 +26,7 @@
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"
 #include "scenes/panels_scene.h"
+#include "scenes/puzzle_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
@@ -451,6 +452,7 @@ void BuildStartScene(Engine& engine, std::shared_ptr<const Catalogue> catalogue)
   gc->loadingAdsPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
   BuildSidePanels(engine, gc);
   BuildSettingsButton(engine, gc->startCanvas);
+  BuildPuzzleStartButtons(engine, gc->startCanvas);
   gc->outMenuPrefab = CarouselTemplate();
   for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
 

@@ -48,6 +48,7 @@ class WebDevice : public Device {
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
+  void ShareText(const std::string& text) override;
   Image CaptureScreen(int x, int y, int w, int h) const override;
 
   int width = 1080, height = 1920;
@@ -96,7 +97,7 @@ class WebGame {
 
   // Browser event handlers (static trampolines in the .cpp call these).
   bool multiTouch() const;
-  void PointerDown(double cssX, double cssY);
+  void PointerDown(double cssX, double cssY, bool alternate = false);
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);
   // Whether the key is the game's (the page must not act on it too).

@@ -98,6 +98,10 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
     // The price is put in place of COINS.
     for (const char* priced : {"MapUpdate", "MoreTimeForStars"})
       EXPECT_NE(t.at(priced).find("COINS"), std::string::npos) << entry.num << " " << priced;
+    // The day's result: its date, time, turns, streak and code are put in place of these words.
+    for (const char* word : {"DATE", "TIME", "TURNS", "STREAK", "CODE"})
+      EXPECT_NE(t.at("DailyShareText").find(word), std::string::npos) << entry.num << " " << word;
+    EXPECT_NE(t.at("PuzzleCodeRefused").find("CODE"), std::string::npos) << entry.num;
     // The planet's name is put in place of NAME.
     EXPECT_NE(t.at("PlanetNameLine").find("NAME"), std::string::npos) << entry.num;
     for (const auto& [key, text] : t) {

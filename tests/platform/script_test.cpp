@@ -60,6 +60,7 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"tap 1081 5", "outside the 1080 x 1920 reference canvas"},
       {"tap x 5", "must be numbers"},
       {"tap-tile -1 0", "whole numbers from 0"},
+      {"right-tap-tile 0 x", "right-tap-tile: ROW and COLUMN must be whole numbers from 0"},
       {"click 1 2 3", "click needs two numbers, X and Y, or a button NAME"},
       {"click", "click needs two numbers"},
       {"down 5", "down needs two numbers"},
@@ -120,7 +121,9 @@ class InputProbe : public Component {
   void OnFrame() override {
     const Input& in = engine().input();
     std::string e = fmt::format("{}@{:.4f}:", engine().time().frameCount, engine().time().time);
-    if (in.pointerDown) e += fmt::format(" down {} {}", in.pointerPosition.x, in.pointerPosition.y);
+    if (in.pointerDown)
+      e +=
+          fmt::format(" down {} {}{}", in.pointerPosition.x, in.pointerPosition.y, in.pointerAlternate ? " other" : "");
     if (in.pointerUp) e += fmt::format(" up {} {}", in.pointerPosition.x, in.pointerPosition.y);
     if (in.backPressed) e += " back";
     if (in.enterPressed) e += " enter-text";
@@ -315,6 +318,15 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
                                              "down 10 390"}));
   EXPECT_TRUE(todo.empty());
   EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
+  // right-tap-tile presses the tile's centre as the other kind of press; tap-tile as the plain one.
+  log.clear();
+  EXPECT_EQ(Run("right-tap-tile 0 1\ntap-tile 0 1\n", hooks), "ok");
+  std::string presses;
+  for (const auto& l : log)
+    if (auto p = l.find(" down "); p != std::string::npos) presses += l.substr(p);
+  EXPECT_NE(presses.find("down 150 50 other"), std::string::npos) << presses;
+  EXPECT_EQ(presses.find("other"), presses.rfind("other")) << presses;
+  EXPECT_NE(Run("right-tap-tile 2 0\n", hooks).find("no tile at row 2, column 0"), std::string::npos);
   EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
   EXPECT_NE(Run("expect-locked Next\n", hooks).find("no button 'Next' is shown and locked"), std::string::npos);
 }

@@ -344,6 +344,16 @@
   var args = ['--screenshot-dir', '/shots'];
   if (params.get('language')) args.push('--language', params.get('language'));
   if (params.get('ads')) args.push('--ads', params.get('ads'));
+  // ?puzzle=CODE opens free play with that puzzle (a bad code is named, the start screen comes
+  // up); ?today=YYYY-MM-DD sets the date the game believes.
+  if (params.get('puzzle')) args.push('--puzzle', params.get('puzzle'));
+  // Only a real date: the game refuses to start on a bad --today.
+  var today = params.get('today') || '';
+  var day = new Date(today + 'T00:00:00Z');
+  if (/^[0-9]{4}-[0-9]{2}-[0-9]{2}$/.test(today) && today.slice(0, 4) !== '0000' && !isNaN(day.getTime()) &&
+      day.toISOString().slice(0, 10) === today) args.push('--today', today);
+  // A right click turns a tile the other way in free play, not open the browser's menu.
+  document.getElementById('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
   window.Module = {
     canvas: document.getElementById('canvas'),
