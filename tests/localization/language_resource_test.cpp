@@ -63,11 +63,9 @@ struct ShippedLanguage {
   const char* num;
   const char* name;
 };
-const std::vector<ShippedLanguage> kShipped = {{"English", "English"},
-                                               {"Russian Ukrainian Belarusian", "Русский"},
-                                               {"Turkish", "Türkçe"},
-                                               {"German", "Deutsch"},
-                                               {"Italian", "Italiano"}};
+const std::vector<ShippedLanguage> kShipped = {{"English", "English"}, {"Russian Ukrainian Belarusian", "Русский"},
+                                               {"Turkish", "Türkçe"},  {"German", "Deutsch"},
+                                               {"French", "Français"}, {"Italian", "Italiano"}};
 
 TEST_F(LanguageResource, ServesEveryOfferedLanguageWithEnglishAsFallback) {
   ASSERT_EQ(parsed_.entries.size(), kShipped.size());
@@ -150,6 +148,7 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
   const std::vector<Written> languages = {
       {LanguageId::Turkish, {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"}, {}},
       {LanguageId::German, {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"}, {"Level", "Shop", "Vibration", "PlanetNameLine"}},
+      {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining"}},
   };
   const auto& english = TextsFor(LanguageId::English);
   for (const Written& w : languages) {
