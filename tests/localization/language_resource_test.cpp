@@ -65,7 +65,8 @@ struct ShippedLanguage {
 };
 const std::vector<ShippedLanguage> kShipped = {{"English", "English"}, {"Russian Ukrainian Belarusian", "Русский"},
                                                {"Turkish", "Türkçe"},  {"German", "Deutsch"},
-                                               {"French", "Français"}, {"Italian", "Italiano"}};
+                                               {"French", "Français"}, {"Spanish", "Español"},
+                                               {"Italian", "Italiano"}};
 
 TEST_F(LanguageResource, ServesEveryOfferedLanguageWithEnglishAsFallback) {
   ASSERT_EQ(parsed_.entries.size(), kShipped.size());
@@ -149,6 +150,7 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
       {LanguageId::Turkish, {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"}, {}},
       {LanguageId::German, {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"}, {"Level", "Shop", "Vibration", "PlanetNameLine"}},
       {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining"}},
+      {LanguageId::Spanish, {"ñ", "á", "é", "í", "ó", "ú", "¿", "¡"}, {"No"}},
   };
   const auto& english = TextsFor(LanguageId::English);
   for (const Written& w : languages) {
