@@ -63,9 +63,13 @@ struct ShippedLanguage {
   const char* num;
   const char* name;
 };
-const std::vector<ShippedLanguage> kShipped = {{"English", "English"}, {"Russian Ukrainian Belarusian", "Русский"},
-                                               {"Turkish", "Türkçe"},  {"German", "Deutsch"},
-                                               {"French", "Français"}, {"Spanish", "Español"},
+const std::vector<ShippedLanguage> kShipped = {{"English", "English"},
+                                               {"Russian Ukrainian Belarusian", "Русский"},
+                                               {"Turkish", "Türkçe"},
+                                               {"German", "Deutsch"},
+                                               {"French", "Français"},
+                                               {"Spanish", "Español"},
+                                               {"Portuguese", "Português (Brasil)"},
                                                {"Italian", "Italiano"}};
 
 TEST_F(LanguageResource, ServesEveryOfferedLanguageWithEnglishAsFallback) {
@@ -76,7 +80,7 @@ TEST_F(LanguageResource, ServesEveryOfferedLanguageWithEnglishAsFallback) {
   }
   const std::vector<std::pair<LanguageId, const char*>> names = {{LanguageId::Ukrainian, "Русский"},
                                                                  {LanguageId::Belarusian, "Русский"},
-
+                                                                 {LanguageId::Portuguese, "Português (Brasil)"},
                                                                  {LanguageId::Dutch, "English"},
                                                                  {LanguageId::Unknown, "English"}};
   for (const auto& [language, name] : names) EXPECT_EQ(TextsFor(language).at("name"), name) << LanguageName(language);
@@ -151,6 +155,7 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
       {LanguageId::German, {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"}, {"Level", "Shop", "Vibration", "PlanetNameLine"}},
       {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining"}},
       {LanguageId::Spanish, {"ñ", "á", "é", "í", "ó", "ú", "¿", "¡"}, {"No"}},
+      {LanguageId::Portuguese, {"ã", "õ", "ç", "á", "é", "ê", "ó"}, {"Menu"}},
   };
   const auto& english = TextsFor(LanguageId::English);
   for (const Written& w : languages) {
