@@ -22,17 +22,18 @@ std::vector<std::string> RequiredKeys() {
       // The dialog
       "AddHearts", "Back", "ConfirmLeaveOrRestart", "ContinueForStars", "Friends", "Get", "GetGift", "GetTip",
       "HeartsToHint", "Invite", "Like", "LikeUs", "MapFullUpdated", "MapUpdate", "MoreStep", "MoreTime",
-      "MoreTimeForStars", "NotEnoughtHeartsPrt1", "NotEnoughtHeartsPrt2", "NotEnoughtStarsPrt1", "OpenNewSection",
-      "Play", "Share", "Shop", "ShouldUpdateToOpen", "Support", "SupportUs", "Update", "WatchAds", "WatchAdsImage",
-      "Yes",
+      "MoreTimeForStars",
+      "NotEnoughtHeartsPrt1", "NotEnoughtHeartsPrt2", "NotEnoughtStarsPrt1", "OpenNewSection", "Play", "Share",
+      "Shop", "ShouldUpdateToOpen", "Support", "SupportUs", "Update", "WatchAds", "WatchAdsImage", "Yes",
       // Elsewhere in the code
       "Level", "Retry", "SectionEnd1", "SectionEnd2", "SectionEnd3", "Story", "Filled", "Learn1", "Learn2", "name",
       "LastSectionEnd1", "LastSectionEnd2", "LastSectionEnd3", "PlanetNameLine", "FinaleTitle", "FinaleText",
       "FinaleButton",
       // Bound in the scenes (docs/texts.md)
-      "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed", "ResultMoves",
-      "ResultTime", "OutOfTime", "OutOfMoves", "PlanetNameHint", "Settings", "Music", "Sound", "Language", "RateGame",
-      "FollowUs", "ShopFreeBonus", "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit"};
+      "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed",
+      "ResultMoves", "ResultTime", "OutOfTime", "OutOfMoves",
+      "PlanetNameHint", "Settings", "Music", "Sound", "Language", "RateGame", "FollowUs", "ShopFreeBonus",
+      "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit"};
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("Remind{}", n));
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("BegingStory{}", n));
   for (LevelType t : kAllLevelTypes) keys.emplace_back(LevelTypeName(t));
@@ -84,6 +85,11 @@ TEST_F(LanguageResource, ServesEveryOfferedLanguageWithEnglishAsFallback) {
                                                                  {LanguageId::Dutch, "English"},
                                                                  {LanguageId::Unknown, "English"}};
   for (const auto& [language, name] : names) EXPECT_EQ(TextsFor(language).at("name"), name) << LanguageName(language);
+  // Every language the game offers has an entry of its own.
+  for (LanguageId offered : LanguageState{}.language) {
+    const auto pick = PickLanguageEntry(parsed_.entries, offered);
+    EXPECT_TRUE(pick && (*pick > 0 || offered == LanguageId::English)) << LanguageName(offered) << " falls back";
+  }
 }
 
 TEST_F(LanguageResource, EveryLanguageHoldsEveryKeyAndTheSameKeys) {
@@ -156,6 +162,7 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
       {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining"}},
       {LanguageId::Spanish, {"ñ", "á", "é", "í", "ó", "ú", "¿", "¡"}, {"No"}},
       {LanguageId::Portuguese, {"ã", "õ", "ç", "á", "é", "ê", "ó"}, {"Menu"}},
+      {LanguageId::Italian, {"à", "è", "é", "ì", "ò", "ù"}, {"Menu", "No"}},
   };
   const auto& english = TextsFor(LanguageId::English);
   for (const Written& w : languages) {
@@ -168,6 +175,24 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
       for (const auto& [key, text] : texts) ownLetters |= text.find(letter) != std::string::npos;
     EXPECT_TRUE(ownLetters) << LanguageName(w.language);
   }
+}
+
+// The language button walks every language once, in its fixed order, and comes back round.
+TEST_F(LanguageResource, TheLanguageButtonReachesEveryLanguageAndWraps) {
+  PreferenceStore prefs;
+  LanguageState state;
+  Localization localization(
+      state, [this] { return std::optional<std::string>(xml_); }, &prefs);
+  localization.StartUp(/*firstStart=*/true, LanguageId::Italian);
+  std::vector<std::string> seen = {LookupText(state, "name")};
+  for (size_t i = 0; i < kShipped.size(); ++i) {
+    ASSERT_TRUE(localization.SetLanguage());
+    seen.push_back(LookupText(state, "name"));
+    EXPECT_EQ(prefs.GetString(kLanguagePreference), LanguageName(state.currentLanguage));
+  }
+  // The device's language first, then English, then the others as the game lists them.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Italiano", "English", "Русский", "Türkçe", "Deutsch", "Français",
+                                            "Español", "Português (Brasil)", "Italiano"}));
 }
 
 TEST_F(LanguageResource, LoadsThroughTheGameStartUp) {
