@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_measurer.h"
+
 namespace gh {
 namespace {
 
-// One unit per byte at size 1; lines one unit apart.
-class ByteMeasurer : public TextMeasurer {
- public:
-  float Width(std::string_view s, float px, bool, std::string_view) const override {
-    return static_cast<float>(s.size()) * px;
-  }
-  float LineHeight(float px, std::string_view) const override { return px; }
-};
+using testing::ByteMeasurer;
 
 std::vector<std::string> Lines(std::string_view text, bool wrap, float width, TextBreakResult* r = nullptr) {
   ByteMeasurer m;
