@@ -143,7 +143,8 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       if (args != 2) return "click needs two numbers, X and Y, or a button NAME";
       [[fallthrough]];
     case K::Tap:
-      if (args == 1) {
+      // One word that is a number is half a point, not a name.
+      if (double unused; args == 1 && !ParseDouble(w[1], unused)) {
         step.name = w[1];
         step.atButton = true;
         return {};

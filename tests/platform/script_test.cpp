@@ -58,6 +58,7 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"wait nan", "not a number of seconds"},
       {"frames 2.5", "not a whole number"},
       {"tap 1 2 3", "tap needs two numbers, X and Y, or the NAME of a shown object"},
+      {"tap 10", "tap needs two numbers, X and Y"},
       {"expect-texts-fit now", "expect-texts-fit needs no arguments"},
       {"tap 1081 5", "outside the 1080 x 1920 reference canvas"},
       {"tap x 5", "must be numbers"},
