@@ -331,7 +331,7 @@ TEST_F(SidePanels, TheLanguageButtonSwitchesClosesThePanelAndTheTextsFollow) {
   Button* language = ButtonNamed("SettingsLanguage");
   EXPECT_EQ(language->object()->GetComponentInChildren<Text>()->text, "Русский");
   gc->Shop();
-  EXPECT_EQ(CountdownShown(), "Посмотреть видео");
+  EXPECT_EQ(CountdownShown(), "Смотреть");
 }
 
 TEST_F(SidePanels, ThePageButtonsOpenTheStoreAndTheStudiosPages) {
