@@ -20,6 +20,7 @@
 #include "board/level_result.h"
 #include "board/types.h"
 #include "dialogs/message_type.h"
+#include "flow/level_bar.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/events.h"
@@ -57,7 +58,6 @@ class GameController : public Component {
   SceneObject* startCanvas = nullptr;
   SceneObject* startCanvasButton = nullptr;
   SceneObject* playButton = nullptr;
-  SceneObject* TopPanel = nullptr;
   SceneObject* introCanvas = nullptr;
   SceneObject* settingCanvas = nullptr;
   SceneObject* shopCanvas = nullptr;
@@ -66,25 +66,11 @@ class GameController : public Component {
   SceneObject* loadingAdsPanel = nullptr;
   SceneObject* GameOverCanvas = nullptr;
   SceneObject* allcanvas = nullptr;
-  SceneObject* levelNameTextContainer = nullptr;
-  Text* heartCount = nullptr;
-  Text* timeCounter = nullptr;
-  Text* stepCounter = nullptr;
   Text* freeHint = nullptr;
   AnimationController* storyStartButton = nullptr;
   AnimationController* TipButton = nullptr;
   Template tipCubePrefab;
   float timeToTip = 20;
-  // The level bar's counters near their end: the pill and its number change colour in the
-  // last kTimeWarning seconds or kMovesWarning moves, and pulse while some are left.
-  static constexpr int32_t kTimeWarning = 10;
-  static constexpr int32_t kMovesWarning = 3;
-  // The pill is the counter's own image; its icons are its other images.
-  Color counterTextColor{1, 1, 1, 1};
-  Color counterIconColor{1, 1, 1, 1};
-  Color counterWarningColor{1, 1, 1, 1};  // number and icons on the warning pill
-  std::string counterPillSprite = "CounterPill";
-  std::string counterWarningPillSprite = "CounterPillWarning";
   int32_t continuePlayStarsCost = 1;
 
   // ---- state ----
@@ -102,8 +88,6 @@ class GameController : public Component {
   void StoryButtonAnim(bool value);
   // An upgrade of the world map can be bought now (Map::UpgradeAvailable); never without a map.
   bool MapUpgradeAvailable() const;
-  // "Level" followed by the current level's number across all sections.
-  std::string LevelTitle() const;
   void Repeat();
   void RetryLevelForADs();
 
@@ -145,9 +129,6 @@ class GameController : public Component {
   // settings, the shop): the level's clock holds while one does.
   bool PanelOverLevel() const;
   void Exit();
-  void SetTimer(int32_t time);
-  void SetStep(int32_t moves);
-  void UpdateScore();
   void UpdateResourcesValues();
   void PlayButtonClickSound();
   void MenuMusic();
@@ -170,17 +151,12 @@ class GameController : public Component {
   // interface away: the top bar and the result panels.
   void ClearLevelInterface();
 
+  // The level's bar.
+  LevelBar& bar() { return bar_; }
+  const LevelBar& bar() const { return bar_; }
+
   // ---- interface set-up for the scene that just started ----
   void SetCamera();
-
-  // The heads-up texts as last set (what timeCounter and stepCounter show).
-  std::string timeCounterText;
-  std::string stepCounterText;
-  // Whether the time and move counters show their warning, and whether they pulse.
-  bool TimeWarning() const { return timeWarning_.shown; }
-  bool StepWarning() const { return stepWarning_.shown; }
-  bool TimePulses() const { return timeWarning_.pulsing; }
-  bool StepPulses() const { return stepWarning_.pulsing; }
 
  protected:
   void OnCreated() override;
@@ -205,23 +181,13 @@ class GameController : public Component {
     double realTime = 0;  // the engine's real seconds then
   };
   std::optional<Away> away_;
+  LevelBar bar_;
   // Subscribes to the events of the layers below (listeners.cpp).
   void Listen();
   void RefreshBoundTexts();
   void ShowFreeHintBadge();
-  void ShowLevelTitle();
   void ShowLevelBar();
   void HandleBackKey();
-  struct CounterWarning {
-    bool shown = false;
-    bool pulsing = false;
-  };
-  void ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing);
-  // The level has ended (won or lost): its counters keep their colour but stop pulsing.
-  void FreezeCounters();
-  CounterWarning timeWarning_;
-  CounterWarning stepWarning_;
-  bool countersFrozen_ = false;
   bool firstActivation_ = true;
   std::vector<Subscription> listening_;
   RoutineHandle regen_;
@@ -230,8 +196,6 @@ class GameController : public Component {
   // when the map was opened from the start screen or a section's end.
   Template mapReturnMenu_;
   void ReturnFromMap();
-  // The hearts the level bar shows, kept in step with the state each frame.
-  int32_t shownHearts_ = INT32_MIN;
 };
 
 // Placed in a scene: sets up the flow controller's interface for it when it starts.

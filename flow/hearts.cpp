@@ -51,7 +51,7 @@ void GameController::CameBack() {
   gm->RefillClosedTime(countedUntil);
   if (progress.Hearts() == hearts && progress.RegenHeartsTimer() == timer) return;
   progress.SaveOrLog("after the hearts that came back while the game was away");
-  UpdateScore();
+  bar_.ShowHearts();
   UpdateResourcesValues();
 }
 

@@ -17,7 +17,7 @@ namespace gh {
 void GameController::Win(LevelResultData result) {
   TipButtonShine(false);
   win = true;
-  FreezeCounters();
+  bar_.FreezeCounters();
   const LevelType s = CurrentSection();
   const int32_t n = levelNumber;
   DataState& progress = Progress();
@@ -37,7 +37,7 @@ Routine GameController::ShowWinPanel(int32_t stars) {
 
 void GameController::Lose() {
   TipButtonShine(false);
-  FreezeCounters();
+  bar_.FreezeCounters();
   if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Lose();
 }
 

@@ -18,8 +18,8 @@ void GameController::Listen() {
   Engine& e = engine();
   Hear<LevelStarted>(listening_, e, [this](LevelStarted&) { SetCamera(); });
   Hear<PanelOverLevelAsked>(listening_, e, [this](PanelOverLevelAsked& a) { a.over = PanelOverLevel(); });
-  Hear<TimeLeftChanged>(listening_, e, [this](TimeLeftChanged& t) { SetTimer(t.seconds); });
-  Hear<MovesLeftChanged>(listening_, e, [this](MovesLeftChanged& m) { SetStep(m.moves); });
+  Hear<TimeLeftChanged>(listening_, e, [this](TimeLeftChanged& t) { bar_.SetTimer(t.seconds); });
+  Hear<MovesLeftChanged>(listening_, e, [this](MovesLeftChanged& m) { bar_.SetStep(m.moves); });
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });
   Hear<LevelLost>(listening_, e, [this](LevelLost&) { Lose(); });
   Hear<LevelRanOut>(listening_, e, [this](LevelRanOut& r) {
@@ -35,13 +35,11 @@ void GameController::Listen() {
   Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { TipButtonShine(t.shine); });
   Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) { a = {true, tipShine, timeToTip}; });
   Hear<TipCubeAsked>(listening_, e, [this](TipCubeAsked& a) { a.cube = GetTipCube(); });
-  Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) {
-    if (Text* shown = a.time ? timeCounter : stepCounter) a.display = shown->object()->parent();
-  });
+  Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) { a.display = bar_.CounterDisplay(a.time); });
 
   // The progress.
   Hear<ResourcesChanged>(listening_, e, [this](ResourcesChanged&) { UpdateResourcesValues(); });
-  Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { UpdateScore(); });
+  Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { bar_.ShowHearts(); });
   Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { UpdateFreeHint(); });
   Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });
 

@@ -204,7 +204,7 @@ void GameOverUIController::EndEntrance() {
 
 void GameOverUIController::SetText(Text* text) {
   if (!text) return;
-  if (GameController* gc = Persistent<GameController>()) text->text = gc->LevelTitle();
+  if (GameController* gc = Persistent<GameController>()) text->text = LevelTitle(gc->levelNumber);
   text->object()->SetActive(true);
 }
 

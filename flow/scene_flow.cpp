@@ -74,7 +74,7 @@ void GameController::OnFrame() {
   const bool mapOpen = Map::instance && Map::instance->isOpen();
   if (engine().input().backPressed && !mapOpen) HandleBackKey();
   // The level bar follows the hearts however they change: regenerated, spent, granted.
-  if (heartCount && Progress().Hearts() != shownHearts_) UpdateScore();
+  bar_.FollowHearts();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -87,7 +87,7 @@ void GameController::OnFrame() {
       // moved onto the main camera.
       if (innermenu) {
         SetShown(startCanvas, false);
-        SetShown(TopPanel, false);
+        bar_.Hide();
       }
     } else if (!outMenu) {
       if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
@@ -224,7 +224,7 @@ Template GameController::LoadInnerMenu(LevelType section) const {
 
 void GameController::ClearLevelInterface() {
   StopRoutine(winPanelCo_);
-  SetShown(TopPanel, false);
+  bar_.Hide();
   HideResultPanels();
 }
 
@@ -242,7 +242,7 @@ void GameController::ToStart() {
     return;
   }
   engine().LoadScene(1);
-  SetShown(TopPanel, false);
+  bar_.Hide();
   SetShown(startCanvas, true);
   levelNumber = 0;
 }
@@ -391,7 +391,7 @@ void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> actio
 }
 
 void GameController::ChangeLanguage() {
-  ShowLevelTitle();
+  bar_.ShowTitle(levelNumber);
   RefreshBoundTexts();
 }
 
@@ -421,11 +421,19 @@ void GameController::RefreshBoundTexts() {
 
 // ---- interface set-up ----
 
+// The bar for the level that just started, with the free hints on its hint button.
+void GameController::ShowLevelBar() {
+  if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
+  bar_.Show(levelNumber);
+  if (freeHint && Progress().FreeHint() > 0) freeHint->text = fmt::format("{}", Progress().FreeHint());
+  ShowFreeHintBadge();
+}
+
 void GameController::SetCamera() {
   StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
   if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
-    SetShown(TopPanel, false);
+    bar_.Hide();
     SetShown(startCanvas, true);
     levelNumber = 0;
     if (Progress().TutorialDone()) {

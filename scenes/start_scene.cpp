@@ -69,10 +69,10 @@ void BuildSoundManager(Engine& engine) {
 
 // A counter of the level bar near its end: the flow controller turns it to the warning
 // colours and sets "warning" while it should pulse.
-void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& pal) {
-  gc->counterTextColor = pal.text;
-  gc->counterIconColor = pal.accentDark;
-  gc->counterWarningColor = Color{1, 1, 1, 1};
+void AddCounterWarning(SceneObject* display, LevelBar::Views& bar, const Palette& pal) {
+  bar.textColor = pal.text;
+  bar.iconColor = pal.accentDark;
+  bar.warningColor = Color{1, 1, 1, 1};
   auto* pulse = display->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
   pulse->AddState("still", [](SceneObject* o, float) { ui::RestPulse(o); });
@@ -90,7 +90,8 @@ void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& 
 // The level's top bar: hearts, title, time and moves, the hint button, leave, restart and settings.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
-  gc->TopPanel = top;
+  LevelBar::Views bar;
+  bar.panel = top;
 
   auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
                           "IconHome", pal.textOnAccent);
@@ -109,7 +110,7 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   });
 
   SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
-  gc->levelNameTextContainer = titles;
+  bar.titles = titles;
   for (const std::string& section : kSections) {
     Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76,
                        PaletteFor(*LevelTypeFromName(section)).text, TextAlign::Center, true);
@@ -119,21 +120,22 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   SceneObject* hearts = MakeRect(engine, top, "Hearts", {0, 1}, {200, 90}, {330, -215});
   ui::AddImage(hearts, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, hearts, "HeartIcon", {0, 0.5f}, {70, 70}, {45, 0}), "Heart");
-  gc->heartCount = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52, pal.text,
-                            TextAlign::Center, true);
+  bar.hearts = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52, pal.text,
+                        TextAlign::Center, true);
 
   SceneObject* time = MakeRect(engine, top, "TimeDisplay", kTop, {220, 90}, {0, -215});
   ui::AddImage(time, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, time, "ClockIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconClock", pal.accentDark);
-  gc->timeCounter = MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
-                             TextAlign::Center, true);
+  bar.time =
+      MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text, TextAlign::Center, true);
   SceneObject* moves = MakeRect(engine, top, "MovesDisplay", kTop, {220, 90}, {0, -215});
   ui::AddImage(moves, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, moves, "MovesIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconMoves", pal.accentDark);
-  gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
-                             TextAlign::Center, true);
-  AddCounterWarning(time, gc, pal);
-  AddCounterWarning(moves, gc, pal);
+  bar.moves = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
+                       TextAlign::Center, true);
+  AddCounterWarning(time, bar, pal);
+  AddCounterWarning(moves, bar, pal);
+  gc->bar().Wire(std::move(bar));
 
   // Inside the bar even at the top of its flash (1.1 times its size), so the board stays clear.
   static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);

@@ -482,7 +482,7 @@ TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
   b.sdk.Rewarded();
   b.sdk.Closed();
   EXPECT_EQ(player->stepForLevel, 2 + Player::addStepADReward);
-  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(Player::addStepADReward));
+  EXPECT_EQ(b.f.gameController->bar().MovesShown(), std::to_string(Player::addStepADReward));
   EXPECT_FALSE(player->IsPaused);
   EXPECT_FALSE(b.open());
   EXPECT_TRUE(player->enabled());

@@ -167,12 +167,12 @@ TEST_F(Flow, ToStartInTheStartSceneClosesTheMenusWithoutAReload) {
 }
 
 TEST_F(Flow, TimeAndMovesDisplaysNeverShowNegativeNumbers) {
-  f.gameController->SetTimer(-3);
-  EXPECT_EQ(f.gameController->timeCounterText, "0");
-  f.gameController->SetStep(0);
-  EXPECT_EQ(f.gameController->stepCounterText, "0");
-  f.gameController->SetTimer(42);
-  EXPECT_EQ(f.gameController->timeCounterText, "42");
+  f.gameController->bar().SetTimer(-3);
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "0");
+  f.gameController->bar().SetStep(0);
+  EXPECT_EQ(f.gameController->bar().MovesShown(), "0");
+  f.gameController->bar().SetTimer(42);
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "42");
 }
 
 TEST_F(Flow, BackKeyTogglesTheQuitPanel) {
@@ -305,7 +305,7 @@ TEST_F(Flow, TheLevelsEventsReachTheOneControllerAndNoneOnceItIsGone) {
   Events<LevelWon>::Raise(f.engine, {won});
   EXPECT_EQ(Progress().Score(), before + 3);
   Events<TimeLeftChanged>::Raise(f.engine, {7});
-  EXPECT_EQ(f.gameController->timeCounterText, "7");
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "7");
 
   f.engine.Destroy(f.gameController->object());
   EXPECT_EQ(Events<LevelWon>::Listeners(f.engine), 0u) << "from the moment it is destroyed";

@@ -346,7 +346,7 @@ TEST(ResultPanels, TheWinPanelsTimeIsTheAllowanceLessWhatTheBarShowedLeft) {
     g.Tap(0, 1);  // the robot turns to face the source: the circuit closes
     for (int i = 0; i < 10 && g.player->enabled(); ++i) g.Frames(1);
     ASSERT_FALSE(g.player->enabled()) << "won";
-    const int shownLeft = std::stoi(g.gameController->timeCounterText);
+    const int shownLeft = std::stoi(g.gameController->bar().TimeShown());
     g.Frames(130);
     ASSERT_TRUE(panels.controller->winPanel->activeSelf());
     EXPECT_EQ(line->text, LocalizedText("ResultTime") + fmt::format(" 0:{:02}", 48 - shownLeft));

@@ -436,7 +436,7 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   const float timer = player->Timer();
   ASSERT_NE(movesLeft, player->stepForLevel) << "a move was spent";
   const int32_t hearts = Progress().Hearts();
-  const std::string movesShown = gc->stepCounterText;
+  const std::string movesShown = gc->bar().MovesShown();
 
   GameManager::instance->ChangeLanguage();
   Frames(3);
@@ -445,9 +445,9 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   EXPECT_EQ(player->StepCounter(), movesLeft);
   EXPECT_GE(player->Timer(), timer);
   EXPECT_EQ(Progress().Hearts(), hearts);
-  EXPECT_EQ(gc->stepCounterText, movesShown);
+  EXPECT_EQ(gc->bar().MovesShown(), movesShown);
   // The texts did follow: the level's caption is in the new language.
-  SceneObject* titles = gc->levelNameTextContainer;
+  SceneObject* titles = gc->bar().wired().titles;
   EXPECT_EQ(titles->child(0)->GetComponent<Text>()->text.rfind("Уровень", 0), 0u)
       << titles->child(0)->GetComponent<Text>()->text;
 }
