@@ -21,6 +21,7 @@
 #include "board/types.h"
 #include "dialogs/message_type.h"
 #include "flow/level_bar.h"
+#include "flow/level_results.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/events.h"
@@ -67,29 +68,16 @@ class GameController : public Component {
   SceneObject* GameOverCanvas = nullptr;
   SceneObject* allcanvas = nullptr;
   Text* freeHint = nullptr;
-  AnimationController* storyStartButton = nullptr;
   AnimationController* TipButton = nullptr;
   Template tipCubePrefab;
   float timeToTip = 20;
   int32_t continuePlayStarsCost = 1;
 
   // ---- state ----
-  bool win = false;
   int32_t levelNumber = 0;
-  bool mapUpdate = false;
   bool tipShine = false;
   bool levelIsLoad = false;
   std::string afterADsLevelName;
-
-  // ---- level results (scoring) ----
-  void Win(LevelResultData result);
-  void Lose();
-  // The start screen's map button pulses (`mapUpdate`) or rests.
-  void StoryButtonAnim(bool value);
-  // An upgrade of the world map can be bought now (Map::UpgradeAvailable); never without a map.
-  bool MapUpgradeAvailable() const;
-  void Repeat();
-  void RetryLevelForADs();
 
   // ---- flow ----
   void FirstPlay();
@@ -145,15 +133,15 @@ class GameController : public Component {
   SceneObject* GetTipCube();
   void UpdateFreeHint();
 
-  // A level was won and its win panel has not shown yet.
-  bool WinPanelPending() const { return winPanelCo_.running(); }
   // Ends what the level being left still had coming (its win panel) and takes its
   // interface away: the top bar and the result panels.
   void ClearLevelInterface();
 
-  // The level's bar.
+  // The level's bar; a level's end and the map button.
   LevelBar& bar() { return bar_; }
   const LevelBar& bar() const { return bar_; }
+  LevelResults& results() { return results_; }
+  const LevelResults& results() const { return results_; }
 
   // ---- interface set-up for the scene that just started ----
   void SetCamera();
@@ -168,7 +156,6 @@ class GameController : public Component {
   void OnApplicationPaused(bool paused) override;
 
  private:
-  Routine ShowWinPanel(int32_t stars);
   Routine WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load);
   Routine ShowMap(std::shared_ptr<AsyncSceneLoad> load);
   Routine RegenerateHearts();
@@ -182,8 +169,10 @@ class GameController : public Component {
   };
   std::optional<Away> away_;
   LevelBar bar_;
+  LevelResults results_{*this};
   // Subscribes to the events of the layers below (listeners.cpp).
   void Listen();
+  void LevelEnded();
   void RefreshBoundTexts();
   void ShowFreeHintBadge();
   void ShowLevelBar();
@@ -191,7 +180,6 @@ class GameController : public Component {
   bool firstActivation_ = true;
   std::vector<Subscription> listening_;
   RoutineHandle regen_;
-  RoutineHandle winPanelCo_;
   // The level select the open map was opened from, made again when the map closes; empty
   // when the map was opened from the start screen or a section's end.
   Template mapReturnMenu_;

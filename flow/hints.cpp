@@ -14,7 +14,7 @@
 namespace gh {
 
 void GameController::GetTip() {
-  if (WinPanelPending()) return;
+  if (results_.WinPanelPending()) return;
   if (Progress().TutorialDone()) {
     if (messageCanvas) messageCanvas->Show(MessageType::ADsToTip);
     return;

@@ -20,8 +20,14 @@ void GameController::Listen() {
   Hear<PanelOverLevelAsked>(listening_, e, [this](PanelOverLevelAsked& a) { a.over = PanelOverLevel(); });
   Hear<TimeLeftChanged>(listening_, e, [this](TimeLeftChanged& t) { bar_.SetTimer(t.seconds); });
   Hear<MovesLeftChanged>(listening_, e, [this](MovesLeftChanged& m) { bar_.SetStep(m.moves); });
-  Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });
-  Hear<LevelLost>(listening_, e, [this](LevelLost&) { Lose(); });
+  Hear<LevelWon>(listening_, e, [this](LevelWon& w) {
+    LevelEnded();
+    results_.Win(w.result, levelNumber);
+  });
+  Hear<LevelLost>(listening_, e, [this](LevelLost&) {
+    LevelEnded();
+    results_.Lose();
+  });
   Hear<LevelRanOut>(listening_, e, [this](LevelRanOut& r) {
     // Offered only once the last offer's moment has passed; without an offer the level is
     // lost as one whose offer is turned down.
@@ -44,7 +50,7 @@ void GameController::Listen() {
   Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });
 
   // The ad manager.
-  Hear<LevelRestartWanted>(listening_, e, [this](LevelRestartWanted&) { Repeat(); });
+  Hear<LevelRestartWanted>(listening_, e, [this](LevelRestartWanted&) { results_.Repeat(); });
   Hear<WaitingLevelWanted>(listening_, e, [this](WaitingLevelWanted&) { LoadAfterADsLevel(); });
   Hear<LoadingPanelAsked>(listening_, e, [this](LoadingPanelAsked& a) { a.panel = loadingAdsPanel; });
 
@@ -62,9 +68,15 @@ void GameController::Listen() {
   Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { ShowMapFromLevelSelect(); });
   Hear<MapClosed>(listening_, e, [this](MapClosed&) { ReturnFromMap(); });
   Hear<BlurWanted>(listening_, e, [this](BlurWanted& b) { SetBlur(b.blurred); });
-  Hear<MapUpgradeOffered>(listening_, e, [this](MapUpgradeOffered& o) { StoryButtonAnim(o.offered); });
-  Hear<MapUpgradeAsked>(listening_, e, [this](MapUpgradeAsked& a) { a = {true, MapUpgradeAvailable()}; });
+  Hear<MapUpgradeOffered>(listening_, e, [this](MapUpgradeOffered& o) { results_.ShowMapUpgrade(o.offered); });
+  Hear<MapUpgradeAsked>(listening_, e, [this](MapUpgradeAsked& a) { a = {true, gh::MapUpgradeAvailable()}; });
   Hear<SidePanelCloseWanted>(listening_, e, [this](SidePanelCloseWanted& c) { c.closed = CloseSidePanel(); });
+}
+
+// A level has ended, won or lost: the hint stops shining, the counters stop pulsing.
+void GameController::LevelEnded() {
+  TipButtonShine(false);
+  bar_.FreezeCounters();
 }
 
 }  // namespace gh

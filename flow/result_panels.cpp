@@ -232,9 +232,9 @@ void Lose::OnEnabled() {
       gc->PlayButtonClickSound();
       // As the button reads now: a heart may have come back since the panel opened.
       if (Progress().Hearts() <= 0)
-        gc->RetryLevelForADs();
+        gc->results().RetryLevelForADs();
       else
-        gc->Repeat();
+        gc->results().Repeat();
     });
   }
   Refresh();

@@ -65,7 +65,7 @@ void GameController::OnDestroyed() { listening_.clear(); }
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  StoryButtonAnim(MapUpgradeAvailable());
+  results_.ShowMapUpgrade(MapUpgradeAvailable());
   regen_ = StartRoutine(RegenerateHearts());
 }
 
@@ -156,8 +156,8 @@ void GameController::FirstPlay() {
 }
 
 void GameController::LoadScene(const std::string& name) {
-  win = false;
-  StopRoutine(winPanelCo_);
+  results_.ForgetWin();
+  results_.CancelWinPanel();
   if (!Progress().CanStartLevel()) {
     afterADsLevelName = name;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
@@ -169,7 +169,7 @@ void GameController::LoadScene(const std::string& name) {
 
 void GameController::NextLevel() {
   if (levelIsLoad) return;
-  win = false;
+  results_.ForgetWin();
   levelIsLoad = true;
   levelNumber += 1;
   GameManager* gm = Persistent<GameManager>();
@@ -223,13 +223,13 @@ Template GameController::LoadInnerMenu(LevelType section) const {
 }
 
 void GameController::ClearLevelInterface() {
-  StopRoutine(winPanelCo_);
+  results_.CancelWinPanel();
   bar_.Hide();
   HideResultPanels();
 }
 
 void GameController::ToStart() {
-  StopRoutine(winPanelCo_);
+  results_.CancelWinPanel();
   Camera* main = Camera::Main();
   BindCanvas(object(), main);
   BindCanvas(GameOverCanvas, SecondCamera(main));
@@ -284,7 +284,7 @@ void GameController::ReturnFromMap() {
 }
 
 void GameController::ResetLevel() {
-  if (win) return;
+  if (results_.Won()) return;
   if (Player* player = Player::instance.get()) {
     player->ResetBoard();
     player->check = true;
@@ -292,12 +292,12 @@ void GameController::ResetLevel() {
 }
 
 void GameController::ShowLeaveLevelMessage() {
-  if (WinPanelPending()) return;
+  if (results_.WinPanelPending()) return;
   ShowMessage(MessageType::LeaveLevel);
 }
 
 void GameController::ShowRestartLevelMessage() {
-  if (WinPanelPending()) return;
+  if (results_.WinPanelPending()) return;
   ShowMessage(MessageType::RestartLevel);
 }
 
@@ -430,7 +430,7 @@ void GameController::ShowLevelBar() {
 }
 
 void GameController::SetCamera() {
-  StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
+  results_.CancelWinPanel();  // a panel of the scene before never shows over this one
   if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
     bar_.Hide();
@@ -438,7 +438,7 @@ void GameController::SetCamera() {
     levelNumber = 0;
     if (Progress().TutorialDone()) {
       SetShown(startCanvasButton, true);
-      StoryButtonAnim(MapUpgradeAvailable());
+      results_.ShowMapUpgrade(MapUpgradeAvailable());
     } else {
       SetShown(startCanvasButton, false);
     }

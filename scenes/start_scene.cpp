@@ -187,16 +187,20 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
       c->Story();
     }
   });
-  gc->storyStartButton = map.object->AddComponent<AnimationController>();
-  gc->storyStartButton->useUnscaledTime = true;
-  gc->storyStartButton->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  gc->storyStartButton->AddState("pulse", [](SceneObject* o, float t) {
-    float s = 1.0f + 0.08f * std::sin(t * 6.2831853f);
-    o->transform().localScale = {s, s, 1};
-  }, true);
-  gc->storyStartButton->AddBoolTransition("idle", "pulse", "mapUpdate", true);
-  gc->storyStartButton->AddBoolTransition("pulse", "idle", "mapUpdate", false);
-  gc->storyStartButton->SetInitialState("idle");
+  auto* pulse = map.object->AddComponent<AnimationController>();
+  pulse->useUnscaledTime = true;
+  pulse->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState(
+      "pulse",
+      [](SceneObject* o, float t) {
+        float s = 1.0f + 0.08f * std::sin(t * 6.2831853f);
+        o->transform().localScale = {s, s, 1};
+      },
+      true);
+  pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
+  pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
+  pulse->SetInitialState("idle");
+  gc->results().Wire({.mapButton = pulse});
 }
 
 void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {

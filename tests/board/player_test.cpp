@@ -193,7 +193,7 @@ TEST(PlayerLimits, ABoardSolvedAsTheLimitRunsOutIsAWinWithoutAnOffer) {
     EXPECT_EQ(f.Dialog(), MessageType::Empty) << "the board is won, not out of moves";
     f.player->timer = 9.5f;
     f.Frames(2, 0.6f);
-    EXPECT_TRUE(f.gameController->win);
+    EXPECT_TRUE(f.gameController->results().Won());
     EXPECT_EQ(f.Dialog(), MessageType::Empty);
   }
 }
@@ -234,7 +234,7 @@ TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
   if (GetParam().addedTime) f.player->AddMoreTime(10);
   SolveSmall(f);
   f.Frames(2);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   EXPECT_EQ(Progress().LevelStars(LevelType::Building, 1), GetParam().stars);
   EXPECT_FALSE(f.player->enabled()) << "level play stops after the win";
   f.Frames(30);
@@ -364,7 +364,7 @@ TEST(PlayerCounters, AWonLevelsCounterStopsPulsing) {
   ASSERT_TRUE(f.gameController->bar().TimePulses());
   SolveSmall(f);
   f.Frames(2);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   EXPECT_TRUE(f.gameController->bar().TimeWarning());
   EXPECT_FALSE(f.gameController->bar().TimePulses());
 }
@@ -404,7 +404,7 @@ TEST(PlayerLoss, TheReasonFollowsWhatRanOut) {
     f.player->timerForLevel = c.allowance;
     f.player->timer = c.played;
     EXPECT_EQ(f.player->RanOutOf(), c.want);
-    f.gameController->Lose();
+    Events<LevelLost>::Raise(f.engine);
     ASSERT_TRUE(panels->losePanel->activeSelf());
     EXPECT_EQ(panels->loseReasonText->object()->activeSelf(), c.line != nullptr);
     if (c.line) {

@@ -63,11 +63,11 @@ TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
 TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   f.engine.LoadSceneNow("Building4");
   f.Frames(1);
-  f.gameController->win = true;
+  Events<LevelWon>::Raise(f.engine, {});  // Building4 won
   f.gameController->NextLevel();
   f.gameController->NextLevel();
   EXPECT_EQ(f.gameController->levelNumber, 5);
-  EXPECT_FALSE(f.gameController->win);
+  EXPECT_FALSE(f.gameController->results().Won());
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building5");
   f.Frames(2);
@@ -80,7 +80,7 @@ TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
   f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")}};
   f.engine.LoadSceneNow("Building4");
   f.Frames(1);
-  f.gameController->win = true;
+  Events<LevelWon>::Raise(f.engine, {});  // Building4 won
   f.gameController->NextLevel();
   f.Frames(1);
   f.gameController->Menu();

@@ -357,11 +357,11 @@ TEST(WorldMap, AfterAPurchaseThePulseGoesOnOnlyWhileAnotherStepCanBeBought) {
     SCOPED_TRACE(c.name);
     MapBench b;
     b.Progress({B}, {{B, c.won}}, {{B, 1}}, c.stars);
-    b.f.gameController->StoryButtonAnim(true);
+    b.f.gameController->results().ShowMapUpgrade(true);
     b.map->Show();
     EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
     ASSERT_TRUE(b.map->SetUpdate());
-    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
     EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
   }
 }
@@ -398,17 +398,16 @@ TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
     b.map->SetValue();
     ASSERT_EQ(b.map->UpgradeAvailable(), c.pulses);
     // Whatever the button showed before, the start screen asks again.
-    b.f.gameController->StoryButtonAnim(!c.pulses);
+    b.f.gameController->results().ShowMapUpgrade(!c.pulses);
     b.f.gameController->SetCamera();
-    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
     // A win of a level already won (no stars added) asks too.
-    b.f.gameController->StoryButtonAnim(!c.pulses);
-    b.f.gameController->levelNumber = 0;
+    b.f.gameController->results().ShowMapUpgrade(!c.pulses);
     LevelResultData result;
     result.isWin = true;
     result.levelStars = 1;
-    b.f.gameController->Win(result);
-    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    b.f.gameController->results().Win(result, 0);
+    EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
   }
 }
 
@@ -468,7 +467,7 @@ TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
     SCOPED_TRACE(c.name);
     MapBench b;
     b.Progress({B}, {{B, c.won}}, {}, c.stars);
-    b.f.gameController->StoryButtonAnim(true);
+    b.f.gameController->results().ShowMapUpgrade(true);
     b.map->Show();
     EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
     EXPECT_EQ(b.map->arrowAnim->GetBool("mapUpdate"), c.pulses);
@@ -478,12 +477,12 @@ TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
 TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 3);
-  b.f.gameController->StoryButtonAnim(true);
+  b.f.gameController->results().ShowMapUpgrade(true);
   b.map->Show();
   ASSERT_TRUE(b.Pressable("MapBack"));
   FindPressableButton(b.f.engine, "MapBack")->Press();
   EXPECT_FALSE(b.map->isOpen());
-  EXPECT_FALSE(b.f.gameController->mapUpdate);
+  EXPECT_FALSE(b.f.gameController->results().MapUpgradeShown());
   EXPECT_FALSE(b.map->timer.running());
 }
 
@@ -508,7 +507,7 @@ TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {
 TEST(WorldMap, TheArrowsSlideTheButtonPanelAndOnlyTheShownOneIsPressable) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 10);
-  b.f.gameController->StoryButtonAnim(true);
+  b.f.gameController->results().ShowMapUpgrade(true);
   b.map->Show();
   b.f.Frames(2);
   FindPressableButton(b.f.engine, "MapArrowDown")->Press();
