@@ -20,6 +20,7 @@
 #include "board/level_result.h"
 #include "board/types.h"
 #include "dialogs/message_type.h"
+#include "flow/hints.h"
 #include "flow/level_bar.h"
 #include "flow/level_results.h"
 #include "platform/datetime.h"
@@ -67,15 +68,10 @@ class GameController : public Component {
   SceneObject* loadingAdsPanel = nullptr;
   SceneObject* GameOverCanvas = nullptr;
   SceneObject* allcanvas = nullptr;
-  Text* freeHint = nullptr;
-  AnimationController* TipButton = nullptr;
-  Template tipCubePrefab;
-  float timeToTip = 20;
   int32_t continuePlayStarsCost = 1;
 
   // ---- state ----
   int32_t levelNumber = 0;
-  bool tipShine = false;
   bool levelIsLoad = false;
   std::string afterADsLevelName;
 
@@ -127,12 +123,6 @@ class GameController : public Component {
   // Refreshes the panels that live on the controller after a change of language.
   void ChangeLanguage();
 
-  // ---- hints ----
-  void GetTip();
-  void TipButtonShine(bool value);
-  SceneObject* GetTipCube();
-  void UpdateFreeHint();
-
   // Ends what the level being left still had coming (its win panel) and takes its
   // interface away: the top bar and the result panels.
   void ClearLevelInterface();
@@ -142,6 +132,8 @@ class GameController : public Component {
   const LevelBar& bar() const { return bar_; }
   LevelResults& results() { return results_; }
   const LevelResults& results() const { return results_; }
+  Hints& hints() { return hints_; }
+  const Hints& hints() const { return hints_; }
 
   // ---- interface set-up for the scene that just started ----
   void SetCamera();
@@ -170,11 +162,11 @@ class GameController : public Component {
   std::optional<Away> away_;
   LevelBar bar_;
   LevelResults results_{*this};
+  Hints hints_{*this, results_};
   // Subscribes to the events of the layers below (listeners.cpp).
   void Listen();
   void LevelEnded();
   void RefreshBoundTexts();
-  void ShowFreeHintBadge();
   void ShowLevelBar();
   void HandleBackKey();
   bool firstActivation_ = true;

@@ -38,15 +38,17 @@ void GameController::Listen() {
     }
     ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
   });
-  Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { TipButtonShine(t.shine); });
-  Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) { a = {true, tipShine, timeToTip}; });
-  Hear<TipCubeAsked>(listening_, e, [this](TipCubeAsked& a) { a.cube = GetTipCube(); });
+  Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { hints_.Shine(t.shine); });
+  Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) {
+    a = {true, hints_.Shining(), Hints::kSecondsBeforeEnd};
+  });
+  Hear<TipCubeAsked>(listening_, e, [this](TipCubeAsked& a) { a.cube = hints_.MakeCube(); });
   Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) { a.display = bar_.CounterDisplay(a.time); });
 
   // The progress.
   Hear<ResourcesChanged>(listening_, e, [this](ResourcesChanged&) { UpdateResourcesValues(); });
   Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { bar_.ShowHearts(); });
-  Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { UpdateFreeHint(); });
+  Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { hints_.UpdateFreeHint(); });
   Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });
 
   // The ad manager.
@@ -75,7 +77,7 @@ void GameController::Listen() {
 
 // A level has ended, won or lost: the hint stops shining, the counters stop pulsing.
 void GameController::LevelEnded() {
-  TipButtonShine(false);
+  hints_.Shine(false);
   bar_.FreezeCounters();
 }
 

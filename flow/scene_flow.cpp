@@ -425,13 +425,12 @@ void GameController::RefreshBoundTexts() {
 void GameController::ShowLevelBar() {
   if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
   bar_.Show(levelNumber);
-  if (freeHint && Progress().FreeHint() > 0) freeHint->text = fmt::format("{}", Progress().FreeHint());
-  ShowFreeHintBadge();
+  hints_.ShowForLevel();
 }
 
 void GameController::SetCamera() {
   results_.CancelWinPanel();  // a panel of the scene before never shows over this one
-  if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
+  hints_.StillForNewScene();
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
     bar_.Hide();
     SetShown(startCanvas, true);

@@ -141,23 +141,27 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);
   auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
                          "IconHint", pal.star);
-  OnClick(hint.button, [] { if (auto* c = Controller()) c->GetTip(); });
-  gc->TipButton = hint.object->AddComponent<AnimationController>();
-  gc->TipButton->useUnscaledTime = true;
-  SceneObject* hintObject = hint.object;
-  gc->TipButton->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  gc->TipButton->AddState("flash", [](SceneObject* o, float t) {
-    float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
-    o->transform().localScale = {s, s, 1};
-  }, true);
-  gc->TipButton->AddBoolTransition("still", "flash", "fliker", true);
-  gc->TipButton->AddBoolTransition("flash", "still", "fliker", false);
-  gc->TipButton->SetInitialState("still");
-  (void)hintObject;
+  OnClick(hint.button, [] {
+    if (auto* c = Controller()) c->hints().GetTip();
+  });
+  auto* flash = hint.object->AddComponent<AnimationController>();
+  flash->useUnscaledTime = true;
+  flash->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  flash->AddState(
+      "flash",
+      [](SceneObject* o, float t) {
+        float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
+        o->transform().localScale = {s, s, 1};
+      },
+      true);
+  flash->AddBoolTransition("still", "flash", "fliker", true);
+  flash->AddBoolTransition("flash", "still", "fliker", false);
+  flash->SetInitialState("still");
   SceneObject* badge = MakeRect(engine, hint.object, "FreeHintBadge", {1, 1}, {64, 64}, {-8, -8});
   ui::AddImage(badge, "CounterPill", pal.accent, 30)->raycastTarget = false;
-  gc->freeHint = MakeText(engine, badge, "FreeHintCount", "", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
-                          TextAlign::Center, true);
+  Text* freeHints = MakeText(engine, badge, "FreeHintCount", "", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
+                             TextAlign::Center, true);
+  gc->hints().Wire({.button = flash, .freeHints = freeHints, .cube = TipCubeTemplate()});
   badge->SetActive(false);  // shown once there are free hints
   top->SetActive(false);
 }
@@ -449,7 +453,6 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   if (GameController::instance) return;
   SceneObject* flow = ui::MakeCanvas(engine, "GameController", Camera::Main(), 10);
   auto* gc = flow->AddComponent<GameController>();
-  gc->tipCubePrefab = TipCubeTemplate();
   BuildStartScreen(engine, flow, gc, pal);
   BuildTopPanel(engine, flow, gc, pal);
   gc->introCanvas = BuildIntroPanel(engine, flow);

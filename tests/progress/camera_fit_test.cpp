@@ -158,8 +158,9 @@ TEST_P(LevelInterface, ShowsTheDisplaysOfTheRuleSet) {
                                 .titles = titles,
                                 .time = f.engine.CreateObject("T", time)->AddComponent<Text>(),
                                 .moves = f.engine.CreateObject("S", moves)->AddComponent<Text>()});
-  f.gameController->freeHint = f.engine.CreateObject("Free", top)->AddComponent<Text>();
-  f.gameController->freeHint->text = "was";
+  Text* freeHints = f.engine.CreateObject("Free", top)->AddComponent<Text>();
+  freeHints->text = "was";
+  f.gameController->hints().Wire({.freeHints = freeHints});
   f.engine.EndBatch();
   f.Load(Board());
   f.Frames(1);
@@ -170,7 +171,7 @@ TEST_P(LevelInterface, ShowsTheDisplaysOfTheRuleSet) {
   SceneObject* title = titles->child(0);
   EXPECT_TRUE(title->activeSelf());
   EXPECT_EQ(title->GetComponent<Text>()->text, "Level 2");
-  EXPECT_EQ(f.gameController->freeHint->text, "was") << "no free hints: the text is left alone";
+  EXPECT_EQ(freeHints->text, "was") << "no free hints: the text is left alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(RuleSets, LevelInterface,
