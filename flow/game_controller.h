@@ -20,6 +20,7 @@
 #include "board/level_result.h"
 #include "board/types.h"
 #include "dialogs/message_type.h"
+#include "flow/hearts.h"
 #include "flow/hints.h"
 #include "flow/level_bar.h"
 #include "flow/level_results.h"
@@ -113,7 +114,6 @@ class GameController : public Component {
   // settings, the shop): the level's clock holds while one does.
   bool PanelOverLevel() const;
   void Exit();
-  void UpdateResourcesValues();
   void PlayButtonClickSound();
   void MenuMusic();
   // Asks the ad manager for a real video: hearts for RewardedVideoAds, more time or
@@ -143,26 +143,17 @@ class GameController : public Component {
   void OnEnabled() override;
   void OnFrame() override;
   void OnDestroyed() override;
-  // Away (out of focus, paused, a hidden page) and back: hearts.cpp.
+  // Away (out of focus, paused, a hidden page) and back: the hearts (flow/hearts.h).
   void OnFocusChanged(bool hasFocus) override;
   void OnApplicationPaused(bool paused) override;
 
  private:
   Routine WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load);
   Routine ShowMap(std::shared_ptr<AsyncSceneLoad> load);
-  Routine RegenerateHearts();
-  // The game went away, or came back: back, the hearts are refilled for the wall-clock time
-  // away that the heart countdown did not count, as at start-up.
-  void WentAway();
-  void CameBack();
-  struct Away {
-    DateTime since;       // the clock as the game went away
-    double realTime = 0;  // the engine's real seconds then
-  };
-  std::optional<Away> away_;
   LevelBar bar_;
   LevelResults results_{*this};
   Hints hints_{*this, results_};
+  HeartRegeneration hearts_{*this, bar_};
   // Subscribes to the events of the layers below (listeners.cpp).
   void Listen();
   void LevelEnded();
@@ -171,7 +162,6 @@ class GameController : public Component {
   void HandleBackKey();
   bool firstActivation_ = true;
   std::vector<Subscription> listening_;
-  RoutineHandle regen_;
   // The level select the open map was opened from, made again when the map closes; empty
   // when the map was opened from the start screen or a section's end.
   Template mapReturnMenu_;

@@ -5,6 +5,7 @@
 #include "dialogs/message.h"
 #include "dialogs/message_type.h"
 #include "flow/game_controller.h"
+#include "flow/scene_flow.h"
 #include "menus/menu_events.h"
 #include "platform/datetime.h"
 #include "platform/ui.h"

@@ -10,6 +10,7 @@
 #include "board/player.h"
 #include "dialogs/message.h"
 #include "flow/result_panels.h"
+#include "flow/scene_flow.h"
 #include "localization/ui_localization.h"
 #include "menus/inner_menu.h"
 #include "menus/map.h"
@@ -66,8 +67,13 @@ void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
   results_.ShowMapUpgrade(MapUpgradeAvailable());
-  regen_ = StartRoutine(RegenerateHearts());
+  hearts_.Start();
 }
+
+// Away (out of focus, paused, a hidden page) and back: the hearts' refill for the time away.
+void GameController::OnFocusChanged(bool hasFocus) { hasFocus ? hearts_.CameBack() : hearts_.WentAway(); }
+
+void GameController::OnApplicationPaused(bool paused) { paused ? hearts_.WentAway() : hearts_.CameBack(); }
 
 void GameController::OnFrame() {
   // On the open world map the back key is the map's (it closes what lies on top of it).
@@ -353,7 +359,7 @@ bool GameController::PanelOverLevel() const {
 
 void GameController::Exit() { Device::Current().Quit(); }
 
-void GameController::UpdateResourcesValues() {
+void UpdateResourcesValues() {
   if (Map* map = Persistent<Map>()) map->UpdateResources();
   if (MenuOut* menu = MenuOut::instance.get()) menu->UpdateResources();
   if (InnerMenu* menu = InnerMenu::instance.get()) menu->UpdateResources();

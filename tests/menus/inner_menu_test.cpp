@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "flow/scene_flow.h"
 #include "menus/menu_fixture.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
@@ -145,7 +146,7 @@ TEST_F(InnerMenuTest, ResourcesFollowTheFlowController) {
   InnerMenu* menu = Open(LevelType::Building);
   Progress().SetScore(17, false);
   Progress().SetHearts(2, false);
-  f.gameController->UpdateResourcesValues();
+  UpdateResourcesValues();
   EXPECT_EQ(menu->starsText->text, "17");
   EXPECT_EQ(menu->heartsText->text, "2");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/scene_flow.h"
 #include "menus/all_canvas.h"
 #include "menus/inner_menu.h"
 #include "menus/menu_fixture.h"
@@ -137,7 +138,7 @@ TEST_F(MenuOutTest, ResourcesFollowTheFlowController) {
   MenuOut* menu = Open();
   Progress().SetScore(33, false);
   Progress().SetHearts(4, false);
-  f.gameController->UpdateResourcesValues();
+  UpdateResourcesValues();
   EXPECT_EQ(menu->scoreText->text, "33");
   EXPECT_EQ(menu->heartsText->text, "4");
 }
