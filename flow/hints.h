@@ -16,7 +16,7 @@ class Hints {
   struct Views {
     AnimationController* button = nullptr;  // "fliker" makes it shine
     Text* freeHints = nullptr;              // the count; its parent is the badge
-    Template cube;                          // empty: a bare object named "TipCube"
+    Template cube{};                        // empty: a bare object named "TipCube"
   };
   // Seconds before the end of a timed level at which the button starts to shine.
   static constexpr float kSecondsBeforeEnd = 20;

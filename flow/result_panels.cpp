@@ -204,7 +204,7 @@ void GameOverUIController::EndEntrance() {
 
 void GameOverUIController::SetText(Text* text) {
   if (!text) return;
-  if (GameController* gc = Persistent<GameController>()) text->text = LevelTitle(gc->levelNumber);
+  if (GameController* gc = Persistent<GameController>()) text->text = LevelTitle(gc->flow().LevelNumber());
   text->object()->SetActive(true);
 }
 
@@ -229,7 +229,7 @@ void Lose::OnEnabled() {
     retryButton->onClick.AddListener([] {
       GameController* gc = Persistent<GameController>();
       if (!gc) return;
-      gc->PlayButtonClickSound();
+      PlayButtonClickSound();
       // As the button reads now: a heart may have come back since the panel opened.
       if (Progress().Hearts() <= 0)
         gc->results().RetryLevelForADs();
@@ -277,11 +277,11 @@ void SectionEnd::OnEnabled() {
 
 void SectionEnd::Back() {
   object()->SetActive(false);
-  if (GameController* gc = Persistent<GameController>()) gc->Menu();
+  if (GameController* gc = Persistent<GameController>()) gc->flow().Menu();
 }
 
 void SectionEnd::Story() {
-  if (GameController* gc = Persistent<GameController>()) gc->GoToStartAndShowMap();
+  if (GameController* gc = Persistent<GameController>()) gc->flow().GoToStartAndShowMap();
   object()->SetActive(false);
 }
 

@@ -95,17 +95,21 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
 
   auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
                           "IconHome", pal.textOnAccent);
-  OnClick(leave.button, [] { if (auto* c = Controller()) c->ShowLeaveLevelMessage(); });
+  OnClick(leave.button, [] {
+    if (auto* c = Controller()) c->flow().ShowLeaveLevelMessage();
+  });
   auto restart = MakeButton(engine, top, "RestartButton", {1, 1}, {130, 130}, {-95, -90}, "ButtonRound", {}, {},
                             "IconRetry", pal.textOnAccent);
-  OnClick(restart.button, [] { if (auto* c = Controller()) c->ShowRestartLevelMessage(); });
+  OnClick(restart.button, [] {
+    if (auto* c = Controller()) c->flow().ShowRestartLevelMessage();
+  });
   // The settings without leaving the level: under the restart button, at the hint's right.
   auto settings = MakeButton(engine, top, "LevelSettingsButton", {1, 1}, {120, 120}, {-95, -215}, "ButtonRound", {}, {},
                              "IconSettings", pal.textOnAccent);
   OnClick(settings.button, [] {
     if (auto* c = Controller()) {
-      c->PlayButtonClickSound();
-      c->Setting();
+      PlayButtonClickSound();
+      c->flow().Setting();
     }
   });
 
@@ -166,9 +170,10 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   top->SetActive(false);
 }
 
-void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, SceneFlow::Views& flow,
+                      const Palette& pal) {
   SceneObject* start = ui::MakeFill(engine, canvas, "StartCanvas");
-  gc->startCanvas = start;
+  flow.startScreen = start;
   ui::AddImage(MakeRect(engine, start, "Logo", kCenter, {620, 620}, {0, 380}), "Logo")->raycastTarget = false;
   MakeText(engine, start, "GameTitle", "Gridhaven", kCenter, {900, 170}, {0, 0}, 130, pal.text, TextAlign::Center,
            true);
@@ -178,17 +183,19 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
   auto play = MakeButton(engine, start, "PlayButton", kCenter, {520, 170}, {0, -300}, "ButtonPrimary", " ",
                          pal.textOnAccent, "IconPlay", pal.textOnAccent);
   ui::Localized(play.caption, "Play");
-  OnClick(play.button, [] { if (auto* c = Controller()) c->FirstPlay(); });
-  gc->playButton = play.object;
+  OnClick(play.button, [] {
+    if (auto* c = Controller()) c->flow().FirstPlay();
+  });
+  flow.playButton = play.object;
 
   SceneObject* group = MakeRect(engine, start, "StartButtons", kBottom, {900, 200}, {0, 260});
-  gc->startCanvasButton = group;
+  flow.startButtons = group;
   auto map = MakeButton(engine, group, "MapButton", kCenter, {170, 170}, {0, 0}, "ButtonRound", {}, {}, "IconMap",
                         pal.textOnAccent);
   OnClick(map.button, [] {
     if (auto* c = Controller()) {
-      c->PlayButtonClickSound();
-      c->Story();
+      PlayButtonClickSound();
+      c->flow().Story();
     }
   });
   auto* pulse = map.object->AddComponent<AnimationController>();
@@ -207,7 +214,7 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
   gc->results().Wire({.mapButton = pulse});
 }
 
-void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildExitPanel(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, const Palette& pal) {
   SceneObject* exit = ui::MakeFill(engine, canvas, "ExitPanel");
   ui::AddImage(exit, "", Color{0, 0, 0, 0.55f});
   SceneObject* frame = MakeRect(engine, exit, "ExitBox", kCenter, {820, 560}, {});
@@ -218,18 +225,20 @@ void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, con
   auto yes = MakeButton(engine, box, "ExitYes", kCenter, {300, 140}, {-170, -150}, "ButtonPrimary", " ",
                         pal.textOnAccent);
   ui::Localized(yes.caption, "Yes");
-  OnClick(yes.button, [] { if (auto* c = Controller()) c->Exit(); });
+  OnClick(yes.button, [] {
+    if (auto* c = Controller()) c->flow().Exit();
+  });
   auto no = MakeButton(engine, box, "ExitNo", kCenter, {300, 140}, {170, -150}, "ButtonSecondary", " ",
                        pal.textOnAccent);
   ui::Localized(no.caption, "No");
   OnClick(no.button, [] {
-    if (auto* c = Controller()) c->SetExitPanelShown(false);
+    if (auto* c = Controller()) c->flow().SetExitPanelShown(false);
   });
-  gc->ExitPanel = exit;
+  flow.quitPanel = exit;
   exit->SetActive(false);
 }
 
-void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildSectionEnd(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, "SectionEndPanel");
   ui::AddImage(panel, "", Color{0, 0, 0, 0.55f});
   SceneObject* box = MakeRect(engine, panel, "SectionEndBox", kCenter, {900, 1100}, {});
@@ -253,7 +262,7 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
   end->storyButtonText = story.caption;
   OnClick(back.button, [end] { end->Back(); });
   OnClick(story.button, [end] { end->Story(); });
-  gc->sectionEndCanvas = panel;
+  flow.sectionEnd = panel;
   panel->SetActive(false);
 }
 
@@ -327,10 +336,14 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
                            pal.textOnAccent, "IconPlay", pal.textOnAccent);
     ui::Localized(next.caption, "Next");
-    OnClick(next.button, [] { if (auto* c = Controller()) c->NextLevel(); });
+    OnClick(next.button, [] {
+      if (auto* c = Controller()) c->flow().NextLevel();
+    });
     auto menu = MakeButton(engine, box, "WinMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
                            {}, "IconHome", pal.textOnAccent);
-    OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
+    OnClick(menu.button, [] {
+      if (auto* c = Controller()) c->flow().Menu();
+    });
     panels->winPanel = panel;
   } else {
     panels->loseTextContainer = titles;
@@ -344,7 +357,9 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     lose->retryButtonText = retry.caption;
     auto menu = MakeButton(engine, box, "LoseMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
                            {}, "IconHome", pal.textOnAccent);
-    OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
+    OnClick(menu.button, [] {
+      if (auto* c = Controller()) c->flow().Menu();
+    });
     panels->losePanel = panel;
     lose->retryButtonIcon = retry.icon;
     lose->reasonText = panels->loseReasonText;
@@ -453,32 +468,34 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   if (GameController::instance) return;
   SceneObject* flow = ui::MakeCanvas(engine, "GameController", Camera::Main(), 10);
   auto* gc = flow->AddComponent<GameController>();
-  BuildStartScreen(engine, flow, gc, pal);
+  SceneFlow::Views views;
+  BuildStartScreen(engine, flow, gc, views, pal);
   BuildTopPanel(engine, flow, gc, pal);
-  gc->introCanvas = BuildIntroPanel(engine, flow);
-  BuildSectionEnd(engine, flow, gc, pal);
+  views.intro = BuildIntroPanel(engine, flow);
+  BuildSectionEnd(engine, flow, views, pal);
   // The quit panel on a canvas of its own above every panel, the dialog's included (only
   // the save notice, which takes no taps, and a playing video lie higher).
   SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 50);
   engine.DontDestroyOnLoad(exitCanvas);
-  BuildExitPanel(engine, exitCanvas, gc, pal);
+  BuildExitPanel(engine, exitCanvas, views, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
   SceneObject* dialogCanvas = BuildOverlayCanvas(engine, "MessageCanvas", kDialogSortingOrder);
-  gc->messageCanvas = BuildDialog(engine, dialogCanvas);
+  views.dialog = BuildDialog(engine, dialogCanvas);
   // Over the dialog and the side panels: a request for a video shows the wait on top.
-  gc->loadingAdsPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
-  BuildSidePanels(engine, gc);
-  BuildSettingsButton(engine, gc->startCanvas);
-  gc->outMenuPrefab = CarouselTemplate();
-  for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
+  views.loadingPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
+  BuildSidePanels(engine, views);
+  BuildSettingsButton(engine, views.startScreen);
+  views.carousel = CarouselTemplate();
+  for (LevelType t : kAllLevelTypes) views.levelSelects.push_back({t, LevelMenuTemplate(t)});
 
   // Drawn through the panel camera under the menus, which open over a finished level.
   SceneObject* over = ui::MakeCanvas(engine, "GameOverCanvas", nullptr, 4);
   auto* panels = over->AddComponent<GameOverUIController>();
   BuildResultPanel(engine, over, "WinPanel", true, panels, pal);
   BuildResultPanel(engine, over, "LosePanel", false, panels, pal);
-  gc->GameOverCanvas = over;
-  gc->allcanvas = BuildMenuCanvas(engine);
+  views.resultsCanvas = over;
+  views.menuCanvas = BuildMenuCanvas(engine);
+  gc->flow().Wire(std::move(views));
 }
 
 }  // namespace gh

@@ -260,7 +260,7 @@ TEST_F(ShippedGuide, ARestartMarksTheTilesItTurnedBack) {
   TapAndLook(1, 0);
   TapAndLook(1, 1);
   EXPECT_EQ(Box(), "0,1");
-  f.gameController->ResetLevel();
+  f.gameController->flow().ResetLevel();
   f.Frames(1);
   EXPECT_EQ(Box(), "1,0") << "the tiles struck off are marked again, in the guide's order";
   TapAndLook(1, 0);

@@ -98,7 +98,7 @@ TEST(PlayerLimits, StepLevelAsksForMoreMovesWhenNoneAreLeftAndOnlyOnce) {
   f.Tap(0, 1);  // the last move
   EXPECT_EQ(f.Dialog(), MessageType::MoreStep);
   EXPECT_TRUE(f.player->hasContinue);
-  f.gameController->messageCanvas->Back(true);
+  f.gameController->flow().Dialog()->Back(true);
   f.Tap(0, 1);
   f.Frames(5);
   EXPECT_EQ(f.Dialog(), MessageType::Empty) << "not asked again until time is added";
@@ -115,7 +115,7 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
   f.Frames(2, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
   EXPECT_TRUE(f.player->IsPaused) << "the offer of more time pauses the level";
-  f.gameController->messageCanvas->Back(true);
+  f.gameController->flow().Dialog()->Back(true);
   f.Frames(3, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   EXPECT_EQ(f.gameController->bar().TimeShown(), "0") << "a negative remainder shows as 0";
@@ -206,7 +206,7 @@ TEST(PlayerLimits, WithNoMovesLeftTheBoardTakesNoTaps) {
   f.Frames(1);
   f.Tap(0, 2);
   ASSERT_EQ(f.Dialog(), MessageType::MoreStep);
-  f.gameController->messageCanvas->Back(true);  // the offer closed without moves
+  f.gameController->flow().Dialog()->Back(true);  // the offer closed without moves
   const PathSide before = f.TileAt(0, 1)->Sides();
   f.Tap(0, 1);
   f.Tap(1, 0);  // a blank cell too

@@ -32,11 +32,10 @@ LevelResultData Result(int32_t stars) {
 
 class Results : public ::testing::Test {
  protected:
-  Results() {
-    f.gameController->levelNumber = 4;
-    Progress().SetScore(0, false);
-  }
-  int32_t Stored() { return Progress().LevelStars(LevelType::Building, 4); }
+  Results() { Progress().SetScore(0, false); }
+  // The level the results are scored for, where no level is loaded.
+  static constexpr int32_t kLevel = 4;
+  int32_t Stored() { return Progress().LevelStars(LevelType::Building, kLevel); }
   AnalyticsRecorder analytics;
   LevelFixture f;
 };
@@ -47,7 +46,7 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
   };
   const Step steps[] = {{2, 2, 2}, {3, 3, 3}, {3, 3, 3}, {1, 3, 3}};
   for (const Step& s : steps) {
-    Events<LevelWon>::Raise(f.engine, {Result(s.stars)});
+    f.gameController->results().Win(Result(s.stars), kLevel);
     EXPECT_EQ(Progress().Score(), s.wantScore) << "win with " << s.stars;
     EXPECT_EQ(Stored(), s.wantStored);
   }
@@ -62,24 +61,23 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
 }
 
 TEST_F(Results, AWorseWinAfterABetterOneAwardsNothing) {
-  Events<LevelWon>::Raise(f.engine, {Result(2)});
-  Events<LevelWon>::Raise(f.engine, {Result(1)});
+  f.gameController->results().Win(Result(2), kLevel);
+  f.gameController->results().Win(Result(1), kLevel);
   EXPECT_EQ(Progress().Score(), 2);
   EXPECT_EQ(Stored(), 2);
 }
 
 TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
   testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
-  Events<LevelWon>::Raise(f.engine, {Result(3)});
+  f.gameController->results().Win(Result(3), kLevel);
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
-  f.gameController->levelNumber = 2;
-  Events<LevelWon>::Raise(f.engine, {Result(3)});
+  f.gameController->results().Win(Result(3), 2);
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
 }
 
 TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
   ASSERT_FALSE(Progress().TutorialDone());
-  Events<LevelWon>::Raise(f.engine, {Result(1)});
+  f.gameController->results().Win(Result(1), kLevel);
   EXPECT_TRUE(Progress().TutorialDone());
   EXPECT_FALSE(f.gameController->results().MapUpgradeShown()) << "one level won buys no step";
   EXPECT_TRUE(f.gameController->results().Won());
@@ -133,11 +131,12 @@ struct Panels {
 };
 
 TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
-  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  LevelData level = MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}});
+  level.levelNumber = 1;
+  f.Load(level);
   f.Frames(1);
   Panels panels(f.engine);
   testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; });
-  f.gameController->levelNumber = 1;
   Events<LevelWon>::Raise(f.engine, {Result(2)});
   f.Frames(100);  // 1.67 s
   EXPECT_FALSE(panels.controller->winPanel->activeSelf());
@@ -160,10 +159,10 @@ TEST_F(Results, ALevelLeftBeforeItsWinPanelNeverShowsIt) {
     std::function<void(GameController&)> leave;
   };
   const Way ways[] = {
-      {"menu", [](GameController& gc) { gc.Menu({}, true); }},
-      {"another level", [](GameController& gc) { gc.LoadScene("Level"); }},
+      {"menu", [](GameController& gc) { gc.flow().Menu({}, true); }},
+      {"another level", [](GameController& gc) { gc.flow().LoadScene("Level"); }},
       {"restart", [](GameController& gc) { gc.results().Repeat(); }},
-      {"start screen", [](GameController& gc) { gc.ToStart(); }},
+      {"start screen", [](GameController& gc) { gc.flow().ToStart(); }},
   };
   Panels panels(f.engine);  // persistent, as the game's are
   for (const Way& way : ways) {
@@ -251,13 +250,13 @@ TEST_F(Results, ResetLevelRestoresTheBoardUnlessWon) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}}}));
   f.Frames(1);
   f.Tap(0, 2);
-  f.gameController->ResetLevel();
+  f.gameController->flow().ResetLevel();
   EXPECT_EQ(f.TileAt(0, 2)->Sides(), FromMask(T));
   f.Tap(0, 1);
   for (int i = 0; i < 3; ++i) f.Tap(0, 2);
   f.Frames(2);
   ASSERT_TRUE(f.gameController->results().Won());
-  f.gameController->ResetLevel();
+  f.gameController->flow().ResetLevel();
   EXPECT_EQ(f.TileAt(0, 2)->Sides(), FromMask(L)) << "a won board stays as it is";
 }
 

@@ -128,10 +128,10 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
   f.Frames(60);  // the glide to page 1 is over
   Progress().SetHearts(0, false);
   f.Tap(menu->levelButton[12]->object());
-  EXPECT_EQ(f.gameController->afterADsLevelName, "Garden12");  // no heart: remembered for after a video
-  f.gameController->afterADsLevelName.clear();
+  EXPECT_EQ(f.gameController->flow().AfterADsLevelName(), "Garden12");  // no heart: remembered for after a video
+  f.gameController->flow().SetAfterADsLevelName("");
   f.Tap(menu->levelButton[13]->object());
-  EXPECT_EQ(f.gameController->afterADsLevelName, "");
+  EXPECT_EQ(f.gameController->flow().AfterADsLevelName(), "");
 
   bool loaded = false;
   f.engine.RegisterScene("Garden9", [&loaded](Engine&) { loaded = true; });
@@ -190,16 +190,16 @@ TEST_F(InnerMenuTest, HeartCountdownRefreshesOnceASecondWhileTheMenuLives) {
 
 TEST_F(InnerMenuTest, BackReplacesTheMenuWithTheCarouselOnTheSecondFrame) {
   InnerMenu* menu = Open(LevelType::Building);
-  f.gameController->innermenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> inner(menu->object());
   menu->LoadOutMenu();
-  EXPECT_TRUE(f.gameController->menuActive);
+  EXPECT_TRUE(f.gameController->flow().MenuRequested());
   f.Frames(1);
   EXPECT_FALSE(MenuOut::instance);
   f.Frames(1);
   ASSERT_TRUE(MenuOut::instance);
   EXPECT_FALSE(inner);
-  EXPECT_EQ(f.gameController->outMenu.get(), MenuOut::instance->object());
+  EXPECT_EQ(f.gameController->flow().Carousel(), MenuOut::instance->object());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "progress/save_file.h"
 #include "scenes/map_scene.h"
+#include "support/flow_views.h"
 #include "support/progress_edit.h"
 
 namespace gh {
@@ -252,7 +253,7 @@ TEST(WorldMap, TheMapFliesOnlyToAnAreaNotShownBeforeAndNeverForLong) {
 TEST(WorldMap, ClosingTheMapOpenedFromALevelSelectMakesThatLevelSelectAgain) {
   MapBench b;
   b.Progress({B, G}, {{B, 40}}, {{B, 5}});
-  b.f.gameController->Menu(b.f.gameController->LoadInnerMenu(G));
+  b.f.gameController->flow().Menu(b.f.gameController->flow().LoadInnerMenu(G));
   b.f.Frames(3);
   ASSERT_NE(InnerMenu::instance.get(), nullptr);
   FindPressableButton(b.f.engine, "MenuMap")->Press();
@@ -399,7 +400,7 @@ TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
     ASSERT_EQ(b.map->UpgradeAvailable(), c.pulses);
     // Whatever the button showed before, the start screen asks again.
     b.f.gameController->results().ShowMapUpgrade(!c.pulses);
-    b.f.gameController->SetCamera();
+    b.f.gameController->flow().SetCamera();
     EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
     // A win of a level already won (no stars added) asks too.
     b.f.gameController->results().ShowMapUpgrade(!c.pulses);
@@ -490,7 +491,7 @@ TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {
   MapBench b;
   SceneObject* quit = b.f.engine.CreateObject("ExitPanel");
   quit->SetActive(false);
-  b.f.gameController->ExitPanel = quit;
+  EditFlowViews(*b.f.gameController, [&](SceneFlow::Views& v) { v.quitPanel = quit; });
   b.Progress({B}, {}, {});
   b.map->Show();
   b.f.Frames(1);

@@ -72,7 +72,7 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
   const size_t before = f.Plays(SoundType::NotEnough);
   f.Tap(CardOf(menu->Levels[2]));  // the tap lands on the lock, the card takes it
   EXPECT_EQ(f.Plays(SoundType::NotEnough), before + 1);
-  EXPECT_FALSE(f.gameController->menuActive || f.gameController->menuEnabled);
+  EXPECT_FALSE(f.gameController->flow().MenuRequested());
   f.Seconds(1);
   EXPECT_TRUE(MenuOut::instance);
   EXPECT_EQ(menu->content->transform().localPosition.y, 0);
@@ -82,7 +82,7 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
 TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
   testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
   MenuOut* menu = Open();
-  f.gameController->outMenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> carousel(menu->object());
   f.Tap(CardOf(menu->Levels[1]));
   EXPECT_FALSE(menu->timer.running());
@@ -113,7 +113,7 @@ TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {
   EXPECT_EQ(menu->levelFinishedCount->text, "0/40");
   f.engine.input().ReleasePointer({start.x - 60, start.y});
   f.Frames(1);
-  EXPECT_FALSE(f.gameController->menuActive);  // a swipe never opens the section under it
+  EXPECT_FALSE(f.gameController->flow().MenuRequested());  // a swipe never opens the section under it
 }
 
 TEST_F(MenuOutTest, ArrowClickFollowsWithTheTexts) {
@@ -127,7 +127,7 @@ TEST_F(MenuOutTest, BackReturnsToTheStartScreen) {
   f.engine.RegisterScene("StartScene", [](Engine&) {});
   f.engine.LoadSceneNow("StartScene");
   MenuOut* menu = Open();
-  f.gameController->outMenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> carousel(menu->object());
   menu->Back();
   f.Frames(1);
