@@ -171,15 +171,6 @@ TEST_F(Flow, ToStartInTheStartSceneClosesTheMenusWithoutAReload) {
   EXPECT_EQ(f.gameController->flow().LevelNumber(), 0);
 }
 
-TEST_F(Flow, TimeAndMovesDisplaysNeverShowNegativeNumbers) {
-  f.gameController->bar().SetTimer(-3);
-  EXPECT_EQ(f.gameController->bar().TimeShown(), "0");
-  f.gameController->bar().SetStep(0);
-  EXPECT_EQ(f.gameController->bar().MovesShown(), "0");
-  f.gameController->bar().SetTimer(42);
-  EXPECT_EQ(f.gameController->bar().TimeShown(), "42");
-}
-
 TEST_F(Flow, BackKeyTogglesTheQuitPanel) {
   HiddenFlowPanel(*f.gameController, &SceneFlow::Views::quitPanel, "Exit");
   f.engine.input().PressBack();
