@@ -9,6 +9,7 @@ namespace gh {
 namespace {
 
 struct CounterCase {
+  bool time;  // the time counter, else the moves counter
   int32_t left;
   bool frozen;  // the level ended before the count was shown
   const char* shown;
@@ -18,34 +19,21 @@ struct CounterCase {
 // Time warns from 10 s left, moves from 3; a counter pulses while some are left and the
 // level goes on; an empty or negative count reads 0.
 TEST(LevelBarCounters, WarnNearTheEndAndPulseOnlyWhileSomeAreLeft) {
-  const CounterCase time[] = {
-      {11, false, "11", false, false}, {10, false, "10", true, true}, {1, false, "1", true, true},
-      {0, false, "0", true, false},    {-3, false, "0", true, false}, {5, true, "5", true, false},
-      {30, true, "30", false, false},
+  const CounterCase cases[] = {
+      {true, 11, false, "11", false, false}, {true, 10, false, "10", true, true},  {true, 1, false, "1", true, true},
+      {true, 0, false, "0", true, false},    {true, -3, false, "0", true, false},  {true, 5, true, "5", true, false},
+      {true, 30, true, "30", false, false},  {false, 4, false, "4", false, false}, {false, 3, false, "3", true, true},
+      {false, 0, false, "0", true, false},   {false, -1, false, "0", true, false}, {false, 2, true, "2", true, false},
   };
-  const CounterCase moves[] = {
-      {4, false, "4", false, false}, {3, false, "3", true, true}, {0, false, "0", true, false},
-      {-1, false, "0", true, false}, {2, true, "2", true, false},
-  };
-  for (const CounterCase& c : time) {
-    SCOPED_TRACE("time " + std::to_string(c.left));
+  for (const CounterCase& c : cases) {
+    SCOPED_TRACE((c.time ? "time " : "moves ") + std::to_string(c.left) + (c.frozen ? " after the end" : ""));
     LevelBar bar;
     if (c.frozen) bar.FreezeCounters();
-    bar.SetTimer(c.left);
-    EXPECT_EQ(bar.TimeShown(), c.shown);
-    EXPECT_EQ(bar.TimeWarning(), c.warning);
-    EXPECT_EQ(bar.TimePulses(), c.pulsing);
-    EXPECT_FALSE(bar.StepWarning()) << "the other counter is left alone";
-  }
-  for (const CounterCase& c : moves) {
-    SCOPED_TRACE("moves " + std::to_string(c.left));
-    LevelBar bar;
-    if (c.frozen) bar.FreezeCounters();
-    bar.SetStep(c.left);
-    EXPECT_EQ(bar.MovesShown(), c.shown);
-    EXPECT_EQ(bar.StepWarning(), c.warning);
-    EXPECT_EQ(bar.StepPulses(), c.pulsing);
-    EXPECT_FALSE(bar.TimeWarning()) << "the other counter is left alone";
+    c.time ? bar.SetTimer(c.left) : bar.SetStep(c.left);
+    EXPECT_EQ(c.time ? bar.TimeShown() : bar.MovesShown(), c.shown);
+    EXPECT_EQ(c.time ? bar.TimeWarning() : bar.StepWarning(), c.warning);
+    EXPECT_EQ(c.time ? bar.TimePulses() : bar.StepPulses(), c.pulsing);
+    EXPECT_FALSE(c.time ? bar.StepWarning() : bar.TimeWarning()) << "the other counter is left alone";
   }
 }
 
