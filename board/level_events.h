@@ -14,15 +14,13 @@ class SceneObject;
 // The level's board is laid out: the interface for a level is set up, the root object
 // records which level is on and reports its start.
 struct LevelStarted {
-  LevelType section = LevelType::Building;
-  int32_t level = 0;
+  LevelId level;
   GameType gameType = GameType::Relax;
 };
 // Asked by the level as it is made: its rule set and time from the catalogue. Unanswered
 // (no catalogue), the level keeps what it was built with.
 struct LevelRulesAsked {
-  LevelType section = LevelType::Building;
-  int32_t level = 0;
+  LevelId level;
   bool answered = false;
   GameType gameType = GameType::Relax;
   float seconds = 0;

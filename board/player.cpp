@@ -22,7 +22,7 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  LevelRulesAsked rules{levelType, levelNumber};
+  LevelRulesAsked rules{level};
   rules = Events<LevelRulesAsked>::Raise(engine(), rules);
   if (rules.answered) {
     gameType = rules.gameType;
@@ -50,7 +50,7 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  Events<LevelStarted>::Raise(engine(), {levelType, levelNumber, gameType});
+  Events<LevelStarted>::Raise(engine(), {level, gameType});
   NetCheck();
   winCheck = GetComponent<WinCheck>();
   Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
@@ -230,7 +230,7 @@ void Player::More() {
 LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
   LevelResultData r;
   r.isWin = isWin;
-  r.levelName = LevelResultName(levelType, levelNumber);
+  r.levelName = LevelResultName(level);
   r.score = 0;
   r.duration = static_cast<int32_t>(timer);
   r.usedTips = usedTips;

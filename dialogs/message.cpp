@@ -262,12 +262,7 @@ void Message::ButtonClick(Button* pressedButton) {
   if (pressedButton == rightButton) {
     switch (kind) {
       case MessageType::NotEnoughHearts: WatchAds(true); break;
-      case MessageType::NotEnoughStars:
-        RequestVideo(Rewards::MoreStars, [self, &engine = engine()] {
-          Events<ResourcesChanged>::Raise(engine);
-          if (Message* m = self.get()) m->Back(false);
-        });
-        break;
+      case MessageType::NotEnoughStars: RequestVideo(Rewards::MoreStars, close); break;
       case MessageType::TradeHeartsToTip:
       case MessageType::Gift: GetTip(); break;
       case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
@@ -352,7 +347,6 @@ void Message::GiveUpLevel() {
 void Message::GetTip() {
   Progress().AddFreeHints(2);
   Save("granting free hints");
-  Events<FreeHintsChanged>::Raise(engine());
   Back(false);
 }
 
@@ -388,7 +382,6 @@ void Message::Invite() {
   }
   Device::Current().Share(file, "", T("Share"));
   Save("an invitation");
-  Events<HeartsChanged>::Raise(engine());
   Back(false);
 }
 

@@ -34,7 +34,7 @@ void GameController::OnApplicationPaused(bool paused) { paused ? hearts_.WentAwa
 void GameController::OnFrame() { flow_.Step(); }
 
 void GameController::ChangeLanguage() {
-  bar_.ShowTitle(flow_.LevelNumber());
+  bar_.ShowTitle();
   flow_.RefreshBoundTexts();
 }
 

@@ -62,7 +62,7 @@ class GameController : public Component {
   LevelBar bar_;
   LevelResults results_{*this};
   Hints hints_{*this, results_};
-  HeartRegeneration hearts_{*this, bar_};
+  HeartRegeneration hearts_{*this};
   SceneFlow flow_{*this, bar_, hints_, results_};
   bool firstActivation_ = true;
   std::vector<Subscription> listening_;

@@ -4,8 +4,6 @@
 
 #include <utility>
 
-#include "flow/level_bar.h"
-#include "flow/scene_flow.h"
 #include "platform/engine.h"
 #include "platform/persistent.h"
 #include "progress/data_state.h"
@@ -51,8 +49,6 @@ void HeartRegeneration::CameBack() {
   gm->RefillClosedTime(countedUntil);
   if (progress.Hearts() == hearts && progress.RegenHeartsTimer() == timer) return;
   progress.SaveOrLog("after the hearts that came back while the game was away");
-  bar_.ShowHearts();
-  UpdateResourcesValues();
 }
 
 }  // namespace gh

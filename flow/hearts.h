@@ -11,12 +11,11 @@
 
 namespace gh {
 
-class LevelBar;
-
 class HeartRegeneration {
  public:
-  // `host` runs the countdown; the bar shows the hearts that came back.
-  HeartRegeneration(Component& host, LevelBar& bar) : host_(host), bar_(bar) {}
+  // `host` runs the countdown. The hearts that come back are the progress's to announce
+  // (HeartsChanged).
+  explicit HeartRegeneration(Component& host) : host_(host) {}
   // Starts the countdown (once, as the controller first becomes active).
   void Start();
   // The game went away, or came back: back, the hearts are refilled for the wall-clock time
@@ -30,7 +29,6 @@ class HeartRegeneration {
   Routine Regenerate();
 
   Component& host_;
-  LevelBar& bar_;
   struct Away {
     DateTime since;       // the clock as the game went away
     double realTime = 0;  // the engine's real seconds then

@@ -19,7 +19,7 @@ namespace gh {
 
 void LevelBar::Wire(Views views) { views_ = std::move(views); }
 
-void LevelBar::Show(int32_t levelNumber) {
+void LevelBar::Show() {
   countersFrozen_ = false;
   if (views_.panel) views_.panel->SetActive(true);
   const GameType game = CurrentGameType();
@@ -27,7 +27,7 @@ void LevelBar::Show(int32_t levelNumber) {
   const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
   for (auto [counter, shown] : {std::pair{views_.time, showTime}, std::pair{views_.moves, showSteps}})
     if (counter && counter->object()->parent()) counter->object()->parent()->SetActive(shown);
-  ShowTitle(levelNumber);
+  ShowTitle();
   ShowHearts();
 }
 
@@ -69,26 +69,19 @@ void LevelBar::FreezeCounters() {
 }
 
 void LevelBar::ShowHearts() {
-  shownHearts_ = Progress().Hearts();
-  if (views_.hearts) views_.hearts->text = fmt::format("{}", shownHearts_);
+  if (views_.hearts) views_.hearts->text = fmt::format("{}", Progress().Hearts());
 }
 
-void LevelBar::FollowHearts() {
-  if (views_.hearts && Progress().Hearts() != shownHearts_) ShowHearts();
-}
+std::string LevelTitle() { return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentLevel())); }
 
-std::string LevelTitle(int32_t levelNumber) {
-  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentSection(), levelNumber));
-}
-
-void LevelBar::ShowTitle(int32_t levelNumber) {
+void LevelBar::ShowTitle() {
   GameManager* gm = Persistent<GameManager>();
   if (!views_.titles || !gm) return;
   for (SceneObject* c : views_.titles->children())
     if (c->activeSelf()) c->SetActive(false);
-  if (SceneObject* title = views_.titles->child(static_cast<size_t>(gm->levelType))) {
+  if (SceneObject* title = views_.titles->child(static_cast<size_t>(gm->level.section))) {
     title->SetActive(true);
-    if (Text* t = title->GetComponent<Text>()) t->text = LevelTitle(levelNumber);
+    if (Text* t = title->GetComponent<Text>()) t->text = LevelTitle();
   }
 }
 

@@ -39,17 +39,15 @@ class LevelBar {
 
   // Shows the bar for the level that just started: the counters its rules count, its
   // title and the hearts.
-  void Show(int32_t levelNumber);
+  void Show();
   void Hide();
   void SetTimer(int32_t time);
   void SetStep(int32_t moves);
   // The level has ended (won or lost): its counters keep their colour but stop pulsing.
   void FreezeCounters();
+  // The hearts as the progress holds them now (the controller calls it on HeartsChanged).
   void ShowHearts();
-  // The hearts follow the progress however they change (regenerated, spent, granted):
-  // shown again when they differ from those last shown.
-  void FollowHearts();
-  void ShowTitle(int32_t levelNumber);
+  void ShowTitle();
   // The display (pill and icons) of the time counter or of the moves counter.
   SceneObject* CounterDisplay(bool time) const;
 
@@ -74,10 +72,9 @@ class LevelBar {
   CounterWarning timeWarning_;
   CounterWarning stepWarning_;
   bool countersFrozen_ = false;
-  int32_t shownHearts_ = INT32_MIN;
 };
 
-// "Level" followed by the level's number across all sections (of the section in play).
-std::string LevelTitle(int32_t levelNumber);
+// "Level" followed by the current level's number across all sections.
+std::string LevelTitle();
 
 }  // namespace gh

@@ -16,11 +16,11 @@
 
 namespace gh {
 
-void LevelResults::Win(LevelResultData result, int32_t levelNumber) {
+void LevelResults::Win(LevelResultData result) {
   won_ = true;
-  const LevelType s = CurrentSection();
+  const LevelId level = CurrentLevel();
   DataState& progress = Progress();
-  const DataState::WinOutcome outcome = progress.RecordWin(s, levelNumber, result.levelStars);
+  const DataState::WinOutcome outcome = progress.RecordWin(level.section, level.number, result.levelStars);
   result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
   ShowMapUpgrade(MapUpgradeAvailable());

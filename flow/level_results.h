@@ -24,9 +24,9 @@ class LevelResults {
   explicit LevelResults(Component& host) : host_(host) {}
   void Wire(Views views) { views_ = views; }
 
-  // The level `levelNumber` of the section in play was won: the result is recorded and
-  // saved, analytics told, the map button set, and the win panel shown two seconds later.
-  void Win(LevelResultData result, int32_t levelNumber);
+  // The level in play (CurrentLevel) was won: the result is recorded and saved, analytics
+  // told, the map button set, and the win panel shown two seconds later.
+  void Win(LevelResultData result);
   void Lose();
   // Between a win and the next level or scene started.
   bool Won() const { return won_; }

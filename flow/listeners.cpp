@@ -22,7 +22,7 @@ void GameController::Listen() {
   Hear<MovesLeftChanged>(listening_, e, [this](MovesLeftChanged& m) { bar_.SetStep(m.moves); });
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) {
     LevelEnded();
-    results_.Win(w.result, flow_.LevelNumber());
+    results_.Win(w.result);
   });
   Hear<LevelLost>(listening_, e, [this](LevelLost&) {
     LevelEnded();
@@ -46,7 +46,7 @@ void GameController::Listen() {
   Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) { a.display = bar_.CounterDisplay(a.time); });
 
   // The progress.
-  Hear<ResourcesChanged>(listening_, e, [](ResourcesChanged&) { UpdateResourcesValues(); });
+  // The level bar follows the hearts however they change: regenerated, spent, granted.
   Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { bar_.ShowHearts(); });
   Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { hints_.UpdateFreeHint(); });
   Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });
@@ -67,7 +67,7 @@ void GameController::Listen() {
   Hear<DialogAsked>(listening_, e, [this](DialogAsked& a) { a.dialog = flow_.Dialog(); });
 
   // The menus.
-  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { flow_.LoadScene(l.scene); });
+  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { flow_.LoadLevel(l.level); });
   Hear<StartScreenWanted>(listening_, e, [this](StartScreenWanted&) { flow_.ToStart(); });
   Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { flow_.ShowMapFromLevelSelect(); });
   Hear<MapClosed>(listening_, e, [this](MapClosed&) { flow_.ReturnFromMap(); });

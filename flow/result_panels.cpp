@@ -204,7 +204,7 @@ void GameOverUIController::EndEntrance() {
 
 void GameOverUIController::SetText(Text* text) {
   if (!text) return;
-  if (GameController* gc = Persistent<GameController>()) text->text = LevelTitle(gc->flow().LevelNumber());
+  text->text = LevelTitle();
   text->object()->SetActive(true);
 }
 

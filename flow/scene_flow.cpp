@@ -4,11 +4,10 @@
 
 #include "flow/scene_flow.h"
 
-#include <fmt/format.h>
-
 #include <utility>
 
 #include "audio/sound_manager.h"
+#include "board/level_data.h"
 #include "board/player.h"
 #include "dialogs/message.h"
 #include "flow/hints.h"
@@ -62,8 +61,6 @@ void SceneFlow::Step() {
   // On the open world map the back key is the map's (it closes what lies on top of it).
   const bool mapOpen = Map::instance && Map::instance->isOpen();
   if (host_.engine().input().backPressed && !mapOpen) HandleBackKey();
-  // The level bar follows the hearts however they change: regenerated, spent, granted.
-  bar_.FollowHearts();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive_) {
@@ -123,10 +120,9 @@ void SceneFlow::FirstPlay() {
     return;
   }
   if (!progress.TutorialDone()) {
-    host_.engine().LoadScene("Building0");
+    host_.engine().LoadScene(LevelSceneName(kFirstLevel));
     return;
   }
-  GameManager* gm = Persistent<GameManager>();
   for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
     LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
     if (progress.IsSectionOpen(section)) {
@@ -135,39 +131,34 @@ void SceneFlow::FirstPlay() {
     }
     // A section not yet opened whose previous section is complete is asked for too; the
     // open section found further down replaces that request.
-    if (i > 0 && gm) {
+    if (i > 0) {
       LevelType previous = kAllLevelTypes[static_cast<size_t>(i - 1)];
-      auto it = gm->levelControllers.find(previous);
-      if (it != gm->levelControllers.end() && progress.SectionComplete(previous, it->second.maxLevel))
-        Menu(LoadInnerMenu(section));
+      const std::optional<int32_t> levels = SectionLevelCount(previous);
+      if (levels && progress.SectionComplete(previous, *levels)) Menu(LoadInnerMenu(section));
     }
   }
 }
 
-void SceneFlow::LoadScene(const std::string& name) {
+void SceneFlow::LoadLevel(LevelId level) {
   results_.ForgetWin();
   results_.CancelWinPanel();
   if (!Progress().CanStartLevel()) {
-    afterADsLevelName_ = name;
+    afterADsLevel_ = level;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
     return;
   }
   if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
-  host_.engine().LoadScene(name);
+  host_.engine().LoadScene(LevelSceneName(level));
 }
 
 void SceneFlow::NextLevel() {
   if (levelIsLoad_) return;
   results_.ForgetWin();
   levelIsLoad_ = true;
-  levelNumber_ += 1;
-  GameManager* gm = Persistent<GameManager>();
-  const LevelType s = gm ? gm->levelType : LevelType::Building;
-  int32_t maxLevel = 0;
-  if (gm)
-    if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) maxLevel = it->second.maxLevel;
-  if (levelNumber_ < maxLevel) {
-    auto load = host_.engine().LoadSceneAsync(fmt::format("{}{}", LevelTypeName(s), levelNumber_));
+  const LevelId played = CurrentLevel();
+  const LevelId next{played.section, played.number + 1};
+  if (next.number < SectionLevelCount(next.section).value_or(0)) {
+    auto load = host_.engine().LoadSceneAsync(LevelSceneName(next));
     load->allowSceneActivation = true;
     SetShown(views_.loadingPanel, false);
     host_.StartRoutine(WaitForNextLevel(load));
@@ -240,7 +231,6 @@ void SceneFlow::ToStart() {
   host_.engine().LoadScene(1);
   bar_.Hide();
   SetShown(views_.startScreen, true);
-  levelNumber_ = 0;
 }
 
 void SceneFlow::GoToStartAndShowMap() {
@@ -342,12 +332,6 @@ bool SceneFlow::PanelOverLevel() const {
 
 void SceneFlow::Exit() { Device::Current().Quit(); }
 
-void UpdateResourcesValues() {
-  if (Map* map = Persistent<Map>()) map->UpdateResources();
-  if (MenuOut* menu = MenuOut::instance.get()) menu->UpdateResources();
-  if (InnerMenu* menu = InnerMenu::instance.get()) menu->UpdateResources();
-}
-
 void PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 
 void SceneFlow::ShowRewardedVideo(ADSType kind, std::function<void()> action) {
@@ -403,8 +387,7 @@ void SceneFlow::RefreshBoundTexts() {
 
 // The bar for the level that just started, with the free hints on its hint button.
 void SceneFlow::ShowLevelBar() {
-  if (Player* player = Player::instance.get()) levelNumber_ = player->levelNumber;
-  bar_.Show(levelNumber_);
+  bar_.Show();
   hints_.ShowForLevel();
 }
 
@@ -414,7 +397,6 @@ void SceneFlow::SetCamera() {
   if (host_.engine().activeSceneBuildIndex() == 1 || host_.engine().activeSceneName().empty()) {
     bar_.Hide();
     SetShown(views_.startScreen, true);
-    levelNumber_ = 0;
     if (Progress().TutorialDone()) {
       SetShown(views_.startButtons, true);
       results_.ShowMapUpgrade(MapUpgradeAvailable());

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "board/types.h"
@@ -54,22 +54,23 @@ class SceneFlow {
   void Wire(Views views);
   const Views& wired() const { return views_; }
 
-  // The frame's work: the back key, the hearts the bar shows, the menu handshake.
+  // The frame's work: the back key, the menu handshake.
   void Step();
 
   // ---- scenes and levels ----
   void FirstPlay();
-  // Loads the level (the scene `name`) once a heart allows; without one it waits, remembered,
+  // Loads the level's scene once a heart allows it; without one the level waits, remembered,
   // for the video that brings one.
-  void LoadScene(const std::string& name);
-  const std::string& AfterADsLevelName() const { return afterADsLevelName_; }
-  void SetAfterADsLevelName(const std::string& name) { afterADsLevelName_ = name; }
-  void LoadAfterADsLevel() { LoadScene(afterADsLevelName_); }
+  void LoadLevel(LevelId level);
+  // The level asked for while no heart was held, loaded once a video gives one.
+  const std::optional<LevelId>& AfterADsLevel() const { return afterADsLevel_; }
+  void SetAfterADsLevel(std::optional<LevelId> level) { afterADsLevel_ = level; }
+  void LoadAfterADsLevel() {
+    if (afterADsLevel_) LoadLevel(*afterADsLevel_);
+  }
   void NextLevel();
   // The next level is on its way.
   bool LevelIsLoading() const { return levelIsLoad_; }
-  // The number (in its section) of the level in play or last played; 0 on the start screen.
-  int32_t LevelNumber() const { return levelNumber_; }
   void ToStart();
   // To the start screen with the map open over it; the map's Back then leaves it there.
   void GoToStartAndShowMap();
@@ -138,9 +139,8 @@ class SceneFlow {
   LevelResults& results_;
   Views views_;
 
-  int32_t levelNumber_ = 0;
   bool levelIsLoad_ = false;
-  std::string afterADsLevelName_;
+  std::optional<LevelId> afterADsLevel_;
   // The menu request handshake: the template asked for, the request, its second frame.
   Template menuPrefab_;
   bool menuActive_ = false;
@@ -151,9 +151,6 @@ class SceneFlow {
   // when the map was opened from the start screen or a section's end.
   Template mapReturnMenu_;
 };
-
-// Shows the hearts, stars and timers of the world map and of the menus open now.
-void UpdateResourcesValues();
 
 // A button's click.
 void PlayButtonClickSound();

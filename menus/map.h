@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "menus/menu_base.h"
 #include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -84,7 +85,6 @@ class Map : public Component {
 
   // ---- running routines ----
   RoutineHandle down, up;  // the button panel's slides
-  RoutineHandle timer;     // the heart countdown
 
   std::vector<Vec3> mapLocPosition;
   std::vector<SceneObject*> back;  // the five section nodes in section order
@@ -109,7 +109,6 @@ class Map : public Component {
   bool SetUpdate();
   // Evaluates open sections, viewable areas and bought steps, and refreshes the map.
   void SetValue();
-  void UpdateResources();
   void UpdateUpgradeMapButton();
   // Shows the bought steps of one section on its node.
   void SetAchievement(SceneObject* node, LevelType type);
@@ -128,7 +127,6 @@ class Map : public Component {
   Routine FadeIn();
   // Whether the content is flying to an area.
   bool Flying() const { return reveal_.running(); }
-  Routine RechangeHeartTimer();
   // The finale shows this long after the last step was bought, once the step has grown.
   static constexpr float kFinaleDelay = 1.0f;
   Routine FinaleAfterGrowth();
@@ -182,6 +180,7 @@ class Map : public Component {
   TextSizeController* sizeController_ = nullptr;
   // The upgrade dialog's questions and requests (dialogs/dialog_events.h).
   std::vector<Subscription> listening_;
+  ProgressCounters counters_;
 };
 
 }  // namespace gh

@@ -41,8 +41,6 @@ using ui::OnClick;
 
 using namespace ui::anchor;
 
-const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
-
 GameController* Controller() { return Persistent<GameController>(); }
 
 // Effects are short and made now; the two music loops take longer and are made on a
@@ -115,9 +113,10 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
 
   SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
   bar.titles = titles;
-  for (const std::string& section : kSections) {
-    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76,
-                       PaletteFor(*LevelTypeFromName(section)).text, TextAlign::Center, true);
+  for (LevelType type : kAllLevelTypes) {
+    const std::string section(LevelTypeName(type));
+    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76, PaletteFor(type).text,
+                       TextAlign::Center, true);
     t->object()->SetActive(false);
   }
 
@@ -304,9 +303,10 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
   ui::AddImage(box, "Panel", {}, 60);
   SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
   SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
-  for (const std::string& section : kSections) {
+  for (LevelType type : kAllLevelTypes) {
+    const std::string section(LevelTypeName(type));
     Text* t = MakeText(engine, titles, name + "Title" + section, "", kCenter, {800, 140}, {}, 84,
-                       PaletteFor(*LevelTypeFromName(section)).accentDark, TextAlign::Center, true);
+                       PaletteFor(type).accentDark, TextAlign::Center, true);
     t->object()->SetActive(false);
     SceneObject* robot = MakeRect(engine, robots, name + "Robot" + section, kCenter, {380, 380}, {});
     ui::AddImage(robot, MakeSpriteKey(won ? "RobotFigureOn" : "RobotFigure", section))->raycastTarget = false;
@@ -413,7 +413,7 @@ class BackgroundCover : public Component {
 
 }  // namespace
 
-void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
+void BuildStartScene(Engine& engine, std::shared_ptr<const Catalogue> catalogue) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
   Device::Current().SetThemeColor(pal.backgroundTop);
@@ -442,16 +442,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   }
   if (!GameManager::instance) {
     SceneObject* root = engine.CreateObject("GameManager");
-    auto* gm = root->AddComponent<GameManager>();
-    for (const LevelController& c : catalogue.sections) {
-      switch (c.levelType) {
-        case LevelType::Building: gm->building = c; break;
-        case LevelType::Garden: gm->garden = c; break;
-        case LevelType::Mining: gm->mining = c; break;
-        case LevelType::Factory: gm->factory = c; break;
-        case LevelType::Science: gm->science = c; break;
-      }
-    }
+    root->AddComponent<GameManager>()->catalogue = std::move(catalogue);
     // Texts are read by what follows, so the root object starts up first.
     engine.EndBatch();
     engine.BeginBatch();

@@ -123,7 +123,7 @@ class ShippedGuide : public Guide {
  protected:
   void SetUp() override {
     Loaded<LevelData> level =
-        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(LevelType::Building, 0));
+        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(kFirstLevel));
     ASSERT_TRUE(level) << level.error;
     f.Load(*level);
     f.Frames(1);

@@ -33,7 +33,7 @@ class Flow : public ::testing::Test {
   }
   void Register(LevelType type, int n) {
     LevelData level = Level(type, n);
-    f.engine.RegisterScene(LevelSceneName(type, n), [level](Engine& e) { BuildLevelScene(e, level); });
+    f.engine.RegisterScene(LevelSceneName({type, n}), [level](Engine& e) { BuildLevelScene(e, level); });
   }
   // A menu template that records each instantiation.
   Template Counted(const std::string& name) {
@@ -49,11 +49,11 @@ class Flow : public ::testing::Test {
 TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
   f.engine.LoadSceneNow("StartScene");
   Progress().SetHearts(0, false);
-  f.gameController->flow().LoadScene("Garden3");
+  f.gameController->flow().LoadLevel({LevelType::Garden, 3});
   f.Frames(2);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
   EXPECT_EQ(f.Dialog(), MessageType::GetHeartsAndStartLevel);
-  EXPECT_EQ(f.gameController->flow().AfterADsLevelName(), "Garden3");
+  EXPECT_EQ(f.gameController->flow().AfterADsLevel(), (LevelId{LevelType::Garden, 3}));
   Progress().SetHearts(1, false);  // what the video's reward does, then it starts the level
   f.gameController->flow().LoadAfterADsLevel();
   f.Frames(2);
@@ -67,13 +67,12 @@ TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   Events<LevelWon>::Raise(f.engine, {});  // Building4 won
   f.gameController->flow().NextLevel();
   f.gameController->flow().NextLevel();
-  EXPECT_EQ(f.gameController->flow().LevelNumber(), 5);
   EXPECT_FALSE(f.gameController->results().Won());
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building5");
   f.Frames(2);
   EXPECT_FALSE(f.gameController->flow().LevelIsLoading());
-  EXPECT_EQ(f.gameController->flow().LevelNumber(), 5);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 5}));
 }
 
 TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
@@ -168,7 +167,7 @@ TEST_F(Flow, ToStartInTheStartSceneClosesTheMenusWithoutAReload) {
   f.gameController->flow().ToStart();
   f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
-  EXPECT_EQ(f.gameController->flow().LevelNumber(), 0);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 2})) << "the level left is still the one the menus go by";
 }
 
 TEST_F(Flow, BackKeyTogglesTheQuitPanel) {

@@ -32,10 +32,11 @@ LevelResultData Result(int32_t stars) {
 
 class Results : public ::testing::Test {
  protected:
-  Results() { Progress().SetScore(0, false); }
-  // The level the results are scored for, where no level is loaded.
-  static constexpr int32_t kLevel = 4;
-  int32_t Stored() { return Progress().LevelStars(LevelType::Building, kLevel); }
+  Results() {
+    f.gameManager->level = {LevelType::Building, 4};
+    Progress().SetScore(0, false);
+  }
+  int32_t Stored() { return Progress().LevelStars(LevelType::Building, 4); }
   AnalyticsRecorder analytics;
   LevelFixture f;
 };
@@ -46,7 +47,7 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
   };
   const Step steps[] = {{2, 2, 2}, {3, 3, 3}, {3, 3, 3}, {1, 3, 3}};
   for (const Step& s : steps) {
-    f.gameController->results().Win(Result(s.stars), kLevel);
+    f.gameController->results().Win(Result(s.stars));
     EXPECT_EQ(Progress().Score(), s.wantScore) << "win with " << s.stars;
     EXPECT_EQ(Stored(), s.wantStored);
   }
@@ -61,23 +62,24 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
 }
 
 TEST_F(Results, AWorseWinAfterABetterOneAwardsNothing) {
-  f.gameController->results().Win(Result(2), kLevel);
-  f.gameController->results().Win(Result(1), kLevel);
+  f.gameController->results().Win(Result(2));
+  f.gameController->results().Win(Result(1));
   EXPECT_EQ(Progress().Score(), 2);
   EXPECT_EQ(Stored(), 2);
 }
 
 TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
   testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
-  f.gameController->results().Win(Result(3), kLevel);
+  f.gameController->results().Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
-  f.gameController->results().Win(Result(3), 2);
+  f.gameManager->level = {LevelType::Building, 2};
+  f.gameController->results().Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
 }
 
 TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
   ASSERT_FALSE(Progress().TutorialDone());
-  f.gameController->results().Win(Result(1), kLevel);
+  f.gameController->results().Win(Result(1));
   EXPECT_TRUE(Progress().TutorialDone());
   EXPECT_FALSE(f.gameController->results().MapUpgradeShown()) << "one level won buys no step";
   EXPECT_TRUE(f.gameController->results().Won());
@@ -89,9 +91,9 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
 
 TEST_F(Results, GameWideLevelNumbers) {
   // The fixture's catalogue: 20 Building levels, 15 Garden levels.
-  EXPECT_EQ(OverallLevelNumber(LevelType::Building, 0), 1);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Garden, 0), 21);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Mining, 2), 38);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Building, 0}), 1);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Garden, 0}), 21);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Mining, 2}), 38);
 }
 
 // Panels of a game-over canvas: titles and robots per section, three stars.
@@ -137,6 +139,7 @@ TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
   f.Frames(1);
   Panels panels(f.engine);
   testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; });
+  f.gameManager->level = {LevelType::Building, 1};
   Events<LevelWon>::Raise(f.engine, {Result(2)});
   f.Frames(100);  // 1.67 s
   EXPECT_FALSE(panels.controller->winPanel->activeSelf());
@@ -160,7 +163,10 @@ TEST_F(Results, ALevelLeftBeforeItsWinPanelNeverShowsIt) {
   };
   const Way ways[] = {
       {"menu", [](GameController& gc) { gc.flow().Menu({}, true); }},
-      {"another level", [](GameController& gc) { gc.flow().LoadScene("Level"); }},
+      {"another level",
+       [](GameController& gc) {
+         gc.flow().LoadLevel({LevelType::Building, 2});
+       }},
       {"restart", [](GameController& gc) { gc.results().Repeat(); }},
       {"start screen", [](GameController& gc) { gc.flow().ToStart(); }},
   };

@@ -332,13 +332,11 @@ TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning
 
   ASSERT_TRUE(b.map->SetUpdate());
   EXPECT_TRUE(Progress().IsSectionOpen(G));
-  EXPECT_TRUE(b.map->timer.running());
   EXPECT_TRUE(b.map->down.running());
   b.map->heartsTimerText->text.clear();
   b.f.Seconds(4);
   EXPECT_FLOAT_EQ(b.map->buttonPanel->transform().localPosition.y, lowered);
   EXPECT_FALSE(b.map->heartsTimerText->text.empty());
-  EXPECT_TRUE(b.map->timer.running());
 }
 
 struct PulseCase {
@@ -404,10 +402,11 @@ TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
     EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
     // A win of a level already won (no stars added) asks too.
     b.f.gameController->results().ShowMapUpgrade(!c.pulses);
+    b.f.gameManager->level = {LevelType::Building, 0};
     LevelResultData result;
     result.isWin = true;
     result.levelStars = 1;
-    b.f.gameController->results().Win(result, 0);
+    b.f.gameController->results().Win(result);
     EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
   }
 }
@@ -475,7 +474,7 @@ TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
   }
 }
 
-TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
+TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlag) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 3);
   b.f.gameController->results().ShowMapUpgrade(true);
@@ -484,7 +483,6 @@ TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
   FindPressableButton(b.f.engine, "MapBack")->Press();
   EXPECT_FALSE(b.map->isOpen());
   EXPECT_FALSE(b.f.gameController->results().MapUpgradeShown());
-  EXPECT_FALSE(b.map->timer.running());
 }
 
 TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {

@@ -122,8 +122,8 @@ std::map<std::pair<int, int>, std::string> LevelPerBoardShape() {
     auto level = LoadLevelFile(entry.path());
     if (!level) continue;
     const int order = static_cast<int>(level->levelType) * 1000 + level->levelNumber;
-    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->levelType, level->levelNumber));
-    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->levelType, level->levelNumber)};
+    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->Id()));
+    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->Id())};
   }
   std::map<std::pair<int, int>, std::string> out;
   for (const auto& [shape, level] : first) out[shape] = level.second;

@@ -167,7 +167,7 @@ TEST_P(LevelInterface, ShowsTheDisplaysOfTheRuleSet) {
   EXPECT_TRUE(top->activeSelf());
   EXPECT_EQ(time->activeSelf(), GetParam().time);
   EXPECT_EQ(moves->activeSelf(), GetParam().moves);
-  EXPECT_EQ(f.gameController->flow().LevelNumber(), 1);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 1}));
   SceneObject* title = titles->child(0);
   EXPECT_TRUE(title->activeSelf());
   EXPECT_EQ(title->GetComponent<Text>()->text, "Level 2");

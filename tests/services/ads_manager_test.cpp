@@ -258,7 +258,7 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
     SCOPED_TRACE(static_cast<int>(c.reward));
     AdsBench b;
     b.f.engine.RegisterScene("Garden3", [](Engine& e) { e.CreateObject("Garden3Marker"); });
-    b.f.gameController->flow().SetAfterADsLevelName("Garden3");
+    b.f.gameController->flow().SetAfterADsLevel(LevelId{LevelType::Garden, 3});
     b.ads->m_hearts = 2;
     b.ads->m_stars = 4;
     b.ads->m_time = 45;
