@@ -66,7 +66,7 @@ const PuzzleSession& CurrentPuzzle() { return Current(); }
 
 void OpenPuzzle(Engine& engine, const PuzzleSession& session) {
   Current() = session;
-  if (GameController* gc = Persistent<GameController>()) gc->ClearLevelInterface();
+  if (GameController* gc = Persistent<GameController>()) gc->flow().ClearLevelInterface();
   if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
   engine.LoadScene(kPuzzleSceneName);
 }
@@ -138,8 +138,8 @@ void PuzzlePlay::OnCreated() {
 void PuzzlePlay::OnStarted() {
   // The flow's canvases follow this scene's camera; the level's own bar stays away.
   if (GameController* gc = Persistent<GameController>()) {
-    gc->SetCamera();
-    gc->ClearLevelInterface();
+    gc->flow().SetCamera();
+    gc->flow().ClearLevelInterface();
   }
   const PuzzleSession& s = CurrentPuzzle();
   if (newButton) newButton->SetActive(s.mode == PuzzleMode::FreePlay);
@@ -240,10 +240,8 @@ void PuzzlePlay::NewPuzzle() {
 
 void PuzzlePlay::Leave() {
   SoundManager::Play(SoundType::ButtonClick, 0.2f);
-  if (GameController* gc = Persistent<GameController>()) {
-    gc->MenuMusic();
-    gc->ToStart();
-  }
+  if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
+  if (GameController* gc = Persistent<GameController>()) gc->flow().ToStart();
 }
 
 void PuzzlePlay::Share() {

@@ -96,7 +96,7 @@ TEST_F(PuzzlePlayTest, FreePlayPlaysTheCodesBoardTurnsBothWaysAndCostsNothing) {
   Solve();
   ASSERT_TRUE(Play());
   EXPECT_TRUE(Play()->solved());
-  EXPECT_FALSE(f_.gameController->win) << "a puzzle is no level: nothing is scored";
+  EXPECT_FALSE(f_.gameController->results().Won()) << "a puzzle is no level: nothing is scored";
   EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(Progress().Score(), 0);
   ForgetCurrentStats();  // what the file holds
