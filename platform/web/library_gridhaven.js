@@ -116,12 +116,14 @@ mergeInto(LibraryManager.library, {
   },
 
   gh_js_upload__deps: ['$GH'],
-  gh_js_upload: function (id, pixels, w, h) {
+  // An opaque picture (no pixel with any transparency) goes on a canvas without alpha,
+  // which is drawn as a copy, without blending.
+  gh_js_upload: function (id, pixels, w, h, opaque) {
     var c = document.createElement('canvas');
     c.width = w;
     c.height = h;
     var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4).slice(), w, h);
-    c.getContext('2d').putImageData(data, 0, 0);
+    c.getContext('2d', {alpha: !opaque}).putImageData(data, 0, 0);
     GH.textures[id] = {c: c, tints: new Map()};
   },
 

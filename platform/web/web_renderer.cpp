@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/web/web_js.h"
@@ -17,6 +19,20 @@ static_assert(sizeof(PixelRect) == 4 * sizeof(int), "the page reads the rectangl
 
 int Channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 int Whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+// Clockwise quarter turns of a sprite turned `degrees` counter-clockwise on screen, when
+// that is a whole number of them (0 to 3).
+std::optional<int> QuarterTurns(float degrees) {
+  const float quarters = degrees / 90.0f;
+  const float whole = std::round(quarters);
+  if (std::abs(quarters - whole) * 90.0f >= 0.01f) return std::nullopt;
+  const int k = static_cast<int>(std::fmod(whole, 4.0f));
+  return (4 - (k + 4) % 4) % 4;
+}
+
+bool Opaque(const Image& img) {
+  return std::all_of(img.pixels.begin(), img.pixels.end(), [](const Rgba& p) { return p.a == 255; });
+}
 
 }  // namespace
 
@@ -40,14 +56,17 @@ float WebFonts::LineHeight(float fontPixels, std::string_view) const {
   return std::round(static_cast<float>(PixelSize(fontPixels)) * 1.164f);
 }
 
-const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, int h) {
+const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, int h, int quarterTurns) {
   for (auto& t : e.textures)
-    if (t.w == w && t.h == h) {
+    if (t.w == w && t.h == h && t.quarterTurns == quarterTurns) {
       t.lastFrame = frame_;
       return &t;
     }
-  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs && !e.textures.empty()) {
+  auto turned = [&](const Texture& t) { return t.quarterTurns == quarterTurns; };
+  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs &&
+      std::any_of(e.textures.begin(), e.textures.end(), turned)) {
     auto cost = [&](const Texture& t) {
+      if (!turned(t)) return std::numeric_limits<float>::infinity();
       return std::abs(std::log(static_cast<float>(t.w) / w)) + std::abs(std::log(static_cast<float>(t.h) / h));
     };
     auto best = std::min_element(e.textures.begin(), e.textures.end(),
@@ -57,12 +76,12 @@ const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, in
     return &*best;
   }
   const double start = emscripten_get_now();
-  Image img = sdl::RenderSpriteArt(*e.art, w, h);
+  Image img = sdl::RenderSpriteArt(*e.art, w, h, quarterTurns);
   rasterMsThisFrame_ += emscripten_get_now() - start;
   if (img.empty()) return nullptr;
   const int id = nextId_++;
-  gh_js_upload(id, reinterpret_cast<const uint8_t*>(img.pixels.data()), img.width, img.height);
-  e.textures.push_back({id, w, h, frame_});
+  gh_js_upload(id, reinterpret_cast<const uint8_t*>(img.pixels.data()), img.width, img.height, Opaque(img) ? 1 : 0);
+  e.textures.push_back({id, w, h, quarterTurns, frame_});
   ++stats_.texturesMade;
   ++stats_.textureCount;
   return &e.textures.back();
@@ -88,6 +107,21 @@ void WebRenderer::DrawSprite(const gh::DrawSprite& s) {
   ++stats_.sprites;
   if (e.art->nineSlice > 0 && s.sliceBorder > 0) {
     DrawNineSlice(s, e);
+    return;
+  }
+  const std::optional<int> quarters = QuarterTurns(s.rotationDegrees);
+  if (quarters && *quarters != 0) {
+    // Made turned and copied upright. Both edges are rounded to whole pixels, not the
+    // corner and the size, so tiles laid edge to edge share their edges.
+    const bool across = *quarters % 2 == 1;
+    const float halfW = (across ? s.size.y : s.size.x) / 2, halfH = (across ? s.size.x : s.size.y) / 2;
+    const float x0 = std::round(s.center.x - halfW), x1 = std::round(s.center.x + halfW);
+    const float y0 = std::round(s.center.y - halfH), y1 = std::round(s.center.y + halfH);
+    const int tw = std::max(1, static_cast<int>(x1 - x0)), th = std::max(1, static_cast<int>(y1 - y0));
+    const Texture* t = SpriteTexture(e, tw, th, *quarters);
+    if (!t) return;
+    gh_js_image(t->id, 0, 0, static_cast<float>(t->w), static_cast<float>(t->h), x0, y0, static_cast<float>(tw),
+                static_cast<float>(th), s.center.x, s.center.y, 0, r, g, b, s.color.a);
     return;
   }
   const int w = Whole(s.size.x), h = Whole(s.size.y);

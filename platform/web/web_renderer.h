@@ -4,7 +4,10 @@
 //
 // Sprites are made from the art catalogue at the pixel size they are drawn at, as on
 // the desktop, handed to the page once as a canvas of their own and cached by sprite
-// key and size; a tinted copy is kept per colour on the page. Once a frame has spent
+// key, size and quarter turns; a tinted copy is kept per colour on the page. A sprite
+// turned by quarter turns (a tile at rest) is made turned, so the canvas copies it pixel
+// for pixel instead of resampling it through a turned transform; a picture without
+// transparent pixels is handed over as opaque, which the canvas copies without blending. Once a frame has spent
 // `rasterBudgetMs` making sprites, a sprite seen before at another size is drawn
 // scaled from that one for the frame and made exactly later (`incomplete()` asks for
 // the next frame to be drawn even if nothing moved), so an animated size never stalls. Texts are broken into
@@ -60,6 +63,7 @@ class WebRenderer {
   struct Texture {
     int id = 0;
     int w = 0, h = 0;
+    int quarterTurns = 0;  // clockwise, as made
     uint64_t lastFrame = 0;
   };
   struct SpriteEntry {
@@ -70,8 +74,9 @@ class WebRenderer {
   void DrawSprite(const gh::DrawSprite& s);
   void DrawNineSlice(const gh::DrawSprite& s, SpriteEntry& e);
   void DrawText(const gh::DrawText& t);
-  // The texture of `e` at w x h, or (over the budget) the nearest size made before.
-  const Texture* SpriteTexture(SpriteEntry& e, int w, int h);
+  // The texture of `e` at w x h turned `quarterTurns` clockwise, or (over the budget) the
+  // nearest size made before with those turns.
+  const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int quarterTurns = 0);
   void Evict();
 
   const WebFonts& fonts_;
