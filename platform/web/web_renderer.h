@@ -7,7 +7,8 @@
 // key, size and quarter turns; a tinted copy is kept per colour on the page. A sprite
 // turned by quarter turns (a tile at rest) is made turned, so the canvas copies it pixel
 // for pixel instead of resampling it through a turned transform; a picture without
-// transparent pixels is handed over as opaque, which the canvas copies without blending. Once a frame has spent
+// transparent pixels is handed over as opaque, which the canvas copies without blending;
+// of any other only the part that paints anything is handed over (and drawn). Once a frame has spent
 // `rasterBudgetMs` making sprites, a sprite seen before at another size is drawn
 // scaled from that one for the frame and made exactly later (`incomplete()` asks for
 // the next frame to be drawn even if nothing moved), so an animated size never stalls. Texts are broken into
@@ -43,8 +44,8 @@ class WebRenderer {
   explicit WebRenderer(const WebFonts& fonts) : fonts_(fonts) {}
 
   // Draws the list onto the canvas, which is made `list.width` x `list.height` pixels;
-  // with `area`, only inside those rectangles (the canvas keeps the rest of its picture),
-  // and commands that paint none of them are left out.
+  // with `area`, only inside those rectangles (the canvas keeps the rest of its picture).
+  // Commands that paint none of the canvas (or of `area`) are left out.
   void Execute(const DrawList& list, const std::vector<PixelRect>* area = nullptr);
   // What the canvas shows (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
@@ -63,6 +64,7 @@ class WebRenderer {
   struct Texture {
     int id = 0;
     int w = 0, h = 0;
+    PixelRect part;        // what the page holds of the w x h picture: its painted part
     int quarterTurns = 0;  // clockwise, as made
     uint64_t lastFrame = 0;
   };
@@ -71,6 +73,9 @@ class WebRenderer {
     std::vector<Texture> textures;
   };
 
+  // Part (sx, sy, sw, sh) of the w x h picture of `t` into (dx, dy, dw, dh), as gh_js_image.
+  void Blit(const Texture& t, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh, float cx,
+            float cy, float rotation, int r, int g, int b, float a);
   void DrawSprite(const gh::DrawSprite& s);
   void DrawNineSlice(const gh::DrawSprite& s, SpriteEntry& e);
   void DrawText(const gh::DrawText& t);
