@@ -131,11 +131,21 @@ mergeInto(LibraryManager.library, {
     var c = document.createElement('canvas');
     c.width = w;
     c.height = h;
-    var bytes = new Uint8ClampedArray(w * h * 4);
-    for (var y = 0; y < h; ++y) bytes.set(HEAPU8.subarray(pixels + y * stride * 4, pixels + (y * stride + w) * 4), y * w * 4);
+    var bytes;
+    if (stride === w) {
+      bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4).slice();
+    } else {
+      bytes = new Uint8ClampedArray(w * h * 4);
+      for (var y = 0; y < h; ++y) bytes.set(HEAPU8.subarray(pixels + y * stride * 4, pixels + (y * stride + w) * 4), y * w * 4);
+    }
     var data = new ImageData(bytes, w, h);
     c.getContext('2d', {alpha: !opaque}).putImageData(data, 0, 0);
-    GH.textures[id] = {c: c, tints: new Map()};
+    var t = GH.textures[id] = {c: c, tints: new Map()};
+    // Drawn from an image bitmap once there is one: a canvas as the source is copied
+    // afresh at every draw.
+    if (window.createImageBitmap) createImageBitmap(c).then(function (bitmap) {
+      if (GH.textures[id] === t) t.c = bitmap; else bitmap.close();
+    }, function () {});
   },
 
   gh_js_free__deps: ['$GH'],

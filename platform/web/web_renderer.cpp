@@ -114,6 +114,19 @@ const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, in
   return &e.textures.back();
 }
 
+const WebRenderer::Texture* WebRenderer::MadeTurned(SpriteEntry& e, int w, int h) {
+  Texture* found = nullptr;
+  for (auto& t : e.textures) {
+    if (t.quarterTurns == 0 && t.w == w && t.h == h) return nullptr;  // the upright one is there
+    const bool across = t.quarterTurns % 2 == 1;
+    if (!found && t.quarterTurns != 0 && std::abs((across ? t.h : t.w) - w) <= 1 &&
+        std::abs((across ? t.w : t.h) - h) <= 1)
+      found = &t;
+  }
+  if (found) found->lastFrame = frame_;
+  return found;
+}
+
 void WebRenderer::Blit(const Texture& t, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
                        float cx, float cy, float rotation, int r, int g, int b, float a) {
   // What falls outside the painted part paints nothing: the source rectangle is cut to it,
@@ -165,9 +178,21 @@ void WebRenderer::DrawSprite(const gh::DrawSprite& s) {
     return;
   }
   const int w = Whole(s.size.x), h = Whole(s.size.y);
+  const bool upright = std::fmod(s.rotationDegrees, 360.0f) == 0;
+  if (!upright)
+    if (const Texture* turned = MadeTurned(e, w, h)) {
+      // A turning sprite is resampled through its turn anyway: its picture made turned at
+      // this size (a tile at rest) serves, turned back by its quarter turns, and none is
+      // made in the frame of a tap.
+      const bool across = turned->quarterTurns % 2 == 1;
+      const float dw = across ? s.size.y : s.size.x, dh = across ? s.size.x : s.size.y;
+      Blit(*turned, 0, 0, static_cast<float>(turned->w), static_cast<float>(turned->h), s.center.x - dw / 2,
+           s.center.y - dh / 2, dw, dh, s.center.x, s.center.y,
+           s.rotationDegrees + 90.0f * static_cast<float>(turned->quarterTurns), r, g, b, s.color.a);
+      return;
+    }
   const Texture* t = SpriteTexture(e, w, h);
   if (!t) return;
-  const bool upright = std::fmod(s.rotationDegrees, 360.0f) == 0;
   // An upright sprite lands on whole pixels, so it is copied without resampling.
   const float x = upright ? std::round(s.center.x - static_cast<float>(w) / 2) : left;
   const float y = upright ? std::round(s.center.y - static_cast<float>(h) / 2) : top;

@@ -73,6 +73,9 @@ class WebRenderer {
     std::vector<Texture> textures;
   };
 
+  // For a sprite turning, with no upright picture of w x h made: one made turned by quarter
+  // turns at that size (give or take a pixel), if any.
+  const Texture* MadeTurned(SpriteEntry& e, int w, int h);
   // Part (sx, sy, sw, sh) of the w x h picture of `t` into (dx, dy, dw, dh), as gh_js_image.
   void Blit(const Texture& t, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh, float cx,
             float cy, float rotation, int r, int g, int b, float a);
