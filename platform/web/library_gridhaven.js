@@ -149,7 +149,11 @@ mergeInto(LibraryManager.library, {
   },
 
   gh_js_free__deps: ['$GH'],
-  gh_js_free: function (id) { delete GH.textures[id]; },
+  gh_js_free: function (id) {
+    var t = GH.textures[id];
+    if (t && t.c.close) t.c.close();  // an image bitmap's pixels go at once
+    delete GH.textures[id];
+  },
 
   // Part (sx, sy, sw, sh) of texture `id` into (dx, dy, dw, dh), turned `rot` degrees
   // about (cx, cy), tinted (r, g, b in 0..255) at opacity a (0..1).
