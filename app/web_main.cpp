@@ -7,7 +7,6 @@
 #include <emscripten.h>
 #include <fmt/format.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +115,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = gh::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "gridhaven: " << error << "\n";
+    fmt::print(stderr, "gridhaven: {}\n", error);
     return 2;
   }
   gh::SetAssetsDir("/assets");
@@ -128,7 +127,7 @@ int main(int argc, char** argv) {
     gh::ScriptParseError parseError;
     script = gh::LoadScript(*options->script, &parseError);
     if (!script) {
-      std::cerr << "gridhaven: " << parseError.message << "\n";
+      fmt::print(stderr, "gridhaven: {}\n", parseError.message);
       return 1;
     }
   }
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
   try {
     dataDir = gh::EnsureDataDirectory();
   } catch (const std::exception& e) {
-    std::cerr << "gridhaven: the data directory cannot be made: " << e.what() << "\n";
+    fmt::print(stderr, "gridhaven: the data directory cannot be made: {}\n", e.what());
     return 1;
   }
   auto* preferences = new gh::PreferenceStore(dataDir / "preferences.json");

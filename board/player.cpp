@@ -1,5 +1,7 @@
 #include "board/player.h"
 
+#include <cmath>
+
 #include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
@@ -61,7 +63,14 @@ void Player::OnStarted() {
 
 void Player::OnFrame() {
   if (IsStopped || IsPaused) return;
-  if (ClockRuns()) timer += engine().time().deltaTime;
+  const bool clockRuns = ClockRuns();
+  if (clockRuns) timer += engine().time().deltaTime;
+  // The shown seconds left change at each whole second: a backend resting between
+  // frames wakes for it.
+  if (clockRuns && (gameType == GameType::Time || gameType == GameType::TimeAndStep)) {
+    const double left = static_cast<double>(timerForLevel) - timer;
+    if (left > 0) engine().ChangesIn(left - std::floor(left));
+  }
   if (!freePlay) ButtonFlashing();
   Move();
   if (!freePlay) TipMarkerCheck();
@@ -293,6 +302,7 @@ void Player::ButtonFlashing() {
   if (!button.answered) return;
   bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;
   if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
+  if (!wanted && CanTipShine && ClockRuns()) engine().ChangesIn(timerForLevel - timer - button.secondsBeforeEnd);
 }
 
 void PauseLevelInPlay() {

@@ -3,16 +3,15 @@
 #include "platform/input.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/text_fit.h"
@@ -33,8 +32,13 @@ std::string OnOneLine(const std::string& text) {
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
+  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  for (auto at = line.begin(); at != line.end();) {
+    at = std::find_if_not(at, line.end(), blank);
+    auto end = std::find_if(at, line.end(), blank);
+    if (at != end) out.emplace_back(at, end);
+    at = end;
+  }
   return out;
 }
 
@@ -229,12 +233,12 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
 std::optional<Script> ParseScript(const std::string& text, const std::string& source, ScriptParseError* error) {
   Script script;
   script.source = source;
-  std::istringstream in(text);
-  std::string raw;
   int lineNo = 0;
-  while (std::getline(in, raw)) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     ++lineNo;
-    std::string line = raw;
     if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     line = Trim(line);
     if (line.empty()) continue;
@@ -259,16 +263,9 @@ std::optional<Script> LoadScript(const std::filesystem::path& file, ScriptParseE
   // A directory opens as a stream with nothing in it; it must not pass for an empty script.
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return refuse("is a directory, not a script");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return refuse("cannot be read");
-  // Read at most one byte past the limit, so an endless device ends the read.
-  std::string text;
-  char chunk[1 << 16];
-  while (in && text.size() <= kMaxScriptBytes) {
-    in.read(chunk, sizeof chunk);
-    text.append(chunk, static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad()) return refuse("cannot be read");
+  auto read = ReadFileText(file, kMaxScriptBytes);
+  if (!read) return refuse("cannot be read");
+  const std::string& text = *read;
   if (text.size() > kMaxScriptBytes)
     return refuse(fmt::format("is longer than {} MiB; it is not a script", kMaxScriptBytes >> 20));
   if (auto nul = text.find('\0'); nul != std::string::npos) {

@@ -23,11 +23,15 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Most time a scripted run spends stepping per animation frame, so the page stays live.
 constexpr double kScriptSliceMs = 25;
-// At rest: steps in a row that drew nothing before the game counts as resting, and its
-// step period. A single frame drawn at rest (a countdown's second) does not end it; two
-// in a row (an animation) do.
+// At rest: steps in a row that drew nothing before the game counts as resting, and the
+// longest it then waits for input before stepping anyway (it wakes sooner for what the
+// engine has scheduled or the clock changes). A single frame drawn at rest (a countdown's
+// second) does not end it; two in a row (an animation) do.
 constexpr int kRestAfterFrames = 30;
-constexpr double kRestStepMs = 100;
+constexpr double kRestMaxSeconds = 1.0;
+// The longest step of the game: a frame, or a wait at rest (a longer stall, a debugger or
+// a page in the background, must not become one giant step).
+constexpr double kMaxFrameSeconds = 0.1;
 
 std::optional<long> g_finger;  // the touch that drives the pointer
 
@@ -102,7 +106,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
-  GameOf(user).Resized();
+  GameOf(user).PageResized();
   return EM_FALSE;
 }
 
@@ -221,12 +225,16 @@ void WebGame::Start(Engine& engine, std::optional<Script> script, std::string sc
   Schedule();
 }
 
-// One tick is pending at any time: at the next animation frame while the game moves,
-// after the rest step while it rests. Input at rest calls for the frame at once.
+// One tick is pending at any time: at the next animation frame while the game moves; while
+// it rests, when the engine has something due (a routine's wait, the clock's next second)
+// or after kRestMaxSeconds at most, with no animation frames meanwhile. A frame drawn at
+// rest is followed by one at the next animation frame, which tells a change (the clock's
+// second) from an animation (drawing again). Input at rest calls for the frame at once.
 void WebGame::Schedule() {
   if (frameRequest_ != 0 || restTimer_ != 0) return;
-  if (resting_)
-    restTimer_ = emscripten_set_timeout(OnRestTimer, kRestStepMs, this);
+  const double wait = resting_ && !drewThisFrame_ ? std::min(engine_->SecondsUntilScheduled(), kRestMaxSeconds) : 0;
+  if (wait * 1000 >= 1)
+    restTimer_ = emscripten_set_timeout(OnRestTimer, wait * 1000, this);
   else
     frameRequest_ = emscripten_request_animation_frame(OnAnimationFrame, this);
 }
@@ -365,6 +373,11 @@ void WebGame::Pause(bool paused) {
   }
 }
 
+void WebGame::PageResized() {
+  Resized();
+  Wake();
+}
+
 void WebGame::Resized() {
   const double ratio = gh_js_pixel_ratio();
   const int w = std::max(1, static_cast<int>(std::lround(gh_js_canvas_css_width() * ratio)));
@@ -428,18 +441,21 @@ void WebGame::Frame(float dt, bool scripted, float frameSeconds) {
   }
 }
 
-// Input while at rest: back to a step at every animation frame.
+// Input while at rest: the time rested passes first, in a step of its own without this
+// input (as the frames not made would have passed it), then a step at every animation
+// frame again.
 void WebGame::Wake() {
-  inputPending_ = true;
-  restingFrames_ = 0;
   if (resting_) {
-    resting_ = false;
     if (restTimer_ != 0) {
       emscripten_clear_timeout(restTimer_);
       restTimer_ = 0;
     }
-    Schedule();
+    if (!paused_ && !runner_) Step();
+    resting_ = false;
   }
+  inputPending_ = true;
+  restingFrames_ = 0;
+  Schedule();
 }
 
 void WebGame::Tick() {
@@ -474,16 +490,19 @@ void WebGame::Step() {
   if (paused_) return;
   inputPending_ = false;
   const float frame = std::max(static_cast<float>((now - lastTick_) / 1000.0), 0.0f);
-  const float dt = std::clamp(frame, 0.0f, 0.1f);
+  const double longest = resting_ ? kRestMaxSeconds + kMaxFrameSeconds : kMaxFrameSeconds;
+  const float dt = std::clamp(frame, 0.0f, static_cast<float>(longest));
   lastTick_ = now;
   Frame(dt, false, frame);
-  resting_ = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
   // Music is synthesized on the main thread here, one loop between two frames, once the
-  // first frame is up.
+  // first frame is up; while loops are left to make, the game does not rest.
+  bool madeMusic = false;
   if (drewOnce_) {
     const double start = emscripten_get_now();
-    if (MakeNextDeferredClip()) LogInfo("music made in {:.0f} ms", emscripten_get_now() - start);
+    madeMusic = MakeNextDeferredClip();
+    if (madeMusic) LogInfo("music made in {:.0f} ms", emscripten_get_now() - start);
   }
+  resting_ = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_ && !madeMusic;
 }
 
 }  // namespace gh::web

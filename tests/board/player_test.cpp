@@ -128,6 +128,28 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
   EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
 }
 
+// A backend that rests while the picture stands still wakes when the engine says: the time
+// counter changes just then, not before, and not in a level without a clock.
+TEST(PlayerLimits, TheClockSaysWhenTheSecondsLeftChange) {
+  LevelFixture f(GameType::Time, 10);
+  f.Load(Small());
+  f.Frames(30);
+  for (int second = 0; second < 3; ++second) {
+    const double wait = f.engine.SecondsUntilScheduled();
+    ASSERT_GT(wait, 0.01);
+    ASSERT_LE(wait, 1.0);
+    const std::string shown = f.gameController->timeCounterText;
+    f.Frames(1, static_cast<float>(wait) - 0.005f);
+    EXPECT_EQ(f.gameController->timeCounterText, shown) << "second " << second;
+    f.Frames(1, 0.01f);
+    EXPECT_EQ(f.gameController->timeCounterText, std::to_string(std::stoi(shown) - 1)) << "second " << second;
+  }
+  LevelFixture relax(GameType::Relax);
+  relax.Load(Small());
+  relax.Frames(30);
+  EXPECT_GT(relax.engine.SecondsUntilScheduled(), 1.0) << "no clock shown, nothing due by it";
+}
+
 // Out of moves or time with the last offer's moment ahead of the clock: no offer is made,
 // and the level is lost as one whose offer is turned down, instead of standing at zero.
 TEST(PlayerLimits, WithoutAnOfferTheLevelRunningOutIsLost) {
