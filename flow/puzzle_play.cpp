@@ -133,6 +133,12 @@ void PuzzlePlay::OnCreated() {
     ShowTexts();
     if (solved_) ShowSolved();
   });
+  // The back key leaves the puzzle, solved or not, as LeaveButton does.
+  Hear<BackKeyAsked>(listening_, engine(), [this](BackKeyAsked& back) {
+    if (back.taken) return;
+    back.taken = true;
+    Leave();
+  });
 }
 
 void PuzzlePlay::OnStarted() {
@@ -300,6 +306,9 @@ void PuzzleStartPanels::OnCreated() {
     if (statsPanel && statsPanel->activeSelf()) ShowStats(true);
     ShowChoice();
   });
+  Hear<BackKeyAsked>(listening_, engine(), [this](BackKeyAsked& back) {
+    if (!back.taken) back.taken = CloseShownPanel();
+  });
   ShowChoice();
 }
 
@@ -323,6 +332,18 @@ void PuzzleStartPanels::ShowStats(bool shown) {
   SoundManager::Play(SoundType::ButtonClick, 0.2f);
   if (statsText && shown) statsText->text = StatsText(CurrentStats(), Progress(), Today());
   if (statsPanel) statsPanel->SetActive(shown);
+}
+
+bool PuzzleStartPanels::CloseShownPanel() {
+  if (freePlayPanel && freePlayPanel->activeInHierarchy()) {
+    ShowFreePlay(false);
+    return true;
+  }
+  if (statsPanel && statsPanel->activeInHierarchy()) {
+    ShowStats(false);
+    return true;
+  }
+  return false;
 }
 
 void PuzzleStartPanels::ChooseSize(size_t index) {

@@ -84,6 +84,7 @@ class PuzzlePlay : public Component {
 
   void Restart();
   void NewPuzzle();
+  // Back to the start screen at once, at no cost (LeaveButton, the back key).
   void Leave();
   void Share();
   bool solved() const { return solved_.has_value(); }
@@ -128,6 +129,8 @@ class PuzzleStartPanels : public Component {
 
   void ShowFreePlay(bool shown);
   void ShowStats(bool shown);
+  // The back key: closes the panel that is shown; false when neither is.
+  bool CloseShownPanel();
   void ChooseSize(size_t index);
   void ToggleWrap();
   void StartFreePlay();

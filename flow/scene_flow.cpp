@@ -23,6 +23,7 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/device.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "platform/persistent.h"
 #include "platform/ui.h"
@@ -85,7 +86,8 @@ void SceneFlow::Step() {
 
 // The back key closes the quit panel when it is up; otherwise it closes the settings or
 // the shop when one is open; otherwise, over a dialog that shows a close button, it is that
-// button; otherwise it opens the quit panel, above everything.
+// button; otherwise a screen with a back of its own takes it (a panel of the start screen
+// closes, the puzzle scene is left); otherwise it opens the quit panel, above everything.
 void SceneFlow::HandleBackKey() {
   if (views_.quitPanel && views_.quitPanel->activeSelf()) {
     SetExitPanelShown(false);
@@ -99,6 +101,7 @@ void SceneFlow::HandleBackKey() {
     dialog->CloseButton();
     return;
   }
+  if (Events<BackKeyAsked>::Raise(host_.engine()).taken) return;
   SetExitPanelShown(true);
 }
 

@@ -24,6 +24,13 @@ class LevelBar;
 class LevelResults;
 class Message;
 
+// The back key, asked of the screens with a back of their own before it opens the quit panel:
+// the start screen's free-play and statistics panels, the puzzle scene. The first that has
+// something to close or leave does it and sets `taken`; the others leave it alone.
+struct BackKeyAsked {
+  bool taken = false;
+};
+
 struct LevelTypePrefabs {
   LevelType type = LevelType::Building;
   Template innerMenuPrefab;
