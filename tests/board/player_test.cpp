@@ -138,11 +138,11 @@ TEST(PlayerLimits, TheClockSaysWhenTheSecondsLeftChange) {
     const double wait = f.engine.SecondsUntilScheduled();
     ASSERT_GT(wait, 0.01);
     ASSERT_LE(wait, 1.0);
-    const std::string shown = f.gameController->timeCounterText;
+    const std::string shown = f.gameController->bar().TimeShown();
     f.Frames(1, static_cast<float>(wait) - 0.005f);
-    EXPECT_EQ(f.gameController->timeCounterText, shown) << "second " << second;
+    EXPECT_EQ(f.gameController->bar().TimeShown(), shown) << "second " << second;
     f.Frames(1, 0.01f);
-    EXPECT_EQ(f.gameController->timeCounterText, std::to_string(std::stoi(shown) - 1)) << "second " << second;
+    EXPECT_EQ(f.gameController->bar().TimeShown(), std::to_string(std::stoi(shown) - 1)) << "second " << second;
   }
   LevelFixture relax(GameType::Relax);
   relax.Load(Small());
