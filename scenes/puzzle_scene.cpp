@@ -187,10 +187,10 @@ void BuildPuzzleStartButtons(Engine& engine, SceneObject* startCanvas) {
   ui::Localized(close.caption, "Back");
   OnClick(close.button, [panels] { panels->ShowFreePlay(false); });
 
-  // Statistics.
-  SceneObject* stats = StartPanel(engine, startCanvas, "StatsPanel", "Stats", {940, 1300}, pal);
+  // Statistics: tall enough for every section and every board size, in every language, at a legible size.
+  SceneObject* stats = StartPanel(engine, startCanvas, "StatsPanel", "Stats", {940, 1560}, pal);
   panels->statsPanel = stats->parent();
-  panels->statsText = MakeText(engine, stats, "StatsText", "", kTop, {840, 950}, {0, -170 - 475}, 40, pal.textOnPanel,
+  panels->statsText = MakeText(engine, stats, "StatsText", "", kTop, {840, 1210}, {0, -170 - 605}, 40, pal.textOnPanel,
                                TextAlign::TopLeft);
   auto back =
       MakeButton(engine, stats, "StatsClose", kBottom, {340, 140}, {0, 110}, "ButtonSecondary", " ", pal.textOnAccent);

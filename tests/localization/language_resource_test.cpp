@@ -33,7 +33,12 @@ std::vector<std::string> RequiredKeys() {
       "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed",
       "ResultMoves", "ResultTime", "OutOfTime", "OutOfMoves",
       "PlanetNameHint", "Settings", "Music", "Sound", "Language", "RateGame", "FollowUs", "ShopFreeBonus",
-      "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit"};
+      "ShopHearts", "ShopStars", "LoadingVideo", "VideoPlaying", "ExitQuestion", "Quit",
+      // Free play, the puzzle of the day, statistics
+      "FreePlay", "Daily", "Stats", "FreePlayTitle", "DailyTitle", "FreePlayWrapShort", "FreePlayWrapOn",
+      "FreePlayWrapOff", "FreePlayNote", "FreePlayNew", "PuzzleTime", "PuzzleTurns", "PuzzleSolvedTitle", "PuzzleCode",
+      "DailyStreak", "DailyBest", "DailyShare", "DailyShareText", "StatsLevels", "StatsWon", "StatsStars",
+      "StatsSolved", "StatsBest", "StatsMedian", "StatsNoneYet", "StatsLongest", "StatsDays", "PuzzleCodeRefused"};
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("Remind{}", n));
   for (int n = 1; n <= 6; ++n) keys.push_back(fmt::format("BegingStory{}", n));
   for (LevelType t : kAllLevelTypes) keys.emplace_back(LevelTypeName(t));
@@ -162,8 +167,10 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
   };
   const std::vector<Written> languages = {
       {LanguageId::Turkish, {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"}, {}},
-      {LanguageId::German, {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"}, {"Level", "Shop", "Vibration", "PlanetNameLine"}},
-      {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining"}},
+      {LanguageId::German,
+       {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"},
+       {"Level", "Shop", "Vibration", "PlanetNameLine", "PuzzleCode"}},
+      {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining", "PuzzleCode"}},
       {LanguageId::Spanish, {"ñ", "á", "é", "í", "ó", "ú", "¿", "¡"}, {"No"}},
       {LanguageId::Portuguese, {"ã", "õ", "ç", "á", "é", "ê", "ó"}, {"Menu"}},
       {LanguageId::Italian, {"à", "è", "é", "ì", "ò", "ù"}, {"Menu", "No"}},

@@ -13,6 +13,11 @@ foreach(tour IN LISTS GRIDHAVEN_TEXT_TOURS)
   get_filename_component(tourName ${tour} NAME_WE)
   file(READ ${tour} tourText)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tour})
+  # A `# args:` line of the header adds command-line arguments to every run of the tour.
+  set(tourArgs "")
+  if(tourText MATCHES "(^|\n)# *args: *([^\n]*)")
+    separate_arguments(tourArgs UNIX_COMMAND "${CMAKE_MATCH_2}")
+  endif()
   foreach(entry IN LISTS GRIDHAVEN_TEXT_LANGUAGES)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 language)
@@ -30,7 +35,7 @@ foreach(tour IN LISTS GRIDHAVEN_TEXT_TOURS)
       add_test(NAME e2e.${name}
         COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${scriptFile}
                 -DDATA=${texts_out}/data/${name} -DSHOTS=${texts_out}/shots/${name} -DFRESH=ON
-                "-DARGS=--language;${language};--window;${screen};--ads;flaky"
+                "-DARGS=--language;${language};--window;${screen};--ads;flaky;${tourArgs}"
                 -P ${CMAKE_CURRENT_LIST_DIR}/../run_script.cmk)
       set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300)
     endforeach()
