@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
   if (options->showSave) return gh::ShowSave(*options->showSave, std::cout, std::cerr);
   if (options->showStats) return gh::ShowStats(*options->showStats, std::cout, std::cerr);
-  gh::app::ApplyPuzzleOptions(*options, std::cerr);
+  gh::app::ApplyPuzzleOptions(*options, stderr);
 
   FindAssets();
   if (options->dataDir) gh::SetDataDirectory(fs::absolute(*options->dataDir));

@@ -183,14 +183,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
-void ApplyPuzzleOptions(const Options& options, std::ostream& err) {
+void ApplyPuzzleOptions(const Options& options, std::FILE* err) {
   if (options.today) SetToday(CalendarDate::Parse(*options.today));
   if (!options.puzzle) return;
   const PuzzleCodeResult code = DecodePuzzleCode(*options.puzzle);
   if (!code) {
     const std::string message =
         fmt::format("--puzzle '{}' is not a puzzle code: {}", *options.puzzle, PuzzleCodeErrorText(code.error));
-    err << "gridhaven: " << message << "; the start screen comes up\n";
+    fmt::print(err, "gridhaven: {}; the start screen comes up\n", message);
     LogError("{}", message);
     SetRefusedLaunchCode(*options.puzzle);
     return;

@@ -1,9 +1,9 @@
 #pragma once
 // The command line of the desktop game (GNU style: --name VALUE or --name=VALUE).
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string Usage();
 // --today and --puzzle: the date the game believes, and the puzzle free play opens with once the
 // start screen is up. A bad code is named on `err` and in the log; the start screen comes up.
-void ApplyPuzzleOptions(const Options& options, std::ostream& err);
+void ApplyPuzzleOptions(const Options& options, std::FILE* err);
 
 }  // namespace gh::app

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   }
   gh::SetAssetsDir("/assets");
   gh::SetDataDirectory(options->dataDir ? *options->dataDir : std::filesystem::path("/data"));
-  gh::app::ApplyPuzzleOptions(*options, std::cerr);
+  gh::app::ApplyPuzzleOptions(*options, stderr);
 
   std::optional<gh::Script> script;
   if (options->script) {
