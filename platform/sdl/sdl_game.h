@@ -52,6 +52,9 @@ struct SdlGameOptions {
   std::filesystem::path fontRegular;  // empty: the font in the assets folder
   std::filesystem::path fontBold;
   std::optional<LanguageId> language;  // --language
+  // Where the automatic choice of renderer is remembered for the next start (empty: it is
+  // not; the software renderer then draws and no driver is read).
+  std::filesystem::path rendererMemory;
   // When the process started, for the log line of the first frame presented.
   std::optional<std::chrono::steady_clock::time_point> processStart;
 };
@@ -112,6 +115,8 @@ class SdlGame {
   void Draw(Engine& engine);
   void Present();
   void SetPaused(Engine& engine, bool paused);
+  bool OpenRenderer(const SdlGameOptions& options, bool driverNamed, std::optional<bool> remembered);
+  void HearProbe();
   std::chrono::steady_clock::duration RefreshPeriod() const;
   Vec2 WindowToDrawable(float x, float y) const;
 
@@ -126,6 +131,8 @@ class SdlGame {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   bool vsync_ = false;
+  OpenGlProbe probe_;  // reading the OpenGL driver's name once the first frame is shown
+  std::string driverKey_;
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlAudioDevice> audio_;
