@@ -165,17 +165,44 @@ std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after
          SameCommand(a[a.size() - 1 - tail], b[b.size() - 1 - tail]))
     ++tail;
   std::vector<PixelRect> rects;
-  auto add = [&](const std::vector<DrawCommand>& list, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      const DrawCommand& c = list[i];
-      // A clear or a clip reaches everything drawn after it.
-      if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return false;
-      PixelRect r = ToPixels(Bounds(c), w, h);
-      if (!r.empty()) rects.push_back(r);
-    }
+  auto add = [&](const DrawCommand& c) {
+    // A clear or a clip that came, went or changed reaches everything drawn after it.
+    if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return false;
+    PixelRect r = ToPixels(Bounds(c), w, h);
+    if (!r.empty()) rects.push_back(r);
     return true;
   };
-  if (!add(a, head, a.size() - tail) || !add(b, head, b.size() - tail)) return whole;
+  // Between the agreeing ends the lists are paired command by command: what is the same
+  // on both sides is passed over, so two small changes far apart (a turning tile, a
+  // counter) stay two small rectangles. Commands that came or went are found by looking a
+  // little ahead on the other side. Outside the unpaired commands' bounds both lists draw
+  // the same paired commands in the same order, so the picture there is unchanged.
+  constexpr size_t kLookAhead = 16;
+  auto find = [](const std::vector<DrawCommand>& list, size_t from, size_t end, const DrawCommand& c) {
+    for (size_t k = from; k < std::min(end, from + kLookAhead); ++k)
+      if (SameCommand(list[k], c)) return k;
+    return end;
+  };
+  const size_t aEnd = a.size() - tail, bEnd = b.size() - tail;
+  for (size_t i = head, j = head; i < aEnd || j < bEnd;) {
+    if (i < aEnd && j < bEnd && SameCommand(a[i], b[j])) {
+      ++i, ++j;
+      continue;
+    }
+    const size_t came = i < aEnd ? find(b, j + 1, bEnd, a[i]) : bEnd;  // b[j..came) are new
+    const size_t went = j < bEnd ? find(a, i + 1, aEnd, b[j]) : aEnd;  // a[i..went) are gone
+    const bool cameFound = i < aEnd && came < bEnd, wentFound = j < bEnd && went < aEnd;
+    if (cameFound && (!wentFound || came - j <= went - i)) {
+      for (; j < came; ++j)
+        if (!add(b[j])) return whole;
+    } else if (wentFound) {
+      for (; i < went; ++i)
+        if (!add(a[i])) return whole;
+    } else {
+      if (i < aEnd && !add(a[i++])) return whole;
+      if (j < bEnd && !add(b[j++])) return whole;
+    }
+  }
   if (rects.size() > 64) {  // much of the scene moved: one rectangle round all of it
     PixelRect all = rects.front();
     for (const PixelRect& r : rects) all = Union(all, r);
