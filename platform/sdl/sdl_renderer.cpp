@@ -378,10 +378,10 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
       }
       case DrawCommand::Kind::Sprite:
-        DrawSpriteCommand(cmd.sprite);
+        if (!OutsideArea(cmd, screenW, screenH)) DrawSpriteCommand(cmd.sprite);
         break;
       case DrawCommand::Kind::Text:
-        DrawTextCommand(cmd.text);
+        if (!OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);
         break;
       case DrawCommand::Kind::ClipPush: {
         int x0 = static_cast<int>(std::floor(cmd.clip[0])), y0 = static_cast<int>(std::floor(cmd.clip[1]));
@@ -406,11 +406,21 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
     }
   }
+  const bool whole = !area_;
   clips_.clear();
   area_.reset();
   SetClip();
-  if (frame_ % 60 == 0) Evict();
-  if (textureBudgetBytes > 0 && stats_.textureBytes > textureBudgetBytes) EvictOverBudget();
+  // A frame drawn only in an area passes over the pictures outside it: those are not
+  // counted as unused (they are still on screen), only texts age.
+  if (frame_ % 60 == 0) Evict(whole);
+  if (whole && textureBudgetBytes > 0 && stats_.textureBytes > textureBudgetBytes) EvictOverBudget();
+}
+
+bool SdlRenderer::OutsideArea(const DrawCommand& c, int screenW, int screenH) const {
+  if (!area_) return false;
+  const PixelRect b = CommandBounds(c, screenW, screenH);
+  const SDL_Rect& clip = clips_.empty() ? *area_ : clips_.back();
+  return !Intersect(b, PixelRect{clip.x, clip.y, clip.w, clip.h});
 }
 
 void SdlRenderer::EvictOverBudget() {
@@ -435,9 +445,10 @@ void SdlRenderer::EvictOverBudget() {
   for (auto it = texts_.begin(); it != texts_.end();) it = it->second.tex.texture ? std::next(it) : texts_.erase(it);
 }
 
-void SdlRenderer::Evict() {
+void SdlRenderer::Evict(bool sprites) {
   auto old = [&](uint64_t last, uint64_t life) { return frame_ > life && last < frame_ - life; };
   for (auto& [key, e] : sprites_)
+    if (sprites)
     for (auto& list : e.textures)
       std::erase_if(list, [&](const Texture& t) {
         if (!old(t.lastFrame, kSpriteTextureLifeFrames)) return false;

@@ -94,7 +94,10 @@ class SdlRenderer {
   static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
   bool CoversScreen(const DrawCommand& cmd, int screenW, int screenH);
-  void Evict();
+  // Lets go of the textures not drawn for a while (only texts' unless `sprites`).
+  void Evict(bool sprites);
+  // With an area: whether the command paints nothing inside it (and the clip in force).
+  bool OutsideArea(const DrawCommand& c, int screenW, int screenH) const;
   void EvictOverBudget();
 
   SDL_Renderer* renderer_;
