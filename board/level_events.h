@@ -32,6 +32,11 @@ struct LevelRulesAsked {
 struct PlayProgressAsked {
   bool tutorialDone = false;
 };
+// Asked by the level each frame: whether a dialog or a panel lies over it, which holds its
+// clock. Unanswered (no flow), nothing does.
+struct PanelOverLevelAsked {
+  bool over = false;
+};
 // What the level's counters show: seconds or moves left.
 struct TimeLeftChanged {
   int32_t seconds = 0;

@@ -50,12 +50,12 @@ void Player::OnStarted() {
   NetCheck();
   winCheck = GetComponent<WinCheck>();
   Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
-  Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel)});
+  Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::OnFrame() {
   if (IsStopped || IsPaused) return;
-  if (isPlaying && !holdClock) timer += engine().time().deltaTime;
+  if (ClockRuns()) timer += engine().time().deltaTime;
   ButtonFlashing();
   Move();
   TipMarkerCheck();
@@ -65,7 +65,7 @@ void Player::OnFrame() {
   if (meter >= 1) meter = 0;
   if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
   if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
-    Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
+    Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
   if (gameType != GameType::Relax && !hasContinue) {
     const RunOutOf offer = RanOutOf();
     // The win is decided first: no offer once the board is won, or about to be (the
@@ -76,6 +76,14 @@ void Player::OnFrame() {
     }
   }
 }
+
+bool Player::ClockRuns() const { return isPlaying && !holdClock && !Events<PanelOverLevelAsked>::Raise(engine()).over; }
+
+// The allowance is whole seconds (the catalogue's, and what is added to it), so the two
+// always sum to it.
+int32_t Player::SecondsLeft() const { return static_cast<int32_t>(timerForLevel - timer); }
+
+int32_t Player::SecondsPlayed() const { return static_cast<int32_t>(timerForLevel) - SecondsLeft(); }
 
 bool Player::IsPointerOverUIObject() const {
   // Asked of the press as it landed: its click may have closed the dialog over the board
@@ -193,7 +201,7 @@ void Player::AddMoreTime(int32_t value) {
   addTimeIsUsed = true;
   ++usedExtraTime;
   timerForLevel += static_cast<float>(value);
-  Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
+  Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::More() {
@@ -202,7 +210,7 @@ void Player::More() {
     addTimeIsUsed = true;
     ++usedExtraTime;
     timerForLevel += static_cast<float>(addTimeADReward);
-    Events<TimeLeftChanged>::Raise(engine(), {static_cast<int32_t>(timerForLevel - timer)});
+    Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
   } else if (gameType == GameType::Step) {
     // Moves added count as added time: one star less, and the limit applies again.
     hasContinue = false;

@@ -68,6 +68,15 @@ class Player : public Component {
   bool Check() const { return check; }
   bool IsPlaying() const { return isPlaying; }
   bool AddTimeIsUsed() const { return addTimeIsUsed; }
+  // Whether the playing-time clock advances this frame: not while the more-time offer holds
+  // it (isPlaying), a first-time card explains a counter (holdClock), or a dialog or panel
+  // lies over the level (PanelOverLevelAsked).
+  bool ClockRuns() const;
+  // The time a timed level's bar shows: whole seconds left, cut toward zero (below zero
+  // once a TimeAndStep level has run out), and the whole seconds played that go with them,
+  // the allowance less what is shown left. The win panel shows the second, so the two agree.
+  int32_t SecondsLeft() const;
+  int32_t SecondsPlayed() const;
 
   void PauseGame() { IsPaused = true; }
   void ResumeGame() { IsPaused = false; }

@@ -6,8 +6,9 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
 
 file(GLOB GRIDHAVEN_SDL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl/*.cpp)
-add_library(gridhaven_sdl STATIC ${GRIDHAVEN_SDL_SOURCES})
-target_link_libraries(gridhaven_sdl PUBLIC gridhaven_core PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER)
+gridhaven_layer(platform/sdl ${GRIDHAVEN_SDL_SOURCES})
+gridhaven_layer_link(platform/sdl PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_MIXER)
+add_library(gridhaven_sdl ALIAS gridhaven_platform_sdl)
 
 # The build's own assets folder: the source assets plus the font, so a build folder
 # runs on its own. Refreshed on every build.
@@ -22,5 +23,5 @@ add_custom_target(gridhaven_assets ALL
 
 file(GLOB GRIDHAVEN_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 add_executable(gridhaven ${GRIDHAVEN_APP_SOURCES})
-target_link_libraries(gridhaven PRIVATE gridhaven_sdl)
+target_link_libraries(gridhaven PRIVATE gridhaven_core gridhaven_sdl)
 add_dependencies(gridhaven gridhaven_assets)

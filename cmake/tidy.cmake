@@ -1,6 +1,7 @@
 # `cmake --build build --target tidy`: the naming check of .clang-tidy over the program's
-# sources (not the tests), through the compile commands of this build. On demand only: it
-# is not part of the tests, and today it reports the inherited names still to be renamed.
+# sources (not the tests), through the compile commands of this build, printing every report.
+# The CTest naming_rules (tests/arch/arch.cmake) runs the same check and holds it against the
+# names still tolerated in tests/arch/naming_exceptions.txt.
 find_program(GRIDHAVEN_RUN_CLANG_TIDY NAMES run-clang-tidy run-clang-tidy-14 run-clang-tidy.py)
 if(GRIDHAVEN_RUN_CLANG_TIDY)
   add_custom_target(tidy

@@ -48,6 +48,9 @@ Player* RunningLevel() { return Player::instance.get(); }
 
 void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)); }
 
+// The stars that continuing a timed level costs, as the flow says.
+int32_t ContinuePrice(Engine& engine) { return Events<ContinueCostAsked>::Raise(engine).stars; }
+
 std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
   if (from.empty()) return text;
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -178,7 +181,13 @@ void Message::LayOut(MessageType messageType) {
     case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
     case MessageType::MoreTime: {
       const Player* player = RunningLevel();
-      centerKey = player && player->addTimeIsUsed ? "ContinueForStars" : "WatchAdsImage";
+      // The second offer is paid in stars, and says how many.
+      if (player && player->addTimeIsUsed) {
+        centerKey = "ContinueForStars";
+        body = ReplaceAll(T("MoreTimeForStars"), "COINS", fmt::format("{}", ContinuePrice(engine())));
+      } else {
+        centerKey = "WatchAdsImage";
+      }
       break;
     }
     default: break;
@@ -285,8 +294,7 @@ void Message::ButtonClick(Button* pressedButton) {
           break;
         }
         // Paid and saved at once, or refused below a fixed threshold whatever the price.
-        if (Progress().ContinueForStars(Events<ContinueCostAsked>::Raise(engine()).stars) ==
-            DataState::ContinueResult::NotEnoughStars) {
+        if (Progress().ContinueForStars(ContinuePrice(engine())) == DataState::ContinueResult::NotEnoughStars) {
           Events<ShopWanted>::Raise(engine());
           break;
         }

@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/level_result.h"
 #include "board/types.h"
 #include "dialogs/message_type.h"
+#include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "platform/math.h"
@@ -133,6 +135,9 @@ class GameController : public Component {
   // come back unless the settings or the shop still cover them.
   void SetExitPanelShown(bool shown);
   void SetBlur(bool value);
+  // Whether a dialog or a panel lies over the level in play (the dialog, the quit panel, the
+  // settings, the shop): the level's clock holds while one does.
+  bool PanelOverLevel() const;
   void Exit();
   void SetTimer(int32_t time);
   void SetStep(int32_t moves);
@@ -176,12 +181,24 @@ class GameController : public Component {
   void OnEnabled() override;
   void OnFrame() override;
   void OnDestroyed() override;
+  // Away (out of focus, paused, a hidden page) and back: hearts.cpp.
+  void OnFocusChanged(bool hasFocus) override;
+  void OnApplicationPaused(bool paused) override;
 
  private:
   Routine ShowWinPanel(int32_t stars);
   Routine WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load);
   Routine ShowMap(std::shared_ptr<AsyncSceneLoad> load);
   Routine RegenerateHearts();
+  // The game went away, or came back: back, the hearts are refilled for the wall-clock time
+  // away that the heart countdown did not count, as at start-up.
+  void WentAway();
+  void CameBack();
+  struct Away {
+    DateTime since;       // the clock as the game went away
+    double realTime = 0;  // the engine's real seconds then
+  };
+  std::optional<Away> away_;
   // Subscribes to the events of the layers below (listeners.cpp).
   void Listen();
   void RefreshBoundTexts();

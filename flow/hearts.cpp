@@ -1,6 +1,9 @@
-// Hearts coming back over time.
+// Hearts coming back over time, also while the game is away.
+
+#include <utility>
 
 #include "flow/game_controller.h"
+#include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
@@ -19,6 +22,37 @@ Routine GameController::RegenerateHearts() {
     }
     co_await WaitRealSeconds{1.0f};
   }
+}
+
+// A hidden page and a paused application lose the focus and pause both, in either order;
+// the first goes away and the first back comes back.
+void GameController::OnFocusChanged(bool hasFocus) { hasFocus ? CameBack() : WentAway(); }
+
+void GameController::OnApplicationPaused(bool paused) { paused ? WentAway() : CameBack(); }
+
+void GameController::WentAway() {
+  if (!away_) away_ = Away{Clock::Now(), engine().time().unscaledTime};
+}
+
+void GameController::CameBack() {
+  if (!away_) return;
+  const Away away = *std::exchange(away_, std::nullopt);
+  GameManager* gm = Persistent<GameManager>();
+  if (!gm) return;
+  // The countdown went on for the real time the main loop still ran (a desktop window out of
+  // focus keeps running); the refill is for the rest, counted from the moment up to which the
+  // countdown has already counted.
+  const TimeSpan counted = TimeSpan::FromSeconds(engine().time().unscaledTime - away.realTime);
+  const DateTime countedUntil =
+      DateTime::MaxValue() - away.since > counted ? away.since + counted : DateTime::MaxValue();
+  DataState& progress = Progress();
+  const int32_t hearts = progress.Hearts();
+  const TimeSpan timer = progress.RegenHeartsTimer();
+  gm->RefillClosedTime(countedUntil);
+  if (progress.Hearts() == hearts && progress.RegenHeartsTimer() == timer) return;
+  progress.SaveOrLog("after the hearts that came back while the game was away");
+  UpdateScore();
+  UpdateResourcesValues();
 }
 
 }  // namespace gh

@@ -17,6 +17,7 @@ namespace gh {
 void GameController::Listen() {
   Engine& e = engine();
   Hear<LevelStarted>(listening_, e, [this](LevelStarted&) { SetCamera(); });
+  Hear<PanelOverLevelAsked>(listening_, e, [this](PanelOverLevelAsked& a) { a.over = PanelOverLevel(); });
   Hear<TimeLeftChanged>(listening_, e, [this](TimeLeftChanged& t) { SetTimer(t.seconds); });
   Hear<MovesLeftChanged>(listening_, e, [this](MovesLeftChanged& m) { SetStep(m.moves); });
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });

@@ -323,6 +323,13 @@ void GameController::SetBlur(bool value) {
   if (outMenu) BindCanvas(outMenu.get(), target);
 }
 
+bool GameController::PanelOverLevel() const {
+  const bool dialog =
+      messageCanvas && messageCanvas->object()->activeSelf() && messageCanvas->_messageType != MessageType::Empty;
+  auto shown = [](const SceneObject* panel) { return panel && panel->activeSelf(); };
+  return dialog || shown(ExitPanel) || shown(settingCanvas) || shown(shopCanvas);
+}
+
 void GameController::Exit() { Device::Current().Quit(); }
 
 void GameController::UpdateResourcesValues() {

@@ -87,7 +87,7 @@ void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& 
   pulse->SetInitialState("still");
 }
 
-// The level's top bar: hearts, title, time and moves, the hint button, leave and restart.
+// The level's top bar: hearts, title, time and moves, the hint button, leave, restart and settings.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
   gc->TopPanel = top;
@@ -98,6 +98,15 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   auto restart = MakeButton(engine, top, "RestartButton", {1, 1}, {130, 130}, {-95, -90}, "ButtonRound", {}, {},
                             "IconRetry", pal.textOnAccent);
   OnClick(restart.button, [] { if (auto* c = Controller()) c->ShowRestartLevelMessage(); });
+  // The settings without leaving the level: under the restart button, at the hint's right.
+  auto settings = MakeButton(engine, top, "LevelSettingsButton", {1, 1}, {120, 120}, {-95, -215}, "ButtonRound", {}, {},
+                             "IconSettings", pal.textOnAccent);
+  OnClick(settings.button, [] {
+    if (auto* c = Controller()) {
+      c->PlayButtonClickSound();
+      c->Setting();
+    }
+  });
 
   SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
   gc->levelNameTextContainer = titles;

@@ -375,6 +375,10 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
     const float allowance = player->timerForLevel;
     b.dialog->Show(MessageType::MoreTime);
     EXPECT_EQ(b.dialog->centerButtonText->text, Loc("ContinueForStars"));
+    // The price is stated: the body names the stars this continuing costs.
+    std::string body = Loc("MoreTimeForStars");
+    body.replace(body.find("COINS"), 5, "2");
+    EXPECT_EQ(b.dialog->bodyText->text, body);
     EXPECT_FALSE(b.dialog->centerButtonVideoIcon->activeSelf());
     ASSERT_TRUE(b.dialog->centerButton->Press());
     EXPECT_EQ(b.sdk.checks, 0);

@@ -2,6 +2,8 @@
 // end, the menu handshake, the start action and the return to the start screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board/level_events.h"
 #include "platform/camera.h"
 #include "platform/events.h"
@@ -248,6 +250,45 @@ TEST_F(Flow, HidingTheQuitPanelClearsTheBlurUnlessAnotherPanelStillNeedsIt) {
   f.engine.input().PressBack();
   f.Frames(1);
   EXPECT_TRUE(blurred()) << "the shop is still open over the menu";
+}
+
+// A timed level's clock holds under every dialog and panel over it, and runs again from the
+// first frame after it closes.
+TEST(LevelClock, HoldsUnderEveryDialogAndPanelAndLosesNoFrameOnRelease) {
+  LevelFixture f(GameType::Time, 60);
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  f.Frames(1);
+  GameController& gc = *f.gameController;
+  for (SceneObject** panel : {&gc.ExitPanel, &gc.settingCanvas, &gc.shopCanvas}) {
+    *panel = f.engine.CreateObject("Panel", gc.object());
+    (*panel)->SetActive(false);
+  }
+  Message& dialog = *gc.messageCanvas;
+  struct Over {
+    const char* name;
+    std::function<void()> open, close;
+  };
+  const Over overs[] = {
+      {"restart question", [&] { gc.ShowRestartLevelMessage(); }, [&] { dialog.Back(false); }},
+      {"leave question", [&] { gc.ShowLeaveLevelMessage(); }, [&] { dialog.Back(false); }},
+      {"quit panel", [&] { gc.SetExitPanelShown(true); }, [&] { gc.SetExitPanelShown(false); }},
+      {"settings", [&] { gc.Setting(); }, [&] { gc.Setting(); }},
+      {"shop", [&] { gc.Shop(); }, [&] { gc.Shop(); }},
+  };
+  const float frame = 1.0f / 60.0f;
+  for (const Over& o : overs) {
+    SCOPED_TRACE(o.name);
+    const float before = f.player->timer;
+    o.open();
+    f.Frames(360);  // 6 s
+    EXPECT_FLOAT_EQ(f.player->timer, before);
+    o.close();
+    f.Frames(1);
+    EXPECT_FLOAT_EQ(f.player->timer, before + frame);
+    f.Frames(59);
+    EXPECT_NEAR(f.player->timer, before + 1.0f, 1e-4f);
+  }
+  EXPECT_EQ(f.Dialog(), MessageType::Empty);
 }
 
 // The level's events reach the one controller there is: a second copy that gives way

@@ -2,7 +2,10 @@
 // win and lose panels and the lose panel's retry.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <functional>
+#include <string>
 
 #include "platform/analytics_recorder.h"
 #include "platform/ui.h"
@@ -286,6 +289,29 @@ TEST(ResultLine, ShowsWhatTheLevelCounts) {
   EXPECT_EQ(WinResultLine(GameType::TimeAndStep, 12, 20, 65), moves + "    " + time);
   EXPECT_EQ(WinResultLine(GameType::Relax, 12, 20, 65), "");
   EXPECT_EQ(WinResultLine(GameType::Time, 0, 0, 9), LocalizedText("ResultTime") + " 0:09");
+}
+
+// The win panel's time is the one the bar counted down: the allowance less the seconds the
+// bar showed left at the win, whatever fraction of a second the win came in.
+TEST(ResultPanels, TheWinPanelsTimeIsTheAllowanceLessWhatTheBarShowedLeft) {
+  for (int frames : {950, 960, 1000, 1019}) {  // 15.83 s, 16 s, 16.67 s, 16.98 s
+    SCOPED_TRACE(frames);
+    LevelFixture g(GameType::Time, 48);
+    Progress().SetScore(0, false);
+    g.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, B}}}));
+    g.Frames(1);
+    Panels panels(g.engine);
+    Text* line = g.engine.CreateObject("ResultLine", panels.controller->winPanel)->AddComponent<Text>();
+    panels.controller->winResultText = line;
+    g.Frames(frames - 1);
+    g.Tap(0, 1);  // the robot turns to face the source: the circuit closes
+    for (int i = 0; i < 10 && g.player->enabled(); ++i) g.Frames(1);
+    ASSERT_FALSE(g.player->enabled()) << "won";
+    const int shownLeft = std::stoi(g.gameController->timeCounterText);
+    g.Frames(130);
+    ASSERT_TRUE(panels.controller->winPanel->activeSelf());
+    EXPECT_EQ(line->text, LocalizedText("ResultTime") + fmt::format(" 0:{:02}", 48 - shownLeft));
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ std::vector<std::string> RequiredKeys() {
       // The dialog
       "AddHearts", "Back", "ConfirmLeaveOrRestart", "ContinueForStars", "Friends", "Get", "GetGift", "GetTip",
       "HeartsToHint", "Invite", "Like", "LikeUs", "MapFullUpdated", "MapUpdate", "MoreStep", "MoreTime",
+      "MoreTimeForStars",
       "NotEnoughtHeartsPrt1", "NotEnoughtHeartsPrt2", "NotEnoughtStarsPrt1", "OpenNewSection", "Play", "Share",
       "Shop", "ShouldUpdateToOpen", "Support", "SupportUs", "Update", "WatchAds", "WatchAdsImage", "Yes",
       // Elsewhere in the code
@@ -93,9 +94,10 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
     EXPECT_EQ(t.at("NotEnoughtHeartsPrt1").back(), ' ') << entry.num;
     EXPECT_EQ(t.at("NotEnoughtStarsPrt1").back(), ' ') << entry.num;
     // The price is put in place of COINS.
-    EXPECT_NE(t.at("MapUpdate").find("COINS"), std::string::npos) << entry.num;
+    for (const char* priced : {"MapUpdate", "MoreTimeForStars"})
+      EXPECT_NE(t.at(priced).find("COINS"), std::string::npos) << entry.num << " " << priced;
     for (const auto& [key, text] : t) {
-      if (key != "MapUpdate") {
+      if (key != "MapUpdate" && key != "MoreTimeForStars") {
         EXPECT_EQ(text.find("COINS"), std::string::npos) << entry.num << " " << key;
       }
       // No format placeholders: no text is formatted by the code.

@@ -144,6 +144,31 @@ test('a hidden page is a loss of focus and a pause, and the services keep their 
   await context.close();
 });
 
+test('hearts come back for the time the page was hidden', async () => {
+  const context = await browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 20000});
+  // A restart costs a heart: 4 of 5, the next in 30 minutes.
+  assert.ok(await page.evaluate(() => Gridhaven.runScript(
+      'wait 3\nload-scene Building7\nwait 1\npress RestartButton\nwait 0.5\npress DialogCenter\nwait 1\n' +
+      'expect-text HeartCount 4')));
+  assert.equal(await waitForScript(page, 30000), 'passed', log.join('\n'));
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+  // Out of sight, the page's clock moves on by 31 minutes; its frames have stopped.
+  await page.evaluate(() => {
+    const now = Date.now.bind(Date);
+    Date.now = () => now() + 31 * 60 * 1000;
+  });
+  await page.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'visible', {timeout: 5000});
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(await page.evaluate(() => Gridhaven.runScript('expect-text HeartCount 5')));
+  assert.equal(await waitForScript(page, 10000), 'passed', log.join('\n'));
+  await context.close();
+});
+
 test('once opened, the page starts without a network', async () => {
   const own = await serve(dist);  // a server of its own, to be taken away
   const context = await browser.createBrowserContext();
