@@ -158,6 +158,9 @@ echo "== launch to first frame under Xvfb, $reps interleaved pairs (ms, peak MiB
 for i in $(seq "$reps"); do
   rm -rf "$work/data-launch"
   "${pin[@]}" "$work/first_paint" "$game" --data-dir "$work/data-launch" 2>/dev/null | tr '\n' ' ' >>"$work/l-fresh"; echo >>"$work/l-fresh"
+  # The renderer choice is remembered once the driver was read after the first frame: a
+  # start that ends sooner (on a busy machine) gets one that lives a moment longer.
+  [ -s "$work/data-launch/renderer.txt" ] || timeout -s TERM 3 "$game" --data-dir "$work/data-launch" >/dev/null 2>&1 || true
   "${pin[@]}" "$work/first_paint" "$game" --data-dir "$work/data-launch" 2>/dev/null | tr '\n' ' ' >>"$work/l-again"; echo >>"$work/l-again"
   "${pin[@]}" "$work/first_paint" "${peer[@]}" 2>/dev/null | tr '\n' ' ' >>"$work/l-peer"; echo >>"$work/l-peer"
 done
@@ -186,6 +189,9 @@ per_action() {  # per_action PID ACTION...
   done | awk '{print $1 / 1000}' | median
 }
 tap() { xdotool mousemove --window "$wid" "$1" "$2" mousedown 1 sleep 0.03 mouseup 1; }
+# The two programs' windows overlap (there is no window manager): the one measured is
+# raised first, and what raising it costs (a whole redraw) is over before measuring.
+measured() { wid=$1; xdotool windowraise "$wid"; sleep 1.5; }
 resize_toggle() {
   if [ "$(xwininfo -id "$wid" | awk '/Width:/ {print $2}')" = "$1" ]; then xdotool windowsize "$wid" "$3" "$4"; else xdotool windowsize "$wid" "$1" "$2"; fi
 }
@@ -200,10 +206,10 @@ g_pid=$wpid g_wid=$wid
 start_window "${peer[@]}"
 p_pid=$wpid p_wid=$wid
 sleep 1
-wid=$g_wid; g_tap=$(per_action "$g_pid" tap 603 910)
-wid=$p_wid; p_tap=$(per_action "$p_pid" tap 520 700)
-wid=$g_wid; g_resize=$(per_action "$g_pid" resize_toggle 1080 1920 1000 1800)
-wid=$p_wid; p_resize=$(per_action "$p_pid" resize_toggle 1075 1397 1000 1300)
+measured "$g_wid"; g_tap=$(per_action "$g_pid" tap 603 910)
+measured "$p_wid"; p_tap=$(per_action "$p_pid" tap 520 700)
+measured "$g_wid"; g_resize=$(per_action "$g_pid" resize_toggle 1080 1920 1000 1800)
+measured "$p_wid"; p_resize=$(per_action "$p_pid" resize_toggle 1075 1397 1000 1300)
 g_rest=$(rest "$g_pid"); p_rest=$(rest "$p_pid")
 kill "$g_pid" "$p_pid" 2>/dev/null || true
 printf '  %-28s %10s %10s\n' "" gridhaven sgt-net
