@@ -105,6 +105,20 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(std::string("the data directory cannot be made: ") + e.what(), 1);
   }
+  // One copy of the game per data directory: a second one would write its own, older state over
+  // what the first one saves. The second copy says so and quits before it reads or writes a file.
+  gh::DataDirectoryLock lock(dataDir);
+  if (lock.state() == gh::DataDirectoryLock::State::HeldElsewhere) {
+    const std::string message =
+        "Gridhaven is already running" +
+        (lock.holderPid() > 0 ? " (process " + std::to_string(lock.holderPid()) + ")" : std::string()) +
+        " with the data directory " + dataDir.string() +
+        ". Only one copy can play at a time, so this one quits; switch to the game that is open.";
+    std::cerr << "gridhaven: " << message << "\n";
+    if (!options->headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Gridhaven is already running", message.c_str(), nullptr);
+    return 1;
+  }
   gh::PreferenceStore preferences(dataDir / "preferences.json");
   gh::PreferenceStore::SetCurrent(&preferences);
   // The desktop's services: analytics as JSON lines, pending notifications in a file, both

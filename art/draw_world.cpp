@@ -712,6 +712,60 @@ void DrawLogo(Canvas& c, const Palette& pal) {
   c.Fill(all, [&](V2 p) { return sdf::Ring(sdf::Circle(p, cc, 0.45f), 0.008f); }, Color{1, 1, 1, 0.35f});
 }
 
+// The whole planet rebuilt and lit: the globe in its halo, the lights of its towns on the
+// night side and the five sections' emblems around it, each glowing.
+void DrawPlanetRestored(Canvas& c, const Palette& pal) {
+  Rect all = c.Bounds();
+  V2 cc{all.x1 / 2, 0.5f};
+  const float r = 0.3f;
+  StarField(c, all, 40, 77, 0.7f);
+  c.Spot(cc, 0.5f, WithAlpha(pal.glow, 0.35f));
+  c.Glow(
+      all, [&](V2 p) { return sdf::Hollow(sdf::Circle(p, cc, r), 0.05f); }, WithAlpha(pal.glow, 0.8f), 0.09f);
+  auto globe = [&](V2 p) { return sdf::Circle(p, cc, r); };
+  c.Fill(all, globe, [&](V2 p) {
+    return Mix(Hex(0x4fa3e0), Hex(0x173a7a), Clamp01(Len(p - cc + V2{0.1f, 0.12f}) / (1.6f * r)));
+  });
+  // Land: a few soft continents inside the globe.
+  const std::array<std::pair<V2, float>, 6> land = {{{{-0.1f, -0.12f}, 0.1f},
+                                                     {{0.02f, -0.16f}, 0.07f},
+                                                     {{0.12f, 0.02f}, 0.11f},
+                                                     {{0.05f, 0.12f}, 0.07f},
+                                                     {{-0.14f, 0.09f}, 0.08f},
+                                                     {{-0.02f, 0.02f}, 0.05f}}};
+  auto continents = [&](V2 p) {
+    float d = 1e9f;
+    for (const auto& [o, rad] : land) d = std::min(d, sdf::Circle(p, cc + o, rad));
+    return sdf::Intersect(d, globe(p) + 0.012f);
+  };
+  c.Fill(all, continents, [&](V2 p) {
+    return Mix(Hex(0x8fdc7a), Hex(0x2f7d4a), Clamp01(Len(p - cc + V2{0.1f, 0.12f}) / (1.5f * r)));
+  });
+  // The lights of the towns, warm dots over the land, brighter on the side turned away.
+  Rng rng(91);
+  for (int i = 0; i < 70; ++i) {
+    V2 q = cc + V2{rng.Uniform(-r, r), rng.Uniform(-r, r)};
+    if (continents(q) > -0.006f) continue;
+    const float shade = Clamp01(Len(q - cc + V2{0.1f, 0.12f}) / (1.6f * r));
+    const float rad = rng.Uniform(0.004f, 0.008f);
+    c.Glow(
+        Around(q, 0.03f), [&](V2 p) { return sdf::Circle(p, q, rad); }, WithAlpha(pal.star, 0.5f * shade), 0.02f);
+    c.Fill(
+        Around(q, 0.02f), [&](V2 p) { return sdf::Circle(p, q, rad); }, WithAlpha(Hex(0xfff2b0), 0.4f + 0.6f * shade));
+  }
+  // The rim lit by the sun, and the day side's sheen.
+  c.Fill(
+      all, [&](V2 p) { return sdf::Ring(globe(p) + 0.006f, 0.006f); }, Color{1, 1, 1, 0.45f});
+  c.Spot(cc - V2{0.12f, 0.14f}, 0.16f, Color{1, 1, 1, 0.18f});
+  // The five sections around it, evenly, from the foot round in section order.
+  for (size_t i = 0; i < kAllLevelTypes.size(); ++i) {
+    const float a = kPi * (0.5f + 0.4f * static_cast<float>(i));
+    const V2 at = cc + V2{std::cos(a), std::sin(a)} * (r + 0.12f);
+    c.Spot(at, 0.09f, WithAlpha(pal.glow, 0.45f));
+    DrawEmblem(c, at, 0.15f, PaletteFor(kAllLevelTypes[i]));
+  }
+}
+
 void DrawBackground(Canvas& c, const Palette& pal, bool menu) {
   Rect b = c.Bounds();
   float w = b.x1;
@@ -763,6 +817,7 @@ void DrawWorldSprite(SpriteId id, Canvas& c, const Palette& pal, int step) {
     case SpriteId::MapArea: DrawMapArea(c, pal, std::clamp(step, 0, kMapUpgradeSteps)); break;
     case SpriteId::MapStep: DrawMapStep(c, pal, std::clamp(step, 0, kMapUpgradeSteps - 1)); break;
     case SpriteId::Logo: DrawLogo(c, pal); break;
+    case SpriteId::PlanetRestored: DrawPlanetRestored(c, pal); break;
     case SpriteId::MenuBackground: DrawBackground(c, pal, true); break;
     case SpriteId::LevelBackground: DrawBackground(c, pal, false); break;
     default: break;

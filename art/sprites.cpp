@@ -52,6 +52,7 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::SectionCard).phoneHeight = 720;
   set(SpriteId::MapStep).phoneHeight = 336;
   set(SpriteId::Logo).phoneHeight = 512;
+  set(SpriteId::PlanetRestored).phoneHeight = 720;
   set(SpriteId::SectionEmblem).phoneHeight = 256;
   set(SpriteId::Panel).phoneHeight = 256;
   return all;

@@ -48,7 +48,7 @@ namespace gh {
   X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird) X(IconCheck)    \
   /* Sections, map, logo, backgrounds */                                                       \
   X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo)                                \
-  X(MenuBackground) X(LevelBackground)
+  X(MenuBackground) X(LevelBackground) X(PlanetRestored)
 
 enum class SpriteId : int {
 #define GH_SPRITE_ENUM(name) name,

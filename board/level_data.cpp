@@ -6,7 +6,9 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <system_error>
+
+#include "platform/files.h"
 
 namespace gh {
 
@@ -76,12 +78,17 @@ GameType ReadGameType(const json& v, const std::string& name) {
 }
 
 std::optional<std::string> ReadFileText(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fmt::format("{}: cannot be opened", path.string());
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return fmt::format("{}: read failed", path.string());
-  out = buffer.str();
+  // Without blocking and regular files only (a pipe or a device under the name is refused, not
+  // waited on), and no larger than any level or catalogue could be.
+  try {
+    std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, kMaxLevelFileBytes);
+    if (!bytes) return fmt::format("{}: cannot be opened (no such file)", path.string());
+    out.assign(bytes->begin(), bytes->end());
+  } catch (const std::system_error& e) {
+    if (e.code().value() == EFBIG)
+      return fmt::format("{}: larger than {} bytes, which no level file is", path.string(), kMaxLevelFileBytes);
+    return fmt::format("{}: cannot be read: {}", path.string(), e.what());
+  }
   return std::nullopt;
 }
 
@@ -180,6 +187,8 @@ Loaded<T> ParseWith(std::string_view text, std::string_view source, Build build,
       result.error = fmt::format("{}: not valid JSON", source);
     } catch (const json::parse_error& e) {
       result.error = fmt::format("{}: not valid JSON (byte {})", source, e.byte);
+    } catch (const std::exception& e) {  // out_of_range for a number no double holds (1e400)
+      result.error = fmt::format("{}: not valid JSON ({})", source, e.what());
     }
     return result;
   }
@@ -192,7 +201,7 @@ Loaded<T> ParseWith(std::string_view text, std::string_view source, Build build,
     result.value = std::move(value);
   } catch (const FieldError& e) {
     result.error = fmt::format("{}: {}", source, e.what);
-  } catch (const json::exception& e) {
+  } catch (const std::exception& e) {
     result.error = fmt::format("{}: {}", source, e.what());
   }
   return result;
@@ -222,8 +231,10 @@ int FindTile(const LevelData& level, int32_t row, int32_t column) {
 
 std::optional<std::string> ValidateLevel(const LevelData& level) {
   if (level.maxRow < 0 || level.maxColumn < 0) return "maxRow and maxColumn must not be negative";
-  // Far beyond any playable board; keeps the cell count from overflowing.
-  if (level.maxRow > 255 || level.maxColumn > 255) return "the board is larger than 256 x 256";
+  // Well beyond every shipped and generated board, and small enough that a level of that size
+  // loads and plays at once.
+  if (level.maxRow >= kMaxBoardSide || level.maxColumn >= kMaxBoardSide)
+    return fmt::format("the board is larger than {} x {}", kMaxBoardSide, kMaxBoardSide);
   if (level.levelNumber < 0) return "levelNumber must not be negative";
   if (level.stepForLevel < 0) return "stepForLevel must not be negative";
   const size_t cells = static_cast<size_t>(level.CellCount());

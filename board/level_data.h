@@ -17,6 +17,11 @@
 
 namespace gh {
 
+// The largest board a level may have (rows and columns), and the largest level or catalogue file
+// read. The shipped levels are at most 10 x 10 and the generator's boards are timed up to 13 x 13.
+inline constexpr int32_t kMaxBoardSide = 32;
+inline constexpr size_t kMaxLevelFileBytes = 1 << 20;
+
 // One tile as placed at the start of the level.
 struct LevelTileData {
   int32_t indexRow = 0;

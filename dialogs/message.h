@@ -64,13 +64,14 @@ class Message : public Component {
   // The address Like() opens.
   std::string StorePageUrl() const;
 
+  // The out-of-time or out-of-moves offer turned down, or not made: a heart, the level lost.
+  void GiveUpLevel();
+
  protected:
   void OnCreated() override;
 
  private:
   void MapUpdate();
-  // The out-of-time or out-of-moves offer turned down: a heart, the level lost.
-  void GiveUpLevel();
   void RequestVideo(Rewards reward, std::function<void()> hideMessage);
   void LayOut(MessageType messageType);
   Routine ShowCloseAfter(float seconds);

@@ -44,7 +44,6 @@ class GameController : public Component {
  public:
   static WeakRef<GameController> instance;
 
-
   // ---- configured in the start scene ----
   Message* messageCanvas = nullptr;
   Template outMenuPrefab;
@@ -99,7 +98,10 @@ class GameController : public Component {
   // ---- level results (scoring) ----
   void Win(LevelResultData result);
   void Lose();
+  // The start screen's map button pulses (`mapUpdate`) or rests.
   void StoryButtonAnim(bool value);
+  // An upgrade of the world map can be bought now (Map::UpgradeAvailable); never without a map.
+  bool MapUpgradeAvailable() const;
   // "Level" followed by the current level's number across all sections.
   std::string LevelTitle() const;
   void Repeat();
@@ -116,7 +118,11 @@ class GameController : public Component {
   void Menu(const Template& menuTemplate = {}, bool fromController = false);
   Template LoadInnerMenu(LevelType section) const;
   void ToStart();
+  // To the start screen with the map open over it; the map's Back then leaves it there.
   void GoToStartAndShowMap();
+  // The same from the level select shown now: the map's Back makes that level select again.
+  void ShowMapFromLevelSelect();
+  // The start screen's map button.
   void Story();
   void ResetLevel();
   // Leave, restart and the hint do nothing between a win and its panel.
@@ -220,6 +226,10 @@ class GameController : public Component {
   std::vector<Subscription> listening_;
   RoutineHandle regen_;
   RoutineHandle winPanelCo_;
+  // The level select the open map was opened from, made again when the map closes; empty
+  // when the map was opened from the start screen or a section's end.
+  Template mapReturnMenu_;
+  void ReturnFromMap();
   // The hearts the level bar shows, kept in step with the state each frame.
   int32_t shownHearts_ = INT32_MIN;
 };

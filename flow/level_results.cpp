@@ -7,10 +7,10 @@
 #include "menus/map.h"
 #include "platform/animation.h"
 #include "platform/persistent.h"
+#include "progress/analytics_controller.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 #include "services/ads_manager.h"
-#include "progress/analytics_controller.h"
 
 namespace gh {
 
@@ -24,9 +24,7 @@ void GameController::Win(LevelResultData result) {
   const DataState::WinOutcome outcome = progress.RecordWin(s, n, result.levelStars);
   result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
-  if (outcome.tutorialDone) StoryButtonAnim(true);
-  if (Map* map = Persistent<Map>())
-    if (progress.MapStepAffordable(s, map->Steps(s), map->updateCost)) StoryButtonAnim(true);
+  StoryButtonAnim(MapUpgradeAvailable());
   progress.SaveOrLog("the level result");
   StopRoutine(winPanelCo_);
   winPanelCo_ = StartRoutine(ShowWinPanel(result.levelStars));
@@ -41,6 +39,11 @@ void GameController::Lose() {
   TipButtonShine(false);
   FreezeCounters();
   if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Lose();
+}
+
+bool GameController::MapUpgradeAvailable() const {
+  const Map* map = Persistent<Map>();
+  return map && map->UpgradeAvailable();
 }
 
 void GameController::StoryButtonAnim(bool value) {

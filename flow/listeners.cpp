@@ -3,9 +3,9 @@
 #include "board/level_events.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/message.h"
-#include "menus/menu_events.h"
 #include "dialogs/message_type.h"
 #include "flow/game_controller.h"
+#include "menus/menu_events.h"
 #include "platform/datetime.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
@@ -23,15 +23,17 @@ void GameController::Listen() {
   Hear<LevelWon>(listening_, e, [this](LevelWon& w) { Win(w.result); });
   Hear<LevelLost>(listening_, e, [this](LevelLost&) { Lose(); });
   Hear<LevelRanOut>(listening_, e, [this](LevelRanOut& r) {
-    // Offered again only once the last offer's video has had its time.
-    if (Progress().MoreStepAndTimeAccess() >= Clock::Now()) return;
-    ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
+    // Offered only once the last offer's moment has passed; without an offer the level is
+    // lost as one whose offer is turned down.
     r.offered = true;
+    if (!Progress().MoreStepAndTimeOfferOpen()) {
+      if (messageCanvas) messageCanvas->GiveUpLevel();
+      return;
+    }
+    ShowMessage(r.what == RunOutOf::Moves ? MessageType::MoreStep : MessageType::MoreTime);
   });
   Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { TipButtonShine(t.shine); });
-  Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) {
-    a = {true, tipShine, timeToTip};
-  });
+  Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) { a = {true, tipShine, timeToTip}; });
   Hear<TipCubeAsked>(listening_, e, [this](TipCubeAsked& a) { a.cube = GetTipCube(); });
   Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) {
     if (Text* shown = a.time ? timeCounter : stepCounter) a.display = shown->object()->parent();
@@ -59,10 +61,11 @@ void GameController::Listen() {
   // The menus.
   Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { LoadScene(l.scene); });
   Hear<StartScreenWanted>(listening_, e, [this](StartScreenWanted&) { ToStart(); });
-  Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { GoToStartAndShowMap(); });
+  Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { ShowMapFromLevelSelect(); });
+  Hear<MapClosed>(listening_, e, [this](MapClosed&) { ReturnFromMap(); });
   Hear<BlurWanted>(listening_, e, [this](BlurWanted& b) { SetBlur(b.blurred); });
   Hear<MapUpgradeOffered>(listening_, e, [this](MapUpgradeOffered& o) { StoryButtonAnim(o.offered); });
-  Hear<MapUpgradeAsked>(listening_, e, [this](MapUpgradeAsked& a) { a = {true, mapUpdate}; });
+  Hear<MapUpgradeAsked>(listening_, e, [this](MapUpgradeAsked& a) { a = {true, MapUpgradeAvailable()}; });
   Hear<SidePanelCloseWanted>(listening_, e, [this](SidePanelCloseWanted& c) { c.closed = CloseSidePanel(); });
 }
 

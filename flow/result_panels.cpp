@@ -84,7 +84,6 @@ void GameOverUIController::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 }
 
-
 void GameOverUIController::ShowPanel(SceneObject* panel, SceneObject* texts, SceneObject* robots) {
   if (panel) panel->SetActive(true);
   if (engine().activeSceneBuildIndex() == 0) return;
@@ -238,9 +237,12 @@ void Lose::OnDisabled() {
 void SectionEnd::OnEnabled() {
   if (backButtonText) backButtonText->text = LocalizedText("Back");
   if (storyButtonText) storyButtonText->text = LocalizedText("Story");
-  if (text1) text1->text = LocalizedText("SectionEnd1");
-  if (text2) text2->text = LocalizedText("SectionEnd2");
-  if (text3) text3->text = LocalizedText("SectionEnd3");
+  // After the last section nothing is left to open: its own texts lead to the finale.
+  const bool last = CurrentSection() == kAllLevelTypes.back();
+  const std::string prefix = last ? "LastSectionEnd" : "SectionEnd";
+  if (text1) text1->text = LocalizedText(prefix + "1");
+  if (text2) text2->text = LocalizedText(prefix + "2");
+  if (text3) text3->text = LocalizedText(prefix + "3");
   std::vector<Text*> captions;
   for (Text* t : {backButtonText, storyButtonText})
     if (t) captions.push_back(t);

@@ -9,6 +9,8 @@
 #include "audio/sound_manager.h"
 #include "board/player.h"
 #include "dialogs/message.h"
+#include "flow/result_panels.h"
+#include "localization/ui_localization.h"
 #include "menus/inner_menu.h"
 #include "menus/map.h"
 #include "menus/menu_out.h"
@@ -18,12 +20,10 @@
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/log.h"
-#include "localization/ui_localization.h"
 #include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
-#include "flow/result_panels.h"
 #include "services/ads_manager.h"
 
 namespace gh {
@@ -65,7 +65,7 @@ void GameController::OnDestroyed() { listening_.clear(); }
 void GameController::OnEnabled() {
   if (!firstActivation_) return;
   firstActivation_ = false;
-  if (Map* map = Persistent<Map>(); map && Progress().Score() >= map->updateCost) StoryButtonAnim(true);
+  StoryButtonAnim(MapUpgradeAvailable());
   regen_ = StartRoutine(RegenerateHearts());
 }
 
@@ -248,18 +248,39 @@ void GameController::ToStart() {
 }
 
 void GameController::GoToStartAndShowMap() {
+  mapReturnMenu_ = {};
   auto load = engine().LoadSceneAsync(engine().SceneName(1));
   StartRoutine(ShowMap(load));
 }
 
+void GameController::ShowMapFromLevelSelect() {
+  Template shown;
+  if (InnerMenu* inner = InnerMenu::instance.get())
+    shown = LoadInnerMenu(inner->levelType);
+  else if (MenuOut::instance.get())
+    shown = outMenuPrefab;
+  GoToStartAndShowMap();
+  mapReturnMenu_ = std::move(shown);
+}
+
 Routine GameController::ShowMap(std::shared_ptr<AsyncSceneLoad> load) {
   while (!load->isDone) co_await NextFrame{};
-  Story();
+  if (Map* map = Persistent<Map>()) map->Show();
   ToStart();
 }
 
 void GameController::Story() {
+  mapReturnMenu_ = {};
   if (Map* map = Persistent<Map>()) map->Show();
+}
+
+void GameController::ReturnFromMap() {
+  if (!mapReturnMenu_) return;
+  const Template menu = std::move(mapReturnMenu_);
+  mapReturnMenu_ = {};
+  // A level select the way to the map did not take down is still there under it.
+  if (InnerMenu::instance.get() || MenuOut::instance.get()) return;
+  Menu(menu);
 }
 
 void GameController::ResetLevel() {
@@ -409,7 +430,7 @@ void GameController::SetCamera() {
     levelNumber = 0;
     if (Progress().TutorialDone()) {
       SetShown(startCanvasButton, true);
-      if (storyStartButton) storyStartButton->SetBool("mapUpdate", mapUpdate);
+      StoryButtonAnim(MapUpgradeAvailable());
     } else {
       SetShown(startCanvasButton, false);
     }

@@ -8,8 +8,8 @@
 #include "audio/sound_manager.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/message.h"
-#include "menus/menu_events.h"
 #include "menus/menu_base.h"
+#include "menus/menu_events.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -17,10 +17,11 @@
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/persistent.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "progress/progress_events.h"
 #include "progress/game_manager.h"
+#include "progress/progress_events.h"
 
 namespace gh {
 
@@ -106,6 +107,24 @@ bool Map::CanUpgrade() const {
   return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
 }
 
+bool Map::PlanetRestored() const {
+  for (LevelType s : kAllLevelTypes)
+    if (!Complete(s) || !FullyUpgraded(s)) return false;
+  return true;
+}
+
+DataState::MapTerms Map::Terms() const {
+  DataState::MapTerms terms;
+  terms.price = updateCost;
+  for (LevelType s : kAllLevelTypes) {
+    terms.steps[s] = Steps(s);
+    terms.levels[s] = LevelCount(s).value_or(0);
+  }
+  return terms;
+}
+
+bool Map::UpgradeAvailable() const { return Progress().UpgradeAvailable(Terms()); }
+
 Vec3 Map::LimitFor(int32_t view) const {
   const size_t i = static_cast<size_t>(std::clamp(view, 1, kSections) - 1);
   if (i < mapLocPosition.size()) return mapLocPosition[i];
@@ -178,7 +197,33 @@ void Map::UpdateResources() {
 }
 
 void Map::UpdateUpgradeMapButton() {
-  if (updateMapBtn) updateMapBtn->interactable = openSectionCounter <= kSections && CanUpgrade();
+  // Once the planet is rebuilt the button shows the finale again.
+  if (updateMapBtn) updateMapBtn->interactable = PlanetRestored() || (openSectionCounter <= kSections && CanUpgrade());
+  SetUpgradeCaption();
+}
+
+void Map::SetUpgradeCaption() {
+  const bool restored = PlanetRestored();
+  if (button1) button1->text = LocalizedText(restored ? "FinaleButton" : "Update");
+  if (costText) costText->text = fmt::format("{}", updateCost);
+  if (costRow) costRow->SetActive(!restored);
+  // Alone, the caption stands in the middle of the button.
+  if (auto* rect = button1 ? button1->object()->GetComponent<RectTransform>() : nullptr)
+    rect->SetAnchoredPosition({0, restored ? -75.0f : -44.0f});
+}
+
+// ---- the finale ----
+
+void Map::ShowFinale() {
+  StopRoutine(finale_);
+  if (!finalePanel) return;
+  finalePanel->SetActive(true);
+  SoundManager::Play(SoundType::MapUpdate, 0.2f);
+}
+
+void Map::CloseFinale() {
+  StopRoutine(finale_);
+  if (finalePanel) finalePanel->SetActive(false);
 }
 
 // ---- opening and closing ----
@@ -192,19 +237,14 @@ void Map::Show() {
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
   if (contentPanel) contentPanel->SetActive(true);
 
-  if (button1) button1->text = LocalizedText("Update") + "\r\n" + fmt::format("{}", updateCost) + "  .";
+  SetUpgradeCaption();
   if (button2) button2->text = LocalizedText("Back");
   if (button3) button3->text = LocalizedText("Shop");
 
   // The upgrade button pulses only when a press can buy a step now.
-  if (Progress().Score() >= updateCost && CanUpgrade())
-    if (const MapUpgradeAsked upgrade = Events<MapUpgradeAsked>::Raise(engine()); upgrade.answered) {
-      if (arrowAnim) arrowAnim->SetBool("mapUpdate", upgrade.offered);
-      if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", upgrade.offered);
-    }
+  SetPulse(UpgradeAvailable());
 
-  StopRoutine(reveal_);
-  reveal_ = StartRoutine(UpMap());
+  RevealNewestArea();
 
   // One equaliser for the map's life; each opening runs it again for the texts now shown.
   if (!sizeController_) sizeController_ = object()->AddComponent<TextSizeController>();
@@ -218,16 +258,23 @@ void Map::Show() {
 }
 
 void Map::Return() {
-  if (Progress().Score() < updateCost) Events<MapUpgradeOffered>::Raise(engine(), {false});
+  Events<MapUpgradeOffered>::Raise(engine(), {UpgradeAvailable()});
+  CloseFinale();
   StopRoutine(timer);
+  const bool wasOpen = isOpen();
   if (contentPanel) contentPanel->SetActive(false);
+  if (wasOpen) Events<MapClosed>::Raise(engine());
 }
 
 // ---- buying ----
 
 void Map::UpdateMap() {
+  // Pressed: the button has been heard; the start screen's button goes on asking.
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", false);
-  Events<MapUpgradeOffered>::Raise(engine(), {false});
+  if (PlanetRestored()) {
+    ShowFinale();
+    return;
+  }
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) {
     LogWarning("a map upgrade was asked for while no section is open");
@@ -248,8 +295,8 @@ bool Map::SetUpdate() {
   const std::optional<LevelType> newest = NewestOpenSection();
   DataState& progress = Progress();
   const int32_t step = newest ? Bought(*newest) : 0;
-  const DataState::MapPurchase purchase = newest ? progress.BuyMapStep(*newest, Steps(*newest), updateCost)
-                                                 : DataState::MapPurchase::AllBought;
+  const DataState::MapPurchase purchase =
+      newest ? progress.BuyMapStep(*newest, Steps(*newest), updateCost) : DataState::MapPurchase::AllBought;
   if (!newest) {
     LogWarning("a map upgrade was bought while no section is open");
   } else if (purchase == DataState::MapPurchase::AllBought) {
@@ -274,14 +321,19 @@ bool Map::SetUpdate() {
       SetValue();
       // Only an earlier reveal gives way: the heart countdown and a slide of the button
       // panel go on.
-      StopRoutine(reveal_);
-      reveal_ = StartRoutine(UpMap());
+      RevealNewestArea();
     } else if (FullyUpgraded(s) && n < kSections) {
       openSectionToView = n + 1;
+      RevealNewestArea();
     }
     // Nothing more to buy now (stars short, all steps bought, or levels to win first): the
-    // pulses, the start screen's included, stop.
-    if (progress.Score() < updateCost || !CanUpgrade()) SetPulse(false);
+    // pulses, the start screen's included, stop; otherwise they go on.
+    SetPulse(UpgradeAvailable());
+    // The step that rebuilds the last of the planet: the finale once it has grown.
+    if (PlanetRestored()) {
+      StopRoutine(finale_);
+      finale_ = StartRoutine(FinaleAfterGrowth());
+    }
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
@@ -292,7 +344,7 @@ bool Map::SetUpdate() {
 // ---- handlers ----
 
 void Map::ArrowClick() {
-  if (!Events<MapUpgradeAsked>::Raise(engine()).offered) return;
+  if (!UpgradeAvailable()) return;
   if (arrowAnim) arrowAnim->SetBool("mapUpdate", false);
   if (buttonUpdateAnim) buttonUpdateAnim->SetBool("mapUpdate", true);
 }
@@ -307,13 +359,9 @@ void Map::PanelSwipe() {
   }
 }
 
-void Map::Shop() {
-  Events<ShopWanted>::Raise(engine());
-}
+void Map::Shop() { Events<ShopWanted>::Raise(engine()); }
 
-void Map::Click() {
-  SoundManager::Play(SoundType::ButtonClick, 0.2f);
-}
+void Map::Click() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 
 // ---- routines ----
 
@@ -343,19 +391,43 @@ Routine Map::Down(float yPos) {
   }
 }
 
-Routine Map::UpMap() {
-  co_await WaitRealSeconds{0.2f};
-  float localSpeed = speed / 7;
-  for (;;) {
-    const float limit = LimitFor(openSectionToView).y;
-    if (!content || LocalY(content) <= limit) break;
-    const float dt = engine().time().unscaledDeltaTime;
-    SlideToward(content, limit, localSpeed * dt);
-    // The interpolation only nears the limit; the last fraction of a unit is a jump.
-    if (LocalY(content) - limit < 0.5f) content->transform().localPosition.y = limit;
-    localSpeed += dt;
-    co_await NextFrame{};
+void Map::RevealNewestArea() {
+  StopRoutine(reveal_);
+  if (!content) return;
+  const int32_t view = std::clamp(openSectionToView, 1, kSections);
+  const float target = LimitFor(view).y;
+  PreferenceStore& prefs = PreferenceStore::Current();
+  const int32_t seen = prefs.GetInt(kMapAreasSeenPreference, 0);
+  if (view <= seen) {
+    content->transform().localPosition.y = target;
+    return;
   }
+  prefs.SetInt(kMapAreasSeenPreference, view);
+  // From the area below (over the first one, from the map's foot): one area's glide, so no
+  // more than two areas' pictures are made on the way, however many are new.
+  const float from = view > 1 ? LimitFor(view - 1).y : TopScroll();
+  reveal_ = StartRoutine(UpMap(std::max(from, target), target));
+}
+
+Routine Map::UpMap(float from, float to) {
+  content->transform().localPosition.y = from;
+  // Both waits count the frames' whole lengths: slow frames shorten the glide, never lengthen it.
+  for (float waited = 0; waited < kMapFlightPause;) {
+    co_await NextFrame{};
+    waited += engine().time().frameSeconds;
+  }
+  for (float t = 0; content;) {
+    const float x = std::min(t / kMapFlightSeconds, 1.0f);
+    content->transform().localPosition.y = from + (to - from) * x * x * (3 - 2 * x);
+    if (x >= 1) break;
+    co_await NextFrame{};
+    t += engine().time().frameSeconds;
+  }
+}
+
+Routine Map::FinaleAfterGrowth() {
+  co_await WaitRealSeconds{kFinaleDelay};
+  ShowFinale();
 }
 
 Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
@@ -371,6 +443,10 @@ void Map::OnFrame() {
   if (!input.backPressed || !isOpen()) return;
   input.backPressed = false;
   if (Events<SidePanelCloseWanted>::Raise(engine()).closed) return;  // the shop it opened lies over it
+  if (FinaleShown()) {
+    CloseFinale();
+    return;
+  }
   Message* dialog = Events<DialogAsked>::Raise(engine()).dialog;
   if (dialog && dialog->object()->activeSelf())
     dialog->Back(false);

@@ -20,6 +20,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "progress/data_state.h"
 
 namespace gh {
 
@@ -34,6 +35,14 @@ class TextSizeController;
 // of area n (Building is area 1, at the bottom) meets the top of the view.
 inline constexpr std::array<float, 5> kMapScrollLimits = {7698.0f, 5657.7f, 3994.2f, 2120.5f, 0.0f};
 
+// The map's flight to an area it shows for the first time: a short pause, then one glide of
+// fixed length from the area below, whatever the frame rate; never longer than this in all.
+inline constexpr float kMapFlightPause = 0.2f;
+inline constexpr float kMapFlightSeconds = 1.0f;
+// The preference that keeps how many areas the map has shown, so that a later opening (in
+// this run or the next) flies only to an area not shown before.
+inline constexpr const char* kMapAreasSeenPreference = "MapAreasSeen";
+
 class Map : public Component {
  public:
   static WeakRef<Map> instance;
@@ -47,25 +56,28 @@ class Map : public Component {
   int32_t updateCost = 5;  // stars per upgrade step
 
   // ---- configured by the scene ----
-  SceneObject* content = nullptr;       // the scrolling map content
-  SceneObject* buttonPanel = nullptr;   // slides up and down
-  SceneObject* arrowDown = nullptr;     // shown while the panel is lowered
-  SceneObject* arrowTop = nullptr;      // shown while the panel is raised
-  SceneObject* building = nullptr;      // each section's node: its children are the steps
-  SceneObject* garden = nullptr;        // in buying order, hidden until bought
+  SceneObject* content = nullptr;      // the scrolling map content
+  SceneObject* buttonPanel = nullptr;  // slides up and down
+  SceneObject* arrowDown = nullptr;    // shown while the panel is lowered
+  SceneObject* arrowTop = nullptr;     // shown while the panel is raised
+  SceneObject* building = nullptr;     // each section's node: its children are the steps
+  SceneObject* garden = nullptr;       // in buying order, hidden until bought
   SceneObject* mining = nullptr;
   SceneObject* factory = nullptr;
   SceneObject* science = nullptr;
   SceneObject* contentPanel = nullptr;  // the visible map; shown while the map is open
   Text* button1 = nullptr;              // captions: upgrade, back, shop
+  Text* costText = nullptr;             // the upgrade's price, beside a star icon
+  SceneObject* costRow = nullptr;       // the price and its icon, hidden once all is rebuilt
+  SceneObject* finalePanel = nullptr;   // the whole planet rebuilt and lit, over the map
   Text* button2 = nullptr;
   Text* button3 = nullptr;
-  SceneObject* panelUp = nullptr;       // their local heights: the panel raised and lowered
+  SceneObject* panelUp = nullptr;  // their local heights: the panel raised and lowered
   SceneObject* panelDown = nullptr;
   Text* heartsText = nullptr;
   Text* starsText = nullptr;
   Text* heartsTimerText = nullptr;
-  AnimationController* arrowAnim = nullptr;         // "mapUpdate" pulses them
+  AnimationController* arrowAnim = nullptr;  // "mapUpdate" pulses them
   AnimationController* buttonUpdateAnim = nullptr;
   Button* updateMapBtn = nullptr;
 
@@ -76,8 +88,10 @@ class Map : public Component {
   std::vector<Vec3> mapLocPosition;
   std::vector<SceneObject*> back;  // the five section nodes in section order
   // Upgrade steps of each section: the child count of its node once the map has started.
-  std::map<LevelType, int32_t> maxAchievement{{LevelType::Building, 5}, {LevelType::Garden, 5},
-                                              {LevelType::Mining, 5},   {LevelType::Factory, 5},
+  std::map<LevelType, int32_t> maxAchievement{{LevelType::Building, 5},
+                                              {LevelType::Garden, 5},
+                                              {LevelType::Mining, 5},
+                                              {LevelType::Factory, 5},
                                               {LevelType::Science, 5}};
 
   int32_t UpdateCost() const { return updateCost; }
@@ -107,8 +121,14 @@ class Map : public Component {
 
   Routine Up(float yPos);
   Routine Down(float yPos);
-  Routine UpMap();
+  // The flight from content y `from` to `to` (kMapFlightSeconds after kMapFlightPause).
+  Routine UpMap(float from, float to);
+  // Whether the content is flying to an area.
+  bool Flying() const { return reveal_.running(); }
   Routine RechangeHeartTimer();
+  // The finale shows this long after the last step was bought, once the step has grown.
+  static constexpr float kFinaleDelay = 1.0f;
+  Routine FinaleAfterGrowth();
 
   // ---- the rules, as the evaluation and the buttons read them ----
   // The newest open section, or none while no section counts as open.
@@ -119,6 +139,17 @@ class Map : public Component {
   bool FullyUpgraded(LevelType s) const;  // every step bought
   // Whether the newest open section can take its next step with the levels won so far.
   bool CanUpgrade() const;
+  // Every section's levels won and every area's steps bought: the whole planet rebuilt.
+  bool PlanetRestored() const;
+  // The finale over the map (once the planet is rebuilt), and its close button.
+  void ShowFinale();
+  void CloseFinale();
+  bool FinaleShown() const { return finalePanel && finalePanel->activeSelf(); }
+  // The terms of this map's steps: each area's steps, each section's levels, the price.
+  DataState::MapTerms Terms() const;
+  // An upgrade can be bought now (DataState::UpgradeAvailable on this map's terms): what the
+  // upgrade button's pulse and the start screen's map button's pulse show.
+  bool UpgradeAvailable() const;
   // The scroll limit for `view` areas in view (taken within 1 .. 5).
   Vec3 LimitFor(int32_t view) const;
   // The highest local y of the content: its bottom edge at the bottom of the view.
@@ -134,7 +165,13 @@ class Map : public Component {
  private:
   SceneObject* NodeOf(LevelType s) const;
   void SetPulse(bool value);
+  // Shows the newest area the player may see: a flight up to it when it was not shown
+  // before, otherwise the content put there at once.
+  void RevealNewestArea();
   RoutineHandle reveal_;  // the scroll reveal
+  RoutineHandle finale_;  // the finale's wait for the last step to grow
+  // The upgrade button's caption and price, or the finale's caption once all is rebuilt.
+  void SetUpgradeCaption();
   RoutineHandle sizes_;
   TextSizeController* sizeController_ = nullptr;
   // The upgrade dialog's questions and requests (dialogs/dialog_events.h).

@@ -17,6 +17,8 @@ struct LevelWanted {
 // The start screen, and the world map over it.
 struct StartScreenWanted {};
 struct WorldMapWanted {};
+// The world map has closed (its Back, the back key, the fully-upgraded dialog's confirmation).
+struct MapClosed {};
 // The menus under the side panels' blur, or back on their own camera.
 struct BlurWanted {
   bool blurred = false;

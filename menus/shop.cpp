@@ -25,23 +25,26 @@ std::string ShopCountdownText(double seconds) {
   return fmt::format("{}:{}", minutes, rest);
 }
 
-DateTime Shop::CooldownEnd() const {
+TimeSpan Shop::WaitLeft() const {
+  TimeSpan cooldown;
   try {
-    return Progress().ShopAccess() + TimeSpan::FromMinutes(watchADCoutdown);
+    cooldown = TimeSpan::FromMinutes(watchADCoutdown);
   } catch (const std::exception&) {
-    // A claim time at the end of the calendar (a damaged save): the wait never ends.
-    return DateTime::MaxValue();
+    LogWarning("the shop's cooldown of {} minutes cannot be counted; the claim waits a day", watchADCoutdown);
+    cooldown = TimeSpan::FromDays(1);
   }
+  const TimeSpan since = Progress().SinceShopClaim(cooldown);
+  return since >= cooldown ? TimeSpan::Zero() : cooldown - since;
 }
 
-bool Shop::CanClaim(DateTime now) const { return CooldownEnd() <= now; }
+bool Shop::CanClaim() const { return WaitLeft() == TimeSpan::Zero(); }
 
 void Shop::OnCreated() {
   if (content) startPosition = content->transform().localPosition;
 }
 
 void Shop::OnEnabled() {
-  const bool claimable = CanClaim(Clock::Now());
+  const bool claimable = CanClaim();
   SetClaimOpen(claimable);
   // A countdown cut short by closing the panel would otherwise still show its last time.
   if (claimable && countDownText) countDownText->text = LocalizedText("WatchAds");
@@ -72,16 +75,15 @@ void Shop::SetClaimOpen(bool open) {
 }
 
 void Shop::StartCountdownIfWaiting() {
-  if (CanClaim(Clock::Now()) || routine.running()) return;
+  if (CanClaim() || routine.running()) return;
   routine = StartRoutine(Countdown());
 }
 
 Routine Shop::Countdown() {
   for (;;) {
-    const DateTime now = Clock::Now();
-    const DateTime end = CooldownEnd();
-    if (end <= now) break;
-    if (countDownText) countDownText->text = ShopCountdownText((end - now).TotalSeconds());
+    const TimeSpan left = WaitLeft();
+    if (left == TimeSpan::Zero()) break;
+    if (countDownText) countDownText->text = ShopCountdownText(left.TotalSeconds());
     co_await WaitSeconds{1.0f};
   }
   if (countDownText) countDownText->text = LocalizedText("WatchAds");
@@ -92,7 +94,7 @@ Routine Shop::Countdown() {
 void Shop::WatchAds() {
   LogInfo("wathc ads shop");
   // The button is locked while the cooldown runs; a press that still arrives is refused.
-  if (!CanClaim(Clock::Now())) return;
+  if (!CanClaim()) return;
   WeakRef<Shop> self(this);
   Events<RewardedVideoWanted>::Raise(engine(), {ADSType::RewardedVideoAds, [self] {
     LogInfo("callback shop");

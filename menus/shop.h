@@ -37,10 +37,10 @@ class Shop : public Component {
   Vec3 startPosition;  // the content's resting (hidden) place, taken when the panel is made
   RoutineHandle routine;
 
-  // The moment the claim button may be used again.
-  DateTime CooldownEnd() const;
+  // The time until the claim button may be used again (zero once it may).
+  TimeSpan WaitLeft() const;
   // A claim is allowed from the very moment the cooldown ends.
-  bool CanClaim(DateTime now) const;
+  bool CanClaim() const;
 
   // Button handlers.
   void WatchAds();

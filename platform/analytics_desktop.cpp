@@ -1,8 +1,8 @@
 #include "platform/analytics_desktop.h"
 
-#include <fstream>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace gh {
@@ -115,16 +115,11 @@ void JsonSocialSdk::ActivateApp() { Send(sink_, Call(kSocialServiceName, "Activa
 JsonLinesFile::JsonLinesFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 void JsonLinesFile::Append(const nlohmann::json& call) {
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  std::ofstream out(file_, std::ios::binary | std::ios::app);
-  if (out) {
-    // One object per line; dump() escapes newlines inside texts, so a line is always one call.
-    out << call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    out.flush();
-  }
-  if (!out) {
-    if (!reportedFailure_) LogWarning("analytics: cannot write {}; events are dropped", file_.string());
+  // One object per line; dump() escapes newlines inside texts, so a line is always one call.
+  try {
+    AppendToFile(file_, call.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  } catch (const std::system_error& e) {
+    if (!reportedFailure_) LogWarning("analytics: cannot write {} ({}); events are dropped", file_.string(), e.what());
     reportedFailure_ = true;
     return;
   }

@@ -302,9 +302,10 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::Step(float unscaledSeconds) {
+void Engine::Step(float unscaledSeconds, float frameSeconds) {
   inFrame_ = true;
   time_.unscaledDeltaTime = unscaledSeconds;
+  time_.frameSeconds = frameSeconds >= 0 ? frameSeconds : unscaledSeconds;
   time_.deltaTime = unscaledSeconds * time_.timeScale;
   time_.unscaledTime += unscaledSeconds;
   time_.time += time_.deltaTime;

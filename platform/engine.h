@@ -32,6 +32,10 @@ namespace gh {
 struct Time {
   float deltaTime = 0;          // game seconds of this frame (scaled)
   float unscaledDeltaTime = 0;  // real seconds of this frame
+  // The frame's whole length: as unscaledDeltaTime, but not capped where the backend caps the
+  // step after a slow frame (a scripted run's fixed step stays exact). What must end within
+  // a real time however slow the frames (the map's flight) counts this.
+  float frameSeconds = 0;
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;
   double time = 0;              // game seconds since start
@@ -101,7 +105,8 @@ class Engine {
   std::vector<std::function<void(const std::string&)>> sceneLoaded;
 
   // The frame.
-  void Step(float unscaledSeconds);
+  // `frameSeconds`: the frame's length before the backend capped the step (default: the step).
+  void Step(float unscaledSeconds, float frameSeconds = -1);
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }

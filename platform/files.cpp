@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -137,7 +140,7 @@ fs::path EnsureDataDirectory() {
 }
 
 fs::path BackupPath(const fs::path& target) { return fs::path(target.string() + ".bak"); }
-fs::path TempPath(const fs::path& target) { return fs::path(target.string() + ".tmp"); }
+fs::path ChecksumPath(const fs::path& target) { return fs::path(target.string() + ".sum"); }
 
 std::string_view WriteStepName(WriteStep step) {
   switch (step) {
@@ -145,6 +148,7 @@ std::string_view WriteStepName(WriteStep step) {
     case WriteStep::WriteData: return "writing";
     case WriteStep::FlushData: return "flushing";
     case WriteStep::KeepBackup: return "keeping the backup";
+    case WriteStep::RenameChecksum: return "renaming the checksum into place";
     case WriteStep::RenameIntoPlace: return "renaming into place";
     case WriteStep::SyncDirectory: return "syncing the directory";
   }
@@ -201,12 +205,144 @@ int SyncDirectoryOf(const fs::path& file) {
 
 }  // namespace
 
-void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool keepBackup) {
+namespace {
+
+constexpr std::string_view kTempInfix = ".tmp-";
+
+// A new temporary file beside `file`, under a name no other file has ("<name>.tmp-XXXXXX"), so
+// nothing left under any fixed name can stop the write. Returns the descriptor, or -1 (errno).
+int CreateUniqueTemp(const fs::path& file, fs::path& made) {
+  std::string pattern = file.string() + std::string(kTempInfix) + "XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  ::fchmod(fd, 0644);  // mkstemp makes it private; the files it replaces are not
+  made = pattern;
+  return fd;
+}
+
+// Removes what interrupted writes of the given files left: temporary files of ours (regular
+// files or links, never anything else) and the fixed "<name>.tmp" older versions used.
+void RemoveLeftoverTemps(const fs::path& dir, std::initializer_list<fs::path> files) {
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    bool ours = false;
+    for (const fs::path& f : files) ours = ours || IsTempFileOf(f, name) || name == f.filename().string() + ".tmp";
+    if (!ours) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+      ::unlink(it->path().c_str());
+  }
+}
+
+// Something that is not a regular file (a directory, a pipe) where a file of ours is renamed to
+// would fail every rename: it is set aside first. A link is left, as a target may be one.
+void ClearWayFor(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    LogWarning("{} is not a regular file and stands where one is written", file.string());
+    KeepAside(file, AsideReason::Unreadable);
+  }
+}
+
+// One line per accepted contents ("<crc32 hex> <size>"), then "end <crc32 of the lines above>",
+// so a checksum file that itself changed on the disk is known as such.
+std::string ChecksumLine(std::span<const uint8_t> bytes) {
+  return fmt::format("{:08x} {}\n", Crc32(bytes), bytes.size());
+}
+
+std::string SealChecksums(const std::string& lines) {
+  return lines +
+         fmt::format("end {:08x}\n", Crc32(std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())));
+}
+
+// The lines of a checksum file, or nothing when it is not one the game wrote.
+std::optional<std::vector<std::pair<uint32_t, uint64_t>>> ParseChecksums(const std::string& text) {
+  const size_t endAt = text.rfind("end ");
+  if (endAt == std::string::npos || (endAt != 0 && text[endAt - 1] != '\n')) return std::nullopt;
+  const std::string lines = text.substr(0, endAt);
+  unsigned seal = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str() + endAt, "end %8x%c", &seal, &tail) != 2 || tail != '\n' || text.size() != endAt + 13 ||
+      seal != Crc32(std::span(reinterpret_cast<const uint8_t*>(lines.data()), lines.size())))
+    return std::nullopt;
+  std::vector<std::pair<uint32_t, uint64_t>> out;
+  size_t at = 0;
+  while (at < lines.size()) {
+    const size_t nl = lines.find('\n', at);
+    unsigned crc = 0;
+    unsigned long long size = 0;
+    if (nl == std::string::npos || std::sscanf(lines.c_str() + at, "%8x %llu", &crc, &size) != 2) return std::nullopt;
+    out.emplace_back(crc, size);
+    at = nl + 1;
+  }
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+// The first line of the checksum file at `file`, when there is a valid one.
+std::string FirstChecksumLine(const fs::path& file) {
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = ReadWholeFile(file, 4096);
+  } catch (const std::exception&) {
+    return "";
+  }
+  if (!bytes) return "";
+  const std::string text(bytes->begin(), bytes->end());
+  if (!ParseChecksums(text)) return "";
+  return text.substr(0, text.find('\n') + 1);
+}
+
+}  // namespace
+
+bool IsTempFileOf(const fs::path& target, std::string_view name) {
+  const std::string prefix = target.filename().string() + std::string(kTempInfix);
+  return name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix;
+}
+
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+ChecksumVerdict CheckChecksum(const fs::path& file, std::span<const uint8_t> bytes) {
+  const fs::path sumFile = ChecksumPath(file);
+  std::optional<std::vector<uint8_t>> sum;
+  try {
+    sum = ReadWholeFile(sumFile, 4096);
+  } catch (const std::exception& e) {
+    LogWarning("{}: the checksum file cannot be read ({}); the file is taken as it is", file.string(), e.what());
+    return ChecksumVerdict::NoChecksum;
+  }
+  if (!sum) return ChecksumVerdict::NoChecksum;
+  auto lines = ParseChecksums(std::string(sum->begin(), sum->end()));
+  if (!lines) {
+    LogWarning("{} is not a checksum file of ours; {} is taken as it is", sumFile.string(), file.string());
+    return ChecksumVerdict::NoChecksum;
+  }
+  const uint32_t crc = Crc32(bytes);
+  for (const auto& [c, size] : *lines)
+    if (c == crc && size == bytes.size()) return ChecksumVerdict::Match;
+  return ChecksumVerdict::Mismatch;
+}
+
+void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool keepBackup, bool withChecksum) {
   const fs::path backup = BackupPath(target);
-  const fs::path backupTemp = fs::path(backup.string() + ".tmp");
-  bool tempExists = false;
-  bool backupTempMade = false;
-  fs::path temp = TempPath(target);
+  const fs::path sumFile = ChecksumPath(target);
+  const fs::path backupSum = ChecksumPath(backup);
+  fs::path temp, sumTemp, backupTemp, backupSumTemp;  // each set while that file exists
 
   // An injected fault: Crash leaves everything as it is; Fail and real errors clean up first.
   auto fault = [&](WriteStep step) {
@@ -215,10 +351,30 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
     if (f == WriteFault::Crash) throw SimulatedCrash{step};
     return f;
   };
+  auto removeTemps = [&] {
+    for (fs::path* p : {&temp, &sumTemp, &backupTemp, &backupSumTemp})
+      if (!p->empty()) ::unlink(std::exchange(*p, fs::path()).c_str());
+  };
   auto fail = [&](int err, WriteStep step) {
-    if (tempExists) ::unlink(temp.c_str());
-    if (backupTempMade) ::unlink(backupTemp.c_str());
+    removeTemps();
     ThrowErrno(err, step, target);
+  };
+  // A new file beside `file` holding `data`, flushed; its name goes to `made`.
+  auto writeTemp = [&](const fs::path& file, std::span<const uint8_t> data, fs::path& made, bool halfOnFault) {
+    Fd fd(CreateUniqueTemp(file, made));
+    if (fd.get() < 0) fail(errno, WriteStep::CreateTemp);
+    WriteFault f = FaultHook() ? FaultHook()(target, WriteStep::WriteData) : WriteFault::None;
+    if (f != WriteFault::None && halfOnFault) {
+      // A write that stops part-way: the temporary file holds the first half only.
+      WriteAll(fd.get(), data.data(), data.size() / 2);
+      if (f == WriteFault::Crash) throw SimulatedCrash{WriteStep::WriteData};
+      fd.Close();
+      fail(ENOSPC, WriteStep::WriteData);
+    }
+    if (int err = WriteAll(fd.get(), data.data(), data.size())) fail(err, WriteStep::WriteData);
+    if (fault(WriteStep::FlushData) == WriteFault::Fail) fail(EIO, WriteStep::FlushData);
+    if (::fsync(fd.get()) != 0) fail(errno, WriteStep::FlushData);
+    if (int err = fd.Close()) fail(err, WriteStep::FlushData);
   };
 
   if (fault(WriteStep::CreateTemp) == WriteFault::Fail) fail(EIO, WriteStep::CreateTemp);
@@ -228,34 +384,23 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
   // The file replaced is the one the target names; its temporary file sits beside it, so the
   // rename stays on one file system. The backup keeps its usual name beside the target.
   const fs::path& real = *resolved;
-  temp = TempPath(real);
   if (!real.parent_path().empty() && !fs::is_directory(real.parent_path())) {
     std::error_code ec;
     fs::create_directories(real.parent_path(), ec);
     if (ec) fail(ec.value(), WriteStep::CreateTemp);
   }
-  // A temporary file is only ever one of ours left by an interrupted save; whatever else sits
-  // there (a pipe, a link) is not opened, so the save neither blocks nor writes elsewhere.
-  ::unlink(temp.c_str());
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.get() < 0) fail(errno, WriteStep::CreateTemp);
-  tempExists = true;
-
-  {
-    WriteFault f = FaultHook() ? FaultHook()(target, WriteStep::WriteData) : WriteFault::None;
-    if (f != WriteFault::None) {
-      // A write that stops part-way: the temporary file holds the first half only.
-      WriteAll(fd.get(), bytes.data(), bytes.size() / 2);
-      if (f == WriteFault::Crash) throw SimulatedCrash{WriteStep::WriteData};
-      fd.Close();
-      fail(ENOSPC, WriteStep::WriteData);
-    }
-    if (int err = WriteAll(fd.get(), bytes.data(), bytes.size())) fail(err, WriteStep::WriteData);
+  if (real.parent_path() == target.parent_path()) {
+    RemoveLeftoverTemps(real.parent_path(), {real, backup, sumFile, backupSum});
+  } else {
+    RemoveLeftoverTemps(real.parent_path(), {real});
+    RemoveLeftoverTemps(target.parent_path(), {backup, sumFile, backupSum});
   }
 
-  if (fault(WriteStep::FlushData) == WriteFault::Fail) fail(EIO, WriteStep::FlushData);
-  if (::fsync(fd.get()) != 0) fail(errno, WriteStep::FlushData);
-  if (int err = fd.Close()) fail(err, WriteStep::FlushData);
+  writeTemp(real, bytes, temp, true);
+  if (withChecksum) {
+    const std::string sums = SealChecksums(ChecksumLine(bytes) + FirstChecksumLine(sumFile));
+    writeTemp(sumFile, std::span(reinterpret_cast<const uint8_t*>(sums.data()), sums.size()), sumTemp, false);
+  }
 
   struct stat st{};
   if (keepBackup && ::lstat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -263,38 +408,96 @@ void ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, bool ke
     // a complete backup too. A hard link costs nothing; file systems without links get a copy.
     // A backup that cannot be kept does not stop the save: the new record still replaces the
     // old one in a single rename, and the old backup (if any) stays as it was.
+    auto linkOrCopy = [&](const fs::path& from, const fs::path& to, fs::path& made) -> std::pair<int, const char*> {
+      // A unique name, then a link or copy under it (link() does not replace a file, so the
+      // name is freed for it first).
+      int fd = CreateUniqueTemp(to, made);
+      if (fd < 0) return {errno, "creating"};
+      ::close(fd);
+      ::unlink(made.c_str());
+      if (::link(from.c_str(), made.c_str()) == 0) return {0, ""};
+      int err = errno;
+      if (err != EPERM && err != EXDEV && err != ENOTSUP && err != EMLINK && err != ENOSYS) return {err, "linking"};
+      if (int copyErr = CopyInto(from, made)) return {copyErr, "copying"};
+      return {0, ""};
+    };
     auto keep = [&]() -> std::pair<int, const char*> {
       if (fault(WriteStep::KeepBackup) == WriteFault::Fail) return {EIO, "injected"};
-      ::unlink(backupTemp.c_str());
-      if (::link(real.c_str(), backupTemp.c_str()) != 0) {
-        int err = errno;
-        if (err != EPERM && err != EXDEV && err != ENOTSUP && err != EMLINK && err != ENOSYS) return {err, "linking"};
-        backupTempMade = true;
-        if (int copyErr = CopyInto(real, backupTemp)) return {copyErr, "copying"};
+      if (auto r = linkOrCopy(real, backup, backupTemp); r.first != 0) return r;
+      // The backup's checksum file is the one the record had: renamed in before the backup
+      // itself (it lists the record before that too), or removed when the record had none.
+      struct stat sumSt {};
+      if (withChecksum && ::lstat(sumFile.c_str(), &sumSt) == 0 && S_ISREG(sumSt.st_mode)) {
+        if (auto r = linkOrCopy(sumFile, backupSum, backupSumTemp); r.first != 0) return r;
+        ClearWayFor(backupSum);
+        if (::rename(backupSumTemp.c_str(), backupSum.c_str()) != 0) return {errno, "renaming"};
+        // rename() leaves both names when they already are links to one file.
+        ::unlink(std::exchange(backupSumTemp, fs::path()).c_str());
+      } else if (::unlink(backupSum.c_str()) != 0 && errno != ENOENT) {
+        return {errno, "removing the old checksum of"};
       }
-      backupTempMade = true;
+      ClearWayFor(backup);
       if (::rename(backupTemp.c_str(), backup.c_str()) != 0) return {errno, "renaming"};
-      backupTempMade = false;
+      ::unlink(std::exchange(backupTemp, fs::path()).c_str());
       return {0, ""};
     };
     auto [err, what] = keep();
     if (err != 0) {
-      if (backupTempMade) ::unlink(backupTemp.c_str());
-      backupTempMade = false;
+      for (fs::path* p : {&backupTemp, &backupSumTemp})
+        if (!p->empty()) ::unlink(std::exchange(*p, fs::path()).c_str());
       BackupNotKept(target, err, what);
     } else {
       BackupKept(target);
     }
   }
 
+  if (withChecksum) {
+    if (fault(WriteStep::RenameChecksum) == WriteFault::Fail) fail(EIO, WriteStep::RenameChecksum);
+    ClearWayFor(sumFile);
+    if (::rename(sumTemp.c_str(), sumFile.c_str()) != 0) fail(errno, WriteStep::RenameChecksum);
+    sumTemp.clear();
+  }
   if (fault(WriteStep::RenameIntoPlace) == WriteFault::Fail) fail(EIO, WriteStep::RenameIntoPlace);
+  if (real == target) ClearWayFor(real);
   if (::rename(temp.c_str(), real.c_str()) != 0) fail(errno, WriteStep::RenameIntoPlace);
-  tempExists = false;
+  temp.clear();
 
   if (fault(WriteStep::SyncDirectory) == WriteFault::Fail) fail(EIO, WriteStep::SyncDirectory);
   if (int err = SyncDirectoryOf(real)) fail(err, WriteStep::SyncDirectory);
-  if (keepBackup && real.parent_path() != target.parent_path())
+  if ((keepBackup || withChecksum) && real.parent_path() != target.parent_path())
     if (int err = SyncDirectoryOf(target)) fail(err, WriteStep::SyncDirectory);
+}
+
+void AppendToFile(const fs::path& file, std::string_view text) {
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+  }
+  auto open = [&] {
+    return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  };
+  Fd fd(open());
+  // A pipe without a reader refuses a non-blocking open (ENXIO), a directory any open for
+  // writing (EISDIR); a device opens. None of them is the file, so each goes aside.
+  struct stat st {};
+  bool special =
+      fd.get() < 0 ? (errno == ENXIO || errno == EISDIR) : (::fstat(fd.get(), &st) == 0 && !S_ISREG(st.st_mode));
+  if (special) {
+    fd.Close();
+    LogError("{} is not a regular file; it is set aside and a new one is made", file.string());
+    if (!KeepAside(file, AsideReason::Unreadable))
+      throw std::system_error(EINVAL, std::generic_category(), file.string() + " (not a regular file)");
+    Fd fresh(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+    if (fresh.get() < 0) throw std::system_error(errno, std::generic_category(), "appending to " + file.string());
+    if (int err = WriteAll(fresh.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+      throw std::system_error(err, std::generic_category(), "appending to " + file.string());
+    if (int err = fresh.Close()) throw std::system_error(err, std::generic_category(), "appending to " + file.string());
+    return;
+  }
+  if (fd.get() < 0) throw std::system_error(errno, std::generic_category(), "appending to " + file.string());
+  if (int err = WriteAll(fd.get(), reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+    throw std::system_error(err, std::generic_category(), "appending to " + file.string());
+  if (int err = fd.Close()) throw std::system_error(err, std::generic_category(), "appending to " + file.string());
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file, size_t maxBytes) {
@@ -346,7 +549,9 @@ std::optional<fs::path> KeepAside(const fs::path& file, AsideReason reason) {
 
 ReadSource ReadWithFallback(const fs::path& target, const std::function<void(const std::vector<uint8_t>&)>& accept,
                             size_t maxBytes) {
-  auto attempt = [&](const fs::path& file) {
+  // The newest copy that failed only its checksum, kept for when no copy passes.
+  std::optional<std::pair<ReadSource, std::vector<uint8_t>>> unverified;
+  auto attempt = [&](const fs::path& file, ReadSource source) {
     std::optional<std::vector<uint8_t>> bytes;
     try {
       bytes = ReadWholeFile(file, maxBytes);
@@ -361,23 +566,81 @@ ReadSource ReadWithFallback(const fs::path& target, const std::function<void(con
     if (!bytes) return false;
     try {
       accept(*bytes);
-      return true;
     } catch (const std::exception& e) {
       LogError("{} is damaged: {}", file.string(), e.what());
       KeepAside(file);
       return false;
     }
+    if (CheckChecksum(file, *bytes) == ChecksumVerdict::Mismatch) {
+      // Readable, but not what was written: a change on the disk that the record's own checks
+      // cannot see. It goes aside as damaged; the other copy is tried.
+      LogError("{} is damaged: it does not match its checksum file {}", file.string(), ChecksumPath(file).string());
+      KeepAside(file);
+      if (!unverified) unverified.emplace(source, std::move(*bytes));
+      return false;
+    }
+    return true;
   };
 
-  if (attempt(target)) return ReadSource::Primary;
+  if (attempt(target, ReadSource::Primary)) return ReadSource::Primary;
   const fs::path backup = BackupPath(target);
   std::error_code ec;
-  if (!fs::exists(backup, ec)) return ReadSource::None;
-  if (attempt(backup)) {
+  if (fs::exists(fs::symlink_status(backup, ec)) && attempt(backup, ReadSource::Backup)) {
     LogWarning("{} could not be used; loaded its backup {}", target.string(), backup.string());
     return ReadSource::Backup;
   }
+  if (unverified) {
+    // Better a record that may hold a changed value than none: it is logged, and the next
+    // save writes it anew with its checksum.
+    LogError("no copy of {} matches its checksum; reading the {} although it does not", target.string(),
+             unverified->first == ReadSource::Primary ? "file" : "backup");
+    accept(unverified->second);
+    return unverified->first;
+  }
   return ReadSource::None;
+}
+
+DataDirectoryLock::DataDirectoryLock(const fs::path& dir) {
+  const fs::path file = dir / kFileName;
+  auto open = [&] {
+    return ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+  };
+  int fd = open();
+  struct stat st {};
+  if (fd < 0 ? (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+             : (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))) {
+    if (fd >= 0) ::close(fd);
+    LogWarning("{} is not a regular file; it is set aside", file.string());
+    KeepAside(file, AsideReason::Unreadable);
+    fd = open();
+  }
+  if (fd < 0) {
+    LogError("cannot open the lock file {}: {}; another copy of the game on this directory would not be noticed",
+             file.string(), std::strerror(errno));
+    return;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+      state_ = State::HeldElsewhere;
+      char text[32] = {};
+      if (::pread(fd, text, sizeof text - 1, 0) > 0) holderPid_ = std::strtol(text, nullptr, 10);
+    } else {
+      LogError("cannot lock {}: {}; another copy of the game on this directory would not be noticed", file.string(),
+               std::strerror(err));
+    }
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  state_ = State::Held;
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    LogWarning("cannot write the process id into {}: {}", file.string(), std::strerror(errno));
+}
+
+DataDirectoryLock::~DataDirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 
 }  // namespace gh

@@ -2,12 +2,17 @@
 // Files under the persistent data directory, and the two ways the game writes and reads the files
 // that hold what the player earned:
 //
-//  - ReplaceFile: write a temporary file beside the target, flush it to disk, keep the previous
-//    target as the backup, then rename the temporary over the target. Whatever step fails or
-//    wherever the process dies, the target (or failing that its backup) is a complete file, old
-//    or new, never a mix.
-//  - ReadWithFallback: read the target; if it is missing or the caller rejects its contents, set
-//    the bad file aside for inspection and try the backup; say in the log what happened.
+//  - ReplaceFile: write a temporary file under a name of its own beside the target, flush it to
+//    disk, keep the previous target as the backup, then rename the temporary over the target.
+//    Whatever step fails or wherever the process dies, the target (or failing that its backup) is
+//    a complete file, old or new, never a mix. On request a checksum file goes beside it in the
+//    same step, so a record changed on the disk afterwards is known as damaged.
+//  - ReadWithFallback: read the target; if it is missing, fails its checksum or the caller
+//    rejects its contents, set the bad file aside for inspection and try the backup; say in the
+//    log what happened.
+//
+// Every file the game writes is opened without blocking and must be a regular file: a pipe, a
+// device or a directory under one of its names is set aside and logged, never waited on.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,17 +37,21 @@ std::filesystem::path EnsureDataDirectory();
 // (the current directory's .gridhaven when there is no home either).
 std::filesystem::path DefaultDataDirectory();
 
-// Where a target's backup and temporary file live: beside it, so the final renames never cross
-// file systems.
+// Where a target's backup and checksum file live: beside it, so the final renames never cross
+// file systems. The backup's checksum is ChecksumPath(BackupPath(target)).
 std::filesystem::path BackupPath(const std::filesystem::path& target);
-std::filesystem::path TempPath(const std::filesystem::path& target);
+std::filesystem::path ChecksumPath(const std::filesystem::path& target);
+// Whether `name` (a file name, no folder) is one of the temporary files ReplaceFile makes for
+// `target`: "<target's name>.tmp-" and six characters, as mkstemp makes them.
+bool IsTempFileOf(const std::filesystem::path& target, std::string_view name);
 
 // The steps of ReplaceFile, in order, for failure injection in tests.
 enum class WriteStep {
-  CreateTemp,     // open the temporary file
-  WriteData,      // write the bytes (a failure here leaves half of them in the temporary file)
-  FlushData,      // fsync the temporary file
-  KeepBackup,     // make the current target the backup (a hard link or a copy, then a rename)
+  CreateTemp,      // open the temporary file
+  WriteData,       // write the bytes (a failure here leaves half of them in the temporary file)
+  FlushData,       // fsync the temporary file
+  KeepBackup,      // make the current target the backup (a hard link or a copy, then a rename)
+  RenameChecksum,  // put the new checksum file in place (only with a checksum)
   RenameIntoPlace,
   SyncDirectory,  // fsync the directory so the renames are durable
 };
@@ -64,8 +73,27 @@ struct SimulatedCrash {
 // A target that is a symbolic link is written through: the file it names is replaced and the
 // link stays. A backup that cannot be kept is logged (once while the fault lasts) and the save
 // goes on without it. With keepBackup false the previous target is simply replaced (preferences).
+// The temporary file's name is unique (mkstemp), so nothing left under any name beside the target
+// can stop a write; leftover temporary files of earlier, interrupted writes are removed.
+// With withChecksum the checksum file ChecksumPath(target) is renamed into place just before the
+// target, listing the new contents and the ones they replace (so a stop between the two renames
+// leaves a pair that still agrees), and the backup gets the checksum file it had as the target.
 // Throws std::system_error naming the step and the file.
-void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true);
+void ReplaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, bool keepBackup = true,
+                 bool withChecksum = false);
+
+// Appends `text` to `file`, creating it (and its directory) when missing. The file is opened
+// without blocking; anything but a regular file under its name (a pipe, a device, a directory)
+// is set aside as unreadable, logged, and a new file is made. Throws std::system_error.
+void AppendToFile(const std::filesystem::path& file, std::string_view text);
+
+// How `bytes`, read from `file`, compare with the checksum file beside it. NoChecksum: there is
+// none (an older version or another program wrote the file), or it is not one the game wrote
+// (logged); the file is taken as it is.
+enum class ChecksumVerdict { NoChecksum, Match, Mismatch };
+ChecksumVerdict CheckChecksum(const std::filesystem::path& file, std::span<const uint8_t> bytes);
+// The checksum of a file's contents as the checksum file holds it (CRC-32, IEEE polynomial).
+uint32_t Crc32(std::span<const uint8_t> bytes);
 
 // The whole file, or nothing when it does not exist; throws std::system_error for other errors,
 // also (EFBIG) for a file longer than maxBytes.
@@ -78,12 +106,39 @@ enum class AsideReason { Damaged, Unreadable };
 std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file,
                                                AsideReason reason = AsideReason::Damaged);
 
+// An advisory lock (flock) on the lock file of a data directory, held while the object lives and
+// released by the system when the process ends however it ends, so a second copy of the game on
+// the same directory learns that one runs already. The lock file holds the holder's process id.
+class DataDirectoryLock {
+ public:
+  static constexpr const char* kFileName = "gridhaven.lock";
+  enum class State {
+    Held,           // this process holds it
+    HeldElsewhere,  // another process does: holderPid() names it when known
+    Unavailable,    // the file system takes no locks (logged); the game goes on without
+  };
+  explicit DataDirectoryLock(const std::filesystem::path& dir);
+  ~DataDirectoryLock();
+  DataDirectoryLock(const DataDirectoryLock&) = delete;
+  DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+  State state() const { return state_; }
+  long holderPid() const { return holderPid_; }
+
+ private:
+  int fd_ = -1;
+  State state_ = State::Unavailable;
+  long holderPid_ = 0;
+};
+
 enum class ReadSource { Primary, Backup, None };
 
 // Reads `target`, handing the bytes to `accept`, which throws (any std::exception) to reject them.
 // A rejected or unreadable target is set aside and the backup tried the same way; a rejected or
 // unreadable backup is set aside too. Returns which copy was accepted, or None when neither was.
 // Files longer than maxBytes, and anything that is not a regular file, count as unreadable.
+// A copy whose checksum file (see ReplaceFile) disagrees with it is damaged; only when neither
+// copy passes is the newest one that `accept` takes read after all (logged), so a stale or
+// damaged checksum file never costs the whole record.
 ReadSource ReadWithFallback(const std::filesystem::path& target,
                             const std::function<void(const std::vector<uint8_t>&)>& accept,
                             size_t maxBytes = SIZE_MAX);

@@ -19,6 +19,10 @@ using nlohmann::json;
 
 // A store larger than this is not one this facility wrote.
 constexpr size_t kMaxStoreBytes = 1 << 20;
+// Ids are numbered 1 .. kMaxId (a phone's notification id is a 32-bit number); an id outside is
+// given a free one as the store is read, and numbering starts again at the lowest free id when
+// it reaches the end.
+constexpr int64_t kMaxId = INT32_MAX;
 
 const char* ImportanceName(NotificationImportance i) {
   switch (i) {
@@ -127,13 +131,22 @@ void DesktopNotifications::Load() {
   try {
     bytes = ReadWholeFile(file_, kMaxStoreBytes);
   } catch (const std::system_error& e) {
-    LogError("notifications: {} cannot be read ({}); starting with none pending", file_.string(), e.what());
+    LogError("notifications: {} cannot be read ({}); it is set aside and none are pending", file_.string(), e.what());
+    KeepAside(file_, AsideReason::Unreadable);
     return;
   }
   if (!bytes) return;
   json doc = json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) {
-    LogError("notifications: {} is not a JSON object; starting with none pending", file_.string());
+  auto isList = [&](const char* key) {
+    auto it = doc.find(key);
+    return it != doc.end() && it->is_array();
+  };
+  if (!doc.is_object() || (!isList("channels") && !isList("pending"))) {
+    // Not a store this facility wrote (or one damaged past reading): it goes aside, so the next
+    // write neither fails on it nor replaces what it holds (or, through a link, what it names).
+    LogError("notifications: {} is not a store of pending notifications; it is set aside and none are pending",
+             file_.string());
+    KeepAside(file_);
     return;
   }
   if (auto it = doc.find("channels"); it != doc.end() && it->is_array()) {
@@ -161,12 +174,15 @@ void DesktopNotifications::Load() {
       std::optional<DateTime> when;
       if (p.is_object()) when = ParseLocalIsoTime(Text(p, "deliveryTime"));
       auto id = p.is_object() ? p.find("id") : p.end();
-      if (!when || id == p.end() || !id->is_number_integer() || id->get<int64_t>() <= 0) {
+      if (!when || id == p.end() || !id->is_number_integer()) {
         ++dropped;
         continue;
       }
       PendingNotification pending;
-      pending.id = id->get<int64_t>();
+      // Any whole number in the file: ids outside 1 .. kMaxId are numbered afresh below.
+      const bool inRange = id->is_number_unsigned() ? id->get<uint64_t>() >= 1 && id->get<uint64_t>() <= kMaxId
+                                                    : id->get<int64_t>() >= 1 && id->get<int64_t>() <= kMaxId;
+      pending.id = inRange ? id->get<int64_t>() : 0;
       pending.channel = Text(p, "channel");
       pending.notification.title = Text(p, "title");
       pending.notification.body = Text(p, "body");
@@ -176,11 +192,37 @@ void DesktopNotifications::Load() {
       pending.notification.largeIcon = Text(p, "largeIcon");
       if (auto b = p.find("badgeNumber"); b != p.end() && b->is_number_integer())
         pending.notification.badgeNumber = b->get<int32_t>();
-      if (pending.id < INT64_MAX) nextId_ = std::max(nextId_, pending.id + 1);
       pending_.push_back(std::move(pending));
     }
   }
+  size_t renumbered = 0;
+  for (PendingNotification& p : pending_)
+    if (p.id != 0) nextId_ = std::max(nextId_, p.id + 1);
+  for (PendingNotification& p : pending_) {
+    if (p.id != 0) continue;
+    p.id = FreeId();
+    nextId_ = p.id + 1;
+    ++renumbered;
+  }
+  if (renumbered > 0)
+    LogWarning("notifications: {}: {} pending ids were outside 1 to {} and were numbered afresh", file_.string(),
+               renumbered, kMaxId);
   if (dropped > 0) LogError("notifications: {}: {} pending entries are damaged and were dropped", file_.string(), dropped);
+}
+
+int64_t DesktopNotifications::FreeId() const {
+  if (nextId_ >= 1 && nextId_ <= kMaxId) return nextId_;
+  // Past the end: the lowest id no pending notification holds (there are far fewer than kMaxId).
+  std::vector<int64_t> used;
+  for (const PendingNotification& p : pending_) used.push_back(p.id);
+  std::sort(used.begin(), used.end());
+  int64_t id = 1;
+  for (int64_t u : used)
+    if (u == id)
+      ++id;
+    else if (u > id)
+      break;
+  return id;
 }
 
 bool DesktopNotifications::Store() {
@@ -217,14 +259,14 @@ std::optional<PendingNotification> DesktopNotifications::Schedule(const Notifica
     LogWarning("notifications: there is no channel \"{}\"; the notification is not scheduled", channelId);
     return std::nullopt;
   }
-  PendingNotification pending{nextId_, channelId, notification};
+  PendingNotification pending{FreeId(), channelId, notification};
   pending_.push_back(pending);
   if (!Store()) {
     // Not on disk means not pending: a later run would never know of it.
     pending_.pop_back();
     return std::nullopt;
   }
-  ++nextId_;
+  nextId_ = pending.id + 1;
   return pending;
 }
 

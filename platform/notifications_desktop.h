@@ -50,6 +50,8 @@ class DesktopNotifications final : public NotificationFacility {
 
  private:
   void Load();
+  // The id the next notification gets: nextId_ while it is in range, else the lowest free one.
+  int64_t FreeId() const;
   // Rewrites the file; false (logged) when it could not be written.
   bool Store();
 

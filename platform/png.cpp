@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace gh {
@@ -147,23 +148,18 @@ bool WritePng(const std::string& path, const Image& image) {
     LogError("PNG: nothing to write to {} (empty image)", path);
     return false;
   }
-  const std::string temp = path + ".part";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.flush();
-    if (!f) {
-      LogError("PNG: cannot write {}", temp);
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
+  // Through a temporary file of its own name, as every file the game writes, so a reader never
+  // sees half a picture and nothing under a fixed name beside it gets in the way.
   std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    LogError("PNG: cannot move {} into place: {}", path, ec.message());
-    std::filesystem::remove(temp, ec);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    LogError("PNG: cannot write {}: there is no folder {}", path, folder.string());
+    return false;
+  }
+  try {
+    ReplaceFile(path, bytes, /*keepBackup=*/false);
+  } catch (const std::system_error& e) {
+    LogError("PNG: cannot write {}: {}", path, e.what());
     return false;
   }
   return true;

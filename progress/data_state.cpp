@@ -89,6 +89,10 @@ void DataState::RefillClosedTime(TimeSpan elapsed, int32_t maxHearts, TimeSpan p
   regenHeartsTimer_ = rest - TimeSpan::FromTicks(perHeart.Ticks() * (missing - 1));
 }
 
+void DataState::RefillClosedTime(DateTime since, int32_t maxHearts, TimeSpan perHeart) {
+  RefillClosedTime(SinceStamp(since, TimeSpan::Zero()), maxHearts, perHeart);
+}
+
 DataState::RegenTick DataState::TickHeartRegen(TimeSpan step, int32_t maxHearts, TimeSpan perHeart) {
   if (hearts_ >= maxHearts) return RegenTick::Full;
   if (regenHeartsTimer_ <= step) {
@@ -174,6 +178,20 @@ bool DataState::MapStepAffordable(LevelType section, int32_t steps, int32_t pric
   return score_ >= price && MapStepsBought(section, steps) < steps;
 }
 
+std::optional<LevelType> DataState::NewestOpenSection() const {
+  std::optional<LevelType> newest;
+  for (LevelType s : kAllLevelTypes)
+    if (IsSectionOpen(s)) newest = s;
+  return newest;
+}
+
+bool DataState::UpgradeAvailable(const MapTerms& terms) const {
+  const std::optional<LevelType> s = NewestOpenSection();
+  if (!s) return false;
+  const int32_t steps = EntryOr(terms.steps, *s, 0);
+  return MapStepEarned(*s, steps, EntryOr(terms.levels, *s, 0)) && MapStepAffordable(*s, steps, terms.price);
+}
+
 DataState::MapPurchase DataState::BuyMapStep(LevelType section, int32_t steps, int32_t price) {
   const int32_t bought = MapStepsBought(section, steps);
   if (bought >= steps) return MapPurchase::AllBought;
@@ -204,6 +222,42 @@ bool DataState::OpenSection(LevelType section) {
 void DataState::AddFreeHints(int32_t count) { freeHint_ = Wrap(int64_t{freeHint_} + count); }
 void DataState::StampShopClaim(DateTime now) { shopAccess_ = now; }
 void DataState::StampMoreStepAndTimeOffer(DateTime now) { moreStepAndTimeAccess_ = now; }
+
+namespace {
+// The time from `stamp` to now between UTC instants, and whether the stamp lies more than
+// `period` ahead of now.
+struct StampReading {
+  TimeSpan since;
+  bool ahead;
+};
+StampReading ReadStamp(DateTime stamp, TimeSpan period) {
+  const DateTime utc = stamp.Kind() == DateTimeKind::Utc ? stamp : stamp.ToUniversalTime();
+  const TimeSpan since = Clock::UtcNow() - utc;
+  return {since, since < -std::max(period, TimeSpan::Zero())};
+}
+
+// A stored stamp further ahead of now than `period` becomes now; returns the time since it.
+TimeSpan SinceBoundedStamp(DateTime& stamp, TimeSpan period, std::string_view name) {
+  const StampReading r = ReadStamp(stamp, period);
+  if (!r.ahead) return r.since;
+  LogWarning("{} lies ahead of the clock ({}); it counts from now", name, stamp.ToString());
+  stamp = Clock::Now();
+  return TimeSpan::Zero();
+}
+}  // namespace
+
+TimeSpan DataState::SinceStamp(DateTime stamp, TimeSpan period) {
+  const StampReading r = ReadStamp(stamp, period);
+  return r.ahead ? TimeSpan::Zero() : r.since;
+}
+
+TimeSpan DataState::SinceShopClaim(TimeSpan cooldown) {
+  return SinceBoundedStamp(shopAccess_, cooldown, "the shop's last claim");
+}
+
+bool DataState::MoreStepAndTimeOfferOpen() {
+  return SinceBoundedStamp(moreStepAndTimeAccess_, TimeSpan::Zero(), "the last more-time offer") > TimeSpan::Zero();
+}
 
 // ---- start-up ----
 
@@ -287,7 +341,7 @@ void DataState::SaveData() {
   try {
     WriteSaveFile(ToHolder(Clock::Now()));
   } catch (const std::system_error&) {
-    if (saveNotice_ == SaveNotice::None) saveNotice_ = SaveNotice::Due;
+    NoteSaveFailure();
     throw;
   }
 }
@@ -296,6 +350,14 @@ bool DataState::TakeSaveFailureNotice() {
   if (saveNotice_ != SaveNotice::Due) return false;
   saveNotice_ = SaveNotice::Given;
   return true;
+}
+
+void DataState::NoteSaveFailure() {
+  if (saveNotice_ == SaveNotice::None) saveNotice_ = SaveNotice::Due;
+}
+
+void DataState::NoteSavingWorks() {
+  if (saveNotice_ == SaveNotice::Given) saveNotice_ = SaveNotice::None;
 }
 
 bool DataState::SaveOrLog(std::string_view what) {

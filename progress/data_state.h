@@ -86,6 +86,9 @@ class DataState {
   // `perHeart`, the timer keeping the part of the current heart still to run. Nothing when
   // full, or when `elapsed` is not positive (the clock was set back).
   void RefillClosedTime(TimeSpan elapsed, int32_t maxHearts, TimeSpan perHeart);
+  // The same refill for the time since `since` (the last save's time, or any other moment the
+  // game was left), counted as SinceStamp counts it: a moment ahead of now refills nothing.
+  void RefillClosedTime(DateTime since, int32_t maxHearts, TimeSpan perHeart);
   // One tick of `step` of the heart timer while the game runs.
   enum class RegenTick { Full, Counted, HeartAdded };
   RegenTick TickHeartRegen(TimeSpan step, int32_t maxHearts, TimeSpan perHeart);
@@ -123,6 +126,20 @@ class DataState {
   bool MapStepEarned(LevelType section, int32_t steps, int32_t levelCount) const;
   // An upgrade is affordable now: `price` stars are held and the section has one left to buy.
   bool MapStepAffordable(LevelType section, int32_t steps, int32_t price) const;
+  // What the world map's upgrades take: the steps of each section's area and the levels of each
+  // section (a section not listed has none), and the price of a step in stars.
+  struct MapTerms {
+    std::map<LevelType, int32_t> steps;
+    std::map<LevelType, int32_t> levels;
+    int32_t price = 0;
+  };
+  // The section whose area takes the next upgrade: the last open section in section order, or
+  // nothing while none is open.
+  std::optional<LevelType> NewestOpenSection() const;
+  // An upgrade can be bought now: the newest open section's area has a step left, that step's
+  // share of the section's levels is won and its price is held. The one answer the map, its
+  // upgrade button's pulse and the start screen's map button go by.
+  bool UpgradeAvailable(const MapTerms& terms) const;
   // Buys the section's next upgrade for `price` stars.
   enum class MapPurchase { Bought, AllBought, NotEnoughStars };
   MapPurchase BuyMapStep(LevelType section, int32_t steps, int32_t price);
@@ -139,6 +156,17 @@ class DataState {
   // The player chose a video for more time or moves at `now`.
   void StampMoreStepAndTimeOffer(DateTime now);
   void MarkIntroSeen() { intro_ = true; }
+  // The time from `stamp` (a moment as the save keeps it: local, UTC or unspecified) to now,
+  // measured between UTC instants, so that a change of daylight saving shifts nothing. A stamp
+  // later than now plus `period` (its own cooldown; a clock set back, a damaged save) counts as
+  // now: zero.
+  static TimeSpan SinceStamp(DateTime stamp, TimeSpan period);
+  // The time since the shop's last claim, for a claim with `cooldown`. A claim time later than
+  // now plus the cooldown is moved to now first, so it locks the claim for one cooldown at most.
+  TimeSpan SinceShopClaim(TimeSpan cooldown);
+  // Play may offer more time or moves: the last such offer's moment lies before now. A moment
+  // ahead of now is moved to now first (no offer this time, the next one as usual).
+  bool MoreStepAndTimeOfferOpen();
 
   // ---- start-up ----
   // The first run's state: every section at level 0 and closed but Building, no stars won,
@@ -163,6 +191,12 @@ class DataState {
   // True once, after a save has failed: the interface then tells the player (once a run) that
   // progress is not being kept. Later failures go to the log only.
   bool TakeSaveFailureNotice();
+  // A save failed: here, or where the page keeps the written files (a browser's storage with
+  // its site data cleared, its database deleted or its quota spent). The notice is due, once
+  // until NoteSavingWorks.
+  void NoteSaveFailure();
+  // Saving works again: the next failure is told again.
+  void NoteSavingWorks();
   // SaveData for callers that carry on whatever happens: a failure is logged with `what`
   // (what was being saved) and false is returned; the state in memory is untouched.
   bool SaveOrLog(std::string_view what);

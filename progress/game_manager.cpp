@@ -117,7 +117,7 @@ void GameManager::FirstRunPath() {
 }
 
 void GameManager::RefillClosedTime(DateTime lastSaveTime) {
-  progress_.RefillClosedTime(Clock::Now() - lastSaveTime, maxHearts, TimeSpan::FromMinutes(regenHeartTime));
+  progress_.RefillClosedTime(lastSaveTime, maxHearts, TimeSpan::FromMinutes(regenHeartTime));
 }
 
 void GameManager::OnEnabled() {

@@ -11,7 +11,7 @@ std::filesystem::path SaveFilePath() { return DataDirectory() / "state.s"; }
 
 void WriteSaveFile(const DataHolder& holder, const std::filesystem::path& file) {
   std::vector<uint8_t> bytes = EncodeDataHolder(holder);
-  ReplaceFile(file, bytes, true);
+  ReplaceFile(file, bytes, /*keepBackup=*/true, /*withChecksum=*/true);
 }
 
 bool SaveFileMayExist(const std::filesystem::path& file) {
@@ -42,6 +42,10 @@ int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream&
   }
   try {
     DataHolder holder = DecodeDataHolder(*bytes);
+    // A record that reads but is not what the game wrote: the printout is what it holds.
+    if (CheckChecksum(file, *bytes) == ChecksumVerdict::Mismatch)
+      err << fmt::format("{}: does not match its checksum file {}; the game sets it aside as damaged\n", file.string(),
+                         ChecksumPath(file).string());
     out << DataHolderToJson(holder).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     return 0;
   } catch (const nrbf::DecodeError& e) {

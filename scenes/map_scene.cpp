@@ -11,6 +11,7 @@
 #include "art/sprites.h"
 #include "menus/button_pressed.h"
 #include "menus/map.h"
+#include "menus/planet_name.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/persistent.h"
@@ -33,8 +34,8 @@ using namespace ui::anchor;
 
 constexpr float kMapWidth = 1080;
 constexpr float kPanelHeight = 300;
-constexpr float kPanelRaised = 180;    // the panel's centre above the bottom edge
-constexpr float kPanelLowered = -130;  // only the arrow tab stays in view
+constexpr float kPanelRaised = 180;            // the panel's centre above the bottom edge
+constexpr float kPanelLowered = -130;          // only the arrow tab stays in view
 const Color kSpace{0.071f, 0.094f, 0.22f, 1};  // the colour the map areas begin and end in
 
 float AreaTop(size_t index) {
@@ -195,13 +196,16 @@ void AddStepAnimation(Engine& engine, SceneObject* step, float side) {
   });
   const AnimationCurve<float> scale{{0, 0.0f}, {0.35f, 1.18f}, {0.55f, 0.94f}, {0.75f, 1.03f}, {0.9f, 1.0f}};
   const AnimationCurve<float> light{{0, 0.0f}, {0.2f, 1.0f}, {0.9f, 0.0f}};
-  anim->AddState("grow", [glow, scale, light](SceneObject* o, float t) {
-    const float s = scale.Evaluate(t);
-    o->transform().localScale = {s, s, 1};
-    glow->color.a = light.Evaluate(t);
-    glow->object()->transform().localScale = {1, 1, 1};
-    glow->object()->transform().localRotation = Quat::AboutZ(t * 90);
-  }, false, 0.9f);
+  anim->AddState(
+      "grow",
+      [glow, scale, light](SceneObject* o, float t) {
+        const float s = scale.Evaluate(t);
+        o->transform().localScale = {s, s, 1};
+        glow->color.a = light.Evaluate(t);
+        glow->object()->transform().localScale = {1, 1, 1};
+        glow->object()->transform().localRotation = Quat::AboutZ(t * 90);
+      },
+      false, 0.9f);
   anim->AddTriggerTransition("built", "grow", "update");
   anim->AddTriggerTransition("grow", "grow", "update");
   anim->AddExitTransition("grow", "built");
@@ -212,10 +216,13 @@ AnimationController* AddPulse(SceneObject* o, float amount) {
   auto* pulse = o->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
   pulse->AddState("idle", [](SceneObject* p, float) { p->transform().localScale = {1, 1, 1}; });
-  pulse->AddState("pulse", [amount](SceneObject* p, float t) {
-    const float s = 1.0f + amount * std::sin(t * 6.2831853f * 1.2f);
-    p->transform().localScale = {s, s, 1};
-  }, true);
+  pulse->AddState(
+      "pulse",
+      [amount](SceneObject* p, float t) {
+        const float s = 1.0f + amount * std::sin(t * 6.2831853f * 1.2f);
+        p->transform().localScale = {s, s, 1};
+      },
+      true);
   pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
   pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
   pulse->SetInitialState("idle");
@@ -240,8 +247,7 @@ SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, 
     const RectF r = MapStepRect(section, k);
     const float side = r.w * kMapWidth;
     const float centre = (r.y + r.h / 2) * height;
-    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1},
-                                 {side, side});
+    SceneObject* step = MakeRect(engine, node, fmt::format("MapStep_{}_{}", key, k), {r.x + r.w / 2, 1}, {side, side});
     // It grows out of the ground: scaled about its foot.
     auto* rect = step->GetComponent<RectTransform>();
     rect->pivot = {0.5f, 0};
@@ -259,11 +265,11 @@ SceneObject* BuildArea(Engine& engine, SceneObject* content, LevelType section, 
       ->raycastTarget = false;
   auto* info = label->AddComponent<MapAreaLabel>();
   info->section = section;
-  info->name = ui::Localized(MakeText(engine, label, "SectionName", key, kLeft, {280, 80}, {260, 0}, 58, menu.text,
-                                      TextAlign::Left, true),
-                             key);
-  info->progress = MakeText(engine, label, "Progress", "", kRight, {130, 80}, {-165, 0}, 50, pal.star,
-                            TextAlign::Center, true);
+  info->name = ui::Localized(
+      MakeText(engine, label, "SectionName", key, kLeft, {280, 80}, {260, 0}, 58, menu.text, TextAlign::Left, true),
+      key);
+  info->progress =
+      MakeText(engine, label, "Progress", "", kRight, {130, 80}, {-165, 0}, 50, pal.star, TextAlign::Center, true);
   info->lock = MakeRect(engine, label, "Lock", kRight, {72, 72}, {-56, 0});
   AddImage(info->lock, "Lock")->preserveAspect = true;
   info->check = MakeRect(engine, label, "Done", kRight, {60, 60}, {-56, 0});
@@ -293,8 +299,8 @@ SceneObject* BuildArrow(Engine& engine, SceneObject* panel, const char* name, bo
 }
 
 void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const Palette& pal) {
-  SceneObject* panel = MakeRect(engine, panelParent, "MapButtons", kBottom, {kMapWidth, kPanelHeight},
-                                {0, kPanelRaised});
+  SceneObject* panel =
+      MakeRect(engine, panelParent, "MapButtons", kBottom, {kMapWidth, kPanelHeight}, {0, kPanelRaised});
   map->buttonPanel = panel;
   SceneObject* up = engine.CreateObject("MapPanelUp", panelParent);
   up->transform().localPosition = {0, kPanelRaised, 0};
@@ -320,16 +326,25 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   });
   AddButtonPressed(back.button);
 
-  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {560, 150}, {0, 58}, "ButtonPrimary", " ",
-                            pal.textOnAccent, "StarFull");
-  if (upgrade.icon) upgrade.icon->color = {1, 1, 1, 1};
+  // The upgrade button: its caption over the price, the number followed by the star icon.
+  auto upgrade = MakeButton(engine, panel, "MapUpgrade", kCenter, {560, 150}, {0, 58}, "ButtonPrimary");
+  engine.Destroy(upgrade.caption->object());  // replaced by the two lines below
+  upgrade.caption = MakeText(engine, upgrade.object, "MapUpgradeCaption", " ", kTop, {500, 70}, {0, -44}, 56,
+                             pal.textOnAccent, TextAlign::Center, true);
+  map->costRow = MakeRect(engine, upgrade.object, "MapUpgradeCostRow", kCenter, {500, 60}, {0, -34});
+  map->costText = MakeText(engine, map->costRow, "MapUpgradeCost", " ", kCenter, {200, 58}, {-94, 0}, 50,
+                           pal.textOnAccent, TextAlign::Right, true);
+  SceneObject* costStar = MakeRect(engine, map->costRow, "MapUpgradeIcon", kCenter, {56, 56}, {46, 0});
+  upgrade.icon = AddImage(costStar, "StarFull");
+  upgrade.icon->raycastTarget = false;
+  upgrade.icon->preserveAspect = true;
   OnClick(upgrade.button, [map] {
     map->Click();
     map->UpdateMap();
   });
   if (upgrade.icon)
-    upgrade.object->AddComponent<ButtonPressed>(upgrade.icon->object(), upgrade.button, Vec3{0.25f, 0.25f, 0}, 0.35f,
-                                                8, 0.6f);
+    upgrade.object->AddComponent<ButtonPressed>(upgrade.icon->object(), upgrade.button, Vec3{0.25f, 0.25f, 0}, 0.35f, 8,
+                                                0.6f);
   map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
   map->updateMapBtn = upgrade.button;
 
@@ -346,6 +361,30 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
   map->button3 = shop.caption;
 }
 
+// The finale: the whole planet rebuilt and lit, its name, a word of thanks and a close button.
+void BuildFinale(Engine& engine, SceneObject* column, Map* map, const Palette& pal) {
+  SceneObject* finale = MakeFill(engine, column, "MapFinale");
+  AddImage(finale, "", WithAlpha(kSpace, 0.94f));  // takes the taps meant for the map under it
+  AddImage(MakeRect(engine, finale, "FinalePicture", kCenter, {820, 820}, {0, 330}), "PlanetRestored")->raycastTarget =
+      false;
+  ui::Localized(MakeText(engine, finale, "FinaleTitle", "", kCenter, {960, 110}, {0, -150}, 76, pal.text,
+                         TextAlign::Center, true),
+                "FinaleTitle");
+  finale->AddComponent<PlanetNameLabel>()->text = MakeText(engine, finale, "FinalePlanetName", "", kCenter, {960, 80},
+                                                           {0, -250}, 58, pal.star, TextAlign::Center, true);
+  ui::Localized(MakeText(engine, finale, "FinaleText", "", kCenter, {900, 220}, {0, -420}, 50, pal.text), "FinaleText");
+  auto close =
+      MakeButton(engine, finale, "FinaleClose", kBottom, {440, 150}, {0, 230}, "ButtonPrimary", " ", pal.textOnAccent);
+  ui::Localized(close.caption, "Close");
+  OnClick(close.button, [map] {
+    map->Click();
+    map->CloseFinale();
+  });
+  AddButtonPressed(close.button);
+  map->finalePanel = finale;
+  finale->SetActive(false);
+}
+
 }  // namespace
 
 Map* BuildWorldMap(Engine& engine) {
@@ -357,7 +396,17 @@ Map* BuildWorldMap(Engine& engine) {
   AddImage(panel, "", kSpace);  // also takes the taps meant for the screen under the map
   map->contentPanel = panel;
 
-  SceneObject* view = MakeFill(engine, panel, "MapView");
+  // Everything of the map stands in a portrait column as wide as the reference canvas, the
+  // width a phone held upright shows; a wider window shows space on either side.
+  SceneObject* column = MakeFill(engine, panel, "MapColumn");
+  if (auto* rect = column->GetComponent<RectTransform>()) {
+    rect->anchorMin = {0.5f, 0};
+    rect->anchorMax = {0.5f, 1};
+    rect->sizeDelta = {kMapWidth, 0};
+    rect->SetAnchoredPosition({0, 0});
+  }
+
+  SceneObject* view = MakeFill(engine, column, "MapView");
   view->AddComponent<RectMask>();
   AddImage(view, "", {0, 0, 0, 0});  // under the pointer everywhere, for the drag
   view->AddComponent<MapScroll>();
@@ -375,17 +424,26 @@ Map* BuildWorldMap(Engine& engine) {
   map->science = nodes[4];
 
   // The counters and the title over a dark band at the top.
-  SceneObject* band = MakeRect(engine, panel, "MapTopBand", kTop, {kMapWidth * 4, 250}, {0, -125});
+  SceneObject* band = MakeRect(engine, column, "MapTopBand", kTop, {kMapWidth, 250}, {0, -125});
   AddImage(band, "", WithAlpha(kSpace, 0.7f))->raycastTarget = false;
-  CounterParts counters = BuildCounters(engine, panel, pal, {});
+  CounterParts counters = BuildCounters(engine, column, pal, {});
   map->heartsText = counters.hearts;
   map->heartsTimerText = counters.heartsTimer;
   map->starsText = counters.stars;
-  ui::Localized(MakeText(engine, panel, "MapTitle", "", kTop, {400, 110}, {0, -110}, 70, pal.text, TextAlign::Center,
-                         true),
-                "Story");
+  ui::Localized(
+      MakeText(engine, column, "MapTitle", "", kTop, {400, 90}, {0, -88}, 66, pal.text, TextAlign::Center, true),
+      "Story");
+  {
+    // The bare name under the title, on one line (it shrinks to fit between the counters).
+    auto* label = column->AddComponent<PlanetNameLabel>();
+    label->bare = true;
+    label->text = MakeText(engine, column, "MapPlanetName", "", kTop, {420, 60}, {0, -166}, 44, pal.star,
+                           TextAlign::Center, true);
+    label->text->wrap = false;
+  }
 
-  BuildButtonPanel(engine, panel, map, pal);
+  BuildButtonPanel(engine, column, map, pal);
+  BuildFinale(engine, column, map, pal);
   panel->SetActive(false);
   return map;
 }

@@ -8,8 +8,12 @@
 #include "art/palette.h"
 #include "art/sounds.h"
 #include "audio/sound_manager.h"
+#include "board/lessons.h"
 #include "dialogs/message.h"
+#include "flow/game_controller.h"
+#include "flow/result_panels.h"
 #include "menus/map.h"
+#include "menus/planet_name.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -17,10 +21,7 @@
 #include "platform/files.h"
 #include "platform/persistent.h"
 #include "platform/ui.h"
-#include "flow/game_controller.h"
 #include "progress/game_manager.h"
-#include "flow/result_panels.h"
-#include "board/lessons.h"
 #include "progress/save_notice.h"
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"
@@ -166,6 +167,9 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
   ui::AddImage(MakeRect(engine, start, "Logo", kCenter, {620, 620}, {0, 380}), "Logo")->raycastTarget = false;
   MakeText(engine, start, "GameTitle", "Gridhaven", kCenter, {900, 170}, {0, 0}, 130, pal.text, TextAlign::Center,
            true);
+  // The planet's name, once the player has given it.
+  start->AddComponent<PlanetNameLabel>()->text = MakeText(engine, start, "StartPlanetName", "", kCenter, {900, 80},
+                                                          {0, -130}, 56, pal.star, TextAlign::Center, true);
   auto play = MakeButton(engine, start, "PlayButton", kCenter, {520, 170}, {0, -300}, "ButtonPrimary", " ",
                          pal.textOnAccent, "IconPlay", pal.textOnAccent);
   ui::Localized(play.caption, "Play");

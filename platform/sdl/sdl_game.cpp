@@ -432,13 +432,13 @@ Image SdlGame::Screenshot() {
   return renderer_->CaptureAll();
 }
 
-void SdlGame::Frame(Engine& engine, float dt, bool scripted, bool pumpEvents) {
+void SdlGame::Frame(Engine& engine, float dt, bool scripted, bool pumpEvents, float frameSeconds) {
   if (pumpEvents) Pump(engine, scripted);
   audio_->Update();
   HearProbe();
   engine.onDraw = [this, &engine] { Draw(engine); };
   drewThisFrame_ = false;
-  engine.Step(dt);
+  engine.Step(dt, frameSeconds);
   ++counters_.frames;
   if (drewThisFrame_) Present();
 }
@@ -475,12 +475,12 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
     int still = 0;  // frames in a row that showed nothing new and had no input
     while (!quitRequested()) {
       const auto start = Clock::now();
-      float dt = std::chrono::duration<float>(start - last).count();
+      const float frame = std::max(std::chrono::duration<float>(start - last).count(), 0.0f);
       last = start;
       // A long stall (a debugger, a suspended laptop) must not become one giant step.
-      dt = std::clamp(dt, 0.0f, 0.1f);
+      const float dt = std::clamp(frame, 0.0f, 0.1f);
       eventsThisFrame_ = 0;
-      Frame(engine, dt, false);
+      Frame(engine, dt, false, true, frame);
       const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
       still = active ? 0 : still + 1;
       if (still >= kSettleFrames) {

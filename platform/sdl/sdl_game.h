@@ -83,7 +83,8 @@ class SdlGame {
   // the next frame; a scripted run always steps every frame.
   int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
   // One frame of `dt` seconds: events (unless `pumpEvents` is false), step, draw, present.
-  void Frame(Engine& engine, float dt, bool scripted = false, bool pumpEvents = true);
+  // `frameSeconds`: the frame's length before `dt` was capped (negative: `dt`).
+  void Frame(Engine& engine, float dt, bool scripted = false, bool pumpEvents = true, float frameSeconds = -1);
 
   DrawListBuilder buildDrawList;
 

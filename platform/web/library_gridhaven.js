@@ -31,13 +31,29 @@ mergeInto(LibraryManager.library, {
       return c;
     },
     fontOf: function (px, bold) { return (bold ? 'bold ' : '') + px + 'px ' + GH.font; },
-    place: function (cx, cy, rot) {
-      var ctx = GH.ctx;
-      if (rot !== 0) {
-        ctx.translate(cx, cy);
-        ctx.rotate(-rot * Math.PI / 180);  // counter-clockwise on screen
-        ctx.translate(-cx, -cy);
+    // What the context was last set to by the calls below, so that a frame of many
+    // sprites sets each property only when it changes (no save and restore for each).
+    // Every restore of the context (clips) forgets it.
+    now: {},
+    forget: function () { GH.now = {}; },
+    // Turned `rot` degrees counter-clockwise on screen about (cx, cy), at opacity a.
+    place: function (cx, cy, rot, a) {
+      var ctx = GH.ctx, now = GH.now;
+      if (now.alpha !== a) ctx.globalAlpha = now.alpha = a;
+      if (rot === 0) {
+        if (!now.upright) {
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          now.upright = true;
+        }
+        return;
       }
+      var t = -rot * Math.PI / 180, c = Math.cos(t), s = Math.sin(t);
+      ctx.setTransform(c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy);
+      now.upright = false;
+    },
+    fill: function (r, g, b) {
+      var style = 'rgb(' + r + ',' + g + ',' + b + ')';
+      if (GH.now.fill !== style) GH.ctx.fillStyle = GH.now.fill = style;
     },
   },
 
@@ -55,6 +71,7 @@ mergeInto(LibraryManager.library, {
     ctx.imageSmoothingEnabled = true;
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, w, h);
+    GH.forget();
   },
 
   // Like gh_js_begin, but the canvas keeps its picture outside `count` rectangles
@@ -74,6 +91,7 @@ mergeInto(LibraryManager.library, {
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, GH.canvas.width, GH.canvas.height);
     GH.area = true;
+    GH.forget();
   },
 
   gh_js_end__deps: ['$GH'],
@@ -81,6 +99,7 @@ mergeInto(LibraryManager.library, {
     var ctx = GH.ctx;
     while (GH.clipDepth > 0) { ctx.restore(); GH.clipDepth--; }
     if (GH.area) { ctx.restore(); GH.area = false; }
+    GH.forget();
     if (Module['onFrameDrawn']) Module['onFrameDrawn']();
   },
 
@@ -93,6 +112,7 @@ mergeInto(LibraryManager.library, {
     ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
     ctx.fillRect(0, 0, GH.canvas.width, GH.canvas.height);
     ctx.restore();
+    GH.forget();
   },
 
   gh_js_upload__deps: ['$GH'],
@@ -114,46 +134,39 @@ mergeInto(LibraryManager.library, {
   gh_js_image: function (id, sx, sy, sw, sh, dx, dy, dw, dh, cx, cy, rot, r, g, b, a) {
     var t = GH.textures[id];
     if (!t) return;
-    var ctx = GH.ctx;
     var src = (r === 255 && g === 255 && b === 255) ? t.c : GH.tintCanvas(t, r, g, b);
-    ctx.save();
-    ctx.globalAlpha = a;
-    GH.place(cx, cy, rot);
-    ctx.drawImage(src, sx, sy, sw, sh, dx, dy, dw, dh);
-    ctx.restore();
+    GH.place(cx, cy, rot, a);
+    GH.ctx.drawImage(src, sx, sy, sw, sh, dx, dy, dw, dh);
   },
 
   gh_js_rect__deps: ['$GH'],
   gh_js_rect: function (x, y, w, h, cx, cy, rot, r, g, b, a) {
-    var ctx = GH.ctx;
-    ctx.save();
-    ctx.globalAlpha = a;
-    GH.place(cx, cy, rot);
-    ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-    ctx.fillRect(x, y, w, h);
-    ctx.restore();
+    GH.place(cx, cy, rot, a);
+    GH.fill(r, g, b);
+    GH.ctx.fillRect(x, y, w, h);
   },
 
   // One laid-out line of text; (x, y) is the top of its box, `align` -1, 0, 1 says
   // whether x is its left edge, centre or right edge.
   gh_js_text__deps: ['$GH'],
   gh_js_text: function (str, x, y, px, bold, align, cx, cy, rot, r, g, b, a) {
-    var ctx = GH.ctx;
-    ctx.save();
-    ctx.globalAlpha = a;
-    GH.place(cx, cy, rot);
-    ctx.font = GH.fontOf(px, bold);
-    ctx.textBaseline = 'top';
-    ctx.textAlign = align < 0 ? 'left' : align > 0 ? 'right' : 'center';
-    ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+    var ctx = GH.ctx, now = GH.now;
+    GH.place(cx, cy, rot, a);
+    var font = GH.fontOf(px, bold), side = align < 0 ? 'left' : align > 0 ? 'right' : 'center';
+    if (now.font !== font) ctx.font = now.font = font;
+    if (now.baseline !== 'top') ctx.textBaseline = now.baseline = 'top';
+    if (now.align !== side) ctx.textAlign = now.align = side;
+    GH.fill(r, g, b);
     ctx.fillText(UTF8ToString(str), x, y);
-    ctx.restore();
   },
 
   gh_js_clip_push__deps: ['$GH'],
   gh_js_clip_push: function (x, y, w, h) {
     var ctx = GH.ctx;
     ctx.save();
+    // The clip's rectangle is in canvas pixels, whatever the last sprite was turned by.
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    GH.now.upright = true;
     ctx.beginPath();
     ctx.rect(x, y, w, h);
     ctx.clip();
@@ -163,6 +176,7 @@ mergeInto(LibraryManager.library, {
   gh_js_clip_pop__deps: ['$GH'],
   gh_js_clip_pop: function () {
     if (GH.clipDepth > 0) { GH.ctx.restore(); GH.clipDepth--; }
+    GH.forget();
   },
 
   gh_js_measure__deps: ['$GH'],

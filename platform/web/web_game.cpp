@@ -1,6 +1,7 @@
 #include "platform/web/web_game.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -65,14 +66,11 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
       gh_js_audio_unlock();
       if (e->button == 0) game.PointerDown(e->targetX, e->targetY);
       break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-      game.PointerMove(e->targetX, e->targetY);
-      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE: game.PointerMove(e->targetX, e->targetY); break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (e->button == 0) game.PointerUp(e->targetX, e->targetY);
       break;
-    default:
-      break;
+    default: break;
   }
   return EM_TRUE;
 }
@@ -92,7 +90,12 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
   return EM_FALSE;
 }
 
-void TickThunk(void* user) { GameOf(user).Tick(); }
+EM_BOOL OnAnimationFrame(double, void* user) {
+  GameOf(user).Tick();
+  return EM_FALSE;  // the next one is asked for by the tick
+}
+
+void OnRestTimer(void* user) { GameOf(user).Tick(); }
 
 }  // namespace
 
@@ -174,7 +177,17 @@ void WebGame::Start(Engine& engine, std::optional<Script> script, std::string sc
 
   if (script) RunScript(std::move(*script));
   lastTick_ = emscripten_get_now();
-  emscripten_set_main_loop_arg(TickThunk, this, 0, 0);
+  Schedule();
+}
+
+// One tick is pending at any time: at the next animation frame while the game moves,
+// after the rest step while it rests. Input at rest calls for the frame at once.
+void WebGame::Schedule() {
+  if (frameRequest_ != 0 || restTimer_ != 0) return;
+  if (resting_)
+    restTimer_ = emscripten_set_timeout(OnRestTimer, kRestStepMs, this);
+  else
+    frameRequest_ = emscripten_request_animation_frame(OnAnimationFrame, this);
 }
 
 void WebGame::RunScript(Script script) {
@@ -188,7 +201,12 @@ void WebGame::RunScript(Script script) {
 std::string WebGame::ScriptState() const { return scriptState_; }
 
 std::optional<Vec2> WebGame::ButtonPoint(const std::string& name) {
-  auto at = makeScriptHooks().buttonPoint(name);
+  return ToPage(makeScriptHooks().buttonPoint(name));
+}
+
+std::optional<Vec2> WebGame::TilePoint(int row, int column) { return ToPage(makeScriptHooks().tilePoint(row, column)); }
+
+std::optional<Vec2> WebGame::ToPage(std::optional<Vec2> at) const {
   if (!at) return std::nullopt;
   const double sx = static_cast<double>(gh_js_canvas_css_width()) / width_;
   const double sy = static_cast<double>(gh_js_canvas_css_height()) / height_;
@@ -277,11 +295,20 @@ void WebGame::Type(const char* utf8) {
   engine_->input().TypeText(utf8);
 }
 
+void WebGame::Hold() {
+  if (!paused_) Pause(true);
+  held_ = true;
+}
+
 void WebGame::SetHidden(bool hidden) {
-  if (runner_ || hidden == paused_) return;
-  paused_ = hidden;
+  if (held_ || runner_ || hidden == paused_) return;
+  Pause(hidden);
+}
+
+void WebGame::Pause(bool paused) {
+  paused_ = paused;
   // A hidden page has lost the player's attention: focus first, then the pause.
-  if (hidden) {
+  if (paused) {
     engine_->SetFocus(false);
     audio_.SetPaused(true);
     engine_->SetApplicationPaused(true);
@@ -338,11 +365,11 @@ Image WebGame::Screenshot() {
   return renderer_.Capture(0, 0, shown_.width, shown_.height);
 }
 
-void WebGame::Frame(float dt, bool scripted) {
+void WebGame::Frame(float dt, bool scripted, float frameSeconds) {
   audio_.Update();
   engine_->onDraw = [this] { Draw(); };
   drewThisFrame_ = false;
-  engine_->Step(dt);
+  engine_->Step(dt, frameSeconds);
   drawnInRow_ = drewThisFrame_ ? drawnInRow_ + 1 : 0;
   restingFrames_ = drewThisFrame_ ? (resting_ && drawnInRow_ < 2 ? restingFrames_ : 0) : restingFrames_ + 1;
   const bool wantText = engine_->input().textInputActive && !scripted;
@@ -358,11 +385,21 @@ void WebGame::Wake() {
   restingFrames_ = 0;
   if (resting_) {
     resting_ = false;
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    if (restTimer_ != 0) {
+      emscripten_clear_timeout(restTimer_);
+      restTimer_ = 0;
+    }
+    Schedule();
   }
 }
 
 void WebGame::Tick() {
+  frameRequest_ = restTimer_ = 0;
+  Step();
+  Schedule();
+}
+
+void WebGame::Step() {
   Resized();
   const double now = emscripten_get_now();
   if (runner_) {
@@ -387,17 +424,11 @@ void WebGame::Tick() {
   }
   if (paused_) return;
   inputPending_ = false;
-  const float dt = std::clamp(static_cast<float>((now - lastTick_) / 1000.0), 0.0f, 0.1f);
+  const float frame = std::max(static_cast<float>((now - lastTick_) / 1000.0), 0.0f);
+  const float dt = std::clamp(frame, 0.0f, 0.1f);
   lastTick_ = now;
-  Frame(dt, false);
-  const bool resting = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
-  if (resting != resting_) {
-    resting_ = resting;
-    if (resting)
-      emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(kRestStepMs));
-    else
-      emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-  }
+  Frame(dt, false, frame);
+  resting_ = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
   // Music is synthesized on the main thread here, one loop between two frames, once the
   // first frame is up.
   if (drewOnce_) {

@@ -72,9 +72,13 @@ class WebGame {
   std::string ScriptState() const;
   void PressBack();
   void SetHidden(bool hidden);
+  // The game went on in another tab: this one holds still for good, as a hidden page does.
+  void Hold();
 
   // The centre of the interface button `name` in page (CSS) pixels, if it is pressable.
   std::optional<Vec2> ButtonPoint(const std::string& name);
+  // The centre of the tile at row, column of the level in play, in page (CSS) pixels.
+  std::optional<Vec2> TilePoint(int row, int column);
   // Milliseconds per frame, averaged over `frames`: `drawOnly` draws the frame on screen
   // again (and waits for the canvas to have its pixels); otherwise a whole frame of the
   // game (step, draw list, compare, and drawing when the picture changed).
@@ -96,10 +100,16 @@ class WebGame {
   bool Key(const char* key, bool repeat);
   void Type(const char* utf8);
   void Resized();
+  // One turn of the loop: a step of the game, and the next turn asked for.
   void Tick();
 
  private:
-  void Frame(float dt, bool scripted);
+  void Step();
+  void Schedule();
+  // `frameSeconds`: the frame's length before `dt` was capped (negative: `dt`).
+  void Frame(float dt, bool scripted, float frameSeconds = -1);
+  void Pause(bool paused);
+  std::optional<Vec2> ToPage(std::optional<Vec2> drawable) const;
   void Draw();
   Vec2 ToDrawable(double cssX, double cssY) const;
 
@@ -116,6 +126,7 @@ class WebGame {
   bool forceRedraw_ = true;
   bool drewOnce_ = false;
   bool paused_ = false;
+  bool held_ = false;  // Hold(): paused whatever the page's visibility
   double lastTick_ = 0;
   int width_ = 1, height_ = 1;
   bool pointerHeld_ = false;
@@ -125,6 +136,8 @@ class WebGame {
   int restingFrames_ = 0;      // steps in a row that drew nothing
   int drawnInRow_ = 0;         // steps in a row that drew
   bool resting_ = false;       // the loop runs on the slow timer
+  long frameRequest_ = 0;      // the animation frame asked for, if any
+  long restTimer_ = 0;         // the rest step's timer, if any
   void Wake();
 };
 

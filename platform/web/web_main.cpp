@@ -23,6 +23,7 @@
 #include "platform/prefs.h"
 #include "platform/script.h"
 #include "platform/web/web_game.h"
+#include "progress/data_state.h"
 #include "scenes/game_scenes.h"
 
 namespace {
@@ -61,6 +62,14 @@ EMSCRIPTEN_KEEPALIVE const char* gh_web_button_point(const char* name) {
   return g_scriptState.c_str();
 }
 
+// The same for the tile at row, column of the level in play.
+EMSCRIPTEN_KEEPALIVE const char* gh_web_tile_point(int row, int column) {
+  g_scriptState.clear();
+  if (g_game)
+    if (auto at = g_game->TilePoint(row, column)) g_scriptState = fmt::format("{} {}", at->x, at->y);
+  return g_scriptState.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE double gh_web_last_drawn_pixels() {
   return g_game ? static_cast<double>(g_game->lastDrawnPixels()) : 0;
 }
@@ -80,6 +89,15 @@ EMSCRIPTEN_KEEPALIVE void gh_web_press_back() {
 
 EMSCRIPTEN_KEEPALIVE void gh_web_visibility(int hidden) {
   if (g_game) g_game->SetHidden(hidden != 0);
+}
+
+// The page could not keep the data folder in the browser's storage, or can again.
+EMSCRIPTEN_KEEPALIVE void gh_web_store_failed() { gh::Progress().NoteSaveFailure(); }
+EMSCRIPTEN_KEEPALIVE void gh_web_store_works() { gh::Progress().NoteSavingWorks(); }
+
+// The page handed the game to another tab of the same site.
+EMSCRIPTEN_KEEPALIVE void gh_web_hold() {
+  if (g_game) g_game->Hold();
 }
 
 }  // extern "C"

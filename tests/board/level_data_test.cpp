@@ -7,6 +7,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "support/fifo.h"
+
 namespace gh {
 namespace {
 
@@ -139,6 +141,9 @@ TEST(LevelDataTest, MalformedTextGivesAnErrorNotAnException) {
       {replace("\"IsNet\": true", "\"IsNet\": null"), "tiles[0].IsNet must be true or false"},
       {replace("\"RightRotation\": [270, 90, 0, 0]", "\"RightRotation\": 270"), "RightRotation must be an array"},
       {replace("\"tiles\": [", "\"tiles\": [7, "), "tiles[0] must be an object"},
+      // Numbers no double holds: the parser's own range fault, not only its syntax faults.
+      {replace("\"levelNumber\": 7", "\"levelNumber\": 1e400"), "not valid JSON"},
+      {replace("\"RightRotation\": [270,", "\"RightRotation\": [-1E+999,"), "not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -151,6 +156,57 @@ TEST(LevelDataTest, MalformedTextGivesAnErrorNotAnException) {
   const Loaded<LevelData> missing = LoadLevelFile("/nonexistent/dir/Building0.json");
   EXPECT_FALSE(missing);
   EXPECT_NE(missing.error.find("Building0.json: cannot be opened"), std::string::npos) << missing.error;
+}
+
+// SmallLevel spread over a side x side board, the new cells blank.
+LevelData SquareLevel(int32_t side) {
+  LevelData level = SmallLevel();
+  level.maxRow = level.maxColumn = side - 1;
+  level.tiles.resize(2);
+  level.RightRotation.assign(static_cast<size_t>(side * side), 0.f);
+  level.RightRotation[0] = 270;
+  level.RightRotation[1] = 90;
+  for (int32_t r = 0; r < side; ++r)
+    for (int32_t c = 0; c < side; ++c)
+      if (r > 0 || c > 1) level.tiles.push_back({r, c, kTileBlank, {false, false, false, false}, 0, false});
+  return level;
+}
+
+TEST(LevelDataTest, TheBoardSizeHasALimitWellAboveEveryLevel) {
+  const Loaded<LevelData> largest = ParseLevel(LevelToJson(SquareLevel(kMaxBoardSide)), "Mining3.json");
+  EXPECT_TRUE(largest) << largest.error;
+  const Loaded<LevelData> larger = ParseLevel(LevelToJson(SquareLevel(kMaxBoardSide + 1)), "Mining3.json");
+  EXPECT_FALSE(larger);
+  EXPECT_NE(larger.error.find("the board is larger than 32 x 32"), std::string::npos) << larger.error;
+  EXPECT_LT(LevelToJson(SquareLevel(kMaxBoardSide)).size(), kMaxLevelFileBytes / 4);
+}
+
+// What is not a regular file of a level's size is refused at once, never read or waited on: a
+// pipe, a link to an endless device, a file larger than any level.
+TEST(LevelDataTest, ALevelFileMustBeARegularFileOfALevelsSize) {
+  const auto dir = std::filesystem::temp_directory_path() / ("gh_levels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "Building1.json";
+  ASSERT_TRUE(testing::MakeFifo(fifo));
+  std::filesystem::create_symlink("/dev/zero", dir / "Building2.json");
+  std::ofstream(dir / "Building3.json", std::ios::trunc) << LevelToJson(SmallLevel());
+  std::filesystem::resize_file(dir / "Building3.json", kMaxLevelFileBytes + 1);
+  const std::pair<const char*, const char*> cases[] = {
+      {"Building1.json", "not a regular file"},
+      {"Building2.json", "not a regular file"},
+      {"Building3.json", "larger than 1048576 bytes"},
+  };
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    Loaded<LevelData> level;
+    EXPECT_TRUE(testing::Within(fifo, [&] { level = LoadLevelFile(dir / name); })) << "blocked on the pipe";
+    EXPECT_FALSE(level);
+    EXPECT_NE(level.error.find(expected), std::string::npos) << level.error;
+    Loaded<Catalogue> catalogue;
+    EXPECT_TRUE(testing::Within(fifo, [&] { catalogue = LoadCatalogueFile(dir / name); }));
+    EXPECT_NE(catalogue.error.find(expected), std::string::npos) << catalogue.error;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 Catalogue FiveSections() {
@@ -197,6 +253,11 @@ TEST(LevelDataTest, CatalogueRoundTripAndFaults) {
     EXPECT_FALSE(parsed);
     EXPECT_NE(parsed.error.find(c.expected), std::string::npos) << parsed.error;
   }
+  std::string huge = text;
+  huge.replace(huge.find("30"), 2, "1e400");
+  Loaded<Catalogue> hugeParsed;
+  EXPECT_NO_THROW(hugeParsed = ParseCatalogue(huge, "catalogue.json"));
+  EXPECT_NE(hugeParsed.error.find("catalogue.json: not valid JSON"), std::string::npos) << hugeParsed.error;
   std::string badGame = text;
   badGame.replace(badGame.find("\"Step\""), 6, "\"Sprint\"");
   const Loaded<Catalogue> parsed = ParseCatalogue(badGame, "catalogue.json");

@@ -1,11 +1,14 @@
 // Level play: taps, moves, the clock, the more-time and more-moves requests, stars.
 #include <gtest/gtest.h>
 
+#include "board/level_events.h"
 #include "platform/analytics_recorder.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "flow/result_panels.h"
 #include "scenes/ui_build.h"
+#include "support/clock_zones.h"
 #include "support/level_fixture.h"
 #include "support/progress_edit.h"
 
@@ -125,13 +128,55 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
   EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
 }
 
-TEST(PlayerLimits, NoRequestWhileTheOfferIsNotYetOpenAgain) {
-  LevelFixture f(GameType::Time, 5);
-  f.Load(Small());
-  testing::EditProgress([&](DataHolder& h) { h.moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1); });
-  f.Frames(30, 1.0f);
-  EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  EXPECT_FALSE(f.player->hasContinue);
+// Out of moves or time with the last offer's moment ahead of the clock: no offer is made,
+// and the level is lost as one whose offer is turned down, instead of standing at zero.
+TEST(PlayerLimits, WithoutAnOfferTheLevelRunningOutIsLost) {
+  for (GameType game : {GameType::Time, GameType::Step}) {
+    SCOPED_TRACE(game == GameType::Time ? "time" : "moves");
+    ScopedFrozenClock clock(DateTime(2026, 6, 1, 12, 0, 0, DateTimeKind::Utc));
+    LevelFixture f(game, 5);
+    LevelData level = Small();
+    level.stepForLevel = 1;
+    f.Load(level);
+    testing::EditProgress([&](DataHolder& h) {
+      h.hearts = 3;
+      h.moreStepAndTimeAccess = Clock::Now() + TimeSpan::FromHours(1);
+    });
+    std::vector<Subscription> listening;
+    int lost = 0;
+    Hear<LevelLost>(listening, f.engine, [&](LevelLost&) { ++lost; });
+    f.Frames(1);
+    if (game == GameType::Step) f.Tap(0, 1);
+    f.Frames(8, 1.0f);
+    EXPECT_EQ(f.Dialog(), MessageType::Empty);
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(f.player->enabled()) << "the board stops";
+    EXPECT_EQ(Progress().Hearts(), 2) << "a heart, as for an offer turned down";
+    // The moment ahead was taken as now: the next level's offer comes as usual.
+    EXPECT_EQ(Progress().MoreStepAndTimeAccess(), Clock::Now());
+    Clock::Advance(TimeSpan::FromSeconds(1));
+    EXPECT_TRUE(Progress().MoreStepAndTimeOfferOpen());
+  }
+}
+
+// A video for more moves at 01:40 EDT, the clocks go back, and the moves run out again at
+// 01:10 EST, half an hour later: the offer comes again.
+TEST(PlayerLimits, TheOfferComesAgainAfterTheClocksGoBack) {
+  ScopedFrozenClock restore(Clock::UtcNow());
+  Clock::FreezeInZone(DateTime(2026, 11, 1, 5, 40, 0, DateTimeKind::Utc), NewYorkFall2026);
+  LevelFixture f(GameType::Step);
+  LevelData level = Small();
+  level.stepForLevel = 1;
+  f.Load(level);
+  f.Frames(1);
+  Progress().StampMoreStepAndTimeOffer(Clock::Now());
+  ASSERT_EQ(Clock::Now().Hour(), 1);
+  Clock::Advance(TimeSpan::FromMinutes(30));
+  ASSERT_EQ(Clock::Now().Hour() * 60 + Clock::Now().Minute(), 70) << "01:10 EST";
+  f.Tap(0, 1);
+  f.Frames(2);
+  EXPECT_EQ(f.Dialog(), MessageType::MoreStep);
+  EXPECT_TRUE(f.player->enabled());
 }
 
 TEST(PlayerLimits, ABoardSolvedAsTheLimitRunsOutIsAWinWithoutAnOffer) {

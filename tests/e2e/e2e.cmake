@@ -10,8 +10,10 @@
 #   # args: ...        more command-line arguments (e.g. --language Russian)
 #   # expect-file: NAME REGEX   after the run, the data directory's file NAME matches REGEX
 #                      (!REGEX: does not); see run_script.cmk
-#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME
+#   # remove: NAME, # write: NAME TEXT, # mkdir: NAME, # mkfifo: NAME, # symlink: NAME TARGET
 #                      damage the data directory before the run (run_script.cmk)
+#   # copy: NAME FILE  puts a file of the tests (FILE, under tests/e2e/) there as NAME,
+#                      e.g. a save of progress made far into the game
 #   # expect-save: PATH VALUE   a member of `--show-save state.s` (PATH: members joined
 #                      by '.', as maxLevelOpen.Building) holds VALUE
 #   # expect-recent: PATH       a date member of the save was stamped in this run: at
@@ -91,3 +93,9 @@ add_test(NAME e2e.deterministic
   COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DSCRIPT=${cases}/determinism.txt
           -DWORK=${GRIDHAVEN_E2E_OUT}/determinism -P ${CMAKE_CURRENT_LIST_DIR}/run_twice.cmk)
 set_tests_properties(e2e.deterministic PROPERTIES TIMEOUT 300)
+
+# Two copies of the game on one data directory (run_two_copies.cmk).
+add_test(NAME e2e.two_copies
+  COMMAND ${CMAKE_COMMAND} -DGAME=$<TARGET_FILE:gridhaven> -DCASES=${cases} -DWORK=${GRIDHAVEN_E2E_OUT}/two_copies
+          -P ${CMAKE_CURRENT_LIST_DIR}/run_two_copies.cmk)
+set_tests_properties(e2e.two_copies PROPERTIES TIMEOUT 300)

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "flow/result_panels.h"
 #include "platform/analytics_recorder.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/result_panels.h"
 #include "scenes/ui_build.h"
 #include "support/level_fixture.h"
 #include "support/progress_edit.h"
@@ -79,7 +79,7 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
   ASSERT_FALSE(Progress().TutorialDone());
   f.gameController->Win(Result(1));
   EXPECT_TRUE(Progress().TutorialDone());
-  EXPECT_TRUE(f.gameController->mapUpdate);
+  EXPECT_FALSE(f.gameController->mapUpdate) << "one level won buys no step";
   EXPECT_TRUE(f.gameController->win);
   auto saved = DataState().LoadSave();
   ASSERT_TRUE(saved.has_value());

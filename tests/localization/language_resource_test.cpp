@@ -26,6 +26,8 @@ std::vector<std::string> RequiredKeys() {
       "Shop", "ShouldUpdateToOpen", "Support", "SupportUs", "Update", "WatchAds", "WatchAdsImage", "Yes",
       // Elsewhere in the code
       "Level", "Retry", "SectionEnd1", "SectionEnd2", "SectionEnd3", "Story", "Filled", "Learn1", "Learn2", "name",
+      "LastSectionEnd1", "LastSectionEnd2", "LastSectionEnd3", "PlanetNameLine", "FinaleTitle", "FinaleText",
+      "FinaleButton",
       // Bound in the scenes (docs/texts.md)
       "Next", "Start", "Menu", "Close", "No", "Moves", "Time", "Hint", "LevelComplete", "LevelFailed",
       "ResultMoves", "ResultTime", "OutOfTime", "OutOfMoves",
@@ -96,6 +98,8 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
     // The price is put in place of COINS.
     for (const char* priced : {"MapUpdate", "MoreTimeForStars"})
       EXPECT_NE(t.at(priced).find("COINS"), std::string::npos) << entry.num << " " << priced;
+    // The planet's name is put in place of NAME.
+    EXPECT_NE(t.at("PlanetNameLine").find("NAME"), std::string::npos) << entry.num;
     for (const auto& [key, text] : t) {
       if (key != "MapUpdate" && key != "MoreTimeForStars") {
         EXPECT_EQ(text.find("COINS"), std::string::npos) << entry.num << " " << key;

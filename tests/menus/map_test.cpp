@@ -4,16 +4,20 @@
 // the scroll limits and the reveal.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
+#include "menus/inner_menu.h"
 #include "menus/map.h"
+#include "menus/menu_fixture.h"
+#include "menus/menu_out.h"
 #include "menus/text_size_controller.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
 #include "progress/save_file.h"
 #include "scenes/map_scene.h"
-#include "menus/menu_fixture.h"
 #include "support/progress_edit.h"
 
 namespace gh {
@@ -130,13 +134,24 @@ struct ButtonCase {
 
 TEST(WorldMap, TheUpgradeButtonNeedsTheLevelsOfTheNextStepAndNeverOffersAStepPastTheLast) {
   const std::vector<ButtonCase> cases = {
-      {40, 5, 0, 0, false},  {40, 5, 7, 0, false},  {40, 5, 8, 0, true},   {40, 5, 15, 1, false},
-      {40, 5, 16, 1, true},  {40, 5, 40, 4, true},  {40, 5, 39, 5, false}, {40, 8, 5, 1, false},
-      {40, 8, 10, 1, true},  {30, 4, 7, 0, true},   {30, 4, 13, 1, false}, {30, 4, 14, 1, true},
-      {42, 8, 40, 7, true},  {42, 8, 39, 7, false},
+      {40, 5, 0, 0, false},
+      {40, 5, 7, 0, false},
+      {40, 5, 8, 0, true},
+      {40, 5, 15, 1, false},
+      {40, 5, 16, 1, true},
+      {40, 5, 40, 4, true},
+      {40, 5, 39, 5, false},
+      {40, 8, 5, 1, false},
+      {40, 8, 10, 1, true},
+      {30, 4, 7, 0, true},
+      {30, 4, 13, 1, false},
+      {30, 4, 14, 1, true},
+      {42, 8, 40, 7, true},
+      {42, 8, 39, 7, false},
       // All steps bought while the level count is not a multiple of the steps (and the
       // section not complete, so that it stays the newest).
-      {47, 8, 46, 8, false}, {19, 5, 18, 5, false},
+      {47, 8, 46, 8, false},
+      {19, 5, 18, 5, false},
       // A damaged saved count above the steps counts as all of them.
       {47, 8, 46, 12, false},
       // An area with no steps.
@@ -146,7 +161,7 @@ TEST(WorldMap, TheUpgradeButtonNeedsTheLevelsOfTheNextStepAndNeverOffersAStepPas
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.levels << " levels, " << c.steps << " steps, " << c.won << " won, "
-                                    << c.bought << " bought");
+                                      << c.bought << " bought");
     MapBench b(c.levels);
     b.Progress({B}, {{B, c.won}}, {{B, c.bought}});
     b.map->maxAchievement[B] = c.steps;
@@ -196,6 +211,60 @@ TEST(WorldMap, TheLastStepOfACompleteSectionOpensTheNextAndScrollsUpToIt) {
   EXPECT_FALSE(b.map->updateMapBtn->interactable);
 }
 
+// The flight: only to an area not shown before (the first opening, one opened by a purchase),
+// in a fixed time however slow the frames; otherwise the map opens on the newest area at once.
+TEST(WorldMap, TheMapFliesOnlyToAnAreaNotShownBeforeAndNeverForLong) {
+  MapBench b;
+  b.Progress({B, G}, {{B, 40}, {G, 40}}, {{B, 5}, {G, 4}}, 5);
+  b.map->Show();
+  ASSERT_TRUE(b.map->Flying()) << "the first opening shows Garden's area";
+  // Slow frames, each half a second long but stepped as the backend caps them (a tenth): the
+  // flight still ends within its time of the frames' real lengths.
+  int frames = 0;
+  while (b.map->Flying() && frames < 100) {
+    b.f.engine.Step(0.1f, 0.5f);
+    ++frames;
+  }
+  EXPECT_LE(frames * 0.5f, kMapFlightPause + kMapFlightSeconds + 0.5f);
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
+
+  // Closed, scrolled elsewhere, opened again: no flight, the newest area at once.
+  b.map->ScrollBy(3000);
+  b.map->Return();
+  b.map->Show();
+  EXPECT_FALSE(b.map->Flying());
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[1], 0.01f);
+
+  // Garden's last step opens Mining: a flight up to it, from Garden's area.
+  ASSERT_TRUE(b.map->SetUpdate());
+  ASSERT_TRUE(Progress().IsSectionOpen(M));
+  EXPECT_TRUE(b.map->Flying());
+  b.f.Seconds(kMapFlightPause + kMapFlightSeconds + 0.05f);
+  EXPECT_FALSE(b.map->Flying());
+  EXPECT_NEAR(b.ContentY(), kMapScrollLimits[2], 0.01f);
+  b.map->Return();
+  b.map->Show();
+  EXPECT_FALSE(b.map->Flying()) << "Mining's area has been shown";
+}
+
+// The map's Back and the back key return to what the map was opened from (the whole way, a
+// scene load between, is played by tests/e2e/map_back_to_level_select.script).
+TEST(WorldMap, ClosingTheMapOpenedFromALevelSelectMakesThatLevelSelectAgain) {
+  MapBench b;
+  b.Progress({B, G}, {{B, 40}}, {{B, 5}});
+  b.f.gameController->Menu(b.f.gameController->LoadInnerMenu(G));
+  b.f.Frames(3);
+  ASSERT_NE(InnerMenu::instance.get(), nullptr);
+  FindPressableButton(b.f.engine, "MenuMap")->Press();
+  b.f.Frames(3);
+  ASSERT_TRUE(b.map->isOpen());
+  b.f.engine.input().PressBack();
+  b.f.Frames(3);
+  EXPECT_FALSE(b.map->isOpen());
+  ASSERT_NE(InnerMenu::instance.get(), nullptr);
+  EXPECT_EQ(InnerMenu::instance->levelType, G);
+}
+
 TEST(WorldMap, TheBoughtStepGrowsOnItsAreaAndTheStarsFollow) {
   MapBench b;
   b.Progress({B}, {{B, 16}}, {{B, 1}}, 30);
@@ -232,12 +301,9 @@ struct SpendCase {
 
 TEST(WorldMap, AStepIsBoughtOnlyWithTheStarsForItAndOnlyWhileOneIsLeft) {
   const std::vector<SpendCase> cases = {
-      {"exactly the price", 5, 0, true, 0},
-      {"more than the price", 13, 2, true, 8},
-      {"one short", 4, 0, false, 4},
-      {"none at all (spending them would do nothing)", 0, 0, false, 0},
-      {"in debt", -3, 0, false, -3},
-      {"every step bought", 50, 5, false, 50},
+      {"exactly the price", 5, 0, true, 0}, {"more than the price", 13, 2, true, 8},
+      {"one short", 4, 0, false, 4},        {"none at all (spending them would do nothing)", 0, 0, false, 0},
+      {"in debt", -3, 0, false, -3},        {"every step bought", 50, 5, false, 50},
   };
   for (const SpendCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,6 +366,52 @@ TEST(WorldMap, AfterAPurchaseThePulseGoesOnOnlyWhileAnotherStepCanBeBought) {
   }
 }
 
+// The start screen's map button asks the map's own question wherever it is set: as the start
+// screen shows, and as a win is recorded.
+TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
+  struct Case {
+    const char* name;
+    std::vector<LevelType> open;
+    int32_t won, bought, stars;  // in the newest open section
+    bool pulses;
+  };
+  const std::vector<Case> cases = {
+      {"8 wins, 5 stars", {B}, 8, 0, 5, true},
+      {"9 wins, one step bought, stars enough", {B}, 9, 1, 20, false},
+      {"8 wins, too few stars", {B}, 8, 0, 4, false},
+      {"the whole game won and bought", {B, G, M, F, S}, 40, 5, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapBench b;
+    const LevelType newest = c.open.back();
+    std::map<LevelType, int32_t> won, bought;
+    for (LevelType t : c.open) {
+      won[t] = t == newest ? c.won : 40;
+      bought[t] = t == newest ? c.bought : 5;
+    }
+    b.Progress(c.open, won, bought, c.stars);
+    testing::EditProgress([](DataHolder& h) {
+      h.tutorial = true;
+      h.levelStars[B][0] = 3;  // the level won again below adds no star
+    });
+    b.map->SetValue();
+    ASSERT_EQ(b.map->UpgradeAvailable(), c.pulses);
+    // Whatever the button showed before, the start screen asks again.
+    b.f.gameController->StoryButtonAnim(!c.pulses);
+    b.f.gameController->SetCamera();
+    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    // A win of a level already won (no stars added) asks too.
+    b.f.gameController->StoryButtonAnim(!c.pulses);
+    b.f.gameController->levelNumber = 0;
+    LevelResultData result;
+    result.isWin = true;
+    result.levelStars = 1;
+    b.f.gameController->Win(result);
+    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+  }
+}
+
 // ---- damaged saved counts ----
 
 struct ClampCase {
@@ -308,8 +420,8 @@ struct ClampCase {
 };
 
 TEST(WorldMap, ASavedStepCountOutsideTheAreaIsTakenWithinIt) {
-  for (const ClampCase& c : {ClampCase{9, 5}, ClampCase{5, 5}, ClampCase{-2, 0}, ClampCase{-2147483647 - 1, 0},
-                             ClampCase{2147483647, 5}}) {
+  for (const ClampCase& c :
+       {ClampCase{9, 5}, ClampCase{5, 5}, ClampCase{-2, 0}, ClampCase{-2147483647 - 1, 0}, ClampCase{2147483647, 5}}) {
     SCOPED_TRACE(c.saved);
     MapBench b;
     LogCapture log;
@@ -335,12 +447,12 @@ TEST(WorldMap, ShowSetsTheCaptionsAndOneSizeEqualiserHowEverOftenItOpens) {
   }
   b.map->Show();
   EXPECT_TRUE(b.map->isOpen());
-  EXPECT_EQ(b.map->button1->text, LocalizedText("Update") + "\r\n5  .");
+  EXPECT_EQ(b.map->button1->text, LocalizedText("Update"));
+  EXPECT_EQ(b.map->costText->text, "5");
   EXPECT_EQ(b.map->button2->text, LocalizedText("Back"));
   EXPECT_EQ(b.map->button3->text, LocalizedText("Shop"));
   EXPECT_EQ(b.map->object()->GetComponentsInChildren<TextSizeController>(true).size(), 1u);
-  for (const char* name : {"MapUpgrade", "MapBack", "MapShop", "MapArrowDown"})
-    EXPECT_TRUE(b.Pressable(name)) << name;
+  for (const char* name : {"MapUpgrade", "MapBack", "MapShop", "MapArrowDown"}) EXPECT_TRUE(b.Pressable(name)) << name;
   EXPECT_FALSE(b.Pressable("MapArrowUp"));
 }
 
@@ -411,6 +523,43 @@ TEST(WorldMap, TheArrowsSlideTheButtonPanelAndOnlyTheShownOneIsPressable) {
   // The arrow hands the pulse on to the upgrade button.
   EXPECT_FALSE(b.map->arrowAnim->GetBool("mapUpdate"));
   EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
+}
+
+// ---- window shapes ----
+
+// However wide the window, the map stands in a column as wide as the reference canvas: its
+// view, counters, title, labels and buttons inside it, none over another.
+TEST(WorldMap, AWideWindowLaysTheMapOutInAPortraitColumn) {
+  MapBench b;
+  b.Progress({B, G}, {{B, 40}}, {{B, 5}});
+  b.map->Show();
+  b.f.Seconds(2);
+  struct Shape {
+    int w, h;
+  };
+  for (const Shape& shape : {Shape{1920, 1080}, Shape{540, 960}, Shape{412, 915}, Shape{2400, 1080}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", shape.w, shape.h));
+    const float scale = std::min(shape.w / 1080.0f, shape.h / 1920.0f);
+    const float left = (shape.w - 1080 * scale) / 2, right = left + 1080 * scale;
+    std::map<std::string, UiRect> rects;
+    for (const char* name : {"MapView", "HeartsCounter", "StarsCounter", "MapTitle", "MapUpgrade", "MapBack", "MapShop",
+                             "MapLabel_Garden", "MapTopBand"}) {
+      SceneObject* o = b.f.engine.FindObject(name);
+      ASSERT_NE(o, nullptr) << name;
+      const UiRect r = ComputeUiGeometry(*o, shape.w, shape.h).ScreenBounds();
+      EXPECT_GE(r.xMin, left - 0.5f) << name;
+      EXPECT_LE(r.xMax, right + 0.5f) << name;
+      rects[name] = r;
+    }
+    EXPECT_NEAR(rects["MapView"].width(), 1080 * scale, 0.5f);
+    EXPECT_NEAR(rects["MapView"].height(), static_cast<float>(shape.h), 0.5f);
+    for (auto [a, c] :
+         {std::pair{"HeartsCounter", "MapTitle"}, std::pair{"MapTitle", "StarsCounter"},
+          std::pair{"MapBack", "MapShop"}, std::pair{"MapUpgrade", "MapBack"}, std::pair{"MapUpgrade", "MapShop"}}) {
+      const UiRect overlap = rects[a].Intersect(rects[c]);
+      EXPECT_TRUE(overlap.width() <= 0 || overlap.height() <= 0) << a << " over " << c;
+    }
+  }
 }
 
 // ---- scrolling ----

@@ -3,6 +3,8 @@
 // opened, closing (the blur goes), the back key, and the layering over the dialog.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "audio/sound_manager.h"
@@ -24,6 +26,7 @@
 #include "scenes/game_scenes.h"
 #include "scenes/menu_scenes.h"
 #include "scenes/script_support.h"
+#include "support/clock_zones.h"
 #include "support/fake_ads.h"
 #include "support/temp_data_dir.h"
 #include "support/progress_edit.h"
@@ -124,13 +127,48 @@ TEST_F(SidePanels, TheClaimButtonOpensExactlyWhenTheCooldownHasRunOut) {
   }
 }
 
-TEST_F(SidePanels, AClaimTimeAtTheEndOfTheCalendarLocksTheClaimWithoutACrash) {
-  testing::EditProgress([&](DataHolder& h) { h.shopAccess = DateTime::MaxValue(); });  // as a damaged save could hold
+// A claim time ahead of the clock (set back, or a damaged save) is trusted up to one cooldown
+// ahead; further ahead it counts from now, and the claim opens one cooldown later.
+TEST_F(SidePanels, AClaimTimeAheadOfTheClockLocksTheClaimForOneCooldownAtMost) {
+  const struct {
+    const char* name;
+    std::function<DateTime()> claimed;
+    const char* shown;
+  } cases[] = {
+      {"the end of the calendar", [] { return DateTime::MaxValue(); }, "30:0"},
+      {"ten years ahead", [] { return Clock::Now().AddDays(3652); }, "30:0"},
+      {"an hour ahead", [] { return Clock::Now() + TimeSpan::FromHours(1); }, "30:0"},
+      {"twenty minutes ahead", [] { return Clock::Now() + TimeSpan::FromMinutes(20); }, "50:0"},
+  };
+  shop()->watchADCoutdown = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::EditProgress([&](DataHolder& h) { h.shopAccess = c.claimed(); });
+    gc->Shop();
+    Frames(2);
+    EXPECT_FALSE(ClaimOpen());
+    EXPECT_EQ(CountdownShown(), c.shown);
+    gc->Shop();
+    Clock::Advance(TimeSpan::FromMinutes(30));
+    gc->Shop();
+    Frames(2);
+    EXPECT_EQ(ClaimOpen(), std::string_view(c.shown) == "30:0");
+    gc->Shop();
+    Frames(1);
+  }
+}
+
+// Claimed at 01:40 EDT; at 01:50 EST, 70 minutes later, the 30-minute cooldown is over.
+TEST_F(SidePanels, TheCooldownCountsTheTimeThatPassedAcrossTheClocksGoingBack) {
+  Clock::FreezeInZone(DateTime(2026, 11, 1, 5, 40, 0, DateTimeKind::Utc), testing::NewYorkFall2026);
+  shop()->watchADCoutdown = 30;
+  Progress().StampShopClaim(Clock::Now());
+  Clock::Advance(TimeSpan::FromMinutes(70));
+  ASSERT_EQ(Clock::Now().Minute(), 50);
   gc->Shop();
   Frames(2);
-  EXPECT_FALSE(ClaimOpen());
-  EXPECT_TRUE(shop()->routine.running());
-  EXPECT_NE(CountdownShown().find(':'), std::string::npos) << CountdownShown();
+  EXPECT_TRUE(ClaimOpen());
+  EXPECT_EQ(CountdownShown(), "Watch a video");
 }
 
 TEST_F(SidePanels, TheCountdownTicksOnceASecondAndOpensTheClaimAtItsEnd) {

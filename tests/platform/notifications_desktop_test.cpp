@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/log.h"
@@ -136,8 +139,9 @@ TEST(DesktopNotifications, DamagedStoresAreLoggedAndReplaced) {
   const char* damaged[] = {
       "{\"channels\": [",
       "[1, 2]",
-      "{\"pending\": [{\"id\": 1, \"deliveryTime\": \"2026-02-30T10:00:00\"}, {\"id\": -4, "
+      "{\"pending\": [{\"id\": 1, \"deliveryTime\": \"2026-02-30T10:00:00\"}, {\"id\": \"4\", "
       "\"deliveryTime\": \"2026-02-03T10:00:00\"}, 7]}",
+      "{\"pending\": [{\"id\": 1e400}]}",
   };
   for (const char* text : damaged) {
     log.clear();
@@ -154,9 +158,9 @@ TEST(DesktopNotifications, DamagedStoresAreLoggedAndReplaced) {
 
 TEST(DesktopNotifications, AStoreThatCannotBeWrittenSchedulesNothing) {
   testing::TempDataDir data;
-  // A directory where the file should be: every rewrite fails.
+  // A link into a folder that cannot be made: every rewrite fails.
   const auto file = data.dir / kNotificationsFileName;
-  std::filesystem::create_directories(file);
+  std::filesystem::create_symlink("/proc/gridhaven-nowhere/notifications.json", file);
   std::vector<std::string> log;
   LogSink previous = SetLogSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
   DesktopNotifications store(file);
@@ -164,6 +168,85 @@ TEST(DesktopNotifications, AStoreThatCannotBeWrittenSchedulesNothing) {
   EXPECT_FALSE(store.Schedule(Reminder(DateTime(2027, 1, 3)), "c"));
   EXPECT_TRUE(store.Pending().empty());
   EXPECT_FALSE(log.empty());
+  SetLogSink(previous);
+}
+
+// Whatever stands under the store's name and is not a store (a link to someone's file, a
+// directory, a pipe) goes aside with what it holds; nothing it names is written, and the
+// reminders are kept in a new store from then on.
+TEST(DesktopNotifications, WhatIsNoStoreIsSetAsideNotOverwritten) {
+  testing::TempDataDir data;
+  const auto file = data.dir / kNotificationsFileName;
+  const auto other = data.dir / "notes.txt";
+  const std::vector<std::function<void()>> makers = {
+      [&] {
+        std::ofstream(other) << "my notes\n";
+        std::filesystem::create_symlink("notes.txt", file);
+      },
+      [&] {
+        std::ofstream(other) << "{\"editor\": \"settings\"}\n";
+        std::filesystem::create_symlink(other, file);
+      },
+      [&] { std::filesystem::create_directories(file / "inside"); },
+  };
+  LogSink previous = SetLogSink([](LogLevel, std::string_view) {});
+  for (size_t i = 0; i < makers.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (const auto& e : std::filesystem::directory_iterator(data.dir)) std::filesystem::remove_all(e.path());
+    makers[i]();
+    std::ifstream beforeText(other);
+    const std::string otherText((std::istreambuf_iterator<char>(beforeText)), std::istreambuf_iterator<char>());
+    {
+      DesktopNotifications store(file);
+      store.Initialize({MakeChannel("c")});
+      ASSERT_TRUE(store.Schedule(Reminder(DateTime(2027, 1, 3)), "c"));
+    }
+    std::ifstream afterText(other);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(afterText)), std::istreambuf_iterator<char>()), otherText);
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(DesktopNotifications(file).Pending().size(), 1u);
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(data.dir))
+      aside += e.path().filename().string().rfind(std::string(kNotificationsFileName) + ".", 0) == 0;
+    EXPECT_EQ(aside, 1);
+  }
+  SetLogSink(previous);
+}
+
+// Ids from a store are brought into 1 .. 2^31 - 1 as it is read: ids at or near the end of any
+// integer type, or below 1, get free ones, and numbering goes on without overflow.
+TEST(DesktopNotifications, IdsOutOfRangeAreNumberedAfreshAsRead) {
+  testing::TempDataDir data;
+  const auto file = data.dir / kNotificationsFileName;
+  LogSink previous = SetLogSink([](LogLevel, std::string_view) {});
+  for (const char* ids : {"9223372036854775807", "9223372036854775806", "18446744073709551615",
+                          "0, -9223372036854775808", "2147483647", "2147483646, 2147483647, 1"}) {
+    SCOPED_TRACE(ids);
+    std::string pending;
+    std::string list = ids;
+    for (size_t at = 0; at < list.size();) {
+      size_t comma = list.find(", ", at);
+      const std::string id = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      pending += (pending.empty() ? "" : ", ") + std::string("{\"id\": ") + id +
+                 ", \"channel\": \"c\", \"deliveryTime\": \"2027-01-02T20:00:00\"}";
+      at = comma == std::string::npos ? list.size() : comma + 2;
+    }
+    std::ofstream(file, std::ios::trunc) << "{\"channels\": [{\"id\": \"c\"}], \"pending\": [" << pending << "]}";
+    DesktopNotifications store(file);
+    std::set<int64_t> seen;
+    for (const PendingNotification& p : store.Pending()) seen.insert(p.id);
+    for (int i = 0; i < 3; ++i) {
+      auto next = store.Schedule(Reminder(DateTime(2027, 1, 3)), "c");
+      ASSERT_TRUE(next);
+      seen.insert(next->id);
+    }
+    EXPECT_EQ(seen.size(), store.Pending().size()) << "two notifications share an id";
+    for (int64_t id : seen) {
+      EXPECT_GE(id, 1);
+      EXPECT_LE(id, INT32_MAX);
+    }
+    EXPECT_EQ(DesktopNotifications(file).Pending().size(), store.Pending().size());
+  }
   SetLogSink(previous);
 }
 

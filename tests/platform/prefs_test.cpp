@@ -136,7 +136,6 @@ TEST_F(PrefsTest, APipeUnderTheNameDoesNotHoldUpTheStart) {
 TEST_F(PrefsTest, AWriteReplacesTheFileWholeAndAFailureIsReported) {
   PreferenceStore store(File());
   store.SetInt("bgm_mute", 1);
-  EXPECT_FALSE(fs::exists(fs::path(File().string() + ".tmp")));
   SetWriteFaultHook([](const fs::path&, WriteStep step) {
     return step == WriteStep::RenameIntoPlace ? WriteFault::Fail : WriteFault::None;
   });

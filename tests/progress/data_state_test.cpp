@@ -361,5 +361,20 @@ TEST_F(DataStateTest, AFailedSaveAsksForOneNotice) {
   EXPECT_FALSE(state_.TakeSaveFailureNotice()) << "once a run";
 }
 
+// Where the page keeps the files refuses them (a browser's storage) and later takes them
+// again: each time it stops working, the player is told once.
+TEST_F(DataStateTest, AStorageThatFailsAgainAfterWorkingIsToldAgain) {
+  state_.NoteSavingWorks();
+  EXPECT_FALSE(state_.TakeSaveFailureNotice()) << "working storage asks for nothing";
+  state_.NoteSaveFailure();
+  state_.NoteSaveFailure();
+  EXPECT_TRUE(state_.TakeSaveFailureNotice());
+  state_.NoteSaveFailure();
+  EXPECT_FALSE(state_.TakeSaveFailureNotice()) << "not again while it keeps failing";
+  state_.NoteSavingWorks();
+  state_.NoteSaveFailure();
+  EXPECT_TRUE(state_.TakeSaveFailureNotice());
+}
+
 }  // namespace
 }  // namespace gh

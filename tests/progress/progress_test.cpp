@@ -2,6 +2,8 @@
 // of a level, map purchases, and Progress() when no game is running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +149,66 @@ TEST_F(ProgressOps, AMapStepIsEarnedByLevelsAndBoughtWithStars) {
   EXPECT_TRUE(state_.OpenSection(G));
   EXPECT_TRUE(state_.IsSectionOpen(G));
   EXPECT_FALSE(state_.OpenSection(G)) << "already open";
+}
+
+// "An upgrade can be bought now": the newest open section's next step is earned and paid for.
+TEST_F(ProgressOps, AnUpgradeIsAvailableOnlyWhenTheNewestSectionsNextStepIsEarnedAndItsPriceHeld) {
+  constexpr LevelType S = LevelType::Science;
+  struct Case {
+    const char* name;
+    std::vector<LevelType> open;
+    std::map<LevelType, int32_t> won, bought;
+    int32_t stars;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      {"8 wins, 5 stars: the first step", {B}, {{B, 8}}, {}, 5, true},
+      {"8 wins, 4 stars", {B}, {{B, 8}}, {}, 4, false},
+      {"9 wins, one step bought: the second needs 16", {B}, {{B, 9}}, {{B, 1}}, 20, false},
+      {"16 wins, one bought", {B}, {{B, 16}}, {{B, 1}}, 5, true},
+      {"Town all bought, Garden open and not yet earned", {B, G}, {{B, 40}, {G, 7}}, {{B, 5}}, 50, false},
+      {"Garden earned: the newest section counts, not Town", {B, G}, {{B, 40}, {G, 8}}, {{B, 4}}, 5, true},
+      {"the whole game won and bought",
+       {B, G, LevelType::Mining, LevelType::Factory, S},
+       {{B, 40}, {G, 40}, {LevelType::Mining, 40}, {LevelType::Factory, 40}, {S, 40}},
+       {{B, 5}, {G, 5}, {LevelType::Mining, 5}, {LevelType::Factory, 5}, {S, 5}},
+       400,
+       false},
+      {"the last step of the game, its levels won",
+       {B, G, LevelType::Mining, LevelType::Factory, S},
+       {{S, 40}},
+       {{S, 4}},
+       5,
+       true},
+      {"no section open (a damaged save)", {}, {{B, 40}}, {}, 50, false},
+      {"a damaged count above the steps", {B}, {{B, 40}}, {{B, 9}}, 50, false},
+  };
+  DataState::MapTerms terms;
+  terms.price = 5;
+  for (LevelType t : kAllLevelTypes) {
+    terms.steps[t] = 5;
+    terms.levels[t] = 40;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::EditProgress(state_, [&](DataHolder& h) {
+      for (LevelType t : kAllLevelTypes) {
+        h.isSectionOpen[t] = std::find(c.open.begin(), c.open.end(), t) != c.open.end();
+        h.maxLevelOpen[t] = c.won.count(t) ? c.won.at(t) : 0;
+        h.achievementUnlocked[t] = c.bought.count(t) ? c.bought.at(t) : 0;
+      }
+      h.score = c.stars;
+    });
+    EXPECT_EQ(state_.UpgradeAvailable(terms), c.want);
+  }
+  // Terms without the section's steps or levels offer nothing.
+  testing::EditProgress(state_, [](DataHolder& h) {
+    h.isSectionOpen[B] = true;
+    h.maxLevelOpen[B] = 40;
+    h.achievementUnlocked[B] = 0;
+    h.score = 50;
+  });
+  EXPECT_FALSE(state_.UpgradeAvailable({{}, {}, 5}));
 }
 
 // Without a GameManager the progress is a stand-in: it works, says so once, and never writes

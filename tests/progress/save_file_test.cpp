@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/log.h"
@@ -72,6 +74,45 @@ TEST_F(SaveFileTest, ADamagedSaveFallsBackToItsBackupAndIsKeptAside) {
   EXPECT_TRUE(named);
   fs::remove(BackupPath(SaveFilePath()));
   EXPECT_FALSE(LoadSaveFile());
+}
+
+// One flipped bit that the record's own checks cannot see (a score of 123,456 read as 123,457):
+// the save goes aside as damaged and the backup is read; --show-save still prints the record as it
+// is, byte for byte as before, and says on standard error that it does not match.
+TEST_F(SaveFileTest, ASaveChangedOnTheDiskIsKnownByItsChecksum) {
+  DataHolder older = holder_;
+  older.score = 17;
+  holder_.score = 123456;
+  WriteSaveFile(older);
+  WriteSaveFile(holder_);
+  std::ostringstream goodOut, goodErr;
+  ASSERT_EQ(ShowSave(SaveFilePath(), goodOut, goodErr), 0);
+  EXPECT_EQ(goodErr.str(), "");
+
+  std::vector<uint8_t> bytes = *ReadWholeFile(SaveFilePath());
+  const uint8_t score[] = {0x40, 0xE2, 0x01, 0x00};  // 123456, little-endian
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(score), std::end(score));
+  ASSERT_NE(at, bytes.end());
+  ASSERT_EQ(std::search(at + 1, bytes.end(), std::begin(score), std::end(score)), bytes.end());
+  *at ^= 1;
+  {
+    std::ofstream out(SaveFilePath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  DataHolder flipped = holder_;
+  flipped.score = 123457;
+  std::ostringstream out, err;
+  EXPECT_EQ(ShowSave(SaveFilePath(), out, err), 0);
+  EXPECT_EQ(out.str(), DataHolderToJson(flipped).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+  EXPECT_NE(err.str().find("does not match its checksum file"), std::string::npos) << err.str();
+
+  std::optional<LoadedSave> loaded = LoadSaveFile();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->source, ReadSource::Backup);
+  EXPECT_EQ(loaded->holder, older);
+  // The next save writes a checked record again, with the damaged one kept aside.
+  WriteSaveFile(loaded->holder);
+  EXPECT_EQ(LoadSaveFile()->source, ReadSource::Primary);
 }
 
 TEST_F(SaveFileTest, AFileFarLargerThanASaveIsNotReadIntoMemory) {

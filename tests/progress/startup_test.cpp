@@ -14,6 +14,7 @@
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 #include "progress/save_file.h"
+#include "support/clock_zones.h"
 #include "support/temp_data_dir.h"
 #include "support/progress_edit.h"
 
@@ -148,6 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefillCase{"heartsBelowZero", INT32_MIN, M(10), M(70), 3, M(30)},
         RefillCase{"timerBelowZero", 2, -M(10), M(25), 3, M(5)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Saved at 01:40 EDT, started half an hour later at 01:10 EST: the refill counts the half
+// hour that passed, not the half hour the local clock went back.
+TEST_F(StartUp, TheRefillCountsTheTimeThatPassedAcrossTheClocksGoingBack) {
+  Clock::FreezeInZone(DateTime(2026, 11, 1, 5, 40, 0, DateTimeKind::Utc), testing::NewYorkFall2026);
+  SavedGame(3, M(20));
+  Clock::Advance(M(30));
+  Start();
+  EXPECT_EQ(Progress().Hearts(), 4);
+  EXPECT_EQ(Progress().RegenHeartsTimer(), M(20));
+}
 
 TEST_F(StartUp, DamagedSaveFallsBackToTheBackupAndSaysSo) {
   DamagedSaveWithAGoodBackup();

@@ -13,7 +13,7 @@ const root = path.resolve(__dirname, '../..');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.svg': 'image/svg+xml', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.svg': 'image/svg+xml', '.png': 'image/png',
   '.webmanifest': 'application/manifest+json', '.script': 'text/plain; charset=utf-8',
 };
 
