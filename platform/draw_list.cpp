@@ -62,15 +62,20 @@ struct Box {
   float x0, y0, x1, y1;
 };
 
-// The pixels a rectangle of `size` about `center` can touch, turned by any angle.
+// The pixels a rectangle of `size` about `center` can touch, turned by `rotationDegrees`:
+// the box round the turned rectangle. A turn off the quarter turns is resampled into a
+// picture whose edges are rounded out to whole pixels and softened by a pixel more (the
+// renderers' bleed), so it gets a pixel of margin more.
 Box Around(Vec2 center, Vec2 size, float rotationDegrees, float margin) {
   float hx = size.x / 2, hy = size.y / 2;
-  if (rotationDegrees != 0 && rotationDegrees != 180) {
-    if (rotationDegrees == 90 || rotationDegrees == 270) {
-      std::swap(hx, hy);
-    } else {
-      hx = hy = std::sqrt(hx * hx + hy * hy);
-    }
+  if (rotationDegrees == 90 || rotationDegrees == 270) {
+    std::swap(hx, hy);
+  } else if (rotationDegrees != 0 && rotationDegrees != 180) {
+    const float radians = rotationDegrees * 0.017453292f;
+    const float c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    const float x = c * hx + s * hy, y = s * hx + c * hy;
+    hx = x + 1;
+    hy = y + 1;
   }
   return {center.x - hx - margin, center.y - hy - margin, center.x + hx + margin, center.y + hy + margin};
 }

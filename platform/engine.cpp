@@ -41,6 +41,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     // A child of a destroyed object would outlive its parent: it goes with it.
     LogWarning("'{}' was made under the destroyed object '{}'", o->name_, parent->name_);
     o->destroyed_ = true;
+    ++hierarchyVersion_;
     o->life_.Kill();
     return o;
   }
@@ -61,6 +62,7 @@ SceneObject* Engine::Instantiate(const Template& t, SceneObject* parent) {
 
 void Engine::ComponentAttached(Component* c) {
   components_.push_back(c);
+  ++componentsVersion_;
   if (c->object()->destroyed_) {
     // Never created: it is freed with its object at the end of the frame.
     c->destroyed_ = true;
@@ -147,6 +149,7 @@ void Engine::Destroy(SceneObject* object, float delaySeconds) {
 
 void Engine::DestroyRecursive(SceneObject* o) {
   o->destroyed_ = true;
+  ++hierarchyVersion_;
   auto children = o->children_;
   for (SceneObject* ch : children)
     if (!ch->destroyed_) DestroyRecursive(ch);
@@ -391,9 +394,20 @@ double Engine::SecondsUntilScheduled() const {
 }
 
 void Engine::FreeDestroyed() {
-  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  if (std::erase_if(components_, [](Component* c) { return c->destroyed_; }) > 0) ++componentsVersion_;
   std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+}
+
+const std::vector<Component*>& Engine::ComponentsOfType(std::type_index type, bool (*is)(const Component*)) const {
+  TypeList& list = ofType_[type];
+  if (list.version != componentsVersion_) {
+    list.components.clear();
+    for (Component* c : components_)
+      if (is(c)) list.components.push_back(c);
+    list.version = componentsVersion_;
+  }
+  return list.components;
 }
 
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {

@@ -83,6 +83,47 @@ TEST(ChangedArea, CoversWhereAChangedCommandWasAndIsAndLittleElse) {
   }
 }
 
+// The rectangles themselves: a sprite's box at its angle (a turning tile a few degrees
+// off its rest is little more than its cell, not the circle round every angle), with the
+// margin of rounding, and a pixel more for a picture resampled at a free angle.
+TEST(ChangedArea, IsTheBoxRoundWhatChangedAtItsAngle) {
+  struct Case {
+    const char* what;
+    DrawCommand before, after;
+    std::vector<PixelRect> area;
+  };
+  const Case cases[] = {
+      {"moved far",
+       Sprite("Tile", {100, 100}, {50, 50}),
+       Sprite("Tile", {300, 500}, {50, 50}),
+       {{73, 73, 54, 54}, {273, 473, 54, 54}}},
+      {"turned 3 degrees",
+       Sprite("Tile", {100, 100}, {50, 50}),
+       Sprite("Tile", {100, 100}, {50, 50}, 3),
+       {{70, 70, 60, 60}}},
+      {"turned on from 3 to 2 degrees",
+       Sprite("Tile", {100, 100}, {50, 50}, 3),
+       Sprite("Tile", {100, 100}, {50, 50}, 2),
+       {{70, 70, 60, 60}}},
+      {"turned 45 degrees",
+       Sprite("Tile", {100, 100}, {50, 50}),
+       Sprite("Tile", {100, 100}, {50, 50}, 45),
+       {{61, 61, 78, 78}}},
+      {"a bar turned a quarter",
+       Sprite("Bar", {100, 100}, {80, 20}),
+       Sprite("Bar", {100, 100}, {80, 20}, 90),
+       {{58, 58, 84, 84}}},
+      {"a bar turned 3 degrees short of a half",
+       Sprite("Bar", {100, 100}, {80, 20}, 180),
+       Sprite("Bar", {100, 100}, {80, 20}, 177),
+       {{56, 84, 88, 32}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ChangedArea(Frame({c.before}), Frame({c.after})), c.area);
+  }
+}
+
 TEST(ChangedArea, ATextMayOverflowItsBoxAndASpriteThatComesOrGoesCounts) {
   DrawCommand text;
   text.kind = DrawCommand::Kind::Text;
