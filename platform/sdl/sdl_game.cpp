@@ -112,6 +112,9 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_.get());
   // A window keeps its frames smooth; an offscreen run makes every texture exactly.
   renderer_->rasterBudgetMs = options.headless ? 0 : 4;
+  // A window keeps the pictures of its last sizes (a level's background alone is a
+  // screen and a half).
+  if (!options.headless) renderer_->screensKept = 5;
 
   audio_ = std::make_unique<SdlAudioDevice>();
   audio_->Open();

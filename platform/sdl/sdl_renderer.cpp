@@ -413,7 +413,10 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   // A frame drawn only in an area passes over the pictures outside it: those are not
   // counted as unused (they are still on screen), only texts age.
   if (frame_ % 60 == 0) Evict(whole);
-  if (whole && textureBudgetBytes > 0 && stats_.textureBytes > textureBudgetBytes) EvictOverBudget();
+  const size_t budget =
+      std::max(textureBudgetBytes, static_cast<size_t>(std::max(screensKept, 0)) * static_cast<size_t>(screenW) *
+                                       static_cast<size_t>(screenH) * 4);
+  if (whole && textureBudgetBytes > 0 && stats_.textureBytes > budget) EvictOverBudget(budget);
 }
 
 bool SdlRenderer::OutsideArea(const DrawCommand& c, int screenW, int screenH) const {
@@ -423,7 +426,7 @@ bool SdlRenderer::OutsideArea(const DrawCommand& c, int screenW, int screenH) co
   return !Intersect(b, PixelRect{clip.x, clip.y, clip.w, clip.h});
 }
 
-void SdlRenderer::EvictOverBudget() {
+void SdlRenderer::EvictOverBudget(size_t budget) {
   // Least recently drawn first; nothing this frame drew.
   std::vector<std::pair<uint64_t, Texture*>> idle;
   for (auto& [key, e] : sprites_)
@@ -434,7 +437,7 @@ void SdlRenderer::EvictOverBudget() {
     if (e.tex.texture && e.tex.lastFrame < frame_) idle.push_back({e.tex.lastFrame, &e.tex});
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [last, t] : idle) {
-    if (stats_.textureBytes <= textureBudgetBytes) break;
+    if (stats_.textureBytes <= budget) break;
     SDL_DestroyTexture(t->texture);
     t->texture = nullptr;
     stats_.textureBytes -= static_cast<size_t>(t->w) * t->h * 4;

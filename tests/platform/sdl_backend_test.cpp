@@ -542,6 +542,14 @@ TEST_F(SdlBackendTest, OverItsBudgetTheCacheKeepsOnlyWhatWasDrawnLast) {
   EXPECT_EQ(stats.texturesMade, 1);
   EXPECT_EQ(stats.textureCount, 2u);
   EXPECT_EQ(stats.textureBytes, 2u * 100 * 100 * 4);
+  // A budget of a screen's worth keeps all four pictures: drawing any of them again makes none.
+  game.renderer().screensKept = 1;
+  Draw(first);
+  Draw(second);
+  Draw(third);
+  EXPECT_EQ(stats.textureCount, 4u);
+  Draw(first);
+  EXPECT_EQ(stats.texturesMade, 0);
 }
 
 // Records what the component sees of the application events.
