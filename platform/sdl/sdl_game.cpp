@@ -238,6 +238,12 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
+          // A window surface that holds the frame on screen is only sent again.
+          if (keepsPicture_ && backbufferHolds_ && !forceRedraw_)
+            exposed_ = true;
+          else
+            forceRedraw_ = true;
+          return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           forceRedraw_ = true;
@@ -443,7 +449,12 @@ void SdlGame::Frame(Engine& engine, float dt, bool scripted, bool pumpEvents, fl
   drewThisFrame_ = false;
   engine.Step(dt, frameSeconds);
   ++counters_.frames;
-  if (drewThisFrame_) Present();
+  if (drewThisFrame_) {
+    Present();
+  } else if (exposed_ && backbufferHolds_) {
+    SDL_UpdateWindowSurface(window_);
+  }
+  exposed_ = false;
 }
 
 std::chrono::steady_clock::duration SdlGame::RefreshPeriod() const {

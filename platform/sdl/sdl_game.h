@@ -146,6 +146,7 @@ class SdlGame {
   bool keepsPicture_ = false;
   std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
   bool forceRedraw_ = true;
+  bool exposed_ = false;  // the window asks for its picture, which the surface holds
   bool quit_ = false;
   bool paused_ = false;
   bool textInput_ = false;

@@ -471,10 +471,15 @@ TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
     EXPECT_GT(redrawn, 0u);
     EXPECT_LT(redrawn, whole / 4);
     Image partial = game.Screenshot();
-    SDL_Event exposed{};  // the window asks for a whole frame
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&exposed);
+    // The window asks for its picture: the surface holds it, nothing is drawn again.
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&window);
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_EQ(game.counters().pixelsDrawn - before, redrawn);
+    window.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;  // a whole frame
+    SDL_PushEvent(&window);
     game.Frame(engine, 1 / 60.0f);
     EXPECT_EQ(game.counters().pixelsDrawn - before - redrawn, whole);
     Image full = game.Screenshot();
