@@ -110,6 +110,9 @@ class SdlGame {
   };
   const Counters& counters() const { return counters_; }
 
+  static constexpr int kSettleFrames = 30;
+  static constexpr double kIdleWaitSeconds = 0.25;
+
  private:
   void Pump(Engine& engine, bool scripted);
   void Handle(Engine& engine, const SDL_Event& e, bool scripted);
@@ -121,8 +124,6 @@ class SdlGame {
   std::chrono::steady_clock::duration RefreshPeriod() const;
   Vec2 WindowToDrawable(float x, float y) const;
 
-  static constexpr int kSettleFrames = 30;
-  static constexpr double kIdleWaitSeconds = 0.25;
   SdlGameOptions options_;
   int eventsThisFrame_ = 0;
   Engine* watching_ = nullptr;  // the engine whose scene loads Run listens to
