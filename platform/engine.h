@@ -166,6 +166,8 @@ class Engine {
   // Counts what can change whether an object is shown in the hierarchy (shown, hidden,
   // moved, destroyed); objects keep their answer while it stays.
   uint64_t hierarchyVersion_ = 1;
+  size_t unstarted_ = 0;              // components created and not yet started (or destroyed)
+  bool destroyedSinceFreed_ = false;  // something was destroyed since destroyed objects were last freed
   std::vector<Component*> pendingCreate_;
   int batchDepth_ = 0;
   bool inFrame_ = false;
@@ -178,7 +180,7 @@ class Engine {
 
   struct LateUpdater {
     WeakRef<Component> owner;
-    std::function<void(float, float)> fn;
+    std::unique_ptr<std::function<void(float, float)>> fn;
   };
   std::vector<LateUpdater> lateUpdaters_;
 
