@@ -191,15 +191,17 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
     }
     return;
   }
-  const Texture* t = SpriteTexture(e, Whole(s.size.x), Whole(s.size.y), 0, exact);
-  if (!t) return;
-  Tint(t->texture, s.color);  // a turned picture has transparent corners
   // Turned by a free angle, the picture's edge is smoothed into transparency; a pixel more
   // on every side keeps that soft edge over the neighbour's, so a cell that is still
-  // turning shows no seam against the cells around it.
+  // turning shows no seam against the cells around it. The picture is made at that size,
+  // so the rotating copy turns it as it is instead of stretching it first.
   const float bleed = 1.0f;
-  SDL_FRect dst{s.center.x - s.size.x / 2 - bleed, s.center.y - s.size.y / 2 - bleed, s.size.x + 2 * bleed,
-                s.size.y + 2 * bleed};
+  const Texture* t = SpriteTexture(e, Whole(s.size.x) + 2, Whole(s.size.y) + 2, 0, exact);
+  if (!t) return;
+  Tint(t->texture, s.color);  // a turned picture has transparent corners
+  const float w = exact ? static_cast<float>(t->w) : s.size.x + 2 * bleed;
+  const float h = exact ? static_cast<float>(t->h) : s.size.y + 2 * bleed;
+  SDL_FRect dst{s.center.x - w / 2, s.center.y - h / 2, w, h};
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
 }
 
