@@ -487,23 +487,35 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
   } else {
     auto last = Clock::now() - period;
     int still = 0;  // frames in a row that showed nothing new and had no input
+    Clock::time_point stillSince = last;
+    bool waitAgain = false;  // the last wait ran out with nothing to show: wait on
     while (!quitRequested()) {
       const auto start = Clock::now();
-      const float frame = std::max(std::chrono::duration<float>(start - last).count(), 0.0f);
-      last = start;
-      // A long stall (a debugger, a suspended laptop) must not become one giant step.
-      const float dt = std::clamp(frame, 0.0f, 0.1f);
-      eventsThisFrame_ = 0;
-      Frame(engine, dt, false, true, frame);
-      const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
-      still = active ? 0 : still + 1;
+      if (!waitAgain) {
+        const float frame = std::max(std::chrono::duration<float>(start - last).count(), 0.0f);
+        last = start;
+        // A long stall (a debugger, a suspended laptop) must not become one giant step.
+        const float dt = std::clamp(frame, 0.0f, 0.1f);
+        eventsThisFrame_ = 0;
+        Frame(engine, dt, false, true, frame);
+        const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
+        if (active)
+          still = 0;
+        else if (still++ == 0)
+          stillSince = start;
+      }
+      waitAgain = false;
       if (still >= kSettleFrames) {
-        // Nothing has changed on screen for a while: wait for input, for what the engine
-        // has scheduled, or at most a moment (for what changes by the clock alone, a
-        // countdown's text), instead of stepping every refresh.
-        const double wait = std::min<double>(kIdleWaitSeconds, engine.SecondsUntilScheduled());
+        // Nothing has changed on screen for a few frames: wait for input, for what the
+        // engine has scheduled, or at most a moment (for what changes by the clock alone,
+        // a countdown's text), instead of stepping every refresh. The moment is a few
+        // refreshes while the screen has just come to rest, so what starts by itself soon
+        // after starts on time, and a quarter second once it has rested a while.
+        const bool resting = start - stillSince >= std::chrono::duration<double>(kRestAfterSeconds);
+        const double most = resting ? kIdleWaitSeconds : kSettlingWaitSeconds;
+        const double wait = std::min<double>(most, engine.SecondsUntilScheduled());
         if (wait * 1000 >= 1) {
-          SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+          const bool woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000)) == 1;
           ++counters_.idleWaits;
           // The time waited passes in a step of its own, without input, as the frames not
           // made would have passed; what woke the wait is the next frame's input, so an
@@ -512,6 +524,10 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
           const float waited = std::chrono::duration<float>(now - last).count();
           last = now;
           Frame(engine, std::clamp(waited, 0.0f, static_cast<float>(kIdleWaitSeconds) + 0.1f), false, false);
+          if (drewThisFrame_)
+            still = 0;
+          else
+            waitAgain = !woken;  // nothing came in and nothing changed: no frame to look for either
           continue;
         }
       }

@@ -79,8 +79,10 @@ class SdlGame {
   // frames can be made or, when `paced`, one step per refresh (to watch a run, or to
   // measure the game as played); the result is the runner's exit status.
   // In real time, once the screen has not changed for kSettleFrames frames the loop waits
-  // for input, for what the engine has scheduled, or kIdleWaitSeconds at most, before
-  // the next frame; a scripted run always steps every frame.
+  // for input, for what the engine has scheduled, or a few refreshes at most
+  // (kSettlingWaitSeconds; kIdleWaitSeconds once it has been still for kRestAfterSeconds),
+  // before the next frame; a wait that runs out with nothing changed is followed by the
+  // next wait, not by a frame. A scripted run always steps every frame.
   int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
   // One frame of `dt` seconds: events (unless `pumpEvents` is false), step, draw, present.
   // `frameSeconds`: the frame's length before `dt` was capped (negative: `dt`).
@@ -110,7 +112,9 @@ class SdlGame {
   };
   const Counters& counters() const { return counters_; }
 
-  static constexpr int kSettleFrames = 30;
+  static constexpr int kSettleFrames = 6;
+  static constexpr double kSettlingWaitSeconds = 4 / 60.0;  // waits of the first half second at rest
+  static constexpr double kRestAfterSeconds = 0.5;
   static constexpr double kIdleWaitSeconds = 0.25;
 
  private:

@@ -421,8 +421,8 @@ TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
 
 // Played in real time, a screen that does not change is drawn once; once it has stood
 // still for the settle frames the loop waits (for input, for what is scheduled, or a
-// quarter second at most) instead of stepping every refresh, and each wait costs the one
-// step that lets its time pass and one that finds nothing changed.
+// moment at most) instead of stepping every refresh, and each wait costs only the one
+// step that lets its time pass.
 TEST_F(SdlBackendTest, AStillScreenIsDrawnOnceAndThenTheLoopWaits) {
   Engine engine;
   auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
@@ -431,15 +431,15 @@ TEST_F(SdlBackendTest, AStillScreenIsDrawnOnceAndThenTheLoopWaits) {
   struct QuitAfterWaits : public Component {
     const SdlGame* game = nullptr;
     void OnFrame() override {
-      if (game->counters().idleWaits >= 3) Device::Current().Quit();
+      if (game->counters().idleWaits >= 12) Device::Current().Quit();
     }
   };
   engine.CreateObject("Quitter")->AddComponent<QuitAfterWaits>()->game = &game;
   game.Run(engine);
   const auto& counted = game.counters();
   EXPECT_EQ(counted.drawn, 1u);
-  EXPECT_EQ(counted.idleWaits, 3u);
-  EXPECT_LE(counted.frames, static_cast<uint64_t>(SdlGame::kSettleFrames) + 2 * counted.idleWaits + 1);
+  EXPECT_EQ(counted.idleWaits, 12u);  // past the half second of short waits, into the long ones
+  EXPECT_LE(counted.frames, static_cast<uint64_t>(SdlGame::kSettleFrames) + counted.idleWaits + 1);
 }
 
 // The software renderer's surface keeps the last frame, so a change is drawn again only
