@@ -19,19 +19,19 @@
 #     1080 x 1920 window, less that of the second before it
 #   CPU per resize: the same for a resize of that window
 #   rest: CPU over 60 s of that level untouched
-# ONLY=peer runs only these.
+# ONLY=peer runs only these, ONLY=idle only the idle CPU below.
 #
 # Start-up: process start to the first frame presented (the game logs it), median of
 #   ten launches; also the whole launch-draw-quit wall time.
 # Peak memory: the largest resident size while a level is played to its win.
-# Idle CPU: CPU time over ten seconds of each screen left untouched (the start screen, the
-#   level select, the section carousel, a level, a dialog over it, and the world map), in
-#   percent of a core, with the X server's own beside it.
+# Idle CPU: CPU time over IDLE_SECONDS (default 10) of each screen left untouched (the start
+#   screen, the level select, the section carousel, a level, a dialog over it, the win panel
+#   and the world map), in percent of a core, with the X server's own beside it.
 #   A script brings the game to the screen; then either the game goes on as it runs for a
 #   player (--keep-playing: real time, it waits while nothing changes), or the script goes
 #   on waiting (--paced: every frame stepped, as the script's fixed time step needs).
 #   A run that cannot get there (an older build without --keep-playing or without the
-#   map) shows "-".
+#   map) shows "-". PACED=0 leaves the paced runs out.
 set -euo pipefail
 build=${1:-build}
 game="$(cd "$build" && pwd)/gridhaven"
@@ -66,6 +66,7 @@ run() {  # run NAME SCRIPT-TEXT [ARGS...]
 
 # ONLY=peer: only the comparison with the peer (at the end).
 if [ "${ONLY:-all}" != peer ]; then
+if [ "${ONLY:-all}" != idle ]; then
 echo "== start-up (process start to first frame presented), 10 launches"
 firsts=()
 walls=()
@@ -84,11 +85,13 @@ echo "== peak memory while playing $largest to its win"
   "$game" --software-renderer --script <(printf 'wait 3\nload-scene %s\nwait 2\nsolve\nwait 4\nscreenshot won\n' "$largest") \
   --data-dir "$work/data-mem" --screenshot-dir "$work" 2>"$work/mem.log" >/dev/null || true
 awk '{printf "peak resident memory: %.1f MiB\n", $1 / 1024}' "$work/rss"
+fi
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 
-# CPU over 10 s once the script's steps have brought the game to a screen: either
+idle_s=${IDLE_SECONDS:-10}
+# CPU over idle_s seconds once the script's steps have brought the game to a screen: either
 # `paced` (the script goes on waiting, every frame stepped) or `real` (the script ends and
 # the game goes on as it runs for a player, --keep-playing). Prints "game% X-server%".
 idle_cpu() {  # idle_cpu MODE NAME SCRIPT-STEPS
@@ -96,7 +99,7 @@ idle_cpu() {  # idle_cpu MODE NAME SCRIPT-STEPS
   rm -rf "$work/data-$name-$mode" "$work/$name-$mode.png"
   cp -r "$work/seed" "$work/data-$name-$mode"
   if [ "$mode" = paced ]; then
-    printf '%s\nscreenshot %s-%s\nwait 14\n' "$steps" "$name" "$mode" >"$work/$name-$mode.script"
+    printf '%s\nscreenshot %s-%s\nwait %s\n' "$steps" "$name" "$mode" "$((idle_s + 4))" >"$work/$name-$mode.script"
     args=(--paced)
   else
     printf '%s\nscreenshot %s-%s\n' "$steps" "$name" "$mode" >"$work/$name-$mode.script"
@@ -112,30 +115,33 @@ idle_cpu() {  # idle_cpu MODE NAME SCRIPT-STEPS
   sleep 2  # the screen settles (the real loop waits after half a second unchanged)
   local a x0 b x1
   a=$(cpu_ticks "$pid"); x0=$(cpu_ticks "$xvfb_pid")
-  sleep 10
+  sleep "$idle_s"
   b=$(cpu_ticks "$pid"); x1=$(cpu_ticks "$xvfb_pid")
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v a="$a" -v b="$b" -v x0="$x0" -v x1="$x1" -v hz="$hz" \
-    'BEGIN {printf "%.1f %.1f", (b - a) * 100 / hz / 10, (x1 - x0) * 100 / hz / 10}'
+  awk -v a="$a" -v b="$b" -v x0="$x0" -v x1="$x1" -v hz="$hz" -v s="$idle_s" \
+    'BEGIN {printf "%.2f %.2f", (b - a) * 100 / hz / s, (x1 - x0) * 100 / hz / s}'
 }
 
 idle() {  # idle NAME SCRIPT-STEPS
   local real paced
   read -r -a real <<<"$(idle_cpu real "$1" "$2")"
-  read -r -a paced <<<"$(idle_cpu paced "$1" "$2")"
+  paced=(- -)
+  [ "${PACED:-1}" = 0 ] || read -r -a paced <<<"$(idle_cpu paced "$1" "$2")"
   printf '  %-13s %6s %% (X %s %%)   %6s %% (X %s %%)\n' "$1" "${real[0]}" "${real[1]}" "${paced[0]}" "${paced[1]}"
 }
 
-echo "== idle CPU in percent of a core, each screen left untouched for 10 s"
+echo "== idle CPU in percent of a core, each screen left untouched for $idle_s s"
 echo "                as played        paced script"
 idle start-screen 'wait 3'
 idle level-select $'wait 3\npress PlayButton\nwait 1.5'
 idle carousel $'wait 3\npress PlayButton\nwait 1.5\npress MenuBack\nwait 1.5'
 idle level "$(printf 'wait 3\nload-scene %s\nwait 3' "$largest")"
 idle dialog $'wait 3\nload-scene Building1\nwait 2\npress LeaveButton\nwait 1.5'
+idle win-panel $'wait 3\nload-scene Building1\nwait 2\nsolve\nwait 4'
 # The world map, through its button on the level select.
 idle map $'wait 3\npress PlayButton\nwait 1.5\npress MenuMap\nwait 3\nexpect-shown MapBack'
+[ "${ONLY:-all}" = idle ] && exit 0
 
 fi
 
