@@ -2,9 +2,10 @@
 BUILD ?= build
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps configure build test-asan bench clean web serve-web test-web bench-web
+.PHONY: run test deps configure build install package test-asan bench clean web serve-web test-web bench-web
 
 run: build
 	./scripts/run-game $(BUILD)
@@ -23,6 +24,15 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The game, its assets, menu entry, icons, metainfo and man page under $(PREFIX)
+# (DESTDIR=... stages them elsewhere, as packagers do).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/gridhaven_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test-asan: deps
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DGRIDHAVEN_SANITIZE=ON -DGRIDHAVEN_BENCH=OFF

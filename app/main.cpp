@@ -18,6 +18,7 @@
 #include "app/script_hooks.h"
 #include "platform/analytics_desktop.h"
 #include "platform/assets.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/launch_settings.h"
@@ -30,7 +31,6 @@
 #include "platform/sdl/sdl_game.h"
 #include "progress/save_file.h"
 #include "scenes/game_scenes.h"
-
 
 namespace fs = std::filesystem;
 
@@ -47,16 +47,23 @@ double PeakMemoryMiB() {
   return 0;
 }
 
-
-// A build folder carries its own assets (with the font) beside the executable; a
-// program run from anywhere else falls back to the source tree's.
+// A build folder carries its own assets (with the font) beside the executable; an
+// installed game has them in share/gridhaven beside its games/ (or bin/) folder. A program run from
+// anywhere else falls back to the source tree's.
 void FindAssets() {
   char* base = SDL_GetBasePath();  // the executable's folder, on every platform SDL knows
   if (!base) return;
-  fs::path beside = fs::path(base) / "assets";
+  const fs::path dir(base);
   SDL_free(base);
-  std::error_code ec;
-  if (fs::exists(beside / "Language.xml", ec)) gh::SetAssetsDir(beside);
+  for (const fs::path& candidate : {dir / "assets", dir / ".." / "share" / "gridhaven"}) {
+    std::error_code ec;
+    if (fs::exists(candidate / "Language.xml", ec)) {
+      gh::SetAssetsDir(fs::weakly_canonical(candidate, ec));
+      if (ec) gh::SetAssetsDir(candidate);
+      break;
+    }
+  }
+  gh::LogInfo("assets from {}", gh::AssetsDir().string());
 }
 
 int Fail(const std::string& message, int status) {
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
   if (!game.Open(sdlOptions)) {
     return Fail(game.error() + (options->headless ? "" : " (on a machine without a display, use --headless)"), 1);
   }
+  gh::Device::Current().SetReducedMotion(options->reducedMotion);
   game.buildDrawList = [](gh::Engine& e, int w, int h, gh::DrawList& list) { gh::BuildDrawList(e, w, h, list); };
 
   int status = 0;

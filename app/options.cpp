@@ -32,6 +32,8 @@ std::string Usage() {
          "  --paced                 play the script at the display's pace, not as fast as possible\n"
          "  --keep-playing          when the script has ended, go on as the game runs for a player\n"
          "                          (real time, mouse and keys) instead of quitting\n"
+         "  --reduced-motion        movements become fades (the pulses, the stars' drop, the map's\n"
+         "                          growing steps), as a system's reduced-motion setting asks\n"
          "  --language NAME         pretend the system language is NAME (English, Russian, ...)\n"
          "  --ads MODE              rewarded videos are available, unavailable or flaky\n"
          "  --window WxH            the window's size (default: 540x960)\n"
@@ -42,7 +44,9 @@ std::string Usage() {
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
-         "Mouse or touch to play; Escape is the back key.\n";
+         "Mouse or touch to play; Escape is the back key. By keyboard: the arrows move a cursor\n"
+         "over the board, Space or Enter turns the tile under it, H asks for a hint, R restarts;\n"
+         "in menus and dialogs Tab and the arrows move the focus, Enter presses.\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -84,6 +88,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (arg == "--keep-playing") {
       if (!flag()) return std::nullopt;
       o.keepPlaying = true;
+    } else if (arg == "--reduced-motion") {
+      if (!flag()) return std::nullopt;
+      o.reducedMotion = true;
     } else if (arg == "--software-renderer") {
       if (!flag()) return std::nullopt;
       o.softwareRenderer = true;

@@ -25,6 +25,7 @@ struct Options {
   bool acceleratedRenderer = false;  // --accelerated-renderer
   bool paced = false;
   bool keepPlaying = false;  // --keep-playing
+  bool reducedMotion = false;  // --reduced-motion
   int width = 540, height = 960;
 };
 

@@ -21,11 +21,8 @@ ScriptHooks MakeScriptHooks(Engine& engine, ScriptScreen screen) {
     const int w = screen.width(), h = screen.height();
     Vec2 at = ComputeUiGeometry(*target, w, h).ScreenCenter();
     // Pressable means a tap there reaches it: nothing may lie over its centre.
-    auto hits = EventSystem::Get(engine).RaycastAll(at);
-    if (hits.empty()) return std::nullopt;
-    for (SceneObject* o = hits.front().object; o; o = o->parent())
-      if (o == target) return at;
-    return std::nullopt;
+    if (!TapReaches(engine, *target, at)) return std::nullopt;
+    return at;
   };
   hooks.buttonLocked = [&engine](const std::string& name) {
     for (Button* button : engine.FindComponents<Button>()) {

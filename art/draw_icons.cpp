@@ -38,6 +38,16 @@ float Slashed(V2 p, float glyph) {
   return std::min(sdf::Subtract(glyph, slash - 0.05f), slash);
 }
 
+// A phone upright with the short arcs of its buzz on either side.
+float Buzzing(V2 p) {
+  float phone = sdf::Ring(sdf::Box(p, {0.5f, 0.5f}, {0.13f, 0.24f}, 0.04f), kStroke * 0.5f);
+  float waves = std::min({sdf::Arc(p, {0.5f, 0.5f}, 0.27f, -kPi * 0.18f, kPi * 0.18f, kStroke * 0.7f),
+                          sdf::Arc(p, {0.5f, 0.5f}, 0.27f, kPi * 0.82f, kPi * 1.18f, kStroke * 0.7f),
+                          sdf::Arc(p, {0.5f, 0.5f}, 0.38f, -kPi * 0.14f, kPi * 0.14f, kStroke * 0.7f),
+                          sdf::Arc(p, {0.5f, 0.5f}, 0.38f, kPi * 0.86f, kPi * 1.14f, kStroke * 0.7f)});
+  return std::min(phone, waves);
+}
+
 float Cross(V2 p, V2 c, float s) {
   return std::min(sdf::Segment(p, c + V2{-s, -s}, c + V2{s, s}, kStroke * 1.4f),
                   sdf::Segment(p, c + V2{s, -s}, c + V2{-s, s}, kStroke * 1.4f));
@@ -136,6 +146,8 @@ void DrawIcon(SpriteId id, Canvas& c) {
       break;
     case SpriteId::IconMusicOn: s = [](V2 p) { return Note(p); }; break;
     case SpriteId::IconMusicOff: s = [](V2 p) { return Slashed(p, Note(p)); }; break;
+    case SpriteId::IconVibrationOn: s = [](V2 p) { return Buzzing(p); }; break;
+    case SpriteId::IconVibrationOff: s = [](V2 p) { return Slashed(p, Buzzing(p)); }; break;
     case SpriteId::IconClose: s = [](V2 p) { return Cross(p, {0.5f, 0.5f}, 0.22f); }; break;
     case SpriteId::IconRetry:
       s = [](V2 p) { return CircleArrow(p, {0.5f, 0.52f}, 0.27f, -kPi * 0.35f, kPi * 1.3f); };

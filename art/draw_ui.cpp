@@ -112,6 +112,18 @@ void DrawPanel(Canvas& c, const Palette& pal) {
          VGradient(top, bottom, cc.y - half.y, cc.y + half.y));
 }
 
+// A light rounded frame edged in dark on both sides, so that it shows on light panels
+// and on the buttons' warm colours alike; tinted where it is drawn.
+void DrawFocusRing(Canvas& c) {
+  Rect b = c.Bounds();
+  float w = b.x1, h = b.y1, u = std::min(w, h);
+  V2 cc{w / 2, h / 2};
+  V2 half{w / 2 - 0.1f * u, h / 2 - 0.1f * u};
+  auto box = [&](V2 p) { return sdf::Box(p, cc, half, 0.16f * u); };
+  c.Fill(b, [&](V2 p) { return sdf::Ring(box(p), 0.06f * u); }, Color{0.06f, 0.08f, 0.16f, 0.85f});
+  c.Fill(b, [&](V2 p) { return sdf::Ring(box(p), 0.032f * u); }, Color{1, 1, 1, 1});
+}
+
 void DrawPanelDark(Canvas& c, const Palette& pal, bool pill) {
   Rect b = c.Bounds();
   float w = b.x1, h = b.y1;
@@ -147,7 +159,9 @@ void DrawLevelButton(Canvas& c, const Palette& pal, SpriteId id) {
   if (id == SpriteId::LevelButtonLocked) {
     Color face = Mix(pal.tileFace, pal.metalDark, 0.45f);
     DrawRaisedBox(c, r, 0.2f, face, Darken(face, 0.35f), false, pal);
-    DrawLock(c, {0.76f, 0.24f}, 0.3f, pal);
+    // In the top right corner, above the level's number (whose glyphs reach 0.27 of the
+    // height from the top at most), so that three digits stay clear of it.
+    DrawLock(c, {0.84f, 0.15f}, 0.26f, pal);
   } else {
     DrawRaisedBox(c, r, 0.2f, pal.accent, pal.accentDark, false, pal);
   }
@@ -191,6 +205,7 @@ void DrawUiSprite(SpriteId id, Canvas& c, const Palette& pal) {
     case SpriteId::PanelDark: DrawPanelDark(c, pal, false); break;
     case SpriteId::CounterPill: DrawPanelDark(c, pal, true); break;
     case SpriteId::CounterPillWarning: DrawWarningPill(c, pal); break;
+    case SpriteId::FocusRing: DrawFocusRing(c); break;
     case SpriteId::LevelButtonOpen: case SpriteId::LevelButtonLocked: case SpriteId::LevelButtonCurrent:
       DrawLevelButton(c, pal, id);
       break;

@@ -766,6 +766,100 @@ void DrawPlanetRestored(Canvas& c, const Palette& pal) {
   }
 }
 
+// One picture per page of the intro story, in a round window onto space: 0 the planet lit,
+// 1 the lights going out in a storm, 2 the robots waiting on the dark planet, 3 the player
+// arriving, a bright light coming down to it.
+void DrawIntroPicture(Canvas& c, const Palette& pal, int page) {
+  Rect all = c.Bounds();
+  V2 cc{all.x1 / 2, 0.5f};
+  auto window = [&](V2 p) { return sdf::Circle(p, cc, 0.46f); };
+  c.Glow(
+      all,
+      [&](V2 p) {
+        return sdf::Hollow(sdf::Circle(p, cc + V2{0, 0.02f}, 0.45f), 0.05f);
+      },
+      WithAlpha(pal.shadow, 0.5f), 0.05f);
+  c.Fill(all, window, [&](V2 p) { return Mix(Hex(0x24306a), Hex(0x0b1030), Clamp01((p.y - 0.1f) / 0.8f)); });
+  // Stars, in the window only.
+  Rng rng(90 + static_cast<uint32_t>(page));
+  for (int i = 0; i < 40; ++i) {
+    V2 q{rng.Uniform(0.1f, 0.9f) * all.x1, rng.Uniform(0.08f, 0.55f)};
+    if (Len(q - cc) > 0.42f) continue;
+    float r = rng.Uniform(0.004f, 0.009f);
+    c.Fill(
+        Around(q, r * 2), [&](V2 p) { return sdf::Circle(p, q, r); }, Color{1, 1, 1, rng.Uniform(0.4f, 0.9f)});
+  }
+  // The planet rises from the bottom of the window.
+  const V2 planet = cc + V2{0, 0.52f};
+  const float radius = 0.42f;
+  const bool lit = page == 0;
+  Rect lower{0, 0.25f, all.x1, 1};
+  // A lit planet's halo of light, kept inside the window.
+  if (lit)
+    for (float grow : {0.07f, 0.035f})
+      c.Fill(
+          lower, [&](V2 p) { return std::max(sdf::Circle(p, planet, radius + grow), window(p)); },
+          WithAlpha(pal.glow, 0.3f), 6.0f);
+  const Color land = lit ? Hex(0x4f8f6a) : Hex(0x2c3550);
+  const Color shade = lit ? Hex(0x2f5f48) : Hex(0x1a2036);
+  c.Fill(
+      lower, [&](V2 p) { return std::max(sdf::Circle(p, planet, radius), window(p)); },
+      [&](V2 p) {
+        return Mix(land, shade, Clamp01(Len(p - planet + V2{0.15f, 0.25f}) / 0.6f));
+      });
+  // Lights of the towns along the horizon: all of them lit, then going out, then dark.
+  for (int i = 0; i < 9; ++i) {
+    const float x = cc.x + (static_cast<float>(i) - 4) * 0.075f;
+    const float y = planet.y - std::sqrt(std::max(radius * radius - (x - planet.x) * (x - planet.x), 0.0f)) + 0.045f +
+                    0.02f * static_cast<float>(i % 2);
+    const V2 q{x, y};
+    const bool on = page == 0 || (page == 1 && i % 3 == 0);
+    const Color light = on ? pal.wireOnCore : WithAlpha(pal.metalDark, 0.9f);
+    if (on)
+      c.Glow(
+          Around(q, 0.06f), [&](V2 p) { return sdf::Circle(p, q, 0.012f); }, WithAlpha(pal.glow, 0.8f), 0.03f);
+    c.Fill(
+        Around(q, 0.03f), [&](V2 p) { return sdf::Circle(p, q, 0.013f); }, light);
+  }
+  if (page == 1) {
+    // The storm: a dark cloud and a bolt of lightning over the planet.
+    for (V2 o : {V2{-0.12f, 0.24f}, V2{0.0f, 0.21f}, V2{0.13f, 0.25f}}) {
+      const V2 q = cc + V2{o.x, o.y - 0.5f + 0.1f};
+      c.Fill(
+          Around(q, 0.13f), [&](V2 p) { return sdf::Circle(p, q, 0.1f); }, Hex(0x3b4260, 0.95f));
+    }
+    std::array<V2, 4> bolt = {cc + V2{0.02f, -0.1f}, cc + V2{-0.05f, 0.02f}, cc + V2{0.02f, 0.02f},
+                              cc + V2{-0.04f, 0.14f}};
+    auto zigzag = [&](V2 p) {
+      return std::min({sdf::Segment(p, bolt[0], bolt[1], 0.012f), sdf::Segment(p, bolt[1], bolt[2], 0.012f),
+                       sdf::Segment(p, bolt[2], bolt[3], 0.012f)});
+    };
+    c.Glow(all, zigzag, WithAlpha(pal.glow, 0.6f), 0.05f);
+    c.Fill(all, zigzag, Color{1, 1, 0.85f, 1});
+  }
+  if (page >= 2) {
+    // Two robots asleep on the dark planet, waiting.
+    for (float dx : {-0.15f, 0.15f}) {
+      const V2 at = cc + V2{dx, 0.06f};
+      Inset(c, at, 0.26f, [&](Canvas& sub) { DrawBoardSprite(SpriteId::RobotFigure, sub, pal); });
+    }
+  }
+  if (page >= 3) {
+    // The player arrives: a bright light coming down with its trail.
+    const V2 head = cc + V2{0.05f, -0.16f};
+    const V2 tail = cc + V2{0.3f, -0.38f};
+    auto trail = [&](V2 p) { return sdf::Segment(p, tail, head, 0.018f); };
+    c.Glow(all, trail, WithAlpha(pal.glow, 0.6f), 0.06f);
+    c.Fill(all, trail, WithAlpha(pal.wireOnCore, 0.8f));
+    c.Glow(
+        Around(head, 0.15f), [&](V2 p) { return sdf::Circle(p, head, 0.04f); }, WithAlpha(pal.glow, 0.9f), 0.08f);
+    c.Fill(
+        Around(head, 0.06f), [&](V2 p) { return sdf::Circle(p, head, 0.038f); }, Color{1, 1, 1, 1});
+  }
+  c.Fill(
+      all, [&](V2 p) { return sdf::Ring(window(p), 0.008f); }, Color{1, 1, 1, 0.35f});
+}
+
 void DrawBackground(Canvas& c, const Palette& pal, bool menu) {
   Rect b = c.Bounds();
   float w = b.x1;
@@ -818,6 +912,7 @@ void DrawWorldSprite(SpriteId id, Canvas& c, const Palette& pal, int step) {
     case SpriteId::MapStep: DrawMapStep(c, pal, std::clamp(step, 0, kMapUpgradeSteps - 1)); break;
     case SpriteId::Logo: DrawLogo(c, pal); break;
     case SpriteId::PlanetRestored: DrawPlanetRestored(c, pal); break;
+    case SpriteId::IntroPicture: DrawIntroPicture(c, pal, std::clamp(step, 0, kIntroPictures - 1)); break;
     case SpriteId::MenuBackground: DrawBackground(c, pal, true); break;
     case SpriteId::LevelBackground: DrawBackground(c, pal, false); break;
     default: break;

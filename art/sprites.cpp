@@ -36,11 +36,13 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::CounterPill).nineSlice = 0.52f;
   set(SpriteId::CounterPillWarning).aspect = 2.8f;
   set(SpriteId::CounterPillWarning).nineSlice = 0.52f;
+  set(SpriteId::FocusRing).nineSlice = 0.3f;
   set(SpriteId::SectionCard).aspect = 0.75f;
   for (SpriteId id : {SpriteId::SectionCard, SpriteId::SectionEmblem, SpriteId::MapArea, SpriteId::MapStep})
     set(id).perSection = true;
   set(SpriteId::MapArea).aspect = kMapAreaAspect;
   set(SpriteId::MapStep).steps = kMapUpgradeSteps;
+  set(SpriteId::IntroPicture).steps = kIntroPictures;
   set(SpriteId::MenuBackground).aspect = 1080.0f / 1920.0f;
   set(SpriteId::LevelBackground).aspect = 1080.0f / 1920.0f;
   for (SpriteInfo& info : all) {
@@ -53,6 +55,7 @@ std::array<SpriteInfo, kSpriteCount> BuildCatalogue() {
   set(SpriteId::MapStep).phoneHeight = 336;
   set(SpriteId::Logo).phoneHeight = 512;
   set(SpriteId::PlanetRestored).phoneHeight = 720;
+  set(SpriteId::IntroPicture).phoneHeight = 512;
   set(SpriteId::SectionEmblem).phoneHeight = 256;
   set(SpriteId::Panel).phoneHeight = 256;
   return all;

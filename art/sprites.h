@@ -12,7 +12,8 @@
 // "as placed at angle 0" (see DrawnPattern); PickWire tells which sprite and how many
 // quarter turns show any other pattern.
 //
-// Icon glyphs are white on transparent, to be tinted by the sprite colour.
+// Icon glyphs are white on transparent, to be tinted by the sprite colour; so is the
+// FocusRing, the nine-slice frame drawn around what the keyboard points at.
 // Images are straight (not premultiplied) RGBA; fully transparent pixels are (0,0,0,0).
 
 #include <array>
@@ -39,15 +40,16 @@ namespace gh {
   /* Buttons and panels */                                                                     \
   X(ButtonPrimary) X(ButtonPrimaryPressed) X(ButtonSecondary) X(ButtonSecondaryPressed)        \
   X(ButtonRound) X(ButtonRoundPressed) X(Panel) X(PanelDark) X(CounterPill)                    \
-  X(CounterPillWarning)                                                                        \
+  X(CounterPillWarning) X(FocusRing)                                                           \
   X(LevelButtonOpen) X(LevelButtonLocked) X(LevelButtonCurrent)                                \
   /* Icon glyphs */                                                                            \
   X(IconPlay) X(IconBack) X(IconArrowLeft) X(IconArrowRight) X(IconHint) X(IconSettings)       \
   X(IconShop) X(IconMap) X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff)         \
   X(IconClose) X(IconRetry) X(IconVideo) X(IconHome) X(IconPause) X(IconClock) X(IconMoves)    \
-  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird) X(IconCheck)    \
+  X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird)                 \
+  X(IconVibrationOn) X(IconVibrationOff) X(IconCheck)                                          \
   /* Sections, map, logo, backgrounds */                                                       \
-  X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo)                                \
+  X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo) X(IntroPicture)                \
   X(MenuBackground) X(LevelBackground) X(PlanetRestored)
 
 enum class SpriteId : int {
@@ -89,7 +91,8 @@ std::optional<SpriteId> SpriteFromName(std::string_view name);
 NineSlice NineSliceFor(SpriteId id, int pixelSize);
 
 // `step` picks the variant of sprites that have several (MapStep: 0 .. kMapUpgradeSteps - 1;
-// MapArea: how many steps are shown built into the picture, normally 0); others ignore it.
+// MapArea: how many steps are shown built into the picture, normally 0; IntroPicture: 0 ..
+// kIntroPictures - 1); others ignore it.
 Image RenderSprite(SpriteId id, int pixelSize, const Palette& palette, int step = 0);
 Image RenderSpriteSized(SpriteId id, int width, int height, const Palette& palette, int step = 0);
 // The same, made `bandRows` rows at a time (RenderSpriteSized bands large pictures itself;
@@ -141,6 +144,9 @@ Image Composite(const Image& base, const Image& over, float opacity = 1.0f);
 
 // Upgrade steps of every section's map area.
 inline constexpr int kMapUpgradeSteps = 5;
+// Pictures of the intro story (IntroPicture steps): the planet lit, the lights going out, the
+// robots waiting, the player arriving.
+inline constexpr int kIntroPictures = 4;
 // Natural aspect (width / height) of a map area picture.
 inline constexpr float kMapAreaAspect = 1080.0f / 1920.0f;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board_fit.h"
 #include "board/level_events.h"
 #include "board/player.h"
 #include "localization/ui_localization.h"
@@ -34,10 +35,23 @@ void CounterCard::OnStarted() {
   if (SceneObject* display = Events<CounterDisplayAsked>::Raise(engine(), {time}).display) counter_ = display;
   for (Button* b : {cardButton, okButton})
     if (b) b->onClick.AddListener([this] { Dismiss(); });
-  if (auto* rect = card->GetComponent<RectTransform>()) restY_ = rect->anchoredPosition().y;
+  if (auto* rect = card->GetComponent<RectTransform>()) {
+    restY_ = rect->anchoredPosition().y;
+    KeepBoardAbove(restY_ + rect->sizeDelta.y / 2);
+  }
   player->holdClock = true;
   card->SetActive(true);
   PlaceCard(0);
+}
+
+// The card stands on the bottom of the screen, its top `cardTop` canvas units up: the board
+// is fitted above it for the rest of the level, so that no row is hidden while the card
+// shows and nothing jumps when it goes.
+void CounterCard::KeepBoardAbove(float cardTop) {
+  BoardFit* fit = BoardFit::Find();
+  if (!fit || fit->bottomUnits >= cardTop + boardGap) return;
+  fit->bottomUnits = cardTop + boardGap;
+  fit->Fit();
 }
 
 void CounterCard::PlaceCard(float shownShare) {

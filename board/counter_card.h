@@ -27,6 +27,7 @@ class CounterCard : public Component {
   Button* okButton = nullptr;
   float slideSeconds = 0.35f;
   float slideDistance = 420;  // reference-canvas units below its place it starts from
+  float boardGap = 20;        // reference-canvas units between the card's top and the board
 
   // Sprite keys of the icon, as the top bar's displays use them.
   std::string movesIcon = "IconMoves";
@@ -45,6 +46,7 @@ class CounterCard : public Component {
 
  private:
   void PlaceCard(float shownShare);
+  void KeepBoardAbove(float cardTop);
   void ReleaseCounter();
 
   std::optional<Lesson> lesson_;

@@ -83,9 +83,16 @@ void LearnLevel::OnStarted() {
 
 void LearnLevel::OnEnabled() {
   tipGiven_ = Events<TipGiven>::Subscribe(engine(), [this](TipGiven&) { LearnTextOff(); });
+  // While the guide marks a tile, a hint marks the same one.
+  hintCellAsked_ = Events<HintCellAsked>::Subscribe(engine(), [this](HintCellAsked& asked) {
+    if (const Tile* marked = MarkedTile()) asked.cell = marked->Cell();
+  });
 }
 
-void LearnLevel::OnDisabled() { tipGiven_.Reset(); }
+void LearnLevel::OnDisabled() {
+  tipGiven_.Reset();
+  hintCellAsked_.Reset();
+}
 
 void LearnLevel::LearnTextOff() {
   if (learn2) learn2->object()->SetActive(false);

@@ -59,6 +59,7 @@ class LearnLevel : public Component {
   void EndGuide();
 
   Subscription tipGiven_;
+  Subscription hintCellAsked_;
   Stage stage_ = Stage::Turning;
   // Tiles struck off the list, in the order they were; then every board tile (by board
   // index) that has stood at its solution at some point of this play.

@@ -14,15 +14,13 @@ class SceneObject;
 // The level's board is laid out: the interface for a level is set up, the root object
 // records which level is on and reports its start.
 struct LevelStarted {
-  LevelType section = LevelType::Building;
-  int32_t level = 0;
+  LevelId level;
   GameType gameType = GameType::Relax;
 };
 // Asked by the level as it is made: its rule set and time from the catalogue. Unanswered
 // (no catalogue), the level keeps what it was built with.
 struct LevelRulesAsked {
-  LevelType section = LevelType::Building;
-  int32_t level = 0;
+  LevelId level;
   bool answered = false;
   GameType gameType = GameType::Relax;
   float seconds = 0;
@@ -59,6 +57,11 @@ struct LevelRanOut {
 
 // A hint was given directly.
 struct TipGiven {};
+// Asked by the level as it gives a hint: a cell the hint should mark, where a guide points
+// at one (the tutorial's box), so that the two agree; -1 leaves the choice to the level.
+struct HintCellAsked {
+  int32_t cell = -1;
+};
 // The level marked a hint on its board (it counts toward the player's used clues).
 struct HintUsed {};
 // The tip button should shine, or stop shining.

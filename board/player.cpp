@@ -1,5 +1,6 @@
 #include "board/player.h"
 
+#include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
 #include "board/level_events.h"
@@ -21,7 +22,7 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  LevelRulesAsked rules{levelType, levelNumber};
+  LevelRulesAsked rules{level};
   rules = Events<LevelRulesAsked>::Raise(engine(), rules);
   if (rules.answered) {
     gameType = rules.gameType;
@@ -34,7 +35,10 @@ void Player::OnCreated() {
 }
 
 
+void Player::OnDestroyed() { Device::Current().SetLevelInPlay(false); }
+
 void Player::OnStarted() {
+  Device::Current().SetLevelInPlay(true);
   // The board as large as the screen allows, clear of the level's bars (board/board_fit.h);
   // a scene without a fitted board sees the width of a full-width board.
   if (BoardFit* fit = BoardFit::Find()) {
@@ -46,7 +50,7 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  Events<LevelStarted>::Raise(engine(), {levelType, levelNumber, gameType});
+  Events<LevelStarted>::Raise(engine(), {level, gameType});
   NetCheck();
   winCheck = GetComponent<WinCheck>();
   Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
@@ -133,6 +137,7 @@ void Player::TurnTile(Tile& t) {
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
+  if (t.type != kTileBlank) Buzz(kTurnVibrationMs);
   DropComputedPower(board);
   PassesAfterTurn();
   check = true;
@@ -192,6 +197,7 @@ void Player::Win() {
   check = false;
   for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
+  Buzz(kWinVibrationMs);
   SetEnabled(false);
 }
 
@@ -224,7 +230,7 @@ void Player::More() {
 LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
   LevelResultData r;
   r.isWin = isWin;
-  r.levelName = LevelResultName(levelType, levelNumber);
+  r.levelName = LevelResultName(level);
   r.score = 0;
   r.duration = static_cast<int32_t>(timer);
   r.usedTips = usedTips;
@@ -244,8 +250,13 @@ void Player::GetTip(const std::function<void()>& callback) {
   Events<HintUsed>::Raise(engine());
   tipIsUsed = true;
   ++usedTips;
-  for (size_t i = 0; i < grid_.size(); ++i) {
-    if (!grid_[i] || grid_[i]->type == kTileBlank || IsTileRight(i)) continue;
+  auto hintable = [this](size_t i) { return grid_[i] && grid_[i]->type != kTileBlank && !IsTileRight(i); };
+  // The cell a guide points at goes first; otherwise the first cell not yet right.
+  const int32_t asked = Events<HintCellAsked>::Raise(engine()).cell;
+  const bool takeAsked =
+      asked >= 0 && static_cast<size_t>(asked) < grid_.size() && hintable(static_cast<size_t>(asked));
+  for (size_t i = takeAsked ? static_cast<size_t>(asked) : 0; i < grid_.size(); ++i) {
+    if (!hintable(i)) continue;
     tipTileIndex = static_cast<int32_t>(i);
     if (SceneObject* cube = tipCube.get()) {
       SceneObject* tileObject = grid_[i]->object();

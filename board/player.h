@@ -27,9 +27,8 @@ class Player : public Component {
   static constexpr int32_t addTimeADReward = 30;
   static constexpr int32_t addStepADReward = 20;
 
-  // Level data.
-  LevelType levelType = LevelType::Building;
-  int32_t levelNumber = 0;
+  // Level data. Which level this is, as its file says (the flow asks CurrentLevel()).
+  LevelId level;
   int32_t maxRow = 0;
   int32_t maxColumn = 0;
   int32_t stepForLevel = 0;
@@ -62,7 +61,6 @@ class Player : public Component {
   int32_t tipTileIndex = 0;
   WeakRef<SceneObject> tipCube;
 
-  int32_t LevelNumber() const { return levelNumber; }
   float Timer() const { return timer; }
   int32_t StepCounter() const { return stepCounter; }
   bool Check() const { return check; }
@@ -120,6 +118,7 @@ class Player : public Component {
  protected:
   void OnCreated() override;
   void OnStarted() override;
+  void OnDestroyed() override;
   void OnFrame() override;
 
  private:

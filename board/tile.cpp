@@ -137,6 +137,8 @@ Routine Tile::Shine(SpriteRenderer* tile, bool isIncrement, float increment) {
 }
 
 void Tile::Win() {
+  // An empty cell carries no wire: lit on a win it would read as a highlight, so it stays dark.
+  if (type == kTileBlank) return;
   if (type == kTileRobot) {
     if (AnimationController* figure = RobotFigure()) figure->SetTrigger("win");
     if (SceneObject* deco = WinDecoration()) deco->SetActive(true);

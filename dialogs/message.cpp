@@ -10,6 +10,7 @@
 #include "board/level_events.h"
 #include "board/player.h"
 #include "dialogs/dialog_events.h"
+#include "localization/ui_localization.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
 #include "platform/draw_list.h"
@@ -50,13 +51,6 @@ void Save(const char* what) { Progress().SaveOrLog(fmt::format("after {}", what)
 
 // The stars that continuing a timed level costs, as the flow says.
 int32_t ContinuePrice(Engine& engine) { return Events<ContinueCostAsked>::Raise(engine).stars; }
-
-std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
-  if (from.empty()) return text;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 enum class Layout { TwoButton, TwoButtonWithClose, OneButtonWithClose, OneButtonNoClose };
 
@@ -178,6 +172,10 @@ void Message::LayOut(MessageType messageType) {
       body = ReplaceAll(T("MapUpdate"), "COINS", fmt::format("{}", cost.stars));
       break;
     }
+    // Restarting on the last heart loses the level instead.
+    case MessageType::RestartLevel:
+      if (Progress().Hearts() <= 1) body = T("ConfirmRestartLastHeart");
+      break;
     case MessageType::MapFullUpdated: body = T("MapFullUpdated") + "\r\n" + T("OpenNewSection"); break;
     case MessageType::MoreTime: {
       const Player* player = RunningLevel();
@@ -264,12 +262,7 @@ void Message::ButtonClick(Button* pressedButton) {
   if (pressedButton == rightButton) {
     switch (kind) {
       case MessageType::NotEnoughHearts: WatchAds(true); break;
-      case MessageType::NotEnoughStars:
-        RequestVideo(Rewards::MoreStars, [self, &engine = engine()] {
-          Events<ResourcesChanged>::Raise(engine);
-          if (Message* m = self.get()) m->Back(false);
-        });
-        break;
+      case MessageType::NotEnoughStars: RequestVideo(Rewards::MoreStars, close); break;
       case MessageType::TradeHeartsToTip:
       case MessageType::Gift: GetTip(); break;
       case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
@@ -354,7 +347,6 @@ void Message::GiveUpLevel() {
 void Message::GetTip() {
   Progress().AddFreeHints(2);
   Save("granting free hints");
-  Events<FreeHintsChanged>::Raise(engine());
   Back(false);
 }
 
@@ -390,7 +382,6 @@ void Message::Invite() {
   }
   Device::Current().Share(file, "", T("Share"));
   Save("an invitation");
-  Events<HeartsChanged>::Raise(engine());
   Back(false);
 }
 

@@ -89,11 +89,11 @@ class GameController : public Component {
 
   // ---- state ----
   bool win = false;
-  int32_t levelNumber = 0;
   bool mapUpdate = false;
   bool tipShine = false;
   bool levelIsLoad = false;
-  std::string afterADsLevelName;
+  // The level asked for while no heart was held, loaded once a video gives one.
+  std::optional<LevelId> afterADsLevel;
 
   // ---- level results (scoring) ----
   void Win(LevelResultData result);
@@ -109,9 +109,11 @@ class GameController : public Component {
 
   // ---- flow ----
   void FirstPlay();
-  void LoadScene(const std::string& name);
-  void SetAfterADsLevelName(const std::string& name) { afterADsLevelName = name; }
-  void LoadAfterADsLevel() { LoadScene(afterADsLevelName); }
+  // Loads the level's scene once a heart allows it; without one, asks for hearts first.
+  void LoadLevel(LevelId level);
+  void LoadAfterADsLevel() {
+    if (afterADsLevel) LoadLevel(*afterADsLevel);
+  }
   void NextLevel();
   // `menuTemplate` is the chosen template, or empty; `fromController` stands for "the
   // controller's own object was passed": the current section's level menu.
@@ -148,7 +150,6 @@ class GameController : public Component {
   void SetTimer(int32_t time);
   void SetStep(int32_t moves);
   void UpdateScore();
-  void UpdateResourcesValues();
   void PlayButtonClickSound();
   void MenuMusic();
   // Asks the ad manager for a real video: hearts for RewardedVideoAds, more time or
@@ -230,8 +231,6 @@ class GameController : public Component {
   // when the map was opened from the start screen or a section's end.
   Template mapReturnMenu_;
   void ReturnFromMap();
-  // The hearts the level bar shows, kept in step with the state each frame.
-  int32_t shownHearts_ = INT32_MIN;
 };
 
 // Placed in a scene: sets up the flow controller's interface for it when it starts.

@@ -51,8 +51,6 @@ void GameController::CameBack() {
   gm->RefillClosedTime(countedUntil);
   if (progress.Hearts() == hearts && progress.RegenHeartsTimer() == timer) return;
   progress.SaveOrLog("after the hearts that came back while the game was away");
-  UpdateScore();
-  UpdateResourcesValues();
 }
 
 }  // namespace gh

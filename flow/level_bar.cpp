@@ -19,7 +19,6 @@ namespace gh {
 // Shows the bar for the level that just started: the counters its rules count, its title,
 // the hearts and the free hints.
 void GameController::ShowLevelBar() {
-  if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
   countersFrozen_ = false;
   if (TopPanel) TopPanel->SetActive(true);
   const GameType game = CurrentGameType();
@@ -66,12 +65,11 @@ void GameController::FreezeCounters() {
 }
 
 void GameController::UpdateScore() {
-  shownHearts_ = Progress().Hearts();
-  if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
+  if (heartCount) heartCount->text = fmt::format("{}", Progress().Hearts());
 }
 
 std::string GameController::LevelTitle() const {
-  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentSection(), levelNumber));
+  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentLevel()));
 }
 
 void GameController::ShowLevelTitle() {
@@ -79,7 +77,7 @@ void GameController::ShowLevelTitle() {
   if (!levelNameTextContainer || !gm) return;
   for (SceneObject* c : levelNameTextContainer->children())
     if (c->activeSelf()) c->SetActive(false);
-  if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
+  if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->level.section))) {
     title->SetActive(true);
     if (Text* t = title->GetComponent<Text>()) t->text = LevelTitle();
   }

@@ -18,10 +18,9 @@ void GameController::Win(LevelResultData result) {
   TipButtonShine(false);
   win = true;
   FreezeCounters();
-  const LevelType s = CurrentSection();
-  const int32_t n = levelNumber;
+  const LevelId level = CurrentLevel();
   DataState& progress = Progress();
-  const DataState::WinOutcome outcome = progress.RecordWin(s, n, result.levelStars);
+  const DataState::WinOutcome outcome = progress.RecordWin(level.section, level.number, result.levelStars);
   result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
   StoryButtonAnim(MapUpgradeAvailable());

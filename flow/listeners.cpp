@@ -40,7 +40,7 @@ void GameController::Listen() {
   });
 
   // The progress.
-  Hear<ResourcesChanged>(listening_, e, [this](ResourcesChanged&) { UpdateResourcesValues(); });
+  // The level bar follows the hearts however they change: regenerated, spent, granted.
   Hear<HeartsChanged>(listening_, e, [this](HeartsChanged&) { UpdateScore(); });
   Hear<FreeHintsChanged>(listening_, e, [this](FreeHintsChanged&) { UpdateFreeHint(); });
   Hear<LanguageChanged>(listening_, e, [this](LanguageChanged&) { ChangeLanguage(); });
@@ -59,7 +59,7 @@ void GameController::Listen() {
   Hear<DialogAsked>(listening_, e, [this](DialogAsked& a) { a.dialog = messageCanvas; });
 
   // The menus.
-  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { LoadScene(l.scene); });
+  Hear<LevelWanted>(listening_, e, [this](LevelWanted& l) { LoadLevel(l.level); });
   Hear<StartScreenWanted>(listening_, e, [this](StartScreenWanted&) { ToStart(); });
   Hear<WorldMapWanted>(listening_, e, [this](WorldMapWanted&) { ShowMapFromLevelSelect(); });
   Hear<MapClosed>(listening_, e, [this](MapClosed&) { ReturnFromMap(); });

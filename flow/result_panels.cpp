@@ -7,11 +7,14 @@
 
 #include "audio/sound_manager.h"
 #include "flow/game_controller.h"
+#include "localization/ui_localization.h"
 #include "menus/text_size_controller.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
+#include "progress/heart_timer.h"
 
 namespace gh {
 
@@ -78,6 +81,10 @@ std::string LoseReasonLine(RunOutOf what) {
     case RunOutOf::Nothing: break;
   }
   return {};
+}
+
+std::string NoHeartsLine(const std::string& countdown) {
+  return LocalizedText("NoHeartsLeft") + "\n" + ReplaceAll(LocalizedText("NextHeartIn"), "TIME", countdown);
 }
 
 void GameOverUIController::OnCreated() {
@@ -147,9 +154,11 @@ void GameOverUIController::OnFrame() {
 void GameOverUIController::ApplyEntrance() {
   using T = WinPanelTiming;
   const float t = entranceTime_;
+  // With reduced motion the panel and its stars only fade in, at their own size and place.
+  const bool still = Device::Current().ReducedMotion();
   const float grown = Clamp01(t / T::kEntrance);
   SetAlpha(enteringPanel_, EaseOutCubic(grown));
-  SetScale(enteringBox_, 0.8f + 0.2f * EaseOutBack(grown));
+  SetScale(enteringBox_, still ? 1.0f : 0.8f + 0.2f * EaseOutBack(grown));
   float end = T::kEntrance;
   if (enteringPanel_ == losePanel && loseHeart) {
     const float pop = Clamp01((t - T::kEntrance * 0.6f) / kHeartPops);
@@ -163,9 +172,13 @@ void GameOverUIController::ApplyEntrance() {
     const float fall = Clamp01((t - (lands - T::kStarFalls)) / T::kStarFalls);
     SetAlpha(star, Clamp01(fall * 3));
     float scale = 2.2f - 1.2f * fall * fall;
+    if (still) {
+      SetAlpha(star, fall);
+      scale = 1;
+    }
     if (t >= lands) {
       const float settle = Clamp01((t - lands) / kStarSettles);
-      scale = 1 - 0.12f * std::sin(settle * 3.14159265f);
+      scale = still ? 1.0f : 1 - 0.12f * std::sin(settle * 3.14159265f);
       if (i == landed_) {
         ++landed_;
         SoundManager::Play(SoundType::ScoreIncrement, 0.3f);
@@ -211,25 +224,38 @@ void GameOverUIController::PlayBubble() { SoundManager::Play(SoundType::Bubble, 
 // ---- the retry control ----
 
 void Lose::OnEnabled() {
-  if (!retryButton) return;
-  retryButton->onClick.RemoveAllListeners();
-  retryButton->onClick.AddListener([] {
-    if (GameController* gc = Persistent<GameController>()) gc->PlayButtonClickSound();
-  });
-  const bool noHearts = Progress().Hearts() <= 0;
-  retryButton->onClick.AddListener([noHearts] {
-    GameController* gc = Persistent<GameController>();
-    if (!gc) return;
-    if (noHearts)
-      gc->RetryLevelForADs();
-    else
-      gc->Repeat();
-  });
-  if (retryButtonText) retryButtonText->text = LocalizedText(noHearts ? "WatchAdsImage" : "Retry");
+  if (retryButton) {
+    retryButton->onClick.RemoveAllListeners();
+    retryButton->onClick.AddListener([] {
+      GameController* gc = Persistent<GameController>();
+      if (!gc) return;
+      gc->PlayButtonClickSound();
+      // As the button reads now: a heart may have come back since the panel opened.
+      if (Progress().Hearts() <= 0)
+        gc->RetryLevelForADs();
+      else
+        gc->Repeat();
+    });
+  }
+  Refresh();
 }
 
 void Lose::OnDisabled() {
   if (retryButton) retryButton->onClick.RemoveAllListeners();
+}
+
+void Lose::OnFrame() { Refresh(); }
+
+void Lose::Refresh() {
+  const bool noHearts = Progress().Hearts() <= 0;
+  if (retryButtonText) retryButtonText->text = LocalizedText(noHearts ? "WatchAdsImage" : "Retry");
+  if (retryButtonIcon) retryButtonIcon->sprite = noHearts ? "IconVideo" : "IconRetry";
+  if (noHeartsText) {
+    if (noHearts) noHeartsText->text = NoHeartsLine(HeartTimerText());
+    const bool reasonShown = reasonText && reasonText->object()->activeSelf();
+    noHeartsText->object()->transform().localPosition.y = reasonShown ? noHeartsUnderReasonY : noHeartsInReasonsPlaceY;
+    if (noHeartsText->object()->activeSelf() != noHearts) noHeartsText->object()->SetActive(noHearts);
+  }
 }
 
 // ---- the section-end panel ----

@@ -31,6 +31,9 @@ struct WinPanelTiming {
 std::string WinResultLine(GameType game, int32_t moves, int32_t moveLimit, int32_t seconds);
 // The reason line of a lost level; empty when it ran out of nothing.
 std::string LoseReasonLine(RunOutOf what);
+// The lose panel's line with no heart left: that none is, and the countdown to the next
+// ("m:ss" as the menus show it).
+std::string NoHeartsLine(const std::string& countdown);
 
 class GameOverUIController : public Component {
  public:
@@ -78,15 +81,28 @@ class GameOverUIController : public Component {
   int32_t landed_ = 0;
 };
 
-// The lose panel's retry control: Repeat with hearts left, a rewarded video without.
+// The lose panel's retry control: Repeat with hearts left, a rewarded video without (its
+// icon then a video's), and, with no heart left, the line saying so with the countdown to
+// the next. A heart that comes back while the panel shows turns the button back to a retry.
 class Lose : public Component {
  public:
   Button* retryButton = nullptr;
   Text* retryButtonText = nullptr;
+  UiImage* retryButtonIcon = nullptr;
+  Text* noHeartsText = nullptr;
+  // The reason line over the heart the loss cost: the line without hearts stands under the
+  // heart when it shows, in its place when it does not, so that no gap is left.
+  Text* reasonText = nullptr;
+  float noHeartsUnderReasonY = 0;
+  float noHeartsInReasonsPlaceY = 0;
 
  protected:
   void OnEnabled() override;
   void OnDisabled() override;
+  void OnFrame() override;
+
+ private:
+  void Refresh();
 };
 
 class SectionEnd : public Component {

@@ -4,9 +4,8 @@
 
 #include "flow/game_controller.h"
 
-#include <fmt/format.h>
-
 #include "audio/sound_manager.h"
+#include "board/level_data.h"
 #include "board/player.h"
 #include "dialogs/message.h"
 #include "flow/result_panels.h"
@@ -73,8 +72,6 @@ void GameController::OnFrame() {
   // On the open world map the back key is the map's (it closes what lies on top of it).
   const bool mapOpen = Map::instance && Map::instance->isOpen();
   if (engine().input().backPressed && !mapOpen) HandleBackKey();
-  // The level bar follows the hearts however they change: regenerated, spent, granted.
-  if (heartCount && Progress().Hearts() != shownHearts_) UpdateScore();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
   if (menuActive) {
@@ -134,10 +131,9 @@ void GameController::FirstPlay() {
     return;
   }
   if (!progress.TutorialDone()) {
-    engine().LoadScene("Building0");
+    engine().LoadScene(LevelSceneName(kFirstLevel));
     return;
   }
-  GameManager* gm = Persistent<GameManager>();
   for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
     LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
     if (progress.IsSectionOpen(section)) {
@@ -146,39 +142,34 @@ void GameController::FirstPlay() {
     }
     // A section not yet opened whose previous section is complete is asked for too; the
     // open section found further down replaces that request.
-    if (i > 0 && gm) {
+    if (i > 0) {
       LevelType previous = kAllLevelTypes[static_cast<size_t>(i - 1)];
-      auto it = gm->levelControllers.find(previous);
-      if (it != gm->levelControllers.end() && progress.SectionComplete(previous, it->second.maxLevel))
-        Menu(LoadInnerMenu(section));
+      const std::optional<int32_t> levels = SectionLevelCount(previous);
+      if (levels && progress.SectionComplete(previous, *levels)) Menu(LoadInnerMenu(section));
     }
   }
 }
 
-void GameController::LoadScene(const std::string& name) {
+void GameController::LoadLevel(LevelId level) {
   win = false;
   StopRoutine(winPanelCo_);
   if (!Progress().CanStartLevel()) {
-    afterADsLevelName = name;
+    afterADsLevel = level;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
     return;
   }
   if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
-  engine().LoadScene(name);
+  engine().LoadScene(LevelSceneName(level));
 }
 
 void GameController::NextLevel() {
   if (levelIsLoad) return;
   win = false;
   levelIsLoad = true;
-  levelNumber += 1;
-  GameManager* gm = Persistent<GameManager>();
-  const LevelType s = gm ? gm->levelType : LevelType::Building;
-  int32_t maxLevel = 0;
-  if (gm)
-    if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) maxLevel = it->second.maxLevel;
-  if (levelNumber < maxLevel) {
-    auto load = engine().LoadSceneAsync(fmt::format("{}{}", LevelTypeName(s), levelNumber));
+  const LevelId played = CurrentLevel();
+  const LevelId next{played.section, played.number + 1};
+  if (next.number < SectionLevelCount(next.section).value_or(0)) {
+    auto load = engine().LoadSceneAsync(LevelSceneName(next));
     load->allowSceneActivation = true;
     SetShown(loadingAdsPanel, false);
     StartRoutine(WaitForNextLevel(load));
@@ -244,7 +235,6 @@ void GameController::ToStart() {
   engine().LoadScene(1);
   SetShown(TopPanel, false);
   SetShown(startCanvas, true);
-  levelNumber = 0;
 }
 
 void GameController::GoToStartAndShowMap() {
@@ -353,12 +343,6 @@ bool GameController::PanelOverLevel() const {
 
 void GameController::Exit() { Device::Current().Quit(); }
 
-void GameController::UpdateResourcesValues() {
-  if (Map* map = Persistent<Map>()) map->UpdateResources();
-  if (MenuOut* menu = MenuOut::instance.get()) menu->UpdateResources();
-  if (InnerMenu* menu = InnerMenu::instance.get()) menu->UpdateResources();
-}
-
 void GameController::PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 
 void GameController::MenuMusic() {
@@ -427,7 +411,6 @@ void GameController::SetCamera() {
   if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
     SetShown(TopPanel, false);
     SetShown(startCanvas, true);
-    levelNumber = 0;
     if (Progress().TutorialDone()) {
       SetShown(startCanvasButton, true);
       StoryButtonAnim(MapUpgradeAvailable());

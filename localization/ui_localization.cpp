@@ -55,6 +55,13 @@ std::string LocalizedText(std::string_view key) {
   return std::string(key);
 }
 
+std::string ReplaceAll(std::string text, std::string_view from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 void UiLocalization::OnEnabled() {
   const LanguageState* languages = LanguagesInForce();
   if (languages && languages->proposition && !languages->proposition->empty()) {

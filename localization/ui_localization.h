@@ -84,5 +84,8 @@ const std::vector<SpecificLangFont>* FontsInForce();
 // The text for `key` in the language in force; the key itself when there is no table
 // yet or the table lacks it (logged once per key).
 std::string LocalizedText(std::string_view key);
+// `text` with every `from` in it replaced by `to`: a text's placeholder ("COINS", "TIME")
+// filled in.
+std::string ReplaceAll(std::string text, std::string_view from, const std::string& to);
 
 }  // namespace gh

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "audio/sound_manager.h"
+#include "board/level_data.h"
 #include "menus/text_size_controller.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/persistent.h"
@@ -55,6 +57,13 @@ void IntroStory::ShowPage() {
       rect->SetAnchoredPosition({(static_cast<float>(i) - (shown - 1) / 2) * dotGap, at.y});
     }
   }
+  if (picture && pictures > 0)
+    picture->sprite = MakeSpriteKey("IntroPicture", {}, std::clamp(currentStory, 0, pictures - 1));
+  // Only the last page asks for the planet's name.
+  const bool asksName = currentStory == lastStory;
+  if (planetsNameInputField && planetsNameInputField->object()->activeSelf() != asksName)
+    planetsNameInputField->object()->SetActive(asksName);
+  if (start && start->object()->activeSelf() != asksName) start->object()->SetActive(asksName);
   // On the first page there is nothing to go back to: the button stays where it is (a press
   // still does nothing) but reads as unavailable.
   if (back) {
@@ -70,7 +79,7 @@ void IntroStory::next_OnClick() {
     Progress().MarkIntroSeen();
     Progress().SaveOrLog("after the intro");
     if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
-    engine().LoadScene(kFirstLevelScene);
+    engine().LoadScene(LevelSceneName(kFirstLevel));
     // The panel lives on the persistent flow canvas; left shown it would cover the level.
     object()->SetActive(false);
     return;

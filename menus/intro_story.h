@@ -16,6 +16,10 @@ class IntroStory : public Component {
  public:
   // ---- configured by the scene ----
   Text* introText = nullptr;
+  // The page's picture: its sprite is set to the page's (IntroPicture, one per page, the
+  // last standing for every page after it).
+  UiImage* picture = nullptr;
+  int32_t pictures = 1;
   Button* back = nullptr;
   Button* next = nullptr;
   Button* start = nullptr;
@@ -39,7 +43,6 @@ class IntroStory : public Component {
   static constexpr const char* kPageKeys[] = {"BegingStory1", "BegingStory2", "BegingStory3",
                                               "BegingStory4", "BegingStory5", "BegingStory6"};
   static constexpr const char* kPlanetNamePreference = "PlanetName";
-  static constexpr const char* kFirstLevelScene = "Building0";
 
  protected:
   void OnEnabled() override;

@@ -1,4 +1,5 @@
 #include "menus/map.h"
+#include "menus/locked_notice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "menus/menu_base.h"
 #include "menus/menu_events.h"
 #include "menus/text_size_controller.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -36,15 +38,6 @@ std::optional<LevelType> SectionAt(int32_t index) {
   return kAllLevelTypes[static_cast<size_t>(index)];
 }
 
-// The number of levels of a section, or nothing without the section catalogue.
-std::optional<int32_t> LevelCount(LevelType s) {
-  GameManager* gm = Persistent<GameManager>();
-  if (!gm) return std::nullopt;
-  auto it = gm->levelControllers.find(s);
-  if (it == gm->levelControllers.end()) return std::nullopt;
-  return it->second.maxLevel;
-}
-
 float LocalY(const SceneObject* o) { return o ? o->transform().localPosition.y : 0.0f; }
 
 // One step of a slide toward `target`, as far as `factor` (0..1) of the way.
@@ -60,6 +53,7 @@ void Map::OnCreated() {
   Hear<MapStepCostAsked>(listening_, engine(), [this](MapStepCostAsked& ask) { ask = {true, updateCost}; });
   Hear<MapStepWanted>(listening_, engine(), [this](MapStepWanted&) { SetUpdate(); });
   Hear<MapLeaveWanted>(listening_, engine(), [this](MapLeaveWanted&) { Return(); });
+  counters_.Follow(engine(), heartsText, starsText, heartsTimerText);
 }
 
 void Map::OnStarted() {
@@ -95,7 +89,7 @@ int32_t Map::Steps(LevelType s) const {
 int32_t Map::Bought(LevelType s) const { return Progress().MapStepsBought(s, Steps(s)); }
 
 bool Map::Complete(LevelType s) const {
-  const std::optional<int32_t> levels = LevelCount(s);
+  const std::optional<int32_t> levels = SectionLevelCount(s);
   return levels && Progress().SectionComplete(s, *levels);
 }
 
@@ -104,7 +98,7 @@ bool Map::FullyUpgraded(LevelType s) const { return Bought(s) >= Steps(s); }
 bool Map::CanUpgrade() const {
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) return false;
-  return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
+  return Progress().MapStepEarned(*s, Steps(*s), SectionLevelCount(*s).value_or(0));
 }
 
 bool Map::PlanetRestored() const {
@@ -118,12 +112,18 @@ DataState::MapTerms Map::Terms() const {
   terms.price = updateCost;
   for (LevelType s : kAllLevelTypes) {
     terms.steps[s] = Steps(s);
-    terms.levels[s] = LevelCount(s).value_or(0);
+    terms.levels[s] = SectionLevelCount(s).value_or(0);
   }
   return terms;
 }
 
 bool Map::UpgradeAvailable() const { return Progress().UpgradeAvailable(Terms()); }
+
+std::string Map::LockedUpgradeReason() const {
+  const std::optional<LevelType> s = NewestOpenSection();
+  if (!s || CanUpgrade()) return {};
+  return gh::LockedUpgradeReason(*s, Bought(*s), Steps(*s), SectionLevelCount(*s).value_or(0));
+}
 
 Vec3 Map::LimitFor(int32_t view) const {
   const size_t i = static_cast<size_t>(std::clamp(view, 1, kSections) - 1);
@@ -174,7 +174,6 @@ void Map::SetValue() {
                  Steps(s), Bought(s));
     SetAchievement(NodeOf(s), s);
   }
-  UpdateResources();
 
   const std::optional<LevelType> newest = NewestOpenSection();
   const std::optional<LevelType> before = SectionAt(openSectionCounter - 2);
@@ -189,11 +188,6 @@ void Map::SetAchievement(SceneObject* node, LevelType type) {
   if (!node) return;
   const size_t bought = static_cast<size_t>(Bought(type));
   for (size_t i = 0; i < bought && i < node->childCount(); ++i) node->child(i)->SetActive(true);
-}
-
-void Map::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void Map::UpdateUpgradeMapButton() {
@@ -232,8 +226,6 @@ bool Map::isOpen() const { return contentPanel && contentPanel->activeSelf(); }
 
 void Map::Show() {
   SetValue();
-  StopRoutine(timer);
-  timer = StartRoutine(RechangeHeartTimer());
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
   if (contentPanel) contentPanel->SetActive(true);
 
@@ -253,14 +245,11 @@ void Map::Show() {
     if (t) captions.push_back(t);
   sizeController_->StopRoutine(sizes_);
   sizes_ = sizeController_->StartRoutine(sizeController_->Pause(ToWeak(captions)));
-
-  UpdateResources();
 }
 
 void Map::Return() {
   Events<MapUpgradeOffered>::Raise(engine(), {UpgradeAvailable()});
   CloseFinale();
-  StopRoutine(timer);
   const bool wasOpen = isOpen();
   if (contentPanel) contentPanel->SetActive(false);
   if (wasOpen) Events<MapClosed>::Raise(engine());
@@ -312,7 +301,6 @@ bool Map::SetUpdate() {
       shown->SetActive(true);
       if (auto* anim = shown->GetComponent<AnimationController>()) anim->SetTrigger("update");
     }
-    UpdateResources();
     bought = true;
     if (n < kSections && Complete(s) && FullyUpgraded(s)) {
       const LevelType next = kAllLevelTypes[static_cast<size_t>(n)];
@@ -337,7 +325,6 @@ bool Map::SetUpdate() {
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
-  if (bought) Events<ResourcesChanged>::Raise(engine());
   return bought;
 }
 
@@ -403,6 +390,12 @@ void Map::RevealNewestArea() {
     return;
   }
   prefs.SetInt(kMapAreasSeenPreference, view);
+  if (Device::Current().ReducedMotion()) {
+    // No flight over the planet: the newest area is there at once, fading in.
+    content->transform().localPosition.y = target;
+    reveal_ = StartRoutine(FadeIn());
+    return;
+  }
   // From the area below (over the first one, from the map's foot): one area's glide, so no
   // more than two areas' pictures are made on the way, however many are new.
   const float from = view > 1 ? LimitFor(view - 1).y : TopScroll();
@@ -425,12 +418,20 @@ Routine Map::UpMap(float from, float to) {
   }
 }
 
+Routine Map::FadeIn() {
+  auto* group = content->GetComponent<CanvasGroup>();
+  if (!group) group = content->AddComponent<CanvasGroup>();
+  for (float t = 0; t < 0.4f; t += engine().time().unscaledDeltaTime) {
+    group->alpha = t / 0.4f;
+    co_await NextFrame{};
+  }
+  group->alpha = 1;
+}
+
 Routine Map::FinaleAfterGrowth() {
   co_await WaitRealSeconds{kFinaleDelay};
   ShowFinale();
 }
-
-Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 void Map::OnFrame() {
   if (content) {

@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/types.h"
+#include "menus/menu_base.h"
 #include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -83,7 +85,6 @@ class Map : public Component {
 
   // ---- running routines ----
   RoutineHandle down, up;  // the button panel's slides
-  RoutineHandle timer;     // the heart countdown
 
   std::vector<Vec3> mapLocPosition;
   std::vector<SceneObject*> back;  // the five section nodes in section order
@@ -108,7 +109,6 @@ class Map : public Component {
   bool SetUpdate();
   // Evaluates open sections, viewable areas and bought steps, and refreshes the map.
   void SetValue();
-  void UpdateResources();
   void UpdateUpgradeMapButton();
   // Shows the bought steps of one section on its node.
   void SetAchievement(SceneObject* node, LevelType type);
@@ -123,9 +123,10 @@ class Map : public Component {
   Routine Down(float yPos);
   // The flight from content y `from` to `to` (kMapFlightSeconds after kMapFlightPause).
   Routine UpMap(float from, float to);
+  // With reduced motion: the map fades in where it stands instead of flying.
+  Routine FadeIn();
   // Whether the content is flying to an area.
   bool Flying() const { return reveal_.running(); }
-  Routine RechangeHeartTimer();
   // The finale shows this long after the last step was bought, once the step has grown.
   static constexpr float kFinaleDelay = 1.0f;
   Routine FinaleAfterGrowth();
@@ -150,6 +151,9 @@ class Map : public Component {
   // An upgrade can be bought now (DataState::UpgradeAvailable on this map's terms): what the
   // upgrade button's pulse and the start screen's map button's pulse show.
   bool UpgradeAvailable() const;
+  // What the player must do before the upgrade button can be pressed; empty when nothing
+  // locks it.
+  std::string LockedUpgradeReason() const;
   // The scroll limit for `view` areas in view (taken within 1 .. 5).
   Vec3 LimitFor(int32_t view) const;
   // The highest local y of the content: its bottom edge at the bottom of the view.
@@ -176,6 +180,7 @@ class Map : public Component {
   TextSizeController* sizeController_ = nullptr;
   // The upgrade dialog's questions and requests (dialogs/dialog_events.h).
   std::vector<Subscription> listening_;
+  ProgressCounters counters_;
 };
 
 }  // namespace gh

@@ -4,6 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "dialogs/dialog_events.h"
+#include "menus/locked_notice.h"
 #include "menus/menu_events.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -12,6 +13,7 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
+#include "progress/progress_events.h"
 
 namespace gh {
 
@@ -19,8 +21,8 @@ WeakRef<MenuOut> MenuOut::instance;
 
 void MenuOut::OnCreated() {
   instance = this;
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
-  if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
+  counters_.Follow(engine(), heartsText, scoreText, heartsTimerText);
+  Hear<SectionsChanged>(listening_, engine(), [this](SectionsChanged&) { ShowSections(); });
 }
 
 void MenuOut::OnStarted() {
@@ -28,31 +30,29 @@ void MenuOut::OnStarted() {
   int32_t open = 0;
   for (LevelType t : kAllLevelTypes)
     if (Progress().IsSectionOpen(t)) open += 1;
+  ShowSections();
+  // A save without any open section is not one the first run makes; show the first page.
+  PanelInView(open > 0 ? open - 1 : 0);
+  TextInMenu();
+}
+
+void MenuOut::ShowSections() {
   for (size_t k = 0; k < Levels.size() && k < kAllLevelTypes.size(); ++k) {
     SceneObject* page = Levels[k];
     SceneObject* card = page ? page->child(0) : nullptr;
     SceneObject* lock = card ? card->child(0) : nullptr;
     if (lock) lock->SetActive(!Progress().IsSectionOpen(kAllLevelTypes[k]));
   }
-  // A save without any open section is not one the first run makes; show the first page.
-  PanelInView(open > 0 ? open - 1 : 0);
   TextInMenu();
-  timer = StartRoutine(RechangeHeartTimer());
-}
-
-void MenuOut::UpdateResources() {
-  if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void MenuOut::LoadInnerMenu(LevelType levelType) {
   if (!Progress().IsSectionOpen(levelType)) {
-    SoundManager::Play(SoundType::NotEnough, 0.2f);
+    TellWhatOpensIt(LockedSectionReason(levelType));
     return;
   }
   Events<MenuWanted>::Raise(engine(), {levelType});
   StartRoutine(Down(-2.0f * static_cast<float>(Device::Current().ScreenWidth())));
-  StopRoutine(timer);
   engine().Destroy(object(), kLeaveSeconds);
 }
 
@@ -69,14 +69,8 @@ void MenuOut::TextInMenu() {
   if (nowPanelInView < 0 || nowPanelInView >= static_cast<int32_t>(kAllLevelTypes.size())) return;
   const LevelType s = kAllLevelTypes[static_cast<size_t>(nowPanelInView)];
   if (levelNameText) levelNameText->text = LocalizedText(LevelTypeName(s));
-  if (levelFinishedCount) {
-    int32_t total = 0;
-    if (GameManager* gm = Persistent<GameManager>())
-      if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) total = it->second.maxLevel;
-    levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), total);
-  }
+  if (levelFinishedCount)
+    levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), SectionLevelCount(s).value_or(0));
 }
-
-Routine MenuOut::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 }  // namespace gh

@@ -1,5 +1,6 @@
 #include "menus/setting.h"
 
+#include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "menus/panel_slide.h"
 #include "platform/device.h"
@@ -40,6 +41,7 @@ void Setting::ShowToggles() {
   if (!sound) return;
   SetToggle(musicButton, !sound->MuteBGM(), "IconMusicOn", "IconMusicOff");
   SetToggle(soundButton, !sound->MuteSFX(), "IconSoundOn", "IconSoundOff");
+  SetToggle(vibrationButton, VibrationOn(), "IconVibrationOn", "IconVibrationOff");
 }
 
 void Setting::Music() {
@@ -49,6 +51,11 @@ void Setting::Music() {
 
 void Setting::Sound() {
   if (SoundManager* sound = Persistent<SoundManager>()) sound->SetMuteSFX(!sound->MuteSFX());
+  ShowToggles();
+}
+
+void Setting::Vibration() {
+  SetVibrationOn(!VibrationOn());
   ShowToggles();
 }
 

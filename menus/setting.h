@@ -1,5 +1,5 @@
 #pragma once
-// The settings panel: music and sound effects on or off, the next interface language,
+// The settings panel: music, sound effects and vibration on or off, the next interface language,
 // the game's page in the application store, the studio's pages on three social
 // services, and a close button. The flow controller opens and closes the panel
 // (GameController::Setting); the panel lives with the controller's other panels.
@@ -21,6 +21,7 @@ class Setting : public Component {
   // The toggles' glyphs. A muted channel keeps its toggle in view, crossed out.
   UiImage* musicButton = nullptr;
   UiImage* soundButton = nullptr;
+  UiImage* vibrationButton = nullptr;
   // The addresses the page buttons open (settings of the panel).
   std::string storePageAddress;
   std::string instagramAddress = "https://www.instagram.com/gridhaven.game";
@@ -33,6 +34,7 @@ class Setting : public Component {
   // Button handlers.
   void Music();
   void Sound();
+  void Vibration();
   void ChangeLanguage();
   void Like();
   void Instagram();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "menus/menu_base.h"
 #include "platform/datetime.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -29,7 +30,7 @@ class Shop : public Component {
   Text* countDownText = nullptr;
   // The claim button's glyph: a video while the claim is open, a clock while it waits (may be null).
   UiImage* claimIcon = nullptr;
-  // Counters of what the player holds, refreshed while the panel is open (may be null).
+  // Counters of what the player holds, following the progress's changes (may be null).
   Text* heartsText = nullptr;
   Text* starsText = nullptr;
 
@@ -52,14 +53,12 @@ class Shop : public Component {
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
-  void OnFrame() override;
 
  private:
   Routine Countdown();
   void StartCountdownIfWaiting();
   void SetClaimOpen(bool open);
-  int32_t heartsShown_ = -1;
-  int32_t starsShown_ = -1;
+  ProgressCounters counters_;
 };
 
 // The countdown's text for `seconds` left: whole minutes, ":", whole seconds left over,

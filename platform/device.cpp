@@ -76,6 +76,7 @@ NetworkReachability Device::InternetReachability() const { return NetworkReachab
 int Device::ScreenWidth() const { return 1080; }
 int Device::ScreenHeight() const { return 1920; }
 void Device::SetNeverSleep(bool neverSleep) { neverSleep_ = neverSleep; }
+void Device::Vibrate(int /*milliseconds*/) {}
 void Device::Quit() { quitRequested_ = true; }
 void Device::OpenUrl(const std::string& url) { LogInfo("open address: {}", url); }
 void Device::Share(const std::string& file, const std::string& subject, const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/image.h"
+#include "platform/math.h"
 
 namespace gh {
 
@@ -39,6 +40,10 @@ class Device {
   virtual int ScreenHeight() const;
   virtual void SetNeverSleep(bool neverSleep);
   virtual bool NeverSleep() const { return neverSleep_; }
+  // A level is being played (from its start until its scene goes). The web page holds the
+  // screen awake only then (and while the game asks for NeverSleep).
+  virtual void SetLevelInPlay(bool inPlay) { levelInPlay_ = inPlay; }
+  bool LevelInPlay() const { return levelInPlay_; }
   virtual void Quit();
   virtual bool QuitRequested() const { return quitRequested_; }
   virtual void OpenUrl(const std::string& url);
@@ -46,6 +51,16 @@ class Device {
   virtual void Share(const std::string& file, const std::string& subject, const std::string& text);
   // The last frame drawn, as an image (empty where the backend cannot read it back).
   virtual Image CaptureScreen(int x, int y, int w, int h) const;
+  // The colour of the screen in view, for the system's bars around the game (the web page's
+  // theme-color, behind a phone's status bar).
+  virtual void SetThemeColor(Color color) { themeColor_ = color; }
+  Color ThemeColor() const { return themeColor_; }
+  // A short buzz, where the device can vibrate (a phone's browser); elsewhere nothing.
+  virtual void Vibrate(int milliseconds);
+  // The player asked the system for less motion: movements become fades. The backend
+  // sets it from the system's setting (the web page from prefers-reduced-motion).
+  bool ReducedMotion() const { return reducedMotion_; }
+  void SetReducedMotion(bool reduced) { reducedMotion_ = reduced; }
 
   static Device& Current();
   static void SetCurrent(Device* device);
@@ -53,6 +68,9 @@ class Device {
  protected:
   bool neverSleep_ = false;
   bool quitRequested_ = false;
+  bool reducedMotion_ = false;
+  bool levelInPlay_ = false;
+  Color themeColor_{0, 0, 0, 1};
 };
 
 }  // namespace gh

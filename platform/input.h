@@ -1,14 +1,28 @@
 #pragma once
-// Input for one frame: the primary pointer (mouse or first touch), the back key and
-// drags. The backend writes it before each engine step; the game reads it during the
+// Input for one frame: the primary pointer (mouse or first touch), the back key, the
+// keys that play without a pointer, and drags. The backend writes it before each engine step; the game reads it during the
 // step. Positions are screen pixels from the top-left corner.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math.h"
 
 namespace gh {
+
+// The keys that play the game without a pointer, as the backends deliver them: the arrows,
+// Tab and Shift+Tab (Next, Previous), Space or Enter (Activate), and the letter commands
+// H (Hint), R (Restart), L (Lock), U or Ctrl+Z (Undo).
+enum class Key { Up, Down, Left, Right, Next, Previous, Activate, Hint, Restart, Lock, Undo };
+
+// The key a script's `key NAME` step names (up, down, left, right, tab, shift-tab, space,
+// enter, h, r, l, u, ctrl-z); escape is the back key, not one of these. Nothing for others.
+std::optional<Key> KeyFromScriptName(std::string_view name);
+// Every name KeyFromScriptName knows, for messages.
+std::string_view KeyScriptNames();
 
 struct Input {
   // Primary pointer.
@@ -29,6 +43,10 @@ struct Input {
   bool enterPressed = false;
   bool textInputActive = false;
 
+  // Playing keys that went down in this frame, in order (not while a text field has the
+  // focus: then the keys type).
+  std::vector<Key> keys;
+
   // Backend side: record what happened since the last frame.
   void PressPointer(Vec2 at) {
     pointerDown = true;
@@ -45,6 +63,8 @@ struct Input {
   void TypeText(std::string_view utf8) { textInput.append(utf8); }
   void PressBackspace() { backspacePressed = true; }
   void PressEnter() { enterPressed = true; }
+  void PressKey(Key key) { keys.push_back(key); }
+  bool KeyPressed(Key key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
   // Called by the engine at the end of every frame.
   void EndFrame() {
     pointerDown = false;
@@ -53,6 +73,7 @@ struct Input {
     textInput.clear();
     backspacePressed = false;
     enterPressed = false;
+    keys.clear();
   }
 };
 

@@ -232,6 +232,19 @@ class CanvasDrawer : public UiVisitor {
   std::vector<float> alphas_;
 };
 
+// A light ring a little larger than the rectangle, its frame as thick at any size.
+void DrawKeyRing(const UiRect& r, int w, int h, CommandWriter& writer) {
+  const float unit = static_cast<float>(std::min(w, h));
+  const float margin = 0.012f * unit;
+  DrawCommand& c = writer.Next(DrawCommand::Kind::Sprite, "KeyFocusRing");
+  c.sprite.sprite = "FocusRing";
+  c.sprite.center = r.center();
+  c.sprite.size = {r.width() + 2 * margin, r.height() + 2 * margin};
+  c.sprite.rotationDegrees = 0;
+  c.sprite.color = Color{1.0f, 0.93f, 0.55f, 1.0f};
+  c.sprite.sliceBorder = std::min(0.045f * unit, 0.45f * std::min(c.sprite.size.x, c.sprite.size.y));
+}
+
 }  // namespace
 
 void BuildDrawList(Engine& engine, int w, int h, DrawList& out) {
@@ -272,6 +285,9 @@ void BuildDrawList(Engine& engine, int w, int h, DrawList& out) {
   }
   // Overlay canvases (they come last in the ordered list).
   for (; nextCanvas < s.canvases.size(); ++nextCanvas) WalkCanvas(*s.canvases[nextCanvas], w, h, drawer);
+  // Over everything: the ring around what the keyboard points at.
+  if (EventSystem* es = EventSystem::Find(engine))
+    if (auto rect = es->KeyHighlight()) DrawKeyRing(*rect, w, h, writer);
 }
 
 }  // namespace gh

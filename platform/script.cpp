@@ -1,5 +1,7 @@
 #include "platform/script.h"
 
+#include "platform/input.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cctype>
@@ -16,6 +18,16 @@
 
 namespace gh {
 namespace {
+
+// A text as a script line can write it: each line break (\n or \r\n) read as one blank.
+std::string OnOneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\n' ? ' ' : text[i];
+  }
+  return out;
+}
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
@@ -85,6 +97,7 @@ constexpr StepSpec kSteps[] = {
     {"expect-scene", ScriptStep::Kind::ExpectScene},
     {"expect-dialog", ScriptStep::Kind::ExpectDialog},
     {"expect-locked", ScriptStep::Kind::ExpectLocked},
+    {"expect-focus", ScriptStep::Kind::ExpectFocus},
     {"focus", ScriptStep::Kind::Focus},
     {"expect-shown", ScriptStep::Kind::ExpectShown},
     {"expect-hidden", ScriptStep::Kind::ExpectHidden},
@@ -147,8 +160,9 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       return {};
     }
     case K::Key: {
-      if (auto e = expect(1, "a key name (escape)"); !e.empty()) return e;
-      if (w[1] != "escape") return fmt::format("key: unknown key '{}' (known: escape)", w[1]);
+      if (auto e = expect(1, "a key name (escape, up, space, ...)"); !e.empty()) return e;
+      if (w[1] != "escape" && !KeyFromScriptName(w[1]))
+        return fmt::format("key: unknown key '{}' (known: {})", w[1], KeyScriptNames());
       step.name = w[1];
       return {};
     }
@@ -171,7 +185,8 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
     case K::ExpectDialog:
     case K::ExpectShown:
     case K::ExpectHidden:
-    case K::ExpectLocked: {
+    case K::ExpectLocked:
+    case K::ExpectFocus: {
       if (auto e = expect(1, "one NAME"); !e.empty()) return e;
       step.name = w[1];
       return {};
@@ -413,7 +428,15 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       input.ReleasePointer(ToScreen(step.point, w, h));
       return true;
     case K::Key:
-      input.PressBack();
+      if (auto key = KeyFromScriptName(step.name)) {
+        // Keys type into a focused text field, as the backends have it; Enter ends the edit.
+        if (!input.textInputActive)
+          input.PressKey(*key);
+        else if (step.name == "enter")
+          input.PressEnter();
+      } else {
+        input.PressBack();
+      }
       return true;
     case K::Type:
       if (!hooks_.textFieldFocused || !hooks_.textFieldFocused()) {
@@ -496,7 +519,7 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       const Text* text = o ? o->GetComponent<Text>() : nullptr;
       if (!text)
         Fail(step, fmt::format("no text named '{}' is shown", step.name));
-      else if (text->text != step.expected)
+      else if (OnOneLine(text->text) != step.expected)
         Fail(step, fmt::format("'{}' shows '{}'", step.name, text->text));
       return false;
     }
@@ -504,6 +527,13 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
         Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
       return false;
+    case K::ExpectFocus: {
+      const EventSystem* events = EventSystem::Find(engine_);
+      const Button* focused = events ? events->keyFocus() : nullptr;
+      const std::string shown = focused ? focused->object()->name() : "none";
+      if (shown != step.name) Fail(step, fmt::format("the keyboard focus is on '{}'", shown));
+      return false;
+    }
   }
   return false;
 }

@@ -34,7 +34,7 @@ class SceneObject;
 struct ScriptStep {
   enum class Kind {
     Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
-    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked, Click, Down, Up
+    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked, Click, Down, Up, ExpectFocus
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -45,7 +45,7 @@ struct ScriptStep {
   bool atButton = false; // click: at the button `name`, not at `point`
   int row = 0, column = 0;  // tap-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
-                         // expect-shown, expect-hidden, expect-text (the object), expect-locked
+                         // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text
   bool focus = false;    // focus: gained (true) or lost (false)
 };

@@ -341,7 +341,13 @@ void Button::OnPointerUp(PointerEventData&) {
   ApplyTint();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+  if (!interactable && isActiveAndEnabled()) {
+    onRefused.Invoke();
+    return;
+  }
+  Press();
+}
 
 Button* FindPressableButton(Engine& engine, std::string_view name) {
   for (Button* b : engine.FindComponents<Button>()) {
@@ -419,14 +425,23 @@ void InputField::TakeTyping() {
 }
 
 void InputField::RefreshShown() {
+  // A blinking caret, half a second on, half off.
+  const double t2 = engine().time().unscaledTime * 2;
+  const bool caretOn = focused_ && t2 - std::floor(t2) < 0.5;
+  SceneObject* caretObject = caret.get();
   if (Text* t = textComponent.get()) {
     std::string shown = text_;
-    if (focused_) {
-      // A blinking caret, half a second on, half off.
-      double t2 = engine().time().unscaledTime * 2;
-      if (t2 - std::floor(t2) < 0.5) shown += '|';
-    }
+    if (caretOn && !caretObject) shown += '|';
     if (t->text != shown) t->text = std::move(shown);
+    if (caretObject) {
+      if (caretObject->activeSelf() != caretOn) caretObject->SetActive(caretOn);
+      if (auto* rect = caretObject->GetComponent<RectTransform>()) {
+        const float width = TextMeasurer::Current().Width(t->visibleText(), t->currentFontSize(), t->bold, t->font);
+        const auto* textRect = t->object()->GetComponent<RectTransform>();
+        const float centre = textRect ? textRect->anchoredPosition().x : 0;
+        rect->SetAnchoredPosition({centre + width / 2 + rect->sizeDelta.x, rect->anchoredPosition().y});
+      }
+    }
   }
   if (Text* p = placeholder.get()) {
     bool show = text_.empty() && !focused_;
@@ -726,6 +741,8 @@ void EventSystem::OnFrame() {
     ev.pointerDrag.Reset();
     ev.hovered.clear();  // raw pointers: not kept past the gesture
   }
+
+  TakeKeys(in);
 }
 
 }  // namespace gh

@@ -1,6 +1,7 @@
 #pragma once
 // The interface toolkit: canvases, rectangle layout, images, texts, buttons, a text
-// input field and the event system that hit-tests and dispatches the pointer.
+// input field and the event system that hit-tests and dispatches the pointer and moves
+// the keyboard's focus between the buttons.
 //
 // Coordinates. A canvas is laid out in canvas units with a reference resolution of
 // 1080 x 1920; x runs right and y runs up, like the scene. The canvas is scaled to
@@ -28,11 +29,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -352,6 +355,9 @@ class EndDragHandler {
 class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
  public:
   UiEvent<> onClick;
+  // A click on the button while it is shown and enabled but not interactable (a locked
+  // level, a locked upgrade): the place to say what opens it.
+  UiEvent<> onRefused;
   bool interactable = true;
   // The graphic that shows the state; the object's own Graphic when left empty.
   WeakRef<Graphic> targetGraphic;
@@ -392,6 +398,10 @@ class InputField : public Component, public PointerClickHandler {
   int characterLimit = 0;  // in characters (code points); 0: no limit
   bool interactable = true;
   WeakRef<Text> textComponent;  // shows the text (a caret is added while focused)
+  // With a caret object (an element under the text's parent), the caret blinks there, at the
+  // end of a centred text, and the text itself stays as typed: it does not move as the caret
+  // comes and goes.
+  WeakRef<SceneObject> caret;
   WeakRef<Text> placeholder;    // shown while the text is empty
 
   const std::string& text() const { return text_; }
@@ -426,7 +436,12 @@ struct RaycastResult {
 
 // One per engine, made on first use on an object kept across scene loads.
 // Each frame it reads the engine's pointer and hands the press, release, click and
-// drag to the handlers under the pointer.
+// drag to the handlers under the pointer. Then the playing keys (platform/input.h): each
+// goes first to the key taker, when one is set (the board's cursor), which says whether
+// it took it; Tab and Shift+Tab always, and the rest when the taker left them, move the
+// focus between the buttons a tap could press now (Tab in reading order, the arrows to
+// the nearest button that way) and Activate presses the focused one. A pointer press
+// drops the focus. The renderer draws a ring around the key highlight.
 class EventSystem : public Component {
  public:
   static EventSystem& Get(Engine& engine);
@@ -459,6 +474,20 @@ class EventSystem : public Component {
   const PointerEventData& pointer() const { return pointer_; }
   InputField* focusedField() const { return focused_.get(); }
 
+  // The keyboard. One taker at a time; `owner` is who set it, so that only it clears it.
+  // `highlight` tells what the taker points at (screen pixels, y down), or nothing.
+  using KeyTaker = std::function<bool(Key)>;
+  using KeyHighlighter = std::function<std::optional<UiRect>()>;
+  void SetKeyTaker(const void* owner, KeyTaker taker, KeyHighlighter highlight = {});
+  void ClearKeyTaker(const void* owner);
+  // The button the keys have focused, while it can still be pressed; null otherwise.
+  Button* keyFocus() const;
+  // What the renderer rings: the focused button's screen bounds, else what the taker
+  // points at.
+  std::optional<UiRect> KeyHighlight() const;
+  // The buttons the keys can focus now, in reading order (top to bottom, then left to right).
+  std::vector<Button*> FocusableButtons() const;
+
  protected:
   void OnFrame() override;
 
@@ -466,6 +495,8 @@ class EventSystem : public Component {
   friend class InputField;
   void Focus(InputField* field);
   float DragThresholdPixels() const;
+  void TakeKeys(const Input& in);
+  void MoveKeyFocus(Key key);
 
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;
@@ -478,7 +509,15 @@ class EventSystem : public Component {
   Vec2 lastDragPosition_;
   WeakRef<InputField> focused_;
   mutable std::vector<RaycastResult> scratch_;
+  const void* keyTakerOwner_ = nullptr;
+  KeyTaker keyTaker_;
+  KeyHighlighter keyHighlighter_;
+  WeakRef<Button> keyFocus_;
 };
+
+// Whether a tap at the screen point reaches `target`: the top-most interface element
+// there is it or one of its children.
+bool TapReaches(Engine& engine, const SceneObject& target, Vec2 screenPoint);
 
 // Shorthand for the engine's event system: is the pointer over the interface now.
 bool IsPointerOverInterface(Engine& engine);

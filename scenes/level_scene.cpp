@@ -13,8 +13,10 @@
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
+#include "flow/board_cursor.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/device.h"
 #include "platform/draw_list.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -255,6 +257,7 @@ SceneObject* BuildCameras(Engine& engine, Color background) {
 void BuildLevelScene(Engine& engine, const LevelData& level) {
   const std::string section(LevelTypeName(level.levelType));
   BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
+  Device::Current().SetThemeColor(PaletteFor(level.levelType).backgroundTop);
 
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
@@ -280,13 +283,13 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   SceneObject* levelObject = engine.CreateObject("Level");
   if (level.learnLevel) BuildLearnLevel(engine, *level.learnLevel, board, cell);
   auto* player = levelObject->AddComponent<Player>();
-  player->levelType = level.levelType;
-  player->levelNumber = level.levelNumber;
+  player->level = level.Id();
   player->maxRow = level.maxRow;
   player->maxColumn = level.maxColumn;
   player->stepForLevel = level.stepForLevel;
   player->board = BoardFromLevel(level);
   levelObject->AddComponent<WinCheck>();
+  levelObject->AddComponent<BoardCursor>()->cellSize = cell;
   BuildCounterCard(engine, level.levelType);
 }
 

@@ -10,8 +10,10 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "menus/button_pressed.h"
+#include "menus/locked_notice.h"
 #include "menus/map.h"
 #include "menus/planet_name.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/persistent.h"
@@ -192,20 +194,25 @@ void AddStepAnimation(Engine& engine, SceneObject* step, float side) {
   anim->useUnscaledTime = true;
   anim->AddState("built", [glow](SceneObject* o, float) {
     o->transform().localScale = {1, 1, 1};
+    if (auto* group = o->GetComponent<CanvasGroup>()) group->alpha = 1;
     glow->color.a = 0;
   });
   const AnimationCurve<float> scale{{0, 0.0f}, {0.35f, 1.18f}, {0.55f, 0.94f}, {0.75f, 1.03f}, {0.9f, 1.0f}};
   const AnimationCurve<float> light{{0, 0.0f}, {0.2f, 1.0f}, {0.9f, 0.0f}};
-  anim->AddState(
-      "grow",
-      [glow, scale, light](SceneObject* o, float t) {
-        const float s = scale.Evaluate(t);
-        o->transform().localScale = {s, s, 1};
-        glow->color.a = light.Evaluate(t);
-        glow->object()->transform().localScale = {1, 1, 1};
-        glow->object()->transform().localRotation = Quat::AboutZ(t * 90);
-      },
-      false, 0.9f);
+  anim->AddState("grow", [glow, scale, light](SceneObject* o, float t) {
+    // With reduced motion the step fades in where it stands, under a still flash.
+    const bool still = Device::Current().ReducedMotion();
+    const float s = still ? 1.0f : scale.Evaluate(t);
+    o->transform().localScale = {s, s, 1};
+    glow->color.a = light.Evaluate(t);
+    glow->object()->transform().localScale = {1, 1, 1};
+    glow->object()->transform().localRotation = Quat::AboutZ(still ? 0 : t * 90);
+    if (still || o->GetComponent<CanvasGroup>()) {
+      auto* group = o->GetComponent<CanvasGroup>();
+      if (!group) group = o->AddComponent<CanvasGroup>();
+      group->alpha = still ? std::min(1.0f, t / 0.5f) : 1.0f;
+    }
+  }, false, 0.9f);
   anim->AddTriggerTransition("built", "grow", "update");
   anim->AddTriggerTransition("grow", "grow", "update");
   anim->AddExitTransition("grow", "built");
@@ -215,14 +222,9 @@ void AddStepAnimation(Engine& engine, SceneObject* step, float side) {
 AnimationController* AddPulse(SceneObject* o, float amount) {
   auto* pulse = o->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
-  pulse->AddState("idle", [](SceneObject* p, float) { p->transform().localScale = {1, 1, 1}; });
-  pulse->AddState(
-      "pulse",
-      [amount](SceneObject* p, float t) {
-        const float s = 1.0f + amount * std::sin(t * 6.2831853f * 1.2f);
-        p->transform().localScale = {s, s, 1};
-      },
-      true);
+  pulse->AddState("idle", [](SceneObject* p, float) { ui::RestPulse(p); });
+  pulse->AddState("pulse", [amount](SceneObject* p, float t) { ui::ShowPulse(p, amount, std::sin(t * 6.2831853f * 1.2f)); },
+                  true);
   pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
   pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
   pulse->SetInitialState("idle");
@@ -347,6 +349,7 @@ void BuildButtonPanel(Engine& engine, SceneObject* panelParent, Map* map, const 
                                                 0.6f);
   map->buttonUpdateAnim = AddPulse(upgrade.object, 0.06f);
   map->updateMapBtn = upgrade.button;
+  upgrade.button->onRefused.AddPersistentListener([map] { TellWhatOpensIt(map->LockedUpgradeReason()); });
 
   auto shop = MakeButton(engine, panel, "MapShop", kCenter, {420, 116}, {225, -78}, "ButtonSecondary", " ",
                          pal.textOnAccent, "IconShop", pal.textOnAccent);

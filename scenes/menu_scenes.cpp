@@ -7,18 +7,21 @@
 #include <fmt/format.h>
 
 #include "art/palette.h"
+#include "art/sprites.h"
+#include "flow/game_controller.h"
 #include "menus/all_canvas.h"
 #include "menus/button_pressed.h"
 #include "menus/company_logo.h"
 #include "menus/inner_menu.h"
 #include "menus/intro_story.h"
+#include "menus/locked_notice.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
+#include "platform/device.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
-#include "flow/game_controller.h"
 #include "progress/game_manager.h"
 #include "scenes/level_scene.h"
 #include "scenes/ui_build.h"
@@ -43,14 +46,12 @@ constexpr int kDefaultLevelCount = 40;
 std::string SectionKey(LevelType s) { return std::string(LevelTypeName(s)); }
 
 int32_t LevelCount(LevelType s) {
-  if (GameManager* gm = GameManager::instance.get())
-    if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) return it->second.maxLevel;
-  return kDefaultLevelCount;
+  return GameManager::instance ? SectionLevelCount(s).value_or(0) : kDefaultLevelCount;
 }
 
 // The game-wide number of a level, also without the persistent objects (previews, tools).
 int32_t GameWideNumber(LevelType s, int32_t level) {
-  if (GameManager::instance) return OverallLevelNumber(s, level);
+  if (GameManager::instance) return OverallLevelNumber({s, level});
   int32_t sum = level + 1;
   for (LevelType t : kAllLevelTypes)
     if (static_cast<int32_t>(t) < static_cast<int32_t>(s)) sum += LevelCount(t);
@@ -159,13 +160,13 @@ namespace {
 void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const Palette& pal,
                     const std::string& section, std::function<void()> back) {
   SceneObject* bar = MakeRect(engine, parent, "MenuBottomBar", kBottom, {1080, 200}, {0, 150});
-  auto backButton = MakeButton(engine, bar, "MenuBack", kCenter, {310, 136}, {-365, 0},
-                               MakeSpriteKey("ButtonSecondary", section), LocalizedText("Back"), pal.textOnAccent,
-                               "IconBack", pal.textOnAccent);
+  auto backButton =
+      MakeButton(engine, bar, "MenuBack", kCenter, {320, 136}, {-355, 0}, MakeSpriteKey("ButtonSecondary", section),
+                 LocalizedText("Back"), pal.textOnAccent, "IconBack", pal.textOnAccent);
   OnClick(backButton.button, std::move(back));
   Punch(backButton.button);
 
-  auto map = MakeButton(engine, bar, "MenuMap", kCenter, {330, 136}, {0, 0}, MakeSpriteKey("ButtonPrimary", section),
+  auto map = MakeButton(engine, bar, "MenuMap", kCenter, {370, 136}, {0, 0}, MakeSpriteKey("ButtonPrimary", section),
                         LocalizedText("Story"), pal.textOnAccent, "IconMap", pal.textOnAccent);
   OnClick(map.button, [menu] {
     menu->Click();
@@ -176,19 +177,16 @@ void BuildBottomBar(Engine& engine, SceneObject* parent, MenuBase* menu, const P
                                                          0.35f, 8, 0.6f);
   auto* pulse = map.object->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
-  pulse->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  pulse->AddState("pulse", [](SceneObject* o, float t) {
-    const float s = 1.0f + 0.07f * std::sin(t * 6.2831853f);
-    o->transform().localScale = {s, s, 1};
-  }, true);
+  pulse->AddState("idle", [](SceneObject* o, float) { ui::RestPulse(o); });
+  pulse->AddState("pulse", [](SceneObject* o, float t) { ui::ShowPulse(o, 0.07f, std::sin(t * 6.2831853f)); }, true);
   pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
   pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
   pulse->SetInitialState("idle");
   menu->storyButton = pulse;
 
-  auto shop = MakeButton(engine, bar, "MenuShop", kCenter, {310, 136}, {365, 0},
-                         MakeSpriteKey("ButtonSecondary", section), LocalizedText("Shop"), pal.textOnAccent, "IconShop",
-                         pal.textOnAccent);
+  auto shop =
+      MakeButton(engine, bar, "MenuShop", kCenter, {320, 136}, {355, 0}, MakeSpriteKey("ButtonSecondary", section),
+                 LocalizedText("Shop"), pal.textOnAccent, "IconShop", pal.textOnAccent);
   OnClick(shop.button, [menu] {
     menu->Click();
     menu->Shop();
@@ -225,15 +223,25 @@ void BuildArrows(Engine& engine, SceneObject* parent, MenuBase* menu, float y) {
   }
 }
 
-// Page dots centred at height `y`.
-void BuildPageDots(Engine& engine, SceneObject* parent, MenuBase* menu, size_t pages, float y) {
+}  // namespace
+
+PageDotColors PageDotColorsFor(const Palette& pal) { return {pal.text, WithAlpha(pal.text, 0.45f)}; }
+
+namespace {
+
+// Page dots centred at height `y`, in the text colour of the section's background: the page in
+// view full, the others faded.
+void BuildPageDots(Engine& engine, SceneObject* parent, MenuBase* menu, size_t pages, float y, const Palette& pal) {
   SceneObject* row = MakeRect(engine, parent, "PageDots", kCenter, {60.0f * static_cast<float>(pages), 40}, {0, y});
   auto* dots = row->AddComponent<PageDots>();
   dots->menu = menu;
+  const PageDotColors colors = PageDotColorsFor(pal);
+  dots->on = colors.current;
+  dots->off = colors.other;
   for (size_t i = 0; i < pages; ++i) {
     const float x = (static_cast<float>(i) - static_cast<float>(pages - 1) / 2.0f) * 60.0f;
     SceneObject* dot = MakeRect(engine, row, fmt::format("PageDot{}", i), kCenter, {26, 26}, {x, 0});
-    UiImage* image = AddImage(dot, "CounterPill", {1, 1, 1, 0.35f}, 13);
+    UiImage* image = AddImage(dot, "IconDot", colors.other);
     image->raycastTarget = false;
     dots->dots.push_back(image);
   }
@@ -255,6 +263,7 @@ SelectLevelButton* BuildLevelButton(Engine& engine, SceneObject* grid, LevelType
   button->interactable = false;
   button->disabledTint = {1, 1, 1, 1};  // the locked picture says it all
   OnClick(button, [menu] { menu->Click(); });
+  button->onRefused.AddPersistentListener([section] { TellWhatOpensIt(LockedLevelReason(section)); });
   Punch(button);
 
   auto* select = o->AddComponent<SelectLevelButton>();
@@ -293,8 +302,9 @@ SceneObject* BuildInnerMenu(Engine& engine, SceneObject* parent, LevelType secti
   menu->heartsTimerText = counters.heartsTimer;
   menu->starsText = counters.stars;
 
-  Text* title = MakeText(engine, content, "SectionTitle", "", kTop, {470, 120}, {0, -112}, 84, pal.text,
-                         TextAlign::Center, true);
+  // Between the two counters (460 units apart) with a margin on each side; a long name wraps.
+  Text* title =
+      MakeText(engine, content, "SectionTitle", "", kTop, {420, 130}, {0, -112}, 84, pal.text, TextAlign::Center, true);
   ui::Localized(title, key);
 
   // Pages: 2 columns by 4 rows of buttons. The row of pages is cut to one page's width,
@@ -320,7 +330,7 @@ SceneObject* BuildInnerMenu(Engine& engine, SceneObject* parent, LevelType secti
     }
   }
   BuildArrows(engine, content, menu, 40);
-  BuildPageDots(engine, content, menu, static_cast<size_t>(pages), -680);
+  BuildPageDots(engine, content, menu, static_cast<size_t>(pages), -680, pal);
   BuildBottomBar(engine, content, menu, pal, key, [menu] { menu->LoadOutMenu(); });
   return root;
 }
@@ -375,7 +385,7 @@ SceneObject* BuildOutMenu(Engine& engine, SceneObject* parent) {
              true);
   }
   BuildArrows(engine, content, menu, -85);
-  BuildPageDots(engine, content, menu, kAllLevelTypes.size(), -645);
+  BuildPageDots(engine, content, menu, kAllLevelTypes.size(), -645, pal);
   BuildBottomBar(engine, content, menu, pal, {}, [menu] {
     menu->Click();
     menu->Back();
@@ -412,6 +422,7 @@ Template OutMenuTemplate() {
 void BuildLogoScene(Engine& engine) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
+  Device::Current().SetThemeColor(pal.backgroundTop);
   SceneObject* canvas = ui::MakeCanvas(engine, "LogoCanvas", nullptr, 0);
   AddImage(MakeFill(engine, canvas, "LogoBackground"), "MenuBackground");
   SceneObject* mark = MakeRect(engine, canvas, "Logo", kCenter, {560, 560}, {0, 120});
@@ -430,7 +441,11 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   AddImage(panel, "MenuBackground");
   auto* intro = panel->AddComponent<IntroStory>();
 
-  AddImage(MakeRect(engine, panel, "IntroPlanet", kTop, {360, 360}, {0, -270}), "Logo")->raycastTarget = false;
+  intro->picture = AddImage(MakeRect(engine, panel, "IntroPlanet", kTop, {400, 400}, {0, -250}),
+                            MakeSpriteKey("IntroPicture", {}, 0));
+  intro->picture->raycastTarget = false;
+  intro->picture->preserveAspect = true;
+  intro->pictures = kIntroPictures;
   SceneObject* box = MakeRect(engine, panel, "IntroBox", kCenter, {940, 860}, {0, 40});
   AddImage(box, "Panel", {}, 60);
   intro->introText = MakeText(engine, box, "IntroText", "", kTop, {820, 600}, {0, -330}, 58, pal.textOnPanel,
@@ -446,6 +461,10 @@ SceneObject* BuildIntroCanvas(Engine& engine, SceneObject* parent) {
   Text* hint = MakeText(engine, field, "PlanetNameHint", "", kCenter, {580, 90}, {}, 46, WithAlpha(pal.textMuted, 0.8f),
                         TextAlign::Center, false);
   input->placeholder = ui::Localized(hint, "PlanetNameHint");
+  SceneObject* caret = MakeRect(engine, field, "PlanetNameCaret", kCenter, {6, 64}, {});
+  AddImage(caret, "", pal.text)->raycastTarget = false;
+  caret->SetActive(false);
+  input->caret = caret;
   intro->planetsNameInputField = input;
 
   // The start button confirms the name: a press away from the field ends its edit.

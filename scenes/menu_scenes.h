@@ -11,6 +11,7 @@
 
 #include "board/types.h"
 #include "platform/engine.h"
+#include "platform/math.h"
 
 namespace gh {
 
@@ -28,6 +29,13 @@ struct CounterParts {
   Text* stars = nullptr;
 };
 CounterParts BuildCounters(Engine& engine, SceneObject* parent, const Palette& pal, const std::string& section);
+
+// The colours of a menu's page dots (white glyphs tinted) on a background of `pal`: the page
+// in view and the others.
+struct PageDotColors {
+  Color current, other;
+};
+PageDotColors PageDotColorsFor(const Palette& pal);
 
 // The level select of one section: pages of kLevelButtonsPerPage buttons, as many pages
 // as the section has levels (its catalogue on the root object; 40 levels without one).

@@ -96,7 +96,6 @@ OfferParts BuildOffer(Engine& engine, SceneObject* box, const char* buttonName, 
   parts.button = button.button;
   parts.icon = button.icon;
   parts.caption = button.caption;
-  if (parts.caption) parts.caption->minSize = 24;
   return parts;
 }
 
@@ -172,10 +171,12 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   setting->content = frame.content;
   if (gc->messageCanvas) setting->storePageAddress = gc->messageCanvas->StorePageUrl();
 
-  setting->musicButton = BuildToggle(engine, frame.box, "SettingsMusic", -170, "IconMusicOn", "Music",
+  setting->musicButton = BuildToggle(engine, frame.box, "SettingsMusic", -280, "IconMusicOn", "Music",
                                      [setting] { setting->Music(); }, pal);
-  setting->soundButton = BuildToggle(engine, frame.box, "SettingsSound", 170, "IconSoundOn", "Sound",
+  setting->soundButton = BuildToggle(engine, frame.box, "SettingsSound", 0, "IconSoundOn", "Sound",
                                      [setting] { setting->Sound(); }, pal);
+  setting->vibrationButton = BuildToggle(engine, frame.box, "SettingsVibration", 280, "IconVibrationOn", "Vibration",
+                                         [setting] { setting->Vibration(); }, pal);
 
   ui::Localized(MakeText(engine, frame.box, "SettingsLanguageLabel", "", kTop, {700, 70}, {0, -715}, 46,
                          pal.textOnPanel, TextAlign::Center, false),
@@ -191,7 +192,6 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   auto like = MakeButton(engine, frame.box, "SettingsLike", kTop, {620, 150}, {0, -1010}, "ButtonSecondary", " ",
                          pal.textOnAccent, "StarFull");
   ui::Localized(like.caption, "RateGame");
-  like.caption->wrap = false;
   AddButtonPressed(like.button);
   OnClick(like.button, [setting] { setting->Like(); });
 

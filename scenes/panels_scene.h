@@ -11,7 +11,7 @@
 // brings over everything), the video itself.
 //
 // Object names are stable, for scripts: "SettingsButton"; "SettingsMusic",
-// "SettingsSound", "SettingsLanguage", "SettingsLike", "SettingsSocial_Instagram",
+// "SettingsSound", "SettingsVibration", "SettingsLanguage", "SettingsLike", "SettingsSocial_Instagram",
 // "SettingsSocial_Facebook", "SettingsSocial_Twitter", "SettingsClose"; "ShopFreeHearts",
 // "ShopHeartsVideo", "ShopStarsVideo", "ShopClose".
 

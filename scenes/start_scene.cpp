@@ -41,8 +41,6 @@ using ui::OnClick;
 
 using namespace ui::anchor;
 
-const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
-
 GameController* Controller() { return Persistent<GameController>(); }
 
 // Effects are short and made now; the two music loops take longer and are made on a
@@ -75,13 +73,12 @@ void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& 
   gc->counterWarningColor = Color{1, 1, 1, 1};
   auto* pulse = display->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
-  pulse->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState("still", [](SceneObject* o, float) { ui::RestPulse(o); });
   pulse->AddState("pulse", [](SceneObject* o, float t) {
     // A beat a second, a quick swell and a slower ease back.
     const float phase = t - std::floor(t);
-    const float s = 1.0f + 0.08f * (phase < 0.25f ? std::sin(phase / 0.25f * 1.5707963f)
-                                                  : std::cos((phase - 0.25f) / 0.75f * 1.5707963f));
-    o->transform().localScale = {s, s, 1};
+    ui::ShowPulse(o, 0.08f, phase < 0.25f ? std::sin(phase / 0.25f * 1.5707963f)
+                                      : std::cos((phase - 0.25f) / 0.75f * 1.5707963f));
   }, true);
   pulse->AddBoolTransition("still", "pulse", "warning", true);
   pulse->AddBoolTransition("pulse", "still", "warning", false);
@@ -111,9 +108,10 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
 
   SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
   gc->levelNameTextContainer = titles;
-  for (const std::string& section : kSections) {
-    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76,
-                       PaletteFor(*LevelTypeFromName(section)).text, TextAlign::Center, true);
+  for (LevelType type : kAllLevelTypes) {
+    const std::string section(LevelTypeName(type));
+    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76, PaletteFor(type).text,
+                       TextAlign::Center, true);
     t->object()->SetActive(false);
   }
 
@@ -281,13 +279,15 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
                               GameOverUIController* panels, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, name);
   ui::AddImage(panel, "", Color{0, 0, 0, 0.5f});
-  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, 1210}, {0, 0});
+  // The lose panel holds one more line under its heart: the countdown when no heart is left.
+  SceneObject* box = MakeRect(engine, panel, name + "Box", kCenter, {900, won ? 1210.0f : 1340.0f}, {0, 0});
   ui::AddImage(box, "Panel", {}, 60);
   SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
   SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
-  for (const std::string& section : kSections) {
+  for (LevelType type : kAllLevelTypes) {
+    const std::string section(LevelTypeName(type));
     Text* t = MakeText(engine, titles, name + "Title" + section, "", kCenter, {800, 140}, {}, 84,
-                       PaletteFor(*LevelTypeFromName(section)).accentDark, TextAlign::Center, true);
+                       PaletteFor(type).accentDark, TextAlign::Center, true);
     t->object()->SetActive(false);
     SceneObject* robot = MakeRect(engine, robots, name + "Robot" + section, kCenter, {380, 380}, {});
     ui::AddImage(robot, MakeSpriteKey(won ? "RobotFigureOn" : "RobotFigure", section))->raycastTarget = false;
@@ -336,6 +336,13 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
                            {}, "IconHome", pal.textOnAccent);
     OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
     panels->losePanel = panel;
+    lose->retryButtonIcon = retry.icon;
+    lose->reasonText = panels->loseReasonText;
+    lose->noHeartsUnderReasonY = -405;
+    lose->noHeartsInReasonsPlaceY = -175;
+    lose->noHeartsText = MakeText(engine, box, "LoseNoHeartsText", "", kCenter, {820, 120}, {0, -405}, 46,
+                                  pal.textOnPanel, TextAlign::Center, true);
+    lose->noHeartsText->object()->SetActive(false);
   }
   panel->SetActive(false);
   return panel;
@@ -381,9 +388,10 @@ class BackgroundCover : public Component {
 
 }  // namespace
 
-void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
+void BuildStartScene(Engine& engine, std::shared_ptr<const Catalogue> catalogue) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
+  Device::Current().SetThemeColor(pal.backgroundTop);
   SceneObject* background = engine.CreateObject("Background");
   background->transform().localPosition = {0, 0, 5};
   auto* bg = background->AddComponent<SpriteRenderer>();
@@ -409,16 +417,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   }
   if (!GameManager::instance) {
     SceneObject* root = engine.CreateObject("GameManager");
-    auto* gm = root->AddComponent<GameManager>();
-    for (const LevelController& c : catalogue.sections) {
-      switch (c.levelType) {
-        case LevelType::Building: gm->building = c; break;
-        case LevelType::Garden: gm->garden = c; break;
-        case LevelType::Mining: gm->mining = c; break;
-        case LevelType::Factory: gm->factory = c; break;
-        case LevelType::Science: gm->science = c; break;
-      }
-    }
+    root->AddComponent<GameManager>()->catalogue = std::move(catalogue);
     // Texts are read by what follows, so the root object starts up first.
     engine.EndBatch();
     engine.BeginBatch();

@@ -1,6 +1,10 @@
 #include "scenes/ui_build.h"
 
+#include <algorithm>
+
 #include "localization/ui_localization.h"
+#include "platform/camera.h"
+#include "platform/device.h"
 #include "progress/game_manager.h"
 
 namespace gh::ui {
@@ -69,10 +73,13 @@ ButtonParts MakeButton(Engine& engine, SceneObject* parent, const std::string& n
     parts.icon->preserveAspect = true;
   }
   if (!caption.empty() || iconKey.empty()) {
-    const float inset = iconKey.empty() ? size.y * 0.25f : size.y * 0.95f;
-    SceneObject* label = MakeFill(engine, parts.object, name + "Caption", {inset, size.y * 0.12f},
-                                  {size.y * 0.25f, size.y * 0.12f});
+    // Beside an icon the caption starts just past it and reaches nearer the far edge.
+    const float inset = iconKey.empty() ? size.y * 0.25f : size.y * 0.9f;
+    const float farInset = iconKey.empty() ? size.y * 0.25f : size.y * 0.15f;
+    SceneObject* label =
+        MakeFill(engine, parts.object, name + "Caption", {inset, size.y * 0.12f}, {farInset, size.y * 0.12f});
     parts.caption = AddText(label, caption, size.y * 0.42f, captionColor, TextAlign::Center, true);
+    parts.caption->minSize = std::min(kMinCaptionSize, parts.caption->maxSize);
   }
   return parts;
 }
@@ -86,6 +93,36 @@ Text* Localized(Text* text, const std::string& key) {
   text->text = LocalizedText(key);
   text->object()->AddComponent<UiLocalization>(key, text);
   return text;
+}
+
+namespace {
+// The opacity a pulse fades: the interface element's group, or a sprite's own fade.
+void SetPulseOpacity(SceneObject* o, float alpha) {
+  if (auto* sprite = o->GetComponent<SpriteRenderer>()) {
+    sprite->fade = alpha;
+    return;
+  }
+  auto* group = o->GetComponent<CanvasGroup>();
+  if (!group && alpha >= 1) return;
+  if (!group) group = o->AddComponent<CanvasGroup>();
+  group->alpha = alpha;
+}
+}  // namespace
+
+void ShowPulse(SceneObject* o, float amount, float beat) {
+  if (Device::Current().ReducedMotion()) {
+    o->transform().localScale = {1, 1, 1};
+    SetPulseOpacity(o, 0.8f + 0.2f * beat);
+    return;
+  }
+  const float s = 1.0f + amount * beat;
+  o->transform().localScale = {s, s, 1};
+  SetPulseOpacity(o, 1);
+}
+
+void RestPulse(SceneObject* o) {
+  o->transform().localScale = {1, 1, 1};
+  SetPulseOpacity(o, 1);
 }
 
 }  // namespace gh::ui

@@ -24,6 +24,11 @@ inline constexpr Vec2 kRight{1, 0.5f};
 inline constexpr Vec2 kBottom{0.5f, 0};
 }  // namespace anchor
 
+// The smallest size a button's caption is set at, in reference-canvas units (14 px on a
+// 412-pixel-wide phone): a long caption wraps to a second line before it shrinks, and
+// shrinks no further than this.
+inline constexpr float kMinCaptionSize = 36;
+
 // A canvas object drawn through `camera` (nullptr: overlay).
 SceneObject* MakeCanvas(Engine& engine, const std::string& name, Camera* camera, int sortingOrder,
                         SceneObject* parent = nullptr);
@@ -55,5 +60,11 @@ void OnClick(Button* button, std::function<void()> fn);
 // Binds a fixed text to its key: the key's text now, and again whenever it comes into
 // view or the language changes.
 Text* Localized(Text* text, const std::string& key);
+
+// A pulse's beat on `o` (beat from -1 to 1): its scale swells by `amount` times the beat,
+// or, where the player asked for reduced motion (Device::ReducedMotion), it keeps its size
+// and its opacity dips with the beat instead. RestPulse leaves it as it is at rest.
+void ShowPulse(SceneObject* o, float amount, float beat);
+void RestPulse(SceneObject* o);
 
 }  // namespace gh::ui

@@ -156,13 +156,11 @@ void ADSManager::GrantReward() {
     case Rewards::MoreHeartsAndStartLevel:
       Progress().IncreaseHearts(m_hearts);
       Save("a rewarded video");
-      Events<ResourcesChanged>::Raise(engine());
       if (m_reward == Rewards::MoreHeartsAndStartLevel) Events<WaitingLevelWanted>::Raise(engine());
       break;
     case Rewards::MoreStars:
       Progress().IncreaseScore(m_stars);
       Save("a rewarded video");
-      Events<ResourcesChanged>::Raise(engine());
       break;
     case Rewards::GetTip:
       if (Player* player = Player::instance.get()) player->GetTip([] {});

@@ -40,7 +40,7 @@ Largest FindLargestLevel() {
   for (const auto& entry : std::filesystem::directory_iterator(gh::AssetsDir() / "levels")) {
     if (entry.path().filename() == "catalogue.json" || entry.path().extension() != ".json") continue;
     auto level = gh::LoadLevelFile(entry.path());
-    if (level && gh::LevelSceneName(level->levelType, level->levelNumber) == best.scene) {
+    if (level && gh::LevelSceneName(level->Id()) == best.scene) {
       best.rows = level->Rows();
       best.columns = level->Columns();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The headless device: a fixed screen size, a chosen system language, no network,
-// and a record of what the game asked of it (addresses opened, shares, quit).
+// and a record of what the game asked of it (addresses opened, shares, vibrations, quit).
 
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ class HeadlessDevice : public Device {
     std::string file, subject, text;
   };
   std::vector<ShareRequest> shares;
+  std::vector<int> vibrations;  // milliseconds each
 
   LanguageId SystemLanguage() const override { return systemLanguage; }
   NetworkReachability InternetReachability() const override { return reachability; }
@@ -29,6 +30,7 @@ class HeadlessDevice : public Device {
   void Share(const std::string& file, const std::string& subject, const std::string& text) override {
     shares.push_back({file, subject, text});
   }
+  void Vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
 };
 
 }  // namespace gh

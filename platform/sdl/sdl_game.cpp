@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/script.h"
 #include "platform/sdl/sdl_audio.h"
@@ -37,6 +39,26 @@ void SetWindowIcon(SDL_Window* window) {
   if (!s) return;
   SDL_SetWindowIcon(window, s);
   SDL_FreeSurface(s);
+}
+
+
+// The playing key of a key press, when it is one (Enter is handled with the text field).
+std::optional<Key> PlayingKey(const SDL_Keysym& k) {
+  const bool ctrl = (k.mod & KMOD_CTRL) != 0, shift = (k.mod & KMOD_SHIFT) != 0;
+  if (ctrl) return k.sym == SDLK_z ? std::optional(Key::Undo) : std::nullopt;
+  switch (k.sym) {
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_TAB: return shift ? Key::Previous : Key::Next;
+    case SDLK_SPACE: return Key::Activate;
+    case SDLK_h: return Key::Hint;
+    case SDLK_r: return Key::Restart;
+    case SDLK_l: return Key::Lock;
+    case SDLK_u: return Key::Undo;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -318,8 +340,11 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
           if (input.textInputActive) input.PressEnter();
+          else input.PressKey(Key::Activate);
           break;
         default:
+          if (!input.textInputActive)
+            if (auto key = PlayingKey(e.key.keysym)) input.PressKey(*key);
           break;
       }
       break;

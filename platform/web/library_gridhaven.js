@@ -249,14 +249,52 @@ mergeInto(LibraryManager.library, {
     if (navigator.share) navigator.share({title: UTF8ToString(subject), text: UTF8ToString(text)}).catch(function () {});
   },
 
+  // The screen wake lock while the game asks for it. The browser lets it go when the page is
+  // hidden; it is asked for again when the page shows while still wanted.
   gh_js_keep_awake: function (on) {
+    Module['wantAwake'] = !!on;
     if (!navigator.wakeLock) return;
-    if (on && !Module['wakeLock']) {
-      navigator.wakeLock.request('screen').then(function (l) { Module['wakeLock'] = l; }).catch(function () {});
-    } else if (!on && Module['wakeLock']) {
+    var request = function () {
+      if (!Module['wantAwake'] || Module['wakeLock'] || document.visibilityState !== 'visible') return;
+      Module['wakeLock'] = 'pending';
+      navigator.wakeLock.request('screen').then(function (l) {
+        Module['wakeLock'] = l;
+        l.addEventListener('release', function () { if (Module['wakeLock'] === l) Module['wakeLock'] = null; });
+        if (!Module['wantAwake']) { Module['wakeLock'] = null; l.release(); }
+      }).catch(function () { Module['wakeLock'] = null; });
+    };
+    if (!Module['wakeLockListening']) {
+      Module['wakeLockListening'] = true;
+      document.addEventListener('visibilitychange', request);
+    }
+    if (on) {
+      request();
+    } else if (Module['wakeLock'] && Module['wakeLock'] !== 'pending') {
       Module['wakeLock'].release();
       Module['wakeLock'] = null;
     }
+  },
+
+  gh_js_vibrate: function (ms) {
+    if (typeof navigator.vibrate === 'function') {
+      try { navigator.vibrate(ms); } catch (e) {}
+    }
+  },
+
+  gh_js_theme_color: function (r, g, b) {
+    var meta = document.querySelector('meta[name="theme-color"]');
+    if (!meta) {
+      meta = document.createElement('meta');
+      meta.name = 'theme-color';
+      document.head.appendChild(meta);
+    }
+    meta.content = '#' + [r, g, b].map(function (v) { return (v < 16 ? '0' : '') + v.toString(16); }).join('');
+  },
+
+  gh_js_reduced_motion: function () {
+    if (!window.matchMedia) return 0;
+    if (!Module['reducedMotionQuery']) Module['reducedMotionQuery'] = window.matchMedia('(prefers-reduced-motion: reduce)');
+    return Module['reducedMotionQuery'].matches ? 1 : 0;
   },
 
   gh_js_audio_clip__deps: ['$GH'],

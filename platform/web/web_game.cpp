@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/web/web_js.h"
@@ -75,9 +78,26 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   return EM_TRUE;
 }
 
+// The playing key of a DOM key press, when it is one (Enter is handled with the text field).
+std::optional<gh::Key> PlayingKey(std::string_view key, bool shift, bool ctrl) {
+  using gh::Key;
+  if (ctrl) return key == "z" || key == "Z" ? std::optional(Key::Undo) : std::nullopt;
+  if (key == "ArrowUp") return Key::Up;
+  if (key == "ArrowDown") return Key::Down;
+  if (key == "ArrowLeft") return Key::Left;
+  if (key == "ArrowRight") return Key::Right;
+  if (key == "Tab") return shift ? Key::Previous : Key::Next;
+  if (key == " ") return Key::Activate;
+  if (key == "h" || key == "H") return Key::Hint;
+  if (key == "r" || key == "R") return Key::Restart;
+  if (key == "l" || key == "L") return Key::Lock;
+  if (key == "u" || key == "U") return Key::Undo;
+  return std::nullopt;
+}
+
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
   gh_js_audio_unlock();
-  return GameOf(user).Key(e->key, e->repeat);
+  return GameOf(user).Key(e->key, e->repeat, e->shiftKey, e->ctrlKey || e->metaKey);
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
@@ -113,9 +133,24 @@ NetworkReachability WebDevice::InternetReachability() const {
   return gh_js_online() ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
 }
 
+// The screen is held awake (the Screen Wake Lock, where the browser has it) while a level
+// is played and the game asks for it.
 void WebDevice::SetNeverSleep(bool neverSleep) {
   Device::SetNeverSleep(neverSleep);
-  gh_js_keep_awake(neverSleep ? 1 : 0);
+  gh_js_keep_awake(NeverSleep() && LevelInPlay() ? 1 : 0);
+}
+
+void WebDevice::SetLevelInPlay(bool inPlay) {
+  Device::SetLevelInPlay(inPlay);
+  gh_js_keep_awake(NeverSleep() && LevelInPlay() ? 1 : 0);
+}
+
+void WebDevice::Vibrate(int milliseconds) { gh_js_vibrate(milliseconds); }
+
+void WebDevice::SetThemeColor(Color color) {
+  Device::SetThemeColor(color);
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  gh_js_theme_color(byte(color.r), byte(color.g), byte(color.b));
 }
 
 void WebDevice::Quit() {
@@ -263,7 +298,7 @@ void WebGame::PressBack() {
   engine_->input().PressBack();
 }
 
-bool WebGame::Key(const char* key, bool repeat) {
+bool WebGame::Key(const char* key, bool repeat, bool shift, bool ctrl) {
   Input& input = engine_->input();
   const bool back = std::strcmp(key, "Escape") == 0;
   const bool erase = std::strcmp(key, "Backspace") == 0, enter = std::strcmp(key, "Enter") == 0;
@@ -275,6 +310,9 @@ bool WebGame::Key(const char* key, bool repeat) {
     if (input.textInputActive) input.PressBackspace();
   } else if (enter) {
     if (input.textInputActive) input.PressEnter();
+    else input.PressKey(gh::Key::Activate);
+  } else if (auto playing = input.textInputActive ? std::nullopt : PlayingKey(key, shift, ctrl)) {
+    input.PressKey(*playing);  // and the page does not scroll, move the focus or reload
   } else if (input.textInputActive && !gh_js_text_input_focused()) {
     // Typing lands in the page's text input when it has the focus; here only when not.
     size_t pos = 0;
@@ -367,6 +405,11 @@ Image WebGame::Screenshot() {
 
 void WebGame::Frame(float dt, bool scripted, float frameSeconds) {
   audio_.Update();
+  // The page's prefers-reduced-motion, as it is now (the player may change it at any time).
+  if (const bool reduced = gh_js_reduced_motion() != 0; reduced != device_.ReducedMotion()) {
+    device_.SetReducedMotion(reduced);
+    LogInfo("reduced motion {}", reduced ? "on" : "off");
+  }
   engine_->onDraw = [this] { Draw(); };
   drewThisFrame_ = false;
   engine_->Step(dt, frameSeconds);

@@ -42,6 +42,9 @@ class WebDevice : public Device {
   int ScreenWidth() const override { return width; }
   int ScreenHeight() const override { return height; }
   void SetNeverSleep(bool neverSleep) override;
+  void SetLevelInPlay(bool inPlay) override;
+  void Vibrate(int milliseconds) override;
+  void SetThemeColor(Color color) override;
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
@@ -97,7 +100,7 @@ class WebGame {
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);
   // Whether the key is the game's (the page must not act on it too).
-  bool Key(const char* key, bool repeat);
+  bool Key(const char* key, bool repeat, bool shift, bool ctrl);
   void Type(const char* utf8);
   void Resized();
   // One turn of the loop: a step of the game, and the next turn asked for.

@@ -30,6 +30,9 @@ int gh_js_online();
 void gh_js_open_url(const char* url);
 void gh_js_share(const char* subject, const char* text);
 void gh_js_keep_awake(int on);
+void gh_js_vibrate(int milliseconds);
+void gh_js_theme_color(int r, int g, int b);  // the page's theme-color  // where navigator.vibrate exists
+int gh_js_reduced_motion();           // prefers-reduced-motion: reduce
 int gh_js_audio_clip(int id, const int16_t* samples, int frames, int channels, int rate);
 int gh_js_audio_running();
 void gh_js_audio_unlock();

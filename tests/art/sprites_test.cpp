@@ -1,5 +1,7 @@
 #include "art/sprites.h"
 
+#include "art/palette.h"
+
 #include "platform/log.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +305,66 @@ TEST(Sprites, SizedRenderingAndBadIds) {
   SetLogSink(old);
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(RenderSprite(SpriteId::StarFull, 0, MenuPalette()).height, 1);
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+// The locked level button's padlock keeps to its corner: none of its gold body comes down to
+// where the level's number is written (the number's box, 92 units high in a 230-unit button,
+// centred 6 units above the middle, so its glyphs start 0.27 of the height from the top).
+TEST(Sprites, ALockedLevelButtonsPadlockStaysAboveItsNumber) {
+  for (LevelType section : kAllLevelTypes) {
+    SCOPED_TRACE(LevelTypeName(section));
+    const Palette& pal = PaletteFor(section);
+    const Image image = RenderSprite(SpriteId::LevelButtonLocked, 230, pal);
+    const float numberTop = 0.5f - (6.0f + 92.0f / 2) / 230.0f;
+    int lowestGold = -1;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const Rgba p = image.pixels[static_cast<size_t>(y * image.width + x)];
+        // The lock's body: warm gold, far from the button's cool grey face.
+        if (p.a > 200 && p.r > 150 && p.r - p.b > 70) lowestGold = std::max(lowestGold, y);
+      }
+    ASSERT_GE(lowestGold, 0) << "a padlock is drawn";
+    EXPECT_LT(static_cast<float>(lowestGold) / static_cast<float>(image.height), numberTop);
+  }
+}
+
+}  // namespace
+}  // namespace gh
+
+namespace gh {
+namespace {
+
+float MeanLuminance(const Image& image, float fromRow) {
+  double sum = 0;
+  int n = 0;
+  for (int y = static_cast<int>(fromRow * static_cast<float>(image.height)); y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Rgba p = image.pixels[static_cast<size_t>(y * image.width + x)];
+      if (p.a < 128) continue;
+      sum += Luminance(p);
+      ++n;
+    }
+  return n ? static_cast<float>(sum / n) : 0;
+}
+
+// The intro's pictures tell its story: four different pictures, the planet bright while lit
+// and dark once its lights have gone out, and round (nothing drawn in the corners).
+TEST(Sprites, TheIntroPicturesGoFromALitPlanetToADarkOne) {
+  std::vector<Image> pages;
+  for (int page = 0; page < kIntroPictures; ++page)
+    pages.push_back(RenderSprite(SpriteId::IntroPicture, 200, MenuPalette(), page));
+  for (int a = 0; a < kIntroPictures; ++a)
+    for (int b = a + 1; b < kIntroPictures; ++b) EXPECT_NE(pages[a].pixels, pages[b].pixels) << a << " " << b;
+  EXPECT_GT(MeanLuminance(pages[0], 0.7f), 1.5f * MeanLuminance(pages[2], 0.7f));
+  for (const Image& image : pages)
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{197, 2}, std::pair{2, 197}, std::pair{197, 197}})
+      EXPECT_EQ(image.pixels[static_cast<size_t>(y * image.width + x)].a, 0) << x << "," << y;
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 
 #include "board/board_state.h"
 #include "board/level_data.h"
+#include "board/levelgen/solver.h"
 #include "tools/levelgen/counter.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace gh {
 namespace {
@@ -47,7 +47,7 @@ class ShippedLevelsTest : public ::testing::Test {
     errors_ = new std::vector<std::string>();
     for (LevelType t : kAllLevelTypes)
       for (int n = 0; n < kLevelsPerSection; ++n) {
-        Loaded<LevelData> level = LoadLevelFile(kLevelDir / LevelFileName(t, n));
+        Loaded<LevelData> level = LoadLevelFile(kLevelDir / LevelFileName({t, n}));
         if (level) {
           levels_->push_back(*level);
         } else {
@@ -123,7 +123,7 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
   ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
   levelgen::Deducer deducer;
   for (const LevelData& level : *levels_) {
-    SCOPED_TRACE(LevelSceneName(level.levelType, level.levelNumber));
+    SCOPED_TRACE(LevelSceneName(level.Id()));
     const Measures m = Measure(level);
     EXPECT_GE(m.columns, 3);
     EXPECT_GE(m.rows, 3);
@@ -219,7 +219,7 @@ TEST_F(ShippedLevelsTest, TutorialGuideWalksTilesThatNeedTurning) {
   ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
   for (const LevelData& level : *levels_) {
     if (!(level.levelType == LevelType::Building && level.levelNumber == 0)) {
-      EXPECT_FALSE(level.learnLevel.has_value()) << LevelSceneName(level.levelType, level.levelNumber);
+      EXPECT_FALSE(level.learnLevel.has_value()) << LevelSceneName(level.Id());
     }
   }
   const LevelData& tutorial = Level(LevelType::Building, 0);
@@ -309,7 +309,7 @@ TEST(ShippedLevels, TheBenchmarksLargestLevelIsTheFirstWithTheMostCells) {
     if (level->CellCount() > most || (level->CellCount() == most && order < first)) {
       most = level->CellCount();
       first = order;
-      firstName = LevelSceneName(level->levelType, level->levelNumber);
+      firstName = LevelSceneName(level->Id());
     }
   }
   EXPECT_EQ(named, firstName) << "the largest boards have " << most << " cells";

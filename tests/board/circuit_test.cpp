@@ -123,7 +123,7 @@ TEST(LevelTiles, BuildsTheRowMajorListWhateverTheSceneOrder) {
     EXPECT_EQ(f.player->Tiles()[i]->indexRow, static_cast<int>(i / 2));
     EXPECT_EQ(f.player->Tiles()[i]->indexColumn, static_cast<int>(i % 2));
   }
-  EXPECT_EQ(f.gameManager->levelType, LevelType::Building);
+  EXPECT_EQ(f.gameManager->level, (LevelId{LevelType::Building, 1}));
 }
 
 }  // namespace

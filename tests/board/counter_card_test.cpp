@@ -6,8 +6,14 @@
 #include <functional>
 
 #include "board/counter_card.h"
-#include "platform/ui.h"
+
+#include <fmt/format.h>
+
 #include "board/lessons.h"
+#include "board/tile.h"
+#include "platform/camera.h"
+#include "platform/ui.h"
+#include "scenes/level_scene.h"
 #include "support/level_fixture.h"
 
 namespace gh {
@@ -101,6 +107,36 @@ TEST_F(Card, TheCounterItExplainsPulsesAndIsLeftAtRestWhenItGoes) {
     }
     f.Frames(2);
     EXPECT_EQ(display->transform().localScale.x, 1.0f);
+  }
+}
+
+// A board as tall as a phone's screen allows: without room kept for the card, its last row
+// would be under the card.
+TEST_F(Card, TheBoardStaysAboveTheCard) {
+  std::vector<std::vector<Cell>> rows(7, std::vector<Cell>(5, Cell{kTileStraight, T | B}));
+  rows[0][0] = {kTileSource, B};
+  rows[6][0] = {kTileRobot, T};
+  const LevelData tall = MakeLevel(rows);
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{412, 915}, std::pair{1080, 1920}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", w, h));
+    f.device.screenWidth = w;
+    f.device.screenHeight = h;
+    f.data.prefs.DeleteAll();
+    f.Load(tall);
+    f.Frames(60);  // the card has slid in
+    card = f.engine.FindComponent<CounterCard>();
+    ASSERT_TRUE(Shown());
+    auto* rect = card->card->GetComponent<RectTransform>();
+    const float scale = std::min(w / 1080.0f, h / 1920.0f);
+    const float cardTopPixel = h - (rect->anchoredPosition().y + rect->sizeDelta.y / 2) * scale;
+    Camera* cam = Camera::Main();
+    float boardBottomPixel = 0;
+    for (Tile* t : f.player->Tiles()) {
+      const Vec2 at = cam->WorldToScreen(t->object()->position(), w, h);
+      const float half = BoardCellSize(5) / 2 / cam->orthographicSize * h / 2;
+      boardBottomPixel = std::max(boardBottomPixel, at.y + half);
+    }
+    EXPECT_LT(boardBottomPixel, cardTopPixel);
   }
 }
 

@@ -123,7 +123,7 @@ class ShippedGuide : public Guide {
  protected:
   void SetUp() override {
     Loaded<LevelData> level =
-        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(LevelType::Building, 0));
+        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(kFirstLevel));
     ASSERT_TRUE(level) << level.error;
     f.Load(*level);
     f.Frames(1);
@@ -226,6 +226,34 @@ TEST_F(ShippedGuide, AWrongTapShowsTheGentleTextAndTheGuideGoesOnAfterwards) {
   EXPECT_EQ(Box(), "1,2");
   TapAndLook(1, 2);
   EXPECT_TRUE(f.player->isClosedCircuit) << "the tutorial stays winnable";
+}
+
+TEST_F(ShippedGuide, AHintMarksTheTileTheBoxMarks) {
+  // At the start, further on, and on a tile turned away: the hint's marker lands where the
+  // box stood, and the box leaves the marking to it.
+  struct Moment {
+    const char* what;
+    std::vector<std::array<int, 2>> taps;
+    const char* box;
+  };
+  const Moment moments[] = {
+      {"the first step", {}, "1,0"},
+      {"the second step", {{1, 0}}, "1,1"},
+      {"a tile turned away", {{1, 0}, {1, 0}}, "1,0"},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    SetUp();
+    for (auto [r, c] : m.taps) TapAndLook(r, c);
+    ASSERT_EQ(Box(), m.box);
+    f.gameController->GetTip();
+    f.Frames(1);
+    const Tile* hinted = f.player->Tiles()[0];
+    for (const Tile* t : f.player->Tiles())
+      if (t->Cell() == f.player->tipTileIndex) hinted = t;
+    EXPECT_EQ(fmt::format("{},{}", hinted->indexRow, hinted->indexColumn), m.box);
+    EXPECT_EQ(Box(), "hidden");
+  }
 }
 
 TEST_F(ShippedGuide, ARestartMarksTheTilesItTurnedBack) {

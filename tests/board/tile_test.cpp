@@ -146,7 +146,8 @@ TEST(TileReset, RestoresThePatternAtOnceAndTurnsBackOverLaterFrames) {
 
 TEST(TileWin, EveryTileShowsTheWonStateAndKeepsAnimating) {
   LevelFixture f;
-  f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, L}}}));
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, L}},
+                    {{kTileBlank, 0}, {kTileBlank, 0}, {kTileBlank, 0}}}));
   f.Frames(1);
   f.Tap(0, 1);
   f.Frames(30);
@@ -154,6 +155,8 @@ TEST(TileWin, EveryTileShowsTheWonStateAndKeepsAnimating) {
   EXPECT_TRUE(f.TileAt(0, 2)->WinDecoration()->activeSelf());
   EXPECT_EQ(f.TileAt(0, 1)->GlowOverlay()->color, (Color{1, 1, 1, 1}));
   EXPECT_TRUE(f.TileAt(0, 0)->GlowOverlay()->object()->activeSelf());
+  // An empty cell stays dark: it has no wire to light.
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(f.TileAt(1, c)->GlowOverlay()->color.a, 0.0f) << c;
   // Animating goes on after the win: a tile turned now still turns on screen.
   Tile* wire = f.TileAt(0, 1);
   wire->rotationTile = wire->rotationTile * Quat::AboutZ(-90);

@@ -32,7 +32,7 @@ class Flow : public ::testing::Test {
   }
   void Register(LevelType type, int n) {
     LevelData level = Level(type, n);
-    f.engine.RegisterScene(LevelSceneName(type, n), [level](Engine& e) { BuildLevelScene(e, level); });
+    f.engine.RegisterScene(LevelSceneName({type, n}), [level](Engine& e) { BuildLevelScene(e, level); });
   }
   // A menu template that records each instantiation.
   Template Counted(const std::string& name) {
@@ -48,11 +48,11 @@ class Flow : public ::testing::Test {
 TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
   f.engine.LoadSceneNow("StartScene");
   Progress().SetHearts(0, false);
-  f.gameController->LoadScene("Garden3");
+  f.gameController->LoadLevel({LevelType::Garden, 3});
   f.Frames(2);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
   EXPECT_EQ(f.Dialog(), MessageType::GetHeartsAndStartLevel);
-  EXPECT_EQ(f.gameController->afterADsLevelName, "Garden3");
+  EXPECT_EQ(f.gameController->afterADsLevel, (LevelId{LevelType::Garden, 3}));
   Progress().SetHearts(1, false);  // what the video's reward does, then it starts the level
   f.gameController->LoadAfterADsLevel();
   f.Frames(2);
@@ -66,13 +66,12 @@ TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   f.gameController->win = true;
   f.gameController->NextLevel();
   f.gameController->NextLevel();
-  EXPECT_EQ(f.gameController->levelNumber, 5);
   EXPECT_FALSE(f.gameController->win);
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building5");
   f.Frames(2);
   EXPECT_FALSE(f.gameController->levelIsLoad);
-  EXPECT_EQ(f.gameController->levelNumber, 5);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 5}));
 }
 
 TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
@@ -163,7 +162,7 @@ TEST_F(Flow, ToStartInTheStartSceneClosesTheMenusWithoutAReload) {
   f.gameController->ToStart();
   f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
-  EXPECT_EQ(f.gameController->levelNumber, 0);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 2})) << "the level left is still the one the menus go by";
 }
 
 TEST_F(Flow, TimeAndMovesDisplaysNeverShowNegativeNumbers) {

@@ -31,7 +31,7 @@ LevelResultData Result(int32_t stars) {
 class Results : public ::testing::Test {
  protected:
   Results() {
-    f.gameController->levelNumber = 4;
+    f.gameManager->level = {LevelType::Building, 4};
     Progress().SetScore(0, false);
   }
   int32_t Stored() { return Progress().LevelStars(LevelType::Building, 4); }
@@ -70,7 +70,7 @@ TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
   testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
   f.gameController->Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
-  f.gameController->levelNumber = 2;
+  f.gameManager->level = {LevelType::Building, 2};
   f.gameController->Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
 }
@@ -89,9 +89,9 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
 
 TEST_F(Results, GameWideLevelNumbers) {
   // The fixture's catalogue: 20 Building levels, 15 Garden levels.
-  EXPECT_EQ(OverallLevelNumber(LevelType::Building, 0), 1);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Garden, 0), 21);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Mining, 2), 38);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Building, 0}), 1);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Garden, 0}), 21);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Mining, 2}), 38);
 }
 
 // Panels of a game-over canvas: titles and robots per section, three stars.
@@ -120,6 +120,8 @@ struct Panels {
     lose = controller->losePanel->AddComponent<Lose>();
     lose->retryButton = retry->AddComponent<Button>();
     lose->retryButtonText = e.CreateObject("Caption", retry)->AddComponent<Text>();
+    lose->retryButtonIcon = e.CreateObject("Icon", retry)->AddComponent<UiImage>();
+    lose->noHeartsText = e.CreateObject("NoHearts", controller->losePanel)->AddComponent<Text>();
     controller->winPanel->SetActive(false);
     controller->losePanel->SetActive(false);
     e.EndBatch();
@@ -133,7 +135,7 @@ TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
   f.Frames(1);
   Panels panels(f.engine);
   testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; });
-  f.gameController->levelNumber = 1;
+  f.gameManager->level = {LevelType::Building, 1};
   f.gameController->Win(Result(2));
   f.Frames(100);  // 1.67 s
   EXPECT_FALSE(panels.controller->winPanel->activeSelf());
@@ -157,7 +159,7 @@ TEST_F(Results, ALevelLeftBeforeItsWinPanelNeverShowsIt) {
   };
   const Way ways[] = {
       {"menu", [](GameController& gc) { gc.Menu({}, true); }},
-      {"another level", [](GameController& gc) { gc.LoadScene("Level"); }},
+      {"another level", [](GameController& gc) { gc.LoadLevel({LevelType::Building, 2}); }},
       {"restart", [](GameController& gc) { gc.Repeat(); }},
       {"start screen", [](GameController& gc) { gc.ToStart(); }},
   };
@@ -186,11 +188,48 @@ TEST_F(Results, LosePanelRetriesWithHeartsAndOffersAVideoWithout) {
   Progress().SetHearts(0, false);
   f.gameController->Lose();
   EXPECT_EQ(panels.lose->retryButtonText->text, LocalizedText("WatchAdsImage"));
+  EXPECT_EQ(panels.lose->retryButtonIcon->sprite, "IconVideo");
   WeakRef<Player> before = f.player;
   EXPECT_TRUE(panels.lose->retryButton->Press());
   f.Frames(2);
   EXPECT_EQ(Player::instance.get(), before.get()) << "no heart: the level is not restarted without a video";
   EXPECT_EQ(f.Plays(SoundType::ButtonClick), 1u);
+}
+
+TEST_F(Results, LosePanelWithoutHeartsSaysWhenTheNextComesUntilItDoes) {
+  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  f.Frames(1);
+  Panels panels(f.engine);
+  Text* line = panels.lose->noHeartsText;
+  f.gameController->Lose();
+  f.Frames(1);
+  EXPECT_FALSE(line->object()->activeSelf()) << "hearts left: no such line";
+  EXPECT_EQ(panels.lose->retryButtonIcon->sprite, "IconRetry");
+  panels.controller->Hide();
+
+  testing::EditProgress([](DataHolder& h) {
+    h.hearts = 0;
+    h.regenHeartsTimer = TimeSpan::FromSeconds(12 * 60 + 5);
+  });
+  f.gameController->Lose();
+  f.Frames(1);
+  ASSERT_TRUE(line->object()->activeSelf());
+  EXPECT_EQ(line->text, NoHeartsLine("12:05"));
+  EXPECT_NE(line->text.find(LocalizedText("NoHeartsLeft")), std::string::npos);
+  EXPECT_NE(line->text.find("12:05"), std::string::npos) << "the countdown fills the text's TIME";
+  EXPECT_EQ(line->text.find("TIME"), std::string::npos);
+
+  // The next heart comes while the panel shows: the button retries again, and a press
+  // restarts the level rather than asking for a video.
+  Progress().SetHearts(1, false);
+  f.Frames(1);
+  EXPECT_FALSE(line->object()->activeSelf());
+  EXPECT_EQ(panels.lose->retryButtonText->text, "Retry");
+  EXPECT_EQ(panels.lose->retryButtonIcon->sprite, "IconRetry");
+  WeakRef<Player> before = f.player;
+  EXPECT_TRUE(panels.lose->retryButton->Press());
+  f.Frames(3);
+  EXPECT_NE(Player::instance.get(), before.get()) << "a heart is left again: the level restarts";
 }
 
 TEST_F(Results, RepeatReloadsTheLevelWithoutSpendingAHeart) {

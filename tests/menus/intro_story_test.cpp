@@ -138,11 +138,26 @@ TEST_F(IntroStoryTest, HandlersGoWhenThePanelHidesAndComeBackOnce) {
   }
   f->Frames(1);
   EXPECT_EQ(intro->next->onClick.listenerCount(), 2u);
-  EXPECT_EQ(intro->start->onClick.listenerCount(), 2u);
-  intro->start->Press();  // does nothing
-  EXPECT_EQ(intro->currentStory, 0);
+  EXPECT_EQ(intro->start->onClick.listenerCount(), 1u) << "the tick waits, hidden, for the last page";
   Next();
   EXPECT_EQ(intro->currentStory, 1);  // one page per press, however often the panel showed
+  while (intro->currentStory < intro->lastStory) Next();
+  EXPECT_EQ(intro->start->onClick.listenerCount(), 2u);
+  intro->start->Press();  // does nothing
+  EXPECT_EQ(intro->currentStory, intro->lastStory);
+}
+
+TEST_F(IntroStoryTest, OnlyTheLastPageAsksForTheName) {
+  Make(LanguageId::Russian);
+  for (int page = 0; page <= intro->lastStory; ++page) {
+    SCOPED_TRACE(page);
+    const bool last = page == intro->lastStory;
+    EXPECT_EQ(intro->planetsNameInputField->object()->activeSelf(), last);
+    EXPECT_EQ(intro->start->object()->activeSelf(), last);
+    if (!last) Next();
+  }
+  intro->back_OnClick();
+  EXPECT_FALSE(intro->planetsNameInputField->object()->activeSelf()) << "going back hides it again";
 }
 
 TEST(CompanyLogoTest, LogoStaysTwoSecondsWhileTheStartSceneWaitsThenHandsOver) {

@@ -331,13 +331,11 @@ TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning
 
   ASSERT_TRUE(b.map->SetUpdate());
   EXPECT_TRUE(Progress().IsSectionOpen(G));
-  EXPECT_TRUE(b.map->timer.running());
   EXPECT_TRUE(b.map->down.running());
   b.map->heartsTimerText->text.clear();
   b.f.Seconds(4);
   EXPECT_FLOAT_EQ(b.map->buttonPanel->transform().localPosition.y, lowered);
   EXPECT_FALSE(b.map->heartsTimerText->text.empty());
-  EXPECT_TRUE(b.map->timer.running());
 }
 
 struct PulseCase {
@@ -403,7 +401,7 @@ TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
     EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
     // A win of a level already won (no stars added) asks too.
     b.f.gameController->StoryButtonAnim(!c.pulses);
-    b.f.gameController->levelNumber = 0;
+    b.f.gameManager->level = {LevelType::Building, 0};
     LevelResultData result;
     result.isWin = true;
     result.levelStars = 1;
@@ -475,7 +473,7 @@ TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
   }
 }
 
-TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
+TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlag) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 3);
   b.f.gameController->StoryButtonAnim(true);
@@ -484,7 +482,6 @@ TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
   FindPressableButton(b.f.engine, "MapBack")->Press();
   EXPECT_FALSE(b.map->isOpen());
   EXPECT_FALSE(b.f.gameController->mapUpdate);
-  EXPECT_FALSE(b.map->timer.running());
 }
 
 TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {

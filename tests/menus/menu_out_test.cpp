@@ -48,7 +48,6 @@ TEST_F(MenuOutTest, OnlyTheFirstSectionOpenShowsItWithTheOthersLocked) {
   EXPECT_EQ(menu->levelFinishedCount->text, "12/40");
   EXPECT_EQ(menu->heartsText->text, std::to_string(Progress().Hearts()));
   EXPECT_EQ(menu->scoreText->text, std::to_string(Progress().Score()));
-  EXPECT_TRUE(menu->timer.running());
 }
 
 TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
@@ -75,7 +74,6 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
   f.Seconds(1);
   EXPECT_TRUE(MenuOut::instance);
   EXPECT_EQ(menu->content->transform().localPosition.y, 0);
-  EXPECT_TRUE(menu->timer.running());
 }
 
 TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
@@ -84,7 +82,6 @@ TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
   f.gameController->outMenu = menu->object();
   WeakRef<SceneObject> carousel(menu->object());
   f.Tap(CardOf(menu->Levels[1]));
-  EXPECT_FALSE(menu->timer.running());
   f.Frames(3);  // the flow's two-frame handshake
   ASSERT_TRUE(InnerMenu::instance);
   EXPECT_EQ(InnerMenu::instance->levelType, LevelType::Garden);
@@ -133,13 +130,16 @@ TEST_F(MenuOutTest, BackReturnsToTheStartScreen) {
   EXPECT_FALSE(carousel);
 }
 
-TEST_F(MenuOutTest, ResourcesFollowTheFlowController) {
+// Nobody tells the carousel: the progress's own events do (a video's reward, the map's purchase).
+TEST_F(MenuOutTest, CountersAndLocksFollowAChangeMadeElsewhere) {
   MenuOut* menu = Open();
   Progress().SetScore(33, false);
   Progress().SetHearts(4, false);
-  f.gameController->UpdateResourcesValues();
   EXPECT_EQ(menu->scoreText->text, "33");
   EXPECT_EQ(menu->heartsText->text, "4");
+  ASSERT_TRUE(LockOf(menu->Levels[1])->activeSelf());
+  Progress().OpenSection(LevelType::Garden);
+  EXPECT_FALSE(LockOf(menu->Levels[1])->activeSelf());
 }
 
 TEST(AllCanvasTest, TheFirstHolderOfEachKindSurvivesAndLaterCopiesGo) {

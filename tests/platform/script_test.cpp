@@ -64,7 +64,9 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"click", "click needs two numbers"},
       {"down 5", "down needs two numbers"},
       {"up 5 2000", "up: 5 2000 is outside the 1080 x 1920 reference canvas"},
-      {"key space", "unknown key 'space'"},
+      {"key spacebar", "unknown key 'spacebar' (known: escape, up, down"},
+      {"key", "key needs a key name"},
+      {"expect-focus", "expect-focus needs one NAME"},
       {"screenshot ../../etc/passwd", "not a plain file name"},
       {"screenshot a/b", "not a plain file name"},
       {"screenshot .hidden", "not a plain file name"},
@@ -121,6 +123,8 @@ class InputProbe : public Component {
     if (in.pointerDown) e += fmt::format(" down {} {}", in.pointerPosition.x, in.pointerPosition.y);
     if (in.pointerUp) e += fmt::format(" up {} {}", in.pointerPosition.x, in.pointerPosition.y);
     if (in.backPressed) e += " back";
+    if (in.enterPressed) e += " enter-text";
+    for (Key k : in.keys) e += fmt::format(" key{}", static_cast<int>(k));
     gLog->push_back(e + " " + engine().activeSceneName());
   }
 };
@@ -163,6 +167,53 @@ class ScriptRunTest : public ::testing::Test {
   std::filesystem::path shots = std::filesystem::path(::testing::TempDir()) / "script_shots";
   std::vector<std::filesystem::path> written;
 };
+
+// Each key name reaches the game as its key, one a frame; while a text field has the focus
+// the keys type instead, and only enter (ending the edit) reaches it.
+TEST_F(ScriptRunTest, KeyStepsDeliverTheirKeys) {
+  const std::pair<const char*, Key> names[] = {
+      {"up", Key::Up},         {"down", Key::Down},          {"left", Key::Left},   {"right", Key::Right},
+      {"tab", Key::Next},      {"shift-tab", Key::Previous}, {"space", Key::Activate}, {"enter", Key::Activate},
+      {"h", Key::Hint},        {"r", Key::Restart},          {"l", Key::Lock},      {"u", Key::Undo},
+      {"ctrl-z", Key::Undo}};
+  std::string text;
+  for (const auto& [name, key] : names) text += fmt::format("key {}\n", name);
+  text += "key escape\n";
+  ASSERT_EQ(Run(text), "ok");
+  ASSERT_EQ(log.size(), std::size(names) + 1);
+  for (size_t i = 0; i < std::size(names); ++i)
+    EXPECT_NE(log[i].find(fmt::format(": key{} ", static_cast<int>(names[i].second))), std::string::npos)
+        << names[i].first << ": " << log[i];
+  EXPECT_NE(log.back().find(" back"), std::string::npos) << log.back();
+
+  // With a text field focused (the flag the field sets), nothing of the keys but enter.
+  class Typing : public Component {
+   protected:
+    void OnFrame() override { engine().input().textInputActive = true; }
+  };
+  log.clear();
+  Engine engine;
+  engine.RegisterScene("A", [](Engine& e) {
+    e.CreateObject("probe")->AddComponent<InputProbe>();
+    e.CreateObject("field")->AddComponent<Typing>();
+  });
+  engine.LoadSceneNow("A");
+  engine.Step(ScriptRunner::kTimeStep);
+  ScriptParseError err;
+  auto script = ParseScript("key h\nkey enter\n", "typing.script", &err);
+  ASSERT_TRUE(script) << err.message;
+  ScriptRunner runner(*script, engine, {}, shots);
+  while (!runner.finished()) {
+    runner.BeforeFrame(200, 400);
+    if (runner.finished()) break;
+    engine.Step(ScriptRunner::kTimeStep);
+    runner.AfterFrame();
+  }
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[1].find(" key"), std::string::npos) << log[1];
+  EXPECT_NE(log[2].find(" enter-text"), std::string::npos) << log[2];
+  EXPECT_EQ(log[2].find(" key"), std::string::npos) << log[2];
+}
 
 TEST_F(ScriptRunTest, StepsTakeTheirFramesAndTapsMapFromTheReferenceCanvas) {
   EXPECT_EQ(Run("tap 540 960\ntap 0 0\nframes 2\nkey escape\nwait 0.05\nload-scene B\nexpect-scene B\n"), "ok");
@@ -275,6 +326,7 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
     SceneObject* panel = e.CreateObject("Panel");
     e.CreateObject("Count", panel)->AddComponent<Text>()->text = "4";
     e.CreateObject("Title", panel)->AddComponent<Text>()->text = "Level  2";
+    e.CreateObject("Lines", panel)->AddComponent<Text>()->text = "No hearts\nNext in 1:05\r\nSoon";
     SceneObject* hidden = e.CreateObject("Hidden");
     e.CreateObject("Inside", hidden);
     hidden->SetActive(false);
@@ -290,6 +342,8 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
     return runner.failed() ? runner.failure() : std::string("ok");
   };
   EXPECT_EQ(run("expect-shown Count\nexpect-hidden Inside\nexpect-hidden Nowhere\nexpect-text Count 4\n"), "ok");
+  // A text of several lines reads as one, each line break a blank.
+  EXPECT_EQ(run("expect-text Lines No hearts Next in 1:05 Soon\n"), "ok");
   struct Case {
     const char* script;
     const char* says;
@@ -298,6 +352,7 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
       {"expect-text Count 5\n", "expect-text Count 5: 'Count' shows '4'"},
       {"expect-text Title Level 2\n", "'Title' shows 'Level  2'"},
       {"expect-text Panel 4\n", "no text named 'Panel' is shown"},
+      {"expect-text Lines No hearts Next in 1:05\n", "'Lines' shows 'No hearts\nNext in 1:05"},
       {"expect-text Inside x\n", "no text named 'Inside' is shown"},
       {"expect-hidden Count\n", "expect-hidden Count: 'Count' is shown"},
       {"expect-shown Inside\n", "nothing named 'Inside' is shown"},

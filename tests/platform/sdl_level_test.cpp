@@ -60,6 +60,9 @@ TEST(SdlLevelScene, TheBoardSpansTheWidthWhereTheCameraPutsIt) {
     SdlGame game;
     Engine engine;
     ASSERT_TRUE(OpenAtStart(game, engine, shape.w, shape.h, 10)) << game.error();
+    // The first-time card about the moves keeps the board above it while it shows; this is
+    // the fit of the level as it is played from then on.
+    MarkLessonSeen(Lesson::MovesCounter);
     engine.LoadScene("Building5");
     for (int i = 0; i < 90; ++i) game.Frame(engine, 1 / 60.0f, true);
     ASSERT_EQ(engine.activeSceneName(), "Building5");
@@ -121,8 +124,8 @@ std::map<std::pair<int, int>, std::string> LevelPerBoardShape() {
     auto level = LoadLevelFile(entry.path());
     if (!level) continue;
     const int order = static_cast<int>(level->levelType) * 1000 + level->levelNumber;
-    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->levelType, level->levelNumber));
-    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->levelType, level->levelNumber)};
+    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->Id()));
+    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->Id())};
   }
   std::map<std::pair<int, int>, std::string> out;
   for (const auto& [shape, level] : first) out[shape] = level.second;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -295,14 +297,24 @@ TEST_F(UiButtonTest, ClickIsAPressAndReleaseOverTheSameButton) {
   Release({540, 960});
   EXPECT_EQ(clicks, 1);
 
-  // Not interactable: the press is taken (nothing below gets it) but nothing runs.
+  // Not interactable: the press is taken (nothing below gets it) but nothing runs; the
+  // click is told as refused, so the button can say why.
+  int refused = 0;
+  btn->onRefused.AddListener([&refused] { ++refused; });
   btn->interactable = false;
   engine.Step(1.0f / 60);
   EXPECT_EQ(button->GetComponent<UiImage>()->stateTint, btn->disabledTint);
   Press({540, 960});
   Release({540, 960});
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refused, 1);
   EXPECT_FALSE(btn->Press());
+  EXPECT_EQ(refused, 1) << "a script's press of a locked button is refused without a word";
+  btn->interactable = true;
+  Press({540, 960});
+  Release({540, 960});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(refused, 1);
 }
 
 TEST_F(UiButtonTest, ScriptsPressOnlyButtonsThatAreShownAndInteractable) {
@@ -478,6 +490,34 @@ TEST_F(UiTest, RichTextMarkupIsNotShownOrMeasured) {
 
 // ---- input field ----
 
+// With a caret object, the caret blinks beside a centred text and the text stays as typed, so
+// it does not shift as the caret comes and goes.
+TEST_F(UiTest, AFieldsOwnCaretBlinksBesideTheTextWithoutMovingIt) {
+  Canvas* canvas = MakeCanvas("C");
+  SceneObject* fieldObj = Element("Name", canvas->object(), {0.5f, 0.5f}, {600, 100});
+  ImageOn(fieldObj);
+  auto* field = fieldObj->AddComponent<InputField>();
+  SceneObject* shown = Element("Shown", fieldObj, {0.5f, 0.5f}, {600, 100});
+  field->textComponent = shown->AddComponent<Text>();
+  SceneObject* caret = Element("Caret", fieldObj, {0.5f, 0.5f}, {6, 60});
+  field->caret = caret;
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(caret->activeSelf()) << "no caret without the focus";
+  Press({540, 960});
+  Release({540, 960});
+  engine.input().TypeText("Mars");
+  std::set<bool> caretSeen;
+  float caretX = 0;
+  for (int i = 0; i < 90; ++i) {
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(field->textComponent->text, "Mars");
+    caretSeen.insert(caret->activeSelf());
+    if (caret->activeSelf()) caretX = caret->GetComponent<RectTransform>()->anchoredPosition().x;
+  }
+  EXPECT_EQ(caretSeen.size(), 2u) << "it blinks";
+  EXPECT_GT(caretX, 0) << "at the right end of the centred text";
+}
+
 TEST_F(UiTest, InputFieldTakesTypedTextWhileFocused) {
   Canvas* canvas = MakeCanvas("C");
   SceneObject* fieldObj = Element("Name", canvas->object(), {0.5f, 0.5f}, {600, 100});
@@ -528,6 +568,140 @@ TEST_F(UiTest, InputFieldTakesTypedTextWhileFocused) {
   Press({50, 50});
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ended, (std::vector<std::string>{"Ми", "Ми"}));
+}
+
+// ---- the keyboard ----
+
+// Four buttons, two a row (the top right one a little off its row), and what each press did.
+class UiKeysTest : public UiTest {
+ protected:
+  UiKeysTest() {
+    canvas = MakeCanvas("C");
+    const std::pair<const char*, Vec2> at[] = {{"A", {-300, 300}}, {"B", {300, 315}}, {"C", {-300, -300}}, {"D", {100, -300}}};
+    for (const auto& [name, pos] : at) {
+      SceneObject* o = Element(name, canvas->object(), {0.5f, 0.5f}, {200, 100}, pos);
+      ImageOn(o);
+      auto* b = o->AddComponent<Button>();
+      b->onClick.AddListener([this, n = std::string(name)] { pressed.push_back(n); });
+      buttons.push_back(b);
+    }
+    engine.Step(1.0f / 60);
+  }
+  EventSystem& events() { return EventSystem::Get(engine); }
+  void Keys(std::initializer_list<Key> keys) {
+    for (Key k : keys) {
+      engine.input().PressKey(k);
+      engine.Step(1.0f / 60);
+    }
+  }
+  std::string Focus() {
+    Button* b = events().keyFocus();
+    return b ? b->object()->name() : "none";
+  }
+  Canvas* canvas;
+  std::vector<Button*> buttons;
+  std::vector<std::string> pressed;
+};
+
+TEST_F(UiKeysTest, TabGoesInReadingOrderAndTheArrowsToTheNearestButtonThatWay) {
+  EXPECT_EQ(Focus(), "none");
+  EXPECT_FALSE(events().KeyHighlight());
+  std::vector<std::string> seen;
+  for (int i = 0; i < 5; ++i) {
+    Keys({Key::Next});
+    seen.push_back(Focus());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D", "A"}));
+  Keys({Key::Previous});
+  EXPECT_EQ(Focus(), "D") << "Shift+Tab wraps backwards";
+
+  // Down from A is C straight below, not D, nearer along the diagonal's row.
+  Keys({Key::Previous, Key::Previous, Key::Previous});
+  ASSERT_EQ(Focus(), "A");
+  const std::pair<Key, const char*> path[] = {
+      {Key::Down, "C"}, {Key::Right, "D"}, {Key::Up, "B"}, {Key::Up, "B"}, {Key::Left, "A"}, {Key::Left, "A"}};
+  for (const auto& [key, expected] : path) {
+    Keys({key});
+    EXPECT_EQ(Focus(), expected);
+  }
+  // The ring is the focused button's screen rectangle (a 200 x 100 button at -300, 300).
+  auto ring = events().KeyHighlight();
+  ASSERT_TRUE(ring);
+  ExpectRect(*ring, 140, 610, 340, 710);
+}
+
+TEST_F(UiKeysTest, ActivatePressesTheFocusedButtonAndAPointerPressDropsTheFocus) {
+  Keys({Key::Activate});
+  EXPECT_EQ(Focus(), "A") << "with nothing focused, Enter shows the focus first";
+  EXPECT_TRUE(pressed.empty());
+  Keys({Key::Right, Key::Activate});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"B"}));
+
+  Press({10, 10});
+  Release({10, 10});
+  EXPECT_EQ(Focus(), "none");
+  EXPECT_FALSE(events().KeyHighlight());
+
+  // A button that cannot be pressed cannot be focused, and one that stops being pressable
+  // loses the focus.
+  buttons[0]->interactable = false;
+  Keys({Key::Next});
+  EXPECT_EQ(Focus(), "B");
+  buttons[1]->object()->SetActive(false);
+  EXPECT_EQ(Focus(), "none");
+  Keys({Key::Next});
+  EXPECT_EQ(Focus(), "C");
+}
+
+TEST_F(UiKeysTest, ButtonsUnderAPanelCannotBeFocused) {
+  // A panel drawn over the top row (a dialog's backdrop) takes the taps there.
+  Canvas* top = MakeCanvas("Dialog", 10);
+  ImageOn(Element("Backdrop", top->object(), {0.5f, 0.5f}, {1080, 300}, {0, 300}));
+  engine.Step(1.0f / 60);
+  std::vector<std::string> names;
+  for (Button* b : events().FocusableButtons()) names.push_back(b->object()->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"C", "D"}));
+  Keys({Key::Next, Key::Up});
+  EXPECT_EQ(Focus(), "C") << "nothing reachable above";
+}
+
+TEST_F(UiKeysTest, TheKeyTakerHasTheFirstSayButNotOverTabOrAFocusedButtonsEnter) {
+  std::vector<Key> taken;
+  int owner = 0;
+  events().SetKeyTaker(
+      &owner,
+      [&](Key k) {
+        taken.push_back(k);
+        return k != Key::Left;  // it leaves Left to the buttons
+      },
+      [] { return std::optional(UiRect{1, 2, 3, 4}); });
+  Keys({Key::Up, Key::Activate});
+  EXPECT_EQ(taken, (std::vector<Key>{Key::Up, Key::Activate}));
+  EXPECT_EQ(Focus(), "none");
+  ASSERT_TRUE(events().KeyHighlight());
+  ExpectRect(*events().KeyHighlight(), 1, 2, 3, 4);
+
+  Keys({Key::Next});
+  EXPECT_EQ(Focus(), "A") << "Tab goes to the buttons";
+  EXPECT_EQ(events().KeyHighlight()->xMin, 140) << "the focused button's ring wins over the taker's";
+  Keys({Key::Activate});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(taken.size(), 2u) << "a focused button's Enter is its own";
+  Keys({Key::Down});
+  EXPECT_EQ(Focus(), "none") << "a key the taker took drops the button focus";
+  Keys({Key::Left});
+  EXPECT_EQ(Focus(), "A") << "what the taker leaves moves the focus";
+
+  // Only its owner clears the taker.
+  int other = 0;
+  events().ClearKeyTaker(&other);
+  Keys({Key::Down});
+  EXPECT_EQ(taken.back(), Key::Down);
+  events().ClearKeyTaker(&owner);
+  EXPECT_FALSE(events().KeyHighlight() && events().KeyHighlight()->xMin == 1);
+  const size_t before = taken.size();
+  Keys({Key::Up});
+  EXPECT_EQ(taken.size(), before);
 }
 
 }  // namespace

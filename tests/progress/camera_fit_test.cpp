@@ -164,7 +164,7 @@ TEST_P(LevelInterface, ShowsTheDisplaysOfTheRuleSet) {
   EXPECT_TRUE(f.gameController->TopPanel->activeSelf());
   EXPECT_EQ(time->activeSelf(), GetParam().time);
   EXPECT_EQ(moves->activeSelf(), GetParam().moves);
-  EXPECT_EQ(f.gameController->levelNumber, 1);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 1}));
   SceneObject* title = f.gameController->levelNameTextContainer->child(0);
   EXPECT_TRUE(title->activeSelf());
   EXPECT_EQ(title->GetComponent<Text>()->text, "Level 2");

@@ -63,5 +63,25 @@ TEST_F(SaveNoticeTest, AFailedSaveShowsTheNoticeOnceForAFewSeconds) {
   EXPECT_FALSE(notice->panel->activeSelf()) << "once a run; later failures go to the log";
 }
 
+TEST_F(SaveNoticeTest, OtherNewsShowsForItsTimeAndNeverHidesTheSaveFailure) {
+  ShowNotice("Win level 3 first", 2);
+  EXPECT_TRUE(notice->Showing());
+  EXPECT_EQ(notice->text->text, "Win level 3 first");
+  ShowNotice("Rebuild Town", 2);
+  EXPECT_EQ(notice->text->text, "Rebuild Town") << "a newer tap's reason takes its place";
+  Run(2.1f);
+  EXPECT_FALSE(notice->panel->activeSelf());
+
+  FailSaves();
+  Progress().SaveOrLog("the level result");
+  Run(0.1f);
+  ShowNotice("Win level 3 first", 2);
+  EXPECT_EQ(notice->text->text, LocalizedText("SaveFailed"));
+  Run(notice->showSeconds + 0.5f);
+  EXPECT_FALSE(notice->panel->activeSelf());
+  ShowNotice("Win level 3 first", 2);
+  EXPECT_EQ(notice->text->text, "Win level 3 first") << "once the failure's notice is over, news shows again";
+}
+
 }  // namespace
 }  // namespace gh

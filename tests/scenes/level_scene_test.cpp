@@ -1,6 +1,7 @@
 // How a level scene shows the board: drawing only, the rules are the board's.
 #include <gtest/gtest.h>
 
+#include "art/palette.h"
 #include "board/tile.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
@@ -61,6 +62,20 @@ TEST(LevelScene, TheWonRobotsBounceThenRest) {
   f.Frames(30);
   EXPECT_FLOAT_EQ(rest.x, 1.0f);
   EXPECT_EQ(figure->transform().localScale.x, rest.x) << "still moving";
+}
+
+// The system's bars take the colour of the level's section while it is played.
+TEST(LevelScene, TheThemeColourIsTheSections) {
+  LevelFixture f;
+  LevelData level = MakeLevel({{{kTileSource, R}, {kTileRobot, L}}});
+  for (LevelType section : {LevelType::Garden, LevelType::Science}) {
+    level.levelType = section;
+    f.Load(level);
+    f.Frames(1);
+    const Color want = PaletteFor(section).backgroundTop, got = f.device.ThemeColor();
+    EXPECT_EQ(got, want) << LevelTypeName(section);
+  }
+  EXPECT_NE(PaletteFor(LevelType::Garden).backgroundTop, PaletteFor(LevelType::Science).backgroundTop);
 }
 
 }  // namespace

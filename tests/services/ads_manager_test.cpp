@@ -257,7 +257,7 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
     SCOPED_TRACE(static_cast<int>(c.reward));
     AdsBench b;
     b.f.engine.RegisterScene("Garden3", [](Engine& e) { e.CreateObject("Garden3Marker"); });
-    b.f.gameController->SetAfterADsLevelName("Garden3");
+    b.f.gameController->afterADsLevel = LevelId{LevelType::Garden, 3};
     b.ads->m_hearts = 2;
     b.ads->m_stars = 4;
     b.ads->m_time = 45;

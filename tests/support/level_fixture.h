@@ -83,13 +83,12 @@ class LevelFixture {
     building.maxLevel = 20;
     building.gameTypesPerLevel.assign(20, game);
     building.timePerLevel.assign(20, timeAllowance);
-    gameManager->building = building;
     LevelController garden = building;
     garden.levelType = LevelType::Garden;
     garden.maxLevel = 15;
     garden.gameTypesPerLevel.resize(15);
     garden.timePerLevel.resize(15);
-    gameManager->garden = garden;
+    gameManager->catalogue = std::make_shared<const Catalogue>(Catalogue{{building, garden}});
     gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
     // A dialog without its layout: enough to see which kind was asked for.
     gameController->messageCanvas = engine.CreateObject("Dialog", gameController->object())->AddComponent<Message>();

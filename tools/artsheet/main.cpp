@@ -1,9 +1,12 @@
 // artsheet OUTDIR: renders the game's art into contact sheets (one PNG per palette) and
 // its sounds into WAV files, and prints how long making them took. For looking at the
 // art while working on it; nothing it writes is shipped.
+// artsheet --icon SIZE FILE: the desktop icon (a lit tile of the board) at SIZE pixels,
+// which the build makes for the installed menu entry.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -245,14 +248,33 @@ void WriteWav(const std::string& path, const SoundClip& clip) {
   f.write(reinterpret_cast<const char*>(clip.samples.data()), bytes);
 }
 
+// The application icon: one tile of the board with a lit crossing, on the menu's colours.
+Image AppIcon(int px) {
+  const Palette& pal = MenuPalette();
+  Image icon = RenderSpriteSized(SpriteId::LevelBackground, px, px, pal);
+  const int tile = px * 7 / 8, at = (px - tile) / 2;
+  DrawImage(icon, Cell(pal, 2, {true, true, true, true}, true, tile), at, at);
+  return icon;
+}
+
 }  // namespace
 }  // namespace gh
 
 int main(int argc, char** argv) {
   using namespace gh;
-  if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(stderr, "usage: artsheet OUTDIR\n  writes <palette>-{board,ui,world,screens}.png and <cue>.wav into OUTDIR\n");
+  if (argc < 2 || (argc != 2 && std::string(argv[1]) != "--icon") || std::string(argv[1]) == "--help") {
+    std::fprintf(stderr,
+                 "usage: artsheet OUTDIR\n  writes <palette>-{board,ui,world,screens}.png and <cue>.wav into OUTDIR\n"
+                 "       artsheet --icon SIZE FILE\n  writes the application icon, SIZE pixels square, to FILE\n");
     return argc == 2 ? 0 : 2;
+  }
+  if (std::string(argv[1]) == "--icon") {
+    int px = argc == 4 ? std::atoi(argv[2]) : 0;
+    if (px < 16 || px > 1024) {
+      std::fprintf(stderr, "usage: artsheet --icon SIZE FILE  (SIZE from 16 to 1024)\n");
+      return 2;
+    }
+    return WritePng(argv[3], AppIcon(px)) ? 0 : 1;
   }
   if (std::string(argv[1]) == "--time") {
     // Per-sprite cost at phone sizes, Building palette.

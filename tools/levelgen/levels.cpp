@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "board/board_state.h"
-#include "tools/levelgen/generator.h"
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
 
 namespace gh::levelgen {
 
@@ -107,28 +107,10 @@ void ScrambleTo(Candidate& c, int taps, Rng& rng) {
 }
 
 LevelData BuildLevel(LevelType section, int number, const Candidate& c) {
-  const Puzzle& sol = c.net.solution;
-  LevelData level;
+  LevelData level = LevelOfBoard(c.net, c.placed);
   level.levelType = section;
   level.levelNumber = number;
-  level.maxRow = sol.height - 1;
-  level.maxColumn = sol.width - 1;
   level.stepForLevel = StepAllowance(c.taps);
-  for (int i = 0; i < sol.Cells(); ++i) {
-    const size_t u = static_cast<size_t>(i);
-    LevelTileData t;
-    t.indexRow = i / sol.width;
-    t.indexColumn = i % sol.width;
-    t.type = sol.types[u];
-    t.pathSide = FromMask(c.placed[u]);
-    t.angle = t.type == kTileBlank ? 0 : AngleOfPattern(c.placed[u]);
-    t.IsNet = t.type == kTileSource;
-    level.tiles.push_back(t);
-    // The solution angle is the one the fewest clockwise taps reach, so a hint asks for no more
-    // turns than needed even on pieces whose pattern repeats.
-    const int k = t.type == kTileBlank ? 0 : QuarterTurnsToPattern(c.placed[u], sol.masks[u]);
-    level.RightRotation.push_back(static_cast<float>(TurnAngle(t.angle, k)));
-  }
   return level;
 }
 
@@ -189,8 +171,7 @@ uint64_t LevelSeed(uint64_t seed, int section, int number) {
 }
 
 [[noreturn]] void Broken(const LevelData& level, const std::string& what) {
-  std::fprintf(stderr, "levelgen: made a broken level %s: %s\n",
-               LevelSceneName(level.levelType, level.levelNumber).c_str(), what.c_str());
+  std::fprintf(stderr, "levelgen: made a broken level %s: %s\n", LevelSceneName(level.Id()).c_str(), what.c_str());
   std::abort();
 }
 
@@ -212,6 +193,7 @@ Puzzle PuzzleOf(const LevelData& level) {
   Puzzle p;
   p.width = board.columns;
   p.height = board.rows;
+  p.wraps = board.wraps;
   p.masks = std::move(board.patterns);
   p.types = std::move(board.types);
   return p;
@@ -254,7 +236,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
       }
       if (!chosen) {
         std::fprintf(stderr, "levelgen: no network for %s branches as much as the level before\n",
-                     LevelSceneName(section, n).c_str());
+                     LevelSceneName({section, n}).c_str());
         std::abort();
       }
       Candidate pick = *chosen;
@@ -287,8 +269,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
 std::vector<std::pair<std::string, std::string>> LevelSetFiles(const LevelSet& set) {
   std::vector<std::pair<std::string, std::string>> files;
   files.emplace_back("catalogue.json", CatalogueToJson(set.catalogue));
-  for (const LevelData& level : set.levels)
-    files.emplace_back(LevelFileName(level.levelType, level.levelNumber), LevelToJson(level));
+  for (const LevelData& level : set.levels) files.emplace_back(LevelFileName(level.Id()), LevelToJson(level));
   return files;
 }
 

@@ -1,4 +1,4 @@
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/solver.h"
 
 #include <array>
 #include <bit>
@@ -165,6 +165,7 @@ uint8_t Deducer::GlobalRules(int cell, uint8_t cand) {
     if (closing && newFree == 0 && (newSrc == 0 || (newSrc == sources_ && newSize < active_)))
       keep &= static_cast<uint8_t>(~(1 << k));
   }
+  if (keep != cand) ++wholeBoardSteps_;
   return keep;
 }
 
@@ -179,6 +180,7 @@ bool Deducer::Process(int cell) {
     if (c != cand_[u]) {
       if (std::popcount(c) == 1) --unresolved_;
       cand_[u] = c;
+      deepestChain_ = std::max(deepestChain_, depth_);
     }
     const SideMask newOpen = t.andOf[m][c] & static_cast<SideMask>(~open_[u]);
     const SideMask newClosed = static_cast<SideMask>(~t.orOf[m][c] & 15 & ~closed_[u]);
@@ -191,13 +193,33 @@ bool Deducer::Process(int cell) {
 }
 
 bool Deducer::RunQueue() {
+  if (inWaves_) {
+    // First in, first out: every cell is looked at one link after the cell that queued it, so
+    // the longest chain counts the waves of deductions a player goes through.
+    for (size_t head = 0; head < queue_.size(); ++head) {
+      const int cell = queue_[head];
+      queued_[static_cast<size_t>(cell)] = 0;
+      depth_ = depthOf_[static_cast<size_t>(cell)];
+      if (!Process(cell)) return false;
+    }
+    queue_.clear();
+    return true;
+  }
   while (!queue_.empty()) {
     const int cell = queue_.back();
     queue_.pop_back();
     queued_[static_cast<size_t>(cell)] = 0;
+    depth_ = depthOf_[static_cast<size_t>(cell)];
     if (!Process(cell)) return false;
   }
   return true;
+}
+
+Difficulty Deducer::Measure(const Puzzle& puzzle) {
+  inWaves_ = true;
+  const SolveStatus status = Solve(puzzle);
+  inWaves_ = false;
+  return {status, deepestChain_, wholeBoardSteps_};
 }
 
 // The whole-board rules again for every open cell: groups change as sides are learnt far away.
@@ -207,6 +229,7 @@ bool Deducer::Sweep(bool& changed) {
     const size_t u = static_cast<size_t>(i);
     if (std::popcount(cand_[u]) < 2) continue;
     const uint8_t before = cand_[u];
+    depth_ = 0;  // a whole-board rule starts a new line of thought
     if (!Process(i)) return false;
     if (cand_[u] != before) changed = true;
   }
@@ -292,10 +315,12 @@ bool Deducer::Bridges(bool& changed) {
     }
   }
   if (time < nodes) return Fail();  // some group can no longer reach the rest
+  depth_ = 0;
   for (int e : bridges) {
     const int from = edgeFrom_[static_cast<size_t>(e)];
     const int cell = from / 4, side = from % 4;
     if (open_[static_cast<size_t>(cell)] & (1 << side)) continue;
+    ++wholeBoardSteps_;
     if (!DecideOpen(cell, side)) return false;
     Push(cell);
     changed = true;
@@ -314,13 +339,14 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
   closed_.assign(n, 0);
   cand_.assign(n, 0);
   queued_.assign(n, 0);
+  depthOf_.assign(n, 0);
   parent_.resize(n);
   size_.assign(n, 1);
   free_.assign(n, 0);
   src_.assign(n, 0);
   queue_.clear();
   failed_ = false;
-  globalRounds_ = 0;
+  globalRounds_ = deepestChain_ = wholeBoardSteps_ = depth_ = 0;
   active_ = sources_ = unresolved_ = 0;
   int ends = 0;
   const Tables& t = T();
@@ -328,10 +354,7 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
     const size_t u = static_cast<size_t>(i);
     parent_[u] = i;
     mask_[u] = p.masks[u] & 15;
-    const int r = i / width_, c = i % width_;
-    for (int j = 0; j < 4; ++j)
-      if (!LeadsOffBoard(r, c, j, height_ - 1, width_ - 1))
-        neighbour_[u * 4 + static_cast<size_t>(j)] = (r + kSideSteps[j].dRow) * width_ + c + kSideSteps[j].dColumn;
+    for (int j = 0; j < 4; ++j) neighbour_[u * 4 + static_cast<size_t>(j)] = p.Neighbour(i, j);
     cand_[u] = t.allTurns[mask_[u]];
     if (mask_[u] != 0) {
       ++active_;

@@ -1,7 +1,8 @@
 // gridhaven in a browser page: the same game behind the web backend. The program's
-// entry point, as app/main.cpp is the desktop's (it counts as a file of app/). The page
-// (page/index.html) mounts the data folder from IndexedDB before main runs and passes
-// the address's options as arguments (--script FILE, --language NAME, --ads ...).
+// entry point, as main.cpp is the desktop's; built by the web build only
+// (platform/web/CMakeLists.txt). The page (platform/web/page/index.html) mounts the data
+// folder from IndexedDB before main runs and passes the address's options as arguments
+// (--script FILE, --language NAME, --ads ...).
 
 #include <emscripten.h>
 #include <fmt/format.h>

@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/levelgen/puzzle.h"
-#include "tools/levelgen/rng.h"
-#include "tools/levelgen/solver.h"
+#include "board/level_data.h"
+#include "board/levelgen/puzzle.h"
+#include "board/levelgen/rng.h"
+#include "board/levelgen/solver.h"
 
 namespace gh::levelgen {
 
@@ -24,6 +25,7 @@ struct NetworkParams {
                            // gives long runs and few ends; 0 grows from anywhere (many branches)
   bool allowCross = true;  // four-way pieces allowed in the solution
   int maxRepairs = 0;      // repairs before starting over with a new tree; 0: a size-based default
+  bool wraps = false;      // opposite edges join (NeighbourCell in board/wiring.h)
 };
 
 struct Network {
@@ -34,10 +36,14 @@ struct Network {
   int globalRounds = 0;
 };
 
+// The shortest side of a wrapping board the generator makes.
+inline constexpr int kMinWrappingSide = 3;
+
 class Generator {
  public:
-  // Makes a network that the solver solves alone; always succeeds for boards of at least 2 cells
-  // (it starts over with a new tree as often as needed). A smaller board gives an empty network.
+  // Makes a network that the solver solves alone; always succeeds for boards of at least 2 cells,
+  // and for wrapping boards of at least kMinWrappingSide a side (it starts over with a new tree as
+  // often as needed). Any other board gives an empty network.
   Network Make(const NetworkParams& params, Rng& rng);
 
  private:
@@ -61,15 +67,29 @@ class Generator {
   std::vector<uint32_t> mark_;
 };
 
-// Turns every tile of a solved network at random (tile by tile, a distinct pattern only), never
-// leaving the whole board solved. Returns the patterns as placed.
+// Turns every tile of a solved network at random (tile by tile), never leaving the whole board
+// solved; a source keeps its shape's angle-0 pattern, as a level's source starts at angle 0.
+// Returns the patterns as placed.
 std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng);
 
-// One board as `--generate` prints it: "WxH:" then one hex digit per cell, row-major, for the
-// pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":" and the source's cell index.
+// The level data of a generated board as placed: its size and wrapping, one tile per cell in
+// row-major order with its type, pattern and angle, and the solution angles (each the one the
+// fewest clockwise taps reach). Section, number and move allowance are left at their defaults.
+LevelData LevelOfBoard(const Network& net, const std::vector<SideMask>& placed);
+
+// One board as `--generate` prints it: "WxH:" ("WxHw:" for a wrapping board) then one hex digit
+// per cell, row-major, for the pattern as placed (bit 0 top, 1 right, 2 bottom, 3 left), then ":"
+// and the source's cell index.
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed);
-// `count` full boards (no blank cells) of width x height, scrambled, one line each, made from `seed`.
-void GenerateBoards(long count, int width, int height, uint64_t seed,
+// `count` full boards (no blank cells) of width x height, wrapping when `wraps`, scrambled, one
+// line each, made from `seed`. Every board has exactly one solution, which deduction alone finds.
+void GenerateBoards(long count, int width, int height, bool wraps, uint64_t seed,
                     const std::function<void(std::string_view)>& emit);
+// The board a puzzle code names: the first board GenerateBoards makes from the code's seed.
+struct PlacedBoard {
+  Network net;
+  std::vector<SideMask> placed;
+};
+PlacedBoard BoardForPuzzle(int width, int height, bool wraps, uint64_t seed);
 
 }  // namespace gh::levelgen

@@ -1,4 +1,4 @@
-#include "tools/levelgen/generator.h"
+#include "board/levelgen/generator.h"
 
 #include <bit>
 #include <cstdlib>
@@ -202,19 +202,18 @@ Network Generator::Make(const NetworkParams& params, Rng& rng) {
   height_ = params.height;
   cells_ = width_ * height_;
   neighbour_.assign(static_cast<size_t>(cells_ * 4), -1);
-  for (int i = 0; i < cells_; ++i) {
-    const int r = i / width_, c = i % width_;
-    for (int j = 0; j < 4; ++j)
-      if (!LeadsOffBoard(r, c, j, height_ - 1, width_ - 1))
-        neighbour_[static_cast<size_t>(i * 4 + j)] = (r + kSideSteps[j].dRow) * width_ + c + kSideSteps[j].dColumn;
-  }
-  mark_.assign(static_cast<size_t>(cells_), 0);
-  stamp_ = 0;
   puzzle_.width = width_;
   puzzle_.height = height_;
+  puzzle_.wraps = params.wraps;
+  for (int i = 0; i < cells_; ++i)
+    for (int j = 0; j < 4; ++j) neighbour_[static_cast<size_t>(i * 4 + j)] = puzzle_.Neighbour(i, j);
+  mark_.assign(static_cast<size_t>(cells_), 0);
+  stamp_ = 0;
   const int maxRepairs = params.maxRepairs > 0 ? params.maxRepairs : 8 + cells_ / 2;
   Network out;
   if (cells_ < 2) return out;  // no network fits on a single cell
+  // Wrapping a side of two joins the same two cells twice, so no tree there has one solution.
+  if (params.wraps && (width_ < kMinWrappingSide || height_ < kMinWrappingSide)) return out;
   for (;;) {
     ChooseBlanks(params, rng);
     GrowTree(params, rng);
@@ -253,6 +252,7 @@ Network Generator::Make(const NetworkParams& params, Rng& rng) {
         out.source = source;
         out.solution.width = width_;
         out.solution.height = height_;
+        out.solution.wraps = params.wraps;
         out.solution.masks = tree_;
         out.solution.types.resize(static_cast<size_t>(cells_));
         for (int i = 0; i < cells_; ++i)
@@ -281,16 +281,44 @@ std::vector<SideMask> Scramble(const Puzzle& solution, Rng& rng) {
     for (size_t i = 0; i < placed.size(); ++i) {
       const SideMask m = solution.masks[i];
       const int k = static_cast<int>(rng.Below(4));
-      placed[i] = ShiftClockwise(m, k);
+      // The game takes a source's starting orientation from its unturned tile object, so a source
+      // starts at angle 0 whatever the draw (the draw is still made, to keep the sequence simple).
+      placed[i] = i < solution.types.size() && solution.types[i] == kTileSource ? CanonicalMask(ShapeOf(m))
+                                                                                : ShiftClockwise(m, k);
       moved = moved || placed[i] != m;
     }
     if (moved) return placed;
   }
 }
 
+LevelData LevelOfBoard(const Network& net, const std::vector<SideMask>& placed) {
+  const Puzzle& sol = net.solution;
+  LevelData level;
+  level.maxRow = sol.height - 1;
+  level.maxColumn = sol.width - 1;
+  level.wraps = sol.wraps;
+  for (int i = 0; i < sol.Cells(); ++i) {
+    const size_t u = static_cast<size_t>(i);
+    LevelTileData t;
+    t.indexRow = i / sol.width;
+    t.indexColumn = i % sol.width;
+    t.type = sol.types[u];
+    t.pathSide = FromMask(placed[u]);
+    t.angle = t.type == kTileBlank ? 0 : AngleOfPattern(placed[u]);
+    t.IsNet = t.type == kTileSource;
+    level.tiles.push_back(t);
+    // The solution angle is the one the fewest clockwise taps reach, so a hint asks for no more
+    // turns than needed even on pieces whose pattern repeats.
+    const int k = t.type == kTileBlank ? 0 : QuarterTurnsToPattern(placed[u], sol.masks[u]);
+    level.RightRotation.push_back(static_cast<float>(TurnAngle(t.angle, k)));
+  }
+  return level;
+}
+
 std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {
   static const char hex[] = "0123456789abcdef";
-  std::string line = std::to_string(net.solution.width) + "x" + std::to_string(net.solution.height) + ":";
+  std::string line = std::to_string(net.solution.width) + "x" + std::to_string(net.solution.height) +
+                     (net.solution.wraps ? "w:" : ":");
   for (SideMask m : placed) line += hex[m & 15];
   line += ':';
   line += std::to_string(net.source);
@@ -298,17 +326,36 @@ std::string BoardLine(const Network& net, const std::vector<SideMask>& placed) {
   return line;
 }
 
-void GenerateBoards(long count, int width, int height, uint64_t seed,
-                    const std::function<void(std::string_view)>& emit) {
-  Rng rng(seed);
-  Generator gen;
+namespace {
+
+NetworkParams FullBoard(int width, int height, bool wraps) {
   NetworkParams params;
   params.width = width;
   params.height = height;
+  params.wraps = wraps;
+  return params;
+}
+
+}  // namespace
+
+void GenerateBoards(long count, int width, int height, bool wraps, uint64_t seed,
+                    const std::function<void(std::string_view)>& emit) {
+  Rng rng(seed);
+  Generator gen;
+  const NetworkParams params = FullBoard(width, height, wraps);
   for (long n = 0; n < count; ++n) {
     const Network net = gen.Make(params, rng);
     emit(BoardLine(net, Scramble(net.solution, rng)));
   }
+}
+
+PlacedBoard BoardForPuzzle(int width, int height, bool wraps, uint64_t seed) {
+  Rng rng(seed);
+  Generator gen;
+  PlacedBoard out;
+  out.net = gen.Make(FullBoard(width, height, wraps), rng);
+  out.placed = Scramble(out.net.solution, rng);
+  return out;
 }
 
 }  // namespace gh::levelgen
