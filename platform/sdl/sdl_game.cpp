@@ -549,10 +549,13 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
           const float waited = std::chrono::duration<float>(now - last).count();
           last = now;
           Frame(engine, std::clamp(waited, 0.0f, static_cast<float>(kIdleWaitSeconds) + 0.1f), false, false);
+          // What the clock alone changed (a countdown's text) is drawn; one frame at the next
+          // refresh looks whether something goes on moving, and the waits go on as before
+          // if not. Nothing came in and nothing changed: no frame to look for either.
           if (drewThisFrame_)
-            still = 0;
+            still = kSettleFrames - 1;
           else
-            waitAgain = !woken;  // nothing came in and nothing changed: no frame to look for either
+            waitAgain = !woken;
           continue;
         }
       }
