@@ -7,13 +7,13 @@
 #include <emscripten.h>
 #include <fmt/format.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 #include "app/script_hooks.h"
+#include "flow/puzzle_play.h"
 #include "platform/analytics_desktop.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -97,6 +97,14 @@ EMSCRIPTEN_KEEPALIVE void gh_web_store_failed() { gh::Progress().NoteSaveFailure
 EMSCRIPTEN_KEEPALIVE void gh_web_store_works() { gh::Progress().NoteSavingWorks(); }
 
 // The page handed the game to another tab of the same site.
+// The puzzle in play (flow/puzzle_play.h PuzzleBoardText), for the browser test that compares it
+// with the native generator.
+EMSCRIPTEN_KEEPALIVE const char* gh_web_puzzle_board() {
+  static std::string text;
+  text = gh::PuzzleBoardText();
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void gh_web_hold() {
   if (g_game) g_game->Hold();
 }
@@ -107,18 +115,19 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = gh::app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "gridhaven: " << error << "\n";
+    fmt::print(stderr, "gridhaven: {}\n", error);
     return 2;
   }
   gh::SetAssetsDir("/assets");
   gh::SetDataDirectory(options->dataDir ? *options->dataDir : std::filesystem::path("/data"));
+  gh::app::ApplyPuzzleOptions(*options, std::cerr);
 
   std::optional<gh::Script> script;
   if (options->script) {
     gh::ScriptParseError parseError;
     script = gh::LoadScript(*options->script, &parseError);
     if (!script) {
-      std::cerr << "gridhaven: " << parseError.message << "\n";
+      fmt::print(stderr, "gridhaven: {}\n", parseError.message);
       return 1;
     }
   }
@@ -131,7 +140,7 @@ int main(int argc, char** argv) {
   try {
     dataDir = gh::EnsureDataDirectory();
   } catch (const std::exception& e) {
-    std::cerr << "gridhaven: the data directory cannot be made: " << e.what() << "\n";
+    fmt::print(stderr, "gridhaven: the data directory cannot be made: {}\n", e.what());
     return 1;
   }
   auto* preferences = new gh::PreferenceStore(dataDir / "preferences.json");

@@ -45,6 +45,11 @@ struct MovesLeftChanged {
 struct LevelWon {
   LevelResultData result;
 };
+// A free-play puzzle or the day's puzzle was solved (Player::freePlay): its turns and whole seconds.
+struct PuzzleSolved {
+  int32_t turns = 0;
+  int32_t seconds = 0;
+};
 // The level was given up, or restarted with no heart left: the lose panel shows.
 struct LevelLost {};
 // The level ran out of time or moves and offers more.

@@ -1,5 +1,7 @@
 #include "board/player.h"
 
+#include <cmath>
+
 #include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
@@ -22,6 +24,7 @@ WeakRef<Player> Player::instance;
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
+  if (freePlay) return;
   LevelRulesAsked rules{level};
   rules = Events<LevelRulesAsked>::Raise(engine(), rules);
   if (rules.answered) {
@@ -50,19 +53,27 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  Events<LevelStarted>::Raise(engine(), {level, gameType});
+  if (!freePlay) Events<LevelStarted>::Raise(engine(), {level, gameType});
   NetCheck();
   winCheck = GetComponent<WinCheck>();
+  if (freePlay) return;
   Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
   Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::OnFrame() {
   if (IsStopped || IsPaused) return;
-  if (ClockRuns()) timer += engine().time().deltaTime;
-  ButtonFlashing();
+  const bool clockRuns = ClockRuns();
+  if (clockRuns) timer += engine().time().deltaTime;
+  // The shown seconds left change at each whole second: a backend resting between
+  // frames wakes for it.
+  if (clockRuns && (gameType == GameType::Time || gameType == GameType::TimeAndStep)) {
+    const double left = static_cast<double>(timerForLevel) - timer;
+    if (left > 0) engine().ChangesIn(left - std::floor(left));
+  }
+  if (!freePlay) ButtonFlashing();
   Move();
-  TipMarkerCheck();
+  if (!freePlay) TipMarkerCheck();
   if (!check) return;
 
   NetCheck();
@@ -106,7 +117,7 @@ void Player::Move() {
                hit))
     return;
   if (hit.object->tag() != "Tile" || IsPointerOverUIObject()) return;
-  if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t);
+  if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t, freePlay && in.pointerAlternate);
 }
 
 bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
@@ -119,7 +130,7 @@ RunOutOf Player::RanOutOf() const {
   return RunOutOf::Nothing;
 }
 
-void Player::TurnTile(Tile& t) {
+void Player::TurnTile(Tile& t, bool counterClockwise) {
   // With no moves left the board takes no taps: the offer of more moves, or the lose
   // panel, is the way on.
   if (OutOfMoves()) return;
@@ -131,8 +142,9 @@ void Player::TurnTile(Tile& t) {
     if (gameType == GameType::Step || gameType == GameType::TimeAndStep)
       Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
-  t.rotationTile = t.rotationTile * Quat::AboutZ(-90);
-  Turn(t);
+  t.rotationTile = t.rotationTile * Quat::AboutZ(counterClockwise ? 90 : -90);
+  // A quarter counter-clockwise is three clockwise on the board.
+  for (int k = counterClockwise ? 3 : 1; k > 0; --k) Turn(t);
   if (t.type == kTileSource || t.type == kTileRobot)
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
@@ -191,8 +203,12 @@ void Player::NetCheck() {
 void Player::PassesAfterTurn() { meter = gh::PassesAfterTurn(board, meter, static_cast<int32_t>(tiles_.size()) / 2); }
 
 void Player::Win() {
-  const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
-  Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
+  if (freePlay) {
+    Events<PuzzleSolved>::Raise(engine(), {stepCounter, static_cast<int32_t>(timer)});
+  } else {
+    const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
+    Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
+  }
   isClosedCircuit = true;
   check = false;
   for (Tile* t : tiles_) t->Win();
@@ -286,6 +302,7 @@ void Player::ButtonFlashing() {
   if (!button.answered) return;
   bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;
   if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
+  if (!wanted && CanTipShine && ClockRuns()) engine().ChangesIn(timerForLevel - timer - button.secondsBeforeEnd);
 }
 
 void PauseLevelInPlay() {

@@ -34,6 +34,10 @@ class Player : public Component {
   int32_t stepForLevel = 0;
   // The board: set from the level data when the scene is built, turned and powered in play.
   BoardState board;
+  // Free play and the puzzle a day: no rules asked of the catalogue and no limits; the level's
+  // bar, hints and results are not asked for; the other kind of press (a right click, Shift+tap)
+  // turns a tile counter-clockwise; the win is raised as PuzzleSolved.
+  bool freePlay = false;
 
   // From the catalogue.
   GameType gameType = GameType::Relax;
@@ -109,8 +113,9 @@ class Player : public Component {
   // Moves in a Step level, time in a Time level, nothing otherwise (a TimeAndStep level
   // that runs out asks for nothing, and a restart without hearts ran out of neither).
   RunOutOf RanOutOf() const;
-  // A tap on a tile, as the frame step handles it (public for the script runner).
-  void TurnTile(Tile& tile);
+  // A tap on a tile, as the frame step handles it (public for the script runner); with
+  // `counterClockwise` the tile turns the other way (free play).
+  void TurnTile(Tile& tile, bool counterClockwise = false);
   // Whether this frame's press landed on an interface element
   // (EventSystem::PressLandedOnInterface).
   bool IsPointerOverUIObject() const;

@@ -29,7 +29,8 @@ void BoardCursor::OnDestroyed() {
 bool BoardCursor::Playable(const Player& player) const {
   if (player.IsStopped || player.IsPaused || !player.isPlaying || player.isClosedCircuit) return false;
   const GameController* gc = Persistent<GameController>();
-  return !(gc && gc->messageCanvas && gc->messageCanvas->_messageType != MessageType::Empty);
+  const Message* dialog = gc ? gc->flow().Dialog() : nullptr;
+  return !(dialog && dialog->_messageType != MessageType::Empty);
 }
 
 bool BoardCursor::Take(Key key) {

@@ -6,7 +6,7 @@
 // and how far up the player may scroll.
 //
 // The map is one object kept across scene loads; the flow controller opens it over any
-// scene (`GameController::Story`). Its panel (`contentPanel`) is shown while it is open.
+// scene (`SceneFlow::Story`). Its panel (`contentPanel`) is shown while it is open.
 // Every field the scene sets may be left empty: the map then does what it can without it.
 
 #include <array>
@@ -97,7 +97,7 @@ class Map : public Component {
 
   int32_t UpdateCost() const { return updateCost; }
 
-  // Opens the map (through GameController::Story).
+  // Opens the map (through SceneFlow::Story).
   void Show();
   // The back button, and the confirmation of the fully-upgraded dialog.
   void Return();

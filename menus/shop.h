@@ -3,7 +3,7 @@
 // once per cooldown, counted from Progress().ShopAccess() (the moment of the last claim);
 // while it waits it shows the time left as "m:s". Two more buttons ask for a video in
 // exchange for hearts or for stars. The flow controller opens and closes the panel
-// (GameController::Shop); the panel lives with the controller's other panels.
+// (SceneFlow::Shop, flow/scene_flow.h); the panel lives with the controller's other panels.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,6 @@
 #include "platform/assets.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/files.h"
 
 namespace gh {
 namespace {
@@ -14,13 +13,6 @@ std::filesystem::path& Dir() {
 const std::filesystem::path& AssetsDir() { return Dir(); }
 void SetAssetsDir(std::filesystem::path dir) { Dir() = std::move(dir); }
 
-std::optional<std::string> ReadTextAsset(const std::string& name) {
-  std::ifstream in(Dir() / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
+std::optional<std::string> ReadTextAsset(const std::string& name) { return ReadFileText(Dir() / name); }
 
 }  // namespace gh

@@ -320,6 +320,7 @@ void Engine::Step(float unscaledSeconds, float frameSeconds) {
   time_.unscaledTime += unscaledSeconds;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
+  changesIn_ = std::numeric_limits<double>::infinity();
 
   if (!pendingScene_.empty()) {  // a load asked for between frames
     std::string name = std::exchange(pendingScene_, {});
@@ -399,8 +400,11 @@ double Engine::SecondsUntilScheduled() const {
   double soonest = routines_.SecondsUntilDue(time_.time, time_.unscaledTime, time_.timeScale);
   for (const DelayedDestroy& d : delayed_)
     if (d.object && time_.timeScale > 0) soonest = std::min(soonest, std::max(0.0, (d.at - time_.time) / time_.timeScale));
+  if (time_.timeScale > 0) soonest = std::min(soonest, changesIn_ / time_.timeScale);
   return soonest;
 }
+
+void Engine::ChangesIn(double gameSeconds) { changesIn_ = std::min(changesIn_, std::max(0.0, gameSeconds)); }
 
 void Engine::FreeDestroyed() {
   if (!destroyedSinceFreed_) return;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,6 +119,11 @@ class Engine {
   // nothing is scheduled. A backend whose picture has not changed for a while may wait
   // that long (or for input) before the next frame.
   double SecondsUntilScheduled() const;
+  // A component whose state or picture changes by the clock alone (a countdown's next
+  // second, a warning that starts at a set time left) tells so from its frame step: the
+  // game seconds until then. It counts in SecondsUntilScheduled until the next frame step,
+  // which collects them anew.
+  void ChangesIn(double gameSeconds);
 
   // Called at the draw point of every frame (the backend renders there).
   std::function<void()> onDraw;
@@ -177,6 +183,7 @@ class Engine {
     double at;
   };
   std::vector<DelayedDestroy> delayed_;
+  double changesIn_ = std::numeric_limits<double>::infinity();  // game seconds, this frame's ChangesIn
 
   struct LateUpdater {
     WeakRef<Component> owner;

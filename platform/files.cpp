@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -531,6 +532,20 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& file, size_t m
     data.insert(data.end(), buffer, buffer + n);
   }
   return data;
+}
+
+std::optional<std::string> ReadFileText(const fs::path& file, size_t maxBytes) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+  if (!in) return std::nullopt;
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= maxBytes) {
+    const size_t n = std::fread(chunk, 1, sizeof chunk, in.get());
+    text.append(chunk, n);
+    if (n < sizeof chunk) break;
+  }
+  if (std::ferror(in.get())) return std::nullopt;
+  return text;
 }
 
 std::optional<fs::path> KeepAside(const fs::path& file, AsideReason reason) {

@@ -99,6 +99,11 @@ uint32_t Crc32(std::span<const uint8_t> bytes);
 // also (EFBIG) for a file longer than maxBytes.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes = SIZE_MAX);
 
+// The file's bytes as text, or nothing when it cannot be opened or read; never throws. At most
+// maxBytes + 1 bytes are read, so a caller with a limit sees a file that is longer, and an endless
+// device ends the read.
+std::optional<std::string> ReadFileText(const std::filesystem::path& file, size_t maxBytes = SIZE_MAX - 1);
+
 // Renames a file that could not be used to "<name>.bad-<UTC stamp>" (damaged) or
 // "<name>.unread-<UTC stamp>" (could not be read at all), a suffix making the name unique, so no
 // later save overwrites it. Returns the new path, or nothing (and a log line) if it failed.

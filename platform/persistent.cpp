@@ -15,9 +15,14 @@ namespace gh {
 
 namespace {
 std::string ReadableName(const std::type_info& type) {
+#ifdef __EMSCRIPTEN__
+  // The web page leaves the demangler out (about 40 KB of code): the name as compiled.
+  return type.name();
+#else
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+#endif
 }
 }  // namespace
 

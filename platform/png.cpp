@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -315,13 +313,12 @@ std::optional<Image> DecodePng(std::span<const uint8_t> bytes) {
 }
 
 std::optional<Image> ReadPng(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  auto text = ReadFileText(path);
+  if (!text) {
     LogError("PNG: cannot open {}", path);
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return DecodePng(bytes);
+  return DecodePng(std::vector<uint8_t>(text->begin(), text->end()));
 }
 
 }  // namespace gh

@@ -3,17 +3,18 @@
 #include "platform/input.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
+#include "platform/render.h"
+#include "platform/text_fit.h"
 #include "platform/ui.h"
 
 namespace gh {
@@ -31,8 +32,13 @@ std::string OnOneLine(const std::string& text) {
 
 std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) out.push_back(w);
+  auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  for (auto at = line.begin(); at != line.end();) {
+    at = std::find_if_not(at, line.end(), blank);
+    auto end = std::find_if(at, line.end(), blank);
+    if (at != end) out.emplace_back(at, end);
+    at = end;
+  }
   return out;
 }
 
@@ -85,6 +91,7 @@ constexpr StepSpec kSteps[] = {
     {"frames", ScriptStep::Kind::Frames},
     {"tap", ScriptStep::Kind::Tap},
     {"tap-tile", ScriptStep::Kind::TapTile},
+    {"right-tap-tile", ScriptStep::Kind::RightTapTile},
     {"click", ScriptStep::Kind::Click},
     {"down", ScriptStep::Kind::Down},
     {"up", ScriptStep::Kind::Up},
@@ -102,6 +109,7 @@ constexpr StepSpec kSteps[] = {
     {"expect-shown", ScriptStep::Kind::ExpectShown},
     {"expect-hidden", ScriptStep::Kind::ExpectHidden},
     {"expect-text", ScriptStep::Kind::ExpectText},
+    {"expect-texts-fit", ScriptStep::Kind::ExpectTextsFit},
 };
 
 // Parses one non-empty line; returns an error message or "".
@@ -140,6 +148,14 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       if (args != 2) return "click needs two numbers, X and Y, or a button NAME";
       [[fallthrough]];
     case K::Tap:
+      // One word that is a number is half a point, not a name.
+      if (double unused; args == 1 && !ParseDouble(w[1], unused)) {
+        step.name = w[1];
+        step.atButton = true;
+        return {};
+      }
+      if (args != 2) return "tap needs two numbers, X and Y, or the NAME of a shown object";
+      [[fallthrough]];
     case K::Down:
     case K::Up: {
       if (auto e = expect(2, "two numbers, X and Y"); !e.empty()) return e;
@@ -150,11 +166,12 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       step.point = {static_cast<float>(x), static_cast<float>(y)};
       return {};
     }
-    case K::TapTile: {
+    case K::TapTile:
+    case K::RightTapTile: {
       if (auto e = expect(2, "two whole numbers, ROW and COLUMN"); !e.empty()) return e;
       int64_t r, c;
       if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
-        return "tap-tile: ROW and COLUMN must be whole numbers from 0";
+        return fmt::format("{}: ROW and COLUMN must be whole numbers from 0", word);
       step.row = static_cast<int>(r);
       step.column = static_cast<int>(c);
       return {};
@@ -199,7 +216,7 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       return {};
     }
     case K::Solve:
-      return expect(0, "no arguments");
+    case K::ExpectTextsFit: return expect(0, "no arguments");
     case K::Focus: {
       if (auto e = expect(1, "lost or gained"); !e.empty()) return e;
       if (w[1] != "lost" && w[1] != "gained") return fmt::format("focus: '{}' is neither lost nor gained", w[1]);
@@ -216,12 +233,12 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
 std::optional<Script> ParseScript(const std::string& text, const std::string& source, ScriptParseError* error) {
   Script script;
   script.source = source;
-  std::istringstream in(text);
-  std::string raw;
   int lineNo = 0;
-  while (std::getline(in, raw)) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     ++lineNo;
-    std::string line = raw;
     if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     line = Trim(line);
     if (line.empty()) continue;
@@ -246,16 +263,9 @@ std::optional<Script> LoadScript(const std::filesystem::path& file, ScriptParseE
   // A directory opens as a stream with nothing in it; it must not pass for an empty script.
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return refuse("is a directory, not a script");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return refuse("cannot be read");
-  // Read at most one byte past the limit, so an endless device ends the read.
-  std::string text;
-  char chunk[1 << 16];
-  while (in && text.size() <= kMaxScriptBytes) {
-    in.read(chunk, sizeof chunk);
-    text.append(chunk, static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad()) return refuse("cannot be read");
+  auto read = ReadFileText(file, kMaxScriptBytes);
+  if (!read) return refuse("cannot be read");
+  const std::string& text = *read;
   if (text.size() > kMaxScriptBytes)
     return refuse(fmt::format("is longer than {} MiB; it is not a script", kMaxScriptBytes >> 20));
   if (auto nul = text.find('\0'); nul != std::string::npos) {
@@ -366,9 +376,9 @@ void ScriptRunner::Advance(int w, int h) {
 bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
   Input& input = engine_.input();
   using K = ScriptStep::Kind;
-  auto tap = [&](Vec2 at) {
+  auto tap = [&](Vec2 at, bool alternate = false) {
     tapAt_ = at;
-    input.PressPointer(at);
+    input.PressPointer(at, alternate);
     phase_ = Phase::TapUp;
     return true;
   };
@@ -381,9 +391,18 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       --framesLeft_;
       return true;
     }
-    case K::Tap:
-      return tap(ToScreen(step.point, w, h));
-    case K::TapTile: {
+    case K::Tap: {
+      if (!step.atButton) return tap(ToScreen(step.point, w, h));
+      // Where a finger would touch the object, whether or not it takes the tap (a locked button).
+      SceneObject* o = ShownObject(step.name);
+      if (!o || !o->GetComponent<RectTransform>()) {
+        Fail(step, fmt::format("no interface object '{}' is shown", step.name));
+        return false;
+      }
+      return tap(ComputeUiGeometry(*o, w, h).ScreenCenter());
+    }
+    case K::TapTile:
+    case K::RightTapTile: {
       if (!hooks_.tilePoint) {
         Fail(step, "this game has no board to tap");
         return false;
@@ -394,7 +413,8 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
                                engine_.activeSceneName()));
         return false;
       }
-      return tap(*at);
+      // A right click on the tile: the other kind of press.
+      return tap(*at, step.kind == K::RightTapTile);
     }
     case K::Press: {
       auto at = hooks_.buttonPoint ? hooks_.buttonPoint(step.name) : std::nullopt;
@@ -527,6 +547,19 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
         Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
       return false;
+    case K::ExpectTextsFit: {
+      DrawList frame;
+      BuildDrawList(engine_, w, h, frame);
+      const std::vector<TextFitFault> faults =
+          TextsThatDoNotFit(frame, TextMeasurer::Current(), LegibleTextPixels(w, h));
+      if (!faults.empty()) {
+        std::string told;
+        for (const TextFitFault& f : faults)
+          told += fmt::format("\n  {} \"{}\": {}", f.owner, OnOneLine(f.text), f.what);
+        Fail(step, fmt::format("texts that do not fit at {} x {}:{}", w, h, told));
+      }
+      return false;
+    }
     case K::ExpectFocus: {
       const EventSystem* events = EventSystem::Find(engine_);
       const Button* focused = events ? events->keyFocus() : nullptr;

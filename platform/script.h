@@ -11,6 +11,7 @@
 //   expect-scene Building0                      expect-dialog none
 //   focus lost          focus gained            expect-locked ShopFreeHearts
 //   click 540 960       click DialogClose       down 540 960    up 540 960
+//   expect-texts-fit
 //
 // The format is documented in docs/scripts.md. Steps that know the game (tap-tile,
 // solve, expect-dialog, press) go through hooks the game registers; the runner itself
@@ -33,8 +34,29 @@ class SceneObject;
 
 struct ScriptStep {
   enum class Kind {
-    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
-    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked, Click, Down, Up, ExpectFocus
+    Wait,
+    Frames,
+    Tap,
+    TapTile,
+    Press,
+    Key,
+    Type,
+    Screenshot,
+    LoadScene,
+    Solve,
+    ExpectScene,
+    ExpectDialog,
+    ExpectShown,
+    ExpectHidden,
+    ExpectText,
+    Focus,
+    ExpectLocked,
+    Click,
+    Down,
+    Up,
+    ExpectFocus,
+    RightTapTile,
+    ExpectTextsFit
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -42,8 +64,8 @@ struct ScriptStep {
   double seconds = 0;    // wait
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
-  bool atButton = false; // click: at the button `name`, not at `point`
-  int row = 0, column = 0;  // tap-tile
+  bool atButton = false;    // click, tap: at the object `name`, not at `point`
+  int row = 0, column = 0;  // tap-tile, right-tap-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text

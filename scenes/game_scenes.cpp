@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "board/level_data.h"
+#include "flow/puzzle_play.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "scenes/level_scene.h"
 #include "scenes/menu_scenes.h"
+#include "scenes/puzzle_scene.h"
 #include "scenes/start_scene.h"
 
 namespace gh {
@@ -40,6 +42,8 @@ bool RegisterGameScenes(Engine& engine) {
       });
     }
   }
+  // Free play and the puzzle of the day, after the levels.
+  engine.RegisterScene(kPuzzleSceneName, BuildPuzzleScene);
   return read.value.has_value();
 }
 

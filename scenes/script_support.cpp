@@ -33,8 +33,9 @@ std::optional<std::pair<int, int>> NextSolutionTap() {
 
 std::string CurrentDialogName() {
   GameController* gc = Persistent<GameController>();
-  if (!gc || !gc->messageCanvas || gc->messageCanvas->_messageType == MessageType::Empty) return "none";
-  return std::string(MessageTypeName(gc->messageCanvas->_messageType));
+  const Message* dialog = gc ? gc->flow().Dialog() : nullptr;
+  if (!dialog || dialog->_messageType == MessageType::Empty) return "none";
+  return std::string(MessageTypeName(dialog->_messageType));
 }
 
 }  // namespace gh

@@ -26,11 +26,22 @@ struct NetworkParams {
   bool allowCross = true;  // four-way pieces allowed in the solution
   int maxRepairs = 0;      // repairs before starting over with a new tree; 0: a size-based default
   bool wraps = false;      // opposite edges join (NeighbourCell in board/wiring.h)
+  // Sources: with more than one, the network is a forest of one tree per source, grown from the
+  // sources together, and the sources stay where they grew (the solution depends on them).
+  int sources = 1;
+  // Blank cells by shape instead of at random: a cell is blank where `shape` says so (the rest
+  // must be in one piece); `blanks` is then ignored.
+  std::function<bool(int row, int column)> shape;
+  // 0..1024: how often the tree grows a fourth link on a tile that has three (a crossing) when it
+  // can, instead of growing as `straight` says.
+  uint32_t crossing = 0;
+  // Trees given up on before Make gives up too (an empty network); 0: never.
+  int maxRestarts = 0;
 };
 
 struct Network {
-  Puzzle solution;   // masks are the solved patterns, types hold one source and the robots
-  int source = -1;
+  Puzzle solution;   // masks are the solved patterns, types hold the sources and the robots
+  int source = -1;   // the first source
   int repairs = 0;   // repairs made on the tree that was kept
   int restarts = 0;  // trees given up on
   int globalRounds = 0;
@@ -49,6 +60,8 @@ class Generator {
  private:
   void ChooseBlanks(const NetworkParams& params, Rng& rng);
   void GrowTree(const NetworkParams& params, Rng& rng);
+  bool ShapeBlanks(const NetworkParams& params);
+  int ActiveReached();
   bool Repair(Rng& rng);
   void AddLink(int a, int side);
   void RemoveLink(int a, int side);
@@ -61,7 +74,8 @@ class Generator {
   Puzzle puzzle_;
   Deducer deducer_;
   // Scratch.
-  std::vector<int> list_, seen_, parentCell_, parentSide_, order_;
+  std::vector<int> list_, seen_, parentCell_, parentSide_, order_, seeds_, farSide_;
+  int sources_ = 1;
   std::vector<int> options_;
   uint32_t stamp_ = 0;
   std::vector<uint32_t> mark_;

@@ -108,6 +108,8 @@ bool Deducer::DecideOpen(int cell, int side) {
     free_[static_cast<size_t>(a)] -= 2;
     return !Dead(a) || Fail();
   }
+  // Where every solution is a forest of one tree per source, two sources never meet.
+  if (loopRule_ && src_[static_cast<size_t>(a)] > 0 && src_[static_cast<size_t>(b)] > 0) return Fail();
   const size_t big = static_cast<size_t>(size_[static_cast<size_t>(a)] >= size_[static_cast<size_t>(b)] ? a : b);
   const size_t small = static_cast<size_t>(big == static_cast<size_t>(a) ? b : a);
   parent_[small] = static_cast<int>(big);
@@ -158,7 +160,7 @@ uint8_t Deducer::GlobalRules(int cell, uint8_t cand) {
       newSize += size_[static_cast<size_t>(r)];
       newSrc += src_[static_cast<size_t>(r)];
     }
-    if (repeat) {
+    if (repeat || (loopRule_ && newSrc > 1)) {
       if (loopRule_) keep &= static_cast<uint8_t>(~(1 << k));
       continue;
     }
@@ -379,7 +381,9 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
     free_[u] = mask_[u] ? 4 - std::popcount(closed) : 0;
     if (mask_[u]) Push(i);
   }
-  loopRule_ = sources_ == 1 && ends == 2 * (active_ - 1);
+  // With exactly one join fewer than tiles per source, every solution is a forest of one tree per
+  // source: a loop would leave a part without one.
+  loopRule_ = sources_ >= 1 && ends == 2 * (active_ - sources_);
   if (active_ > 0 && sources_ == 0) failed_ = true;
   if (failed_) return status_ = SolveStatus::Contradiction;
   for (int i = 0; i < cells_; ++i)

@@ -8,9 +8,9 @@
 //  - no closed part: a group of tiles joined by known-open sides must not be closed off unless it
 //    can still be part of a solution (it holds a source, and everything when there is one source);
 //    a turn that would close such a group is dropped;
-//  - no loop: on a board whose pieces have exactly enough ends for a tree (one source, wires adding
-//    up to one fewer join than tiles) every solution is a tree, so a turn that would join a group to
-//    itself is dropped;
+//  - no loop: on a board whose pieces have exactly enough ends for one tree per source (wires adding
+//    up to as many joins as tiles less sources) every solution is such a forest, so a turn that
+//    would join a group to itself, or two groups that each hold a source, is dropped;
 //  - nothing cut off: with one source, a side that is the only possible way between two parts of the
 //    board must be open.
 // Solved means every cell is down to one pattern, which is then the only solution; Ambiguous means

@@ -51,6 +51,14 @@ mergeInto(LibraryManager.library, {
       ctx.setTransform(c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy);
       now.upright = false;
     },
+    // Fills the canvas with the fill style set, or in a partial frame only its rectangles
+    // (the clip keeps the rest anyway; a fill of the whole canvas costs as much as one).
+    area: null,
+    fillArea: function () {
+      var ctx = GH.ctx;
+      if (!GH.area) { ctx.fillRect(0, 0, GH.canvas.width, GH.canvas.height); return; }
+      for (var i = 0; i < GH.area.length; ++i) ctx.fillRect(GH.area[i][0], GH.area[i][1], GH.area[i][2], GH.area[i][3]);
+    },
     fill: function (r, g, b) {
       var style = 'rgb(' + r + ',' + g + ',' + b + ')';
       if (GH.now.fill !== style) GH.ctx.fillStyle = GH.now.fill = style;
@@ -83,14 +91,15 @@ mergeInto(LibraryManager.library, {
     ctx.globalAlpha = 1;
     ctx.save();
     ctx.beginPath();
+    GH.area = [];
     for (var i = 0; i < count; ++i) {
       var r = (rects >> 2) + 4 * i;
+      GH.area.push([HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]]);
       ctx.rect(HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
     }
     ctx.clip();
     ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, GH.canvas.width, GH.canvas.height);
-    GH.area = true;
+    GH.fillArea();
     GH.forget();
   },
 
@@ -98,7 +107,7 @@ mergeInto(LibraryManager.library, {
   gh_js_end: function () {
     var ctx = GH.ctx;
     while (GH.clipDepth > 0) { ctx.restore(); GH.clipDepth--; }
-    if (GH.area) { ctx.restore(); GH.area = false; }
+    if (GH.area) { ctx.restore(); GH.area = null; }
     GH.forget();
     if (Module['onFrameDrawn']) Module['onFrameDrawn']();
   },
@@ -110,23 +119,41 @@ mergeInto(LibraryManager.library, {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-    ctx.fillRect(0, 0, GH.canvas.width, GH.canvas.height);
+    GH.fillArea();
     ctx.restore();
     GH.forget();
   },
 
   gh_js_upload__deps: ['$GH'],
-  gh_js_upload: function (id, pixels, w, h) {
+  // An opaque picture (no pixel with any transparency) goes on a canvas without alpha,
+  // which is drawn as a copy, without blending.
+  gh_js_upload: function (id, pixels, w, h, stride, opaque) {
     var c = document.createElement('canvas');
     c.width = w;
     c.height = h;
-    var data = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4).slice(), w, h);
-    c.getContext('2d').putImageData(data, 0, 0);
-    GH.textures[id] = {c: c, tints: new Map()};
+    var bytes;
+    if (stride === w) {
+      bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4).slice();
+    } else {
+      bytes = new Uint8ClampedArray(w * h * 4);
+      for (var y = 0; y < h; ++y) bytes.set(HEAPU8.subarray(pixels + y * stride * 4, pixels + (y * stride + w) * 4), y * w * 4);
+    }
+    var data = new ImageData(bytes, w, h);
+    c.getContext('2d', {alpha: !opaque}).putImageData(data, 0, 0);
+    var t = GH.textures[id] = {c: c, tints: new Map()};
+    // Drawn from an image bitmap once there is one: a canvas as the source is copied
+    // afresh at every draw.
+    if (window.createImageBitmap) createImageBitmap(c).then(function (bitmap) {
+      if (GH.textures[id] === t) t.c = bitmap; else bitmap.close();
+    }, function () {});
   },
 
   gh_js_free__deps: ['$GH'],
-  gh_js_free: function (id) { delete GH.textures[id]; },
+  gh_js_free: function (id) {
+    var t = GH.textures[id];
+    if (t && t.c.close) t.c.close();  // an image bitmap's pixels go at once
+    delete GH.textures[id];
+  },
 
   // Part (sx, sy, sw, sh) of texture `id` into (dx, dy, dw, dh), turned `rot` degrees
   // about (cx, cy), tinted (r, g, b in 0..255) at opacity a (0..1).
@@ -247,6 +274,15 @@ mergeInto(LibraryManager.library, {
 
   gh_js_share: function (subject, text) {
     if (navigator.share) navigator.share({title: UTF8ToString(subject), text: UTF8ToString(text)}).catch(function () {});
+  },
+
+  gh_js_share_text: function (text) {
+    var t = UTF8ToString(text);
+    var copy = function () {
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(t).catch(function () {});
+    };
+    if (navigator.share) navigator.share({text: t}).catch(copy);
+    else copy();
   },
 
   // The screen wake lock while the game asks for it. The browser lets it go when the page is

@@ -23,11 +23,15 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Most time a scripted run spends stepping per animation frame, so the page stays live.
 constexpr double kScriptSliceMs = 25;
-// At rest: steps in a row that drew nothing before the game counts as resting, and its
-// step period. A single frame drawn at rest (a countdown's second) does not end it; two
-// in a row (an animation) do.
+// At rest: steps in a row that drew nothing before the game counts as resting, and the
+// longest it then waits for input before stepping anyway (it wakes sooner for what the
+// engine has scheduled or the clock changes). A single frame drawn at rest (a countdown's
+// second) does not end it; two in a row (an animation) do.
 constexpr int kRestAfterFrames = 30;
-constexpr double kRestStepMs = 100;
+constexpr double kRestMaxSeconds = 1.0;
+// The longest step of the game: a frame, or a wait at rest (a longer stall, a debugger or
+// a page in the background, must not become one giant step).
+constexpr double kMaxFrameSeconds = 0.1;
 
 std::optional<long> g_finger;  // the touch that drives the pointer
 
@@ -67,11 +71,12 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       gh_js_audio_unlock();
-      if (e->button == 0) game.PointerDown(e->targetX, e->targetY);
+      // A right click, or a click with Shift held, is the other kind of press.
+      if (e->button == 0 || e->button == 2) game.PointerDown(e->targetX, e->targetY, e->button == 2 || e->shiftKey);
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: game.PointerMove(e->targetX, e->targetY); break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (e->button == 0) game.PointerUp(e->targetX, e->targetY);
+      if (e->button == 0 || e->button == 2) game.PointerUp(e->targetX, e->targetY);
       break;
     default: break;
   }
@@ -101,7 +106,7 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
-  GameOf(user).Resized();
+  GameOf(user).PageResized();
   return EM_FALSE;
 }
 
@@ -178,6 +183,11 @@ void WebDevice::Share(const std::string& file, const std::string& subject, const
   gh_js_share(subject.c_str(), text.c_str());
 }
 
+void WebDevice::ShareText(const std::string& text) {
+  Device::ShareText(text);
+  gh_js_share_text(text.c_str());
+}
+
 Image WebDevice::CaptureScreen(int x, int y, int w, int h) const {
   return renderer ? renderer->Capture(x, y, w, h) : Image{};
 }
@@ -215,12 +225,16 @@ void WebGame::Start(Engine& engine, std::optional<Script> script, std::string sc
   Schedule();
 }
 
-// One tick is pending at any time: at the next animation frame while the game moves,
-// after the rest step while it rests. Input at rest calls for the frame at once.
+// One tick is pending at any time: at the next animation frame while the game moves; while
+// it rests, when the engine has something due (a routine's wait, the clock's next second)
+// or after kRestMaxSeconds at most, with no animation frames meanwhile. A frame drawn at
+// rest is followed by one at the next animation frame, which tells a change (the clock's
+// second) from an animation (drawing again). Input at rest calls for the frame at once.
 void WebGame::Schedule() {
   if (frameRequest_ != 0 || restTimer_ != 0) return;
-  if (resting_)
-    restTimer_ = emscripten_set_timeout(OnRestTimer, kRestStepMs, this);
+  const double wait = resting_ && !drewThisFrame_ ? std::min(engine_->SecondsUntilScheduled(), kRestMaxSeconds) : 0;
+  if (wait * 1000 >= 1)
+    restTimer_ = emscripten_set_timeout(OnRestTimer, wait * 1000, this);
   else
     frameRequest_ = emscripten_request_animation_frame(OnAnimationFrame, this);
 }
@@ -272,11 +286,11 @@ Vec2 WebGame::ToDrawable(double cssX, double cssY) const {
 }
 
 // A scripted run is driven by its script alone: the page's input must not change it.
-void WebGame::PointerDown(double x, double y) {
+void WebGame::PointerDown(double x, double y, bool alternate) {
   if (runner_) return;
   Wake();
   pointerHeld_ = true;
-  engine_->input().PressPointer(ToDrawable(x, y));
+  engine_->input().PressPointer(ToDrawable(x, y), alternate);
 }
 
 void WebGame::PointerMove(double x, double y) {
@@ -359,6 +373,11 @@ void WebGame::Pause(bool paused) {
   }
 }
 
+void WebGame::PageResized() {
+  Resized();
+  Wake();
+}
+
 void WebGame::Resized() {
   const double ratio = gh_js_pixel_ratio();
   const int w = std::max(1, static_cast<int>(std::lround(gh_js_canvas_css_width() * ratio)));
@@ -422,18 +441,21 @@ void WebGame::Frame(float dt, bool scripted, float frameSeconds) {
   }
 }
 
-// Input while at rest: back to a step at every animation frame.
+// Input while at rest: the time rested passes first, in a step of its own without this
+// input (as the frames not made would have passed it), then a step at every animation
+// frame again.
 void WebGame::Wake() {
-  inputPending_ = true;
-  restingFrames_ = 0;
   if (resting_) {
-    resting_ = false;
     if (restTimer_ != 0) {
       emscripten_clear_timeout(restTimer_);
       restTimer_ = 0;
     }
-    Schedule();
+    if (!paused_ && !runner_) Step();
+    resting_ = false;
   }
+  inputPending_ = true;
+  restingFrames_ = 0;
+  Schedule();
 }
 
 void WebGame::Tick() {
@@ -468,16 +490,19 @@ void WebGame::Step() {
   if (paused_) return;
   inputPending_ = false;
   const float frame = std::max(static_cast<float>((now - lastTick_) / 1000.0), 0.0f);
-  const float dt = std::clamp(frame, 0.0f, 0.1f);
+  const double longest = resting_ ? kRestMaxSeconds + kMaxFrameSeconds : kMaxFrameSeconds;
+  const float dt = std::clamp(frame, 0.0f, static_cast<float>(longest));
   lastTick_ = now;
   Frame(dt, false, frame);
-  resting_ = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_;
   // Music is synthesized on the main thread here, one loop between two frames, once the
-  // first frame is up.
+  // first frame is up; while loops are left to make, the game does not rest.
+  bool madeMusic = false;
   if (drewOnce_) {
     const double start = emscripten_get_now();
-    if (MakeNextDeferredClip()) LogInfo("music made in {:.0f} ms", emscripten_get_now() - start);
+    madeMusic = MakeNextDeferredClip();
+    if (madeMusic) LogInfo("music made in {:.0f} ms", emscripten_get_now() - start);
   }
+  resting_ = restingFrames_ >= kRestAfterFrames && !inputPending_ && !pointerHeld_ && !madeMusic;
 }
 
 }  // namespace gh::web

@@ -9,9 +9,11 @@
 // point the scene's draw list is built and drawn on the canvas, unless it would look
 // exactly like the frame on screen. The canvas is the page's size in device pixels.
 //
-// At rest (a second of frames that drew nothing, and no input) the game steps ten
-// times a second on a timer instead of at every animation frame, so the browser makes
-// no frames either; the first input, or a frame that draws, brings back full rate.
+// At rest (half a second of frames that drew nothing, and no input) the game asks for no
+// animation frames: it steps on a timer when the engine has something due (a routine's
+// wait, the level clock's next second) and otherwise once a second at most, so the
+// browser makes no frames either; the first input, or two frames in a row that draw,
+// bring back a step at every animation frame.
 
 #include <functional>
 #include <memory>
@@ -48,6 +50,7 @@ class WebDevice : public Device {
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
+  void ShareText(const std::string& text) override;
   Image CaptureScreen(int x, int y, int w, int h) const override;
 
   int width = 1080, height = 1920;
@@ -96,13 +99,15 @@ class WebGame {
 
   // Browser event handlers (static trampolines in the .cpp call these).
   bool multiTouch() const;
-  void PointerDown(double cssX, double cssY);
+  void PointerDown(double cssX, double cssY, bool alternate = false);
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);
   // Whether the key is the game's (the page must not act on it too).
   bool Key(const char* key, bool repeat, bool shift, bool ctrl);
   void Type(const char* utf8);
   void Resized();
+  // The page changed size: drawn again at once, also at rest.
+  void PageResized();
   // One turn of the loop: a step of the game, and the next turn asked for.
   void Tick();
 

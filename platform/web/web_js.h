@@ -8,7 +8,8 @@ void gh_js_begin(int width, int height);
 void gh_js_begin_area(const int* rects, int count);  // after gh_js_begin
 void gh_js_end();
 void gh_js_clear(int r, int g, int b);
-void gh_js_upload(int id, const uint8_t* rgba, int width, int height);
+// `width` x `height` pixels from `rgba`, whose rows are `stride` pixels apart.
+void gh_js_upload(int id, const uint8_t* rgba, int width, int height, int stride, int opaque);
 void gh_js_free(int id);
 void gh_js_image(int id, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh, float cx,
                  float cy, float rotation, int r, int g, int b, float a);
@@ -29,6 +30,8 @@ char* gh_js_language();  // malloc'd
 int gh_js_online();
 void gh_js_open_url(const char* url);
 void gh_js_share(const char* subject, const char* text);
+// The share sheet with a text where the browser has one, else the clipboard.
+void gh_js_share_text(const char* text);
 void gh_js_keep_awake(int on);
 void gh_js_vibrate(int milliseconds);
 void gh_js_theme_color(int r, int g, int b);  // the page's theme-color  // where navigator.vibrate exists

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/web/web_js.h"
@@ -17,6 +19,42 @@ static_assert(sizeof(PixelRect) == 4 * sizeof(int), "the page reads the rectangl
 
 int Channel(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 int Whole(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+// Clockwise quarter turns of a sprite turned `degrees` counter-clockwise on screen, when
+// that is a whole number of them (0 to 3).
+std::optional<int> QuarterTurns(float degrees) {
+  const float quarters = degrees / 90.0f;
+  const float whole = std::round(quarters);
+  if (std::abs(quarters - whole) * 90.0f >= 0.01f) return std::nullopt;
+  const int k = static_cast<int>(std::fmod(whole, 4.0f));
+  return (4 - (k + 4) % 4) % 4;
+}
+
+bool Opaque(const Image& img) {
+  return std::all_of(img.pixels.begin(), img.pixels.end(), [](const Rgba& p) { return p.a == 255; });
+}
+
+// The part of the picture that paints anything, with a transparent pixel around it where
+// there is room (what a smoothed draw reads beyond it); empty for a transparent picture.
+PixelRect PaintedPart(const Image& img) {
+  int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < img.height; ++y) {
+    const Rgba* row = &img.pixels[static_cast<size_t>(y) * img.width];
+    int first = 0;
+    while (first < img.width && row[first].a == 0) ++first;
+    if (first == img.width) continue;
+    int last = img.width - 1;
+    while (row[last].a == 0) --last;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return {};
+  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+  x1 = std::min(img.width - 1, x1 + 1), y1 = std::min(img.height - 1, y1 + 1);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
 
 }  // namespace
 
@@ -40,14 +78,17 @@ float WebFonts::LineHeight(float fontPixels, std::string_view) const {
   return std::round(static_cast<float>(PixelSize(fontPixels)) * 1.164f);
 }
 
-const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, int h) {
+const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, int h, int quarterTurns) {
   for (auto& t : e.textures)
-    if (t.w == w && t.h == h) {
+    if (t.w == w && t.h == h && t.quarterTurns == quarterTurns) {
       t.lastFrame = frame_;
       return &t;
     }
-  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs && !e.textures.empty()) {
+  auto turned = [&](const Texture& t) { return t.quarterTurns == quarterTurns; };
+  if (rasterBudgetMs > 0 && rasterMsThisFrame_ >= rasterBudgetMs &&
+      std::any_of(e.textures.begin(), e.textures.end(), turned)) {
     auto cost = [&](const Texture& t) {
+      if (!turned(t)) return std::numeric_limits<float>::infinity();
       return std::abs(std::log(static_cast<float>(t.w) / w)) + std::abs(std::log(static_cast<float>(t.h) / h));
     };
     auto best = std::min_element(e.textures.begin(), e.textures.end(),
@@ -57,15 +98,46 @@ const WebRenderer::Texture* WebRenderer::SpriteTexture(SpriteEntry& e, int w, in
     return &*best;
   }
   const double start = emscripten_get_now();
-  Image img = sdl::RenderSpriteArt(*e.art, w, h);
+  Image img = sdl::RenderSpriteArt(*e.art, w, h, quarterTurns);
   rasterMsThisFrame_ += emscripten_get_now() - start;
   if (img.empty()) return nullptr;
   const int id = nextId_++;
-  gh_js_upload(id, reinterpret_cast<const uint8_t*>(img.pixels.data()), img.width, img.height);
-  e.textures.push_back({id, w, h, frame_});
+  // Only the painted part goes to the page: less to hand over, and fewer pixels blended
+  // at every draw.
+  const PixelRect part = PaintedPart(img);
+  if (!part.empty())
+    gh_js_upload(id, reinterpret_cast<const uint8_t*>(&img.at(part.x, part.y)), part.w, part.h, img.width,
+                 Opaque(img) ? 1 : 0);
+  e.textures.push_back({id, w, h, part, quarterTurns, frame_});
   ++stats_.texturesMade;
   ++stats_.textureCount;
   return &e.textures.back();
+}
+
+const WebRenderer::Texture* WebRenderer::MadeTurned(SpriteEntry& e, int w, int h) {
+  Texture* found = nullptr;
+  for (auto& t : e.textures) {
+    if (t.quarterTurns == 0 && t.w == w && t.h == h) return nullptr;  // the upright one is there
+    const bool across = t.quarterTurns % 2 == 1;
+    if (!found && t.quarterTurns != 0 && std::abs((across ? t.h : t.w) - w) <= 1 &&
+        std::abs((across ? t.w : t.h) - h) <= 1)
+      found = &t;
+  }
+  if (found) found->lastFrame = frame_;
+  return found;
+}
+
+void WebRenderer::Blit(const Texture& t, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
+                       float cx, float cy, float rotation, int r, int g, int b, float a) {
+  // What falls outside the painted part paints nothing: the source rectangle is cut to it,
+  // the destination in proportion.
+  const PixelRect& p = t.part;
+  const float x0 = std::max(sx, static_cast<float>(p.x)), x1 = std::min(sx + sw, static_cast<float>(p.x + p.w));
+  const float y0 = std::max(sy, static_cast<float>(p.y)), y1 = std::min(sy + sh, static_cast<float>(p.y + p.h));
+  if (!(x1 > x0) || !(y1 > y0) || !(sw > 0) || !(sh > 0)) return;
+  const float kx = dw / sw, ky = dh / sh;
+  gh_js_image(t.id, x0 - static_cast<float>(p.x), y0 - static_cast<float>(p.y), x1 - x0, y1 - y0, dx + (x0 - sx) * kx,
+              dy + (y0 - sy) * ky, (x1 - x0) * kx, (y1 - y0) * ky, cx, cy, rotation, r, g, b, a);
 }
 
 void WebRenderer::DrawSprite(const gh::DrawSprite& s) {
@@ -90,16 +162,43 @@ void WebRenderer::DrawSprite(const gh::DrawSprite& s) {
     DrawNineSlice(s, e);
     return;
   }
+  const std::optional<int> quarters = QuarterTurns(s.rotationDegrees);
+  if (quarters && *quarters != 0) {
+    // Made turned and copied upright. Both edges are rounded to whole pixels, not the
+    // corner and the size, so tiles laid edge to edge share their edges.
+    const bool across = *quarters % 2 == 1;
+    const float halfW = (across ? s.size.y : s.size.x) / 2, halfH = (across ? s.size.x : s.size.y) / 2;
+    const float x0 = std::round(s.center.x - halfW), x1 = std::round(s.center.x + halfW);
+    const float y0 = std::round(s.center.y - halfH), y1 = std::round(s.center.y + halfH);
+    const int tw = std::max(1, static_cast<int>(x1 - x0)), th = std::max(1, static_cast<int>(y1 - y0));
+    const Texture* t = SpriteTexture(e, tw, th, *quarters);
+    if (!t) return;
+    Blit(*t, 0, 0, static_cast<float>(t->w), static_cast<float>(t->h), x0, y0, static_cast<float>(tw),
+         static_cast<float>(th), s.center.x, s.center.y, 0, r, g, b, s.color.a);
+    return;
+  }
   const int w = Whole(s.size.x), h = Whole(s.size.y);
+  const bool upright = std::fmod(s.rotationDegrees, 360.0f) == 0;
+  if (!upright)
+    if (const Texture* turned = MadeTurned(e, w, h)) {
+      // A turning sprite is resampled through its turn anyway: its picture made turned at
+      // this size (a tile at rest) serves, turned back by its quarter turns, and none is
+      // made in the frame of a tap.
+      const bool across = turned->quarterTurns % 2 == 1;
+      const float dw = across ? s.size.y : s.size.x, dh = across ? s.size.x : s.size.y;
+      Blit(*turned, 0, 0, static_cast<float>(turned->w), static_cast<float>(turned->h), s.center.x - dw / 2,
+           s.center.y - dh / 2, dw, dh, s.center.x, s.center.y,
+           s.rotationDegrees + 90.0f * static_cast<float>(turned->quarterTurns), r, g, b, s.color.a);
+      return;
+    }
   const Texture* t = SpriteTexture(e, w, h);
   if (!t) return;
-  const bool upright = std::fmod(s.rotationDegrees, 360.0f) == 0;
   // An upright sprite lands on whole pixels, so it is copied without resampling.
   const float x = upright ? std::round(s.center.x - static_cast<float>(w) / 2) : left;
   const float y = upright ? std::round(s.center.y - static_cast<float>(h) / 2) : top;
   const float dw = upright ? static_cast<float>(w) : s.size.x, dh = upright ? static_cast<float>(h) : s.size.y;
-  gh_js_image(t->id, 0, 0, static_cast<float>(t->w), static_cast<float>(t->h), x, y, dw, dh, s.center.x, s.center.y,
-              s.rotationDegrees, r, g, b, s.color.a);
+  Blit(*t, 0, 0, static_cast<float>(t->w), static_cast<float>(t->h), x, y, dw, dh, s.center.x, s.center.y,
+       s.rotationDegrees, r, g, b, s.color.a);
 }
 
 void WebRenderer::DrawNineSlice(const gh::DrawSprite& s, SpriteEntry& e) {
@@ -125,8 +224,8 @@ void WebRenderer::DrawNineSlice(const gh::DrawSprite& s, SpriteEntry& e) {
       const float sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
       const float dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
       if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) continue;
-      gh_js_image(t->id, sx[col], sy[row], sw, sh, dx[col], dy[row], dw, dh, s.center.x, s.center.y, s.rotationDegrees,
-                  r, g, bl, s.color.a);
+      Blit(*t, sx[col], sy[row], sw, sh, dx[col], dy[row], dw, dh, s.center.x, s.center.y, s.rotationDegrees, r, g, bl,
+           s.color.a);
     }
 }
 
@@ -173,9 +272,12 @@ void WebRenderer::Execute(const DrawList& list, const std::vector<PixelRect>* ar
     gh_js_begin(list.width, list.height);
   }
   for (const DrawCommand& cmd : list.commands) {
-    if (partial && (cmd.kind == DrawCommand::Kind::Sprite || cmd.kind == DrawCommand::Kind::Text)) {
+    if (cmd.kind == DrawCommand::Kind::Sprite || cmd.kind == DrawCommand::Kind::Text) {
+      // Off the canvas (a panel waiting to slide in): not drawn, and its picture not made.
       const PixelRect b = CommandBounds(cmd, list.width, list.height);
-      if (std::none_of(area->begin(), area->end(), [&](const PixelRect& r) { return Intersect(r, b); })) continue;
+      if (b.empty()) continue;
+      if (partial && std::none_of(area->begin(), area->end(), [&](const PixelRect& r) { return Intersect(r, b); }))
+        continue;
     }
     switch (cmd.kind) {
       case DrawCommand::Kind::Clear:

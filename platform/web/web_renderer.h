@@ -4,7 +4,11 @@
 //
 // Sprites are made from the art catalogue at the pixel size they are drawn at, as on
 // the desktop, handed to the page once as a canvas of their own and cached by sprite
-// key and size; a tinted copy is kept per colour on the page. Once a frame has spent
+// key, size and quarter turns; a tinted copy is kept per colour on the page. A sprite
+// turned by quarter turns (a tile at rest) is made turned, so the canvas copies it pixel
+// for pixel instead of resampling it through a turned transform; a picture without
+// transparent pixels is handed over as opaque, which the canvas copies without blending;
+// of any other only the part that paints anything is handed over (and drawn). Once a frame has spent
 // `rasterBudgetMs` making sprites, a sprite seen before at another size is drawn
 // scaled from that one for the frame and made exactly later (`incomplete()` asks for
 // the next frame to be drawn even if nothing moved), so an animated size never stalls. Texts are broken into
@@ -40,8 +44,8 @@ class WebRenderer {
   explicit WebRenderer(const WebFonts& fonts) : fonts_(fonts) {}
 
   // Draws the list onto the canvas, which is made `list.width` x `list.height` pixels;
-  // with `area`, only inside those rectangles (the canvas keeps the rest of its picture),
-  // and commands that paint none of them are left out.
+  // with `area`, only inside those rectangles (the canvas keeps the rest of its picture).
+  // Commands that paint none of the canvas (or of `area`) are left out.
   void Execute(const DrawList& list, const std::vector<PixelRect>* area = nullptr);
   // What the canvas shows (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
@@ -60,6 +64,8 @@ class WebRenderer {
   struct Texture {
     int id = 0;
     int w = 0, h = 0;
+    PixelRect part;        // what the page holds of the w x h picture: its painted part
+    int quarterTurns = 0;  // clockwise, as made
     uint64_t lastFrame = 0;
   };
   struct SpriteEntry {
@@ -67,11 +73,18 @@ class WebRenderer {
     std::vector<Texture> textures;
   };
 
+  // For a sprite turning, with no upright picture of w x h made: one made turned by quarter
+  // turns at that size (give or take a pixel), if any.
+  const Texture* MadeTurned(SpriteEntry& e, int w, int h);
+  // Part (sx, sy, sw, sh) of the w x h picture of `t` into (dx, dy, dw, dh), as gh_js_image.
+  void Blit(const Texture& t, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh, float cx,
+            float cy, float rotation, int r, int g, int b, float a);
   void DrawSprite(const gh::DrawSprite& s);
   void DrawNineSlice(const gh::DrawSprite& s, SpriteEntry& e);
   void DrawText(const gh::DrawText& t);
-  // The texture of `e` at w x h, or (over the budget) the nearest size made before.
-  const Texture* SpriteTexture(SpriteEntry& e, int w, int h);
+  // The texture of `e` at w x h turned `quarterTurns` clockwise, or (over the budget) the
+  // nearest size made before with those turns.
+  const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int quarterTurns = 0);
   void Evict();
 
   const WebFonts& fonts_;

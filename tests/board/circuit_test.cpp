@@ -53,9 +53,9 @@ TEST(ClosedCircuitTiming, PassesOnlyOnAFrameAfterTheTilesShowTheirPower) {
   EXPECT_TRUE(f.TileAt(0, 2)->ComputedPower());
   EXPECT_FALSE(f.TileAt(0, 2)->ShownPower());
   EXPECT_FALSE(f.player->winCheck->ClosedCircuit());
-  EXPECT_FALSE(f.gameController->win);
+  EXPECT_FALSE(f.gameController->results().Won());
   f.Frames(1);
-  EXPECT_TRUE(f.gameController->win);
+  EXPECT_TRUE(f.gameController->results().Won());
 }
 
 TEST(Propagation, CutBeyondATurnedTileLosesPowerForGood) {
@@ -109,7 +109,7 @@ TEST(Propagation, LongUpAndLeftPathCompletesOverLaterFrames) {
   f.Frames(1);
   EXPECT_TRUE(robot->ComputedPower());
   f.Frames(2);
-  EXPECT_TRUE(f.gameController->win);
+  EXPECT_TRUE(f.gameController->results().Won());
 }
 
 TEST(LevelTiles, BuildsTheRowMajorListWhateverTheSceneOrder) {

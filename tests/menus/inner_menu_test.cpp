@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "flow/scene_flow.h"
 #include "menus/menu_fixture.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
@@ -128,10 +129,10 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
   Progress().SetHearts(0, false);
   f.Tap(menu->levelButton[12]->object());
   // no heart: remembered for after a video
-  EXPECT_EQ(f.gameController->afterADsLevel, (LevelId{LevelType::Garden, 12}));
-  f.gameController->afterADsLevel.reset();
+  EXPECT_EQ(f.gameController->flow().AfterADsLevel(), (LevelId{LevelType::Garden, 12}));
+  f.gameController->flow().SetAfterADsLevel(std::nullopt);
   f.Tap(menu->levelButton[13]->object());
-  EXPECT_EQ(f.gameController->afterADsLevel, std::nullopt);
+  EXPECT_EQ(f.gameController->flow().AfterADsLevel(), std::nullopt);
 
   bool loaded = false;
   f.engine.RegisterScene("Garden9", [&loaded](Engine&) { loaded = true; });
@@ -189,16 +190,16 @@ TEST_F(InnerMenuTest, HeartCountdownFollowsTheRunningTimerUntilTheMenuGoes) {
 
 TEST_F(InnerMenuTest, BackReplacesTheMenuWithTheCarouselOnTheSecondFrame) {
   InnerMenu* menu = Open(LevelType::Building);
-  f.gameController->innermenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> inner(menu->object());
   menu->LoadOutMenu();
-  EXPECT_TRUE(f.gameController->menuActive);
+  EXPECT_TRUE(f.gameController->flow().MenuRequested());
   f.Frames(1);
   EXPECT_FALSE(MenuOut::instance);
   f.Frames(1);
   ASSERT_TRUE(MenuOut::instance);
   EXPECT_FALSE(inner);
-  EXPECT_EQ(f.gameController->outMenu.get(), MenuOut::instance->object());
+  EXPECT_EQ(f.gameController->flow().Carousel(), MenuOut::instance->object());
 }
 
 }  // namespace

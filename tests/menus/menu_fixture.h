@@ -49,8 +49,9 @@ class MenuFixture {
 
     engine.BeginBatch();
     gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
-    gameController->outMenuPrefab = OutMenuTemplate();
-    for (LevelType t : kAllLevelTypes) gameController->innerMenuPrefabs.push_back({t, InnerMenuTemplate(t)});
+    SceneFlow::Views menus{.carousel = OutMenuTemplate()};
+    for (LevelType t : kAllLevelTypes) menus.levelSelects.push_back({t, InnerMenuTemplate(t)});
+    gameController->flow().Wire(std::move(menus));
     SceneObject* soundObject = engine.CreateObject("SoundManager");
     soundManager = soundObject->AddComponent<SoundManager>();
     auto* catalogue = soundObject->AddComponent<Sound>();

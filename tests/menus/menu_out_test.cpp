@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/scene_flow.h"
 #include "menus/all_canvas.h"
 #include "menus/inner_menu.h"
 #include "menus/menu_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
   const size_t before = f.Plays(SoundType::NotEnough);
   f.Tap(CardOf(menu->Levels[2]));  // the tap lands on the lock, the card takes it
   EXPECT_EQ(f.Plays(SoundType::NotEnough), before + 1);
-  EXPECT_FALSE(f.gameController->menuActive || f.gameController->menuEnabled);
+  EXPECT_FALSE(f.gameController->flow().MenuRequested());
   f.Seconds(1);
   EXPECT_TRUE(MenuOut::instance);
   EXPECT_EQ(menu->content->transform().localPosition.y, 0);
@@ -79,7 +80,7 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
 TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
   testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
   MenuOut* menu = Open();
-  f.gameController->outMenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> carousel(menu->object());
   f.Tap(CardOf(menu->Levels[1]));
   f.Frames(3);  // the flow's two-frame handshake
@@ -109,7 +110,7 @@ TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {
   EXPECT_EQ(menu->levelFinishedCount->text, "0/40");
   f.engine.input().ReleasePointer({start.x - 60, start.y});
   f.Frames(1);
-  EXPECT_FALSE(f.gameController->menuActive);  // a swipe never opens the section under it
+  EXPECT_FALSE(f.gameController->flow().MenuRequested());  // a swipe never opens the section under it
 }
 
 TEST_F(MenuOutTest, ArrowClickFollowsWithTheTexts) {
@@ -123,7 +124,7 @@ TEST_F(MenuOutTest, BackReturnsToTheStartScreen) {
   f.engine.RegisterScene("StartScene", [](Engine&) {});
   f.engine.LoadSceneNow("StartScene");
   MenuOut* menu = Open();
-  f.gameController->outMenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> carousel(menu->object());
   menu->Back();
   f.Frames(1);

@@ -228,5 +228,30 @@ TEST_F(RoutineTest, TheEngineSaysWhenItsScheduleComesDue) {
   EXPECT_EQ(engine.SecondsUntilScheduled(), 0);
 }
 
+// What changes by the clock alone is told from a frame step, counts through the time scale,
+// and is forgotten by the next step unless told again.
+TEST_F(RoutineTest, ClockChangesToldInAFrameStepCountInTheSchedule) {
+  class Countdown : public Component {
+   public:
+    double next = 0.4;
+
+   protected:
+    void OnFrame() override {
+      if (next >= 0) engine().ChangesIn(next);
+    }
+  };
+  auto* countdown = engine.CreateObject("countdown")->AddComponent<Countdown>();
+  Frames(2);
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 0.4, 1e-6);
+  engine.time().timeScale = 2;  // game time runs twice as fast
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 0.2, 1e-6);
+  engine.time().timeScale = 1;
+  runner->StartRoutine(runner->AfterSeconds(0.3f));
+  EXPECT_NEAR(engine.SecondsUntilScheduled(), 0.3, 1e-6) << "the sooner of the two";
+  countdown->next = -1;  // tells nothing any more
+  Frames(4);
+  EXPECT_EQ(engine.SecondsUntilScheduled(), std::numeric_limits<double>::infinity());
+}
+
 }  // namespace
 }  // namespace gh

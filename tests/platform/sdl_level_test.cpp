@@ -146,7 +146,7 @@ std::vector<std::pair<std::string, UiRect>> InterfaceRects(Engine& engine, int w
     UiGeometry g = ComputeUiGeometry(*o, w, h, &found);
     if (found) out.emplace_back(o->name(), g.ScreenBounds());
   };
-  if (GameController* gc = GameController::instance.get()) add(gc->TopPanel);
+  if (GameController* gc = GameController::instance.get()) add(gc->bar().wired().panel);
   for (Button* b : engine.FindComponents<Button>()) add(b->object());
   for (Text* t : engine.FindComponents<Text>())
     if (!t->text.empty()) add(t->object());

@@ -22,14 +22,15 @@ TEST(ShippedLevels, EachIsWonByTheLeastTapsThroughRealTaps) {
       LevelFixture f;
       f.Load(*level);
       f.Frames(1);
-      ASSERT_FALSE(f.gameController->win) << LevelSceneName({section.levelType, n}) << " starts solved";
+      ASSERT_FALSE(f.gameController->results().Won()) << LevelSceneName({section.levelType, n}) << " starts solved";
       int taps = 0;
       while (auto next = NextSolutionTap()) {
         f.Tap(next->first, next->second);
         ASSERT_LT(++taps, 400) << LevelSceneName({section.levelType, n});
       }
       f.Frames(3);
-      EXPECT_TRUE(f.gameController->win) << LevelSceneName({section.levelType, n}) << " after " << taps << " taps";
+      EXPECT_TRUE(f.gameController->results().Won())
+          << LevelSceneName({section.levelType, n}) << " after " << taps << " taps";
       ++played;
     }
   }

@@ -17,14 +17,14 @@ bool WonBySolutionTaps(const LevelData& level) {
   LevelFixture f;
   f.Load(level);
   f.Frames(1);
-  EXPECT_FALSE(f.gameController->win) << "starts solved";
+  EXPECT_FALSE(f.gameController->results().Won()) << "starts solved";
   int taps = 0;
   while (auto next = NextSolutionTap()) {
     f.Tap(next->first, next->second);
     if (++taps > 1000) break;
   }
   f.Frames(3);
-  return f.gameController->win;
+  return f.gameController->results().Won();
 }
 
 TEST(PuzzlePlay, WonAcrossTheEdgesOfAWrappingBoardOnly) {

@@ -91,7 +91,8 @@ class LevelFixture {
     gameManager->catalogue = std::make_shared<const Catalogue>(Catalogue{{building, garden}});
     gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
     // A dialog without its layout: enough to see which kind was asked for.
-    gameController->messageCanvas = engine.CreateObject("Dialog", gameController->object())->AddComponent<Message>();
+    gameController->flow().Wire(
+        {.dialog = engine.CreateObject("Dialog", gameController->object())->AddComponent<Message>()});
     SceneObject* soundObject = engine.CreateObject("SoundManager");
     soundManager = soundObject->AddComponent<SoundManager>();
     auto* catalogue = soundObject->AddComponent<Sound>();
@@ -117,7 +118,7 @@ class LevelFixture {
   void Frames(int n, float seconds = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine.Step(seconds);
   }
-  MessageType Dialog() const { return gameController->messageCanvas->_messageType; }
+  MessageType Dialog() const { return gameController->flow().Dialog()->_messageType; }
 
   Tile* TileAt(int r, int c) const { return player->TileAt(r, c); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -223,6 +224,60 @@ TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
         EXPECT_TRUE(count.complete);
         EXPECT_EQ(count.solutions, 1);
       }
+    }
+  }
+}
+
+// Networks of several sources are forests of one tree per source; boards shaped by blank cells keep
+// exactly the shape's blanks. Both have one solution, which deduction alone finds.
+TEST(LevelgenGeneratorTest, SeveralSourcesAndShapedBoardsHaveOneSolution) {
+  struct Case {
+    const char* name;
+    int width, height, sources;
+    std::function<bool(int, int)> shape;
+  };
+  const auto ring = [](int r, int c) { return r >= 2 && r <= 3 && c >= 2 && c <= 2; };
+  const Case cases[] = {
+      {"two sources", 5, 5, 2, nullptr},
+      {"three sources", 6, 6, 3, nullptr},
+      {"two sources, wide", 6, 4, 2, nullptr},
+      {"a ring", 5, 6, 1, ring},
+      {"a ring with two sources", 5, 6, 2, ring},
+  };
+  Generator gen;
+  Deducer d;
+  Rng rng(17);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetworkParams params;
+    params.width = c.width;
+    params.height = c.height;
+    params.sources = c.sources;
+    params.shape = c.shape;
+    for (int n = 0; n < 12; ++n) {
+      const Network net = gen.Make(params, rng);
+      const Puzzle& p = net.solution;
+      ASSERT_EQ(p.Cells(), c.width * c.height);
+      int sources = 0, tiles = 0, ends = 0;
+      for (int i = 0; i < p.Cells(); ++i) {
+        const size_t u = static_cast<size_t>(i);
+        if (c.shape) EXPECT_EQ(p.masks[u] == 0, c.shape(i / p.width, i % p.width)) << i;
+        if (p.masks[u] == 0) continue;
+        ++tiles;
+        ends += std::popcount(static_cast<unsigned>(p.masks[u]));
+        sources += p.types[u] == kTileSource;
+      }
+      EXPECT_EQ(sources, c.sources);
+      EXPECT_EQ(ends, 2 * (tiles - c.sources));  // one tree per source
+      EXPECT_TRUE(ClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn(), p.wraps));
+      Puzzle placed = p;
+      placed.masks = Scramble(p, rng);
+      ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
+      EXPECT_EQ(d.Solution(), p.masks);
+      const CountResult count = CountSolutions(placed, 2);
+      EXPECT_TRUE(count.complete);
+      EXPECT_EQ(count.solutions, 1);
+      EXPECT_EQ(static_cast<int>(BruteForce(placed, 2).size()), 1);
     }
   }
 }

@@ -24,20 +24,18 @@ function shade(x, y, e) {
   return {tile, wire: Math.max(ring, bars) * tile};
 }
 
+// An opaque RGB picture, packed hard: the page sends the icons on a fresh load.
 function png(size) {
-  const raw = Buffer.alloc((size * 4 + 1) * size);
-  for (let y = 0; y < size; ++y) {
-    raw[y * (size * 4 + 1)] = 0;
+  const stride = size * 3 + 1;  // each row: its filter byte (none), then the pixels
+  const raw = Buffer.alloc(stride * size);
+  for (let y = 0; y < size; ++y)
     for (let x = 0; x < size; ++x) {
       const {tile, wire} = shade((x + 0.5) / size, (y + 0.5) / size, 1.5 / size);
-      const o = y * (size * 4 + 1) + 1 + x * 4;
       for (let c = 0; c < 3; ++c) {
         const base = BG[c] + (TILE[c] - BG[c]) * tile;
-        raw[o + c] = Math.round(base + (WIRE[c] - base) * wire);
+        raw[y * stride + 1 + x * 3 + c] = Math.round(base + (WIRE[c] - base) * wire);
       }
-      raw[o + 3] = 255;
     }
-  }
   const crcTable = Array.from({length: 256}, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -59,9 +57,9 @@ function png(size) {
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(size, 0);
   ihdr.writeUInt32BE(size, 4);
-  ihdr.set([8, 6, 0, 0, 0], 8);
+  ihdr.set([8, 2, 0, 0, 0], 8);
   return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
-                        chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+                        chunk('IDAT', zlib.deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
 }
 
 const hex = (c) => '#' + c.map((v) => v.toString(16).padStart(2, '0')).join('');
