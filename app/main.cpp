@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
                         : options->acceleratedRenderer ? gh::sdl::RendererRequest::Accelerated
                                                        : gh::sdl::RendererRequest::Automatic;
   sdlOptions.language = options->language;
+  sdlOptions.rendererMemory = dataDir / "renderer.txt";
   sdlOptions.processStart = kProcessStart;
   if (!game.Open(sdlOptions)) {
     return Fail(game.error() + (options->headless ? "" : " (on a machine without a display, use --headless)"), 1);

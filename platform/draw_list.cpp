@@ -62,15 +62,20 @@ struct Box {
   float x0, y0, x1, y1;
 };
 
-// The pixels a rectangle of `size` about `center` can touch, turned by any angle.
+// The pixels a rectangle of `size` about `center` can touch, turned by `rotationDegrees`:
+// the box round the turned rectangle. A turn off the quarter turns is resampled into a
+// picture whose edges are rounded out to whole pixels and softened by a pixel more (the
+// renderers' bleed), so it gets a pixel of margin more.
 Box Around(Vec2 center, Vec2 size, float rotationDegrees, float margin) {
   float hx = size.x / 2, hy = size.y / 2;
-  if (rotationDegrees != 0 && rotationDegrees != 180) {
-    if (rotationDegrees == 90 || rotationDegrees == 270) {
-      std::swap(hx, hy);
-    } else {
-      hx = hy = std::sqrt(hx * hx + hy * hy);
-    }
+  if (rotationDegrees == 90 || rotationDegrees == 270) {
+    std::swap(hx, hy);
+  } else if (rotationDegrees != 0 && rotationDegrees != 180) {
+    const float radians = rotationDegrees * 0.017453292f;
+    const float c = std::fabs(std::cos(radians)), s = std::fabs(std::sin(radians));
+    const float x = c * hx + s * hy, y = s * hx + c * hy;
+    hx = x + 1;
+    hy = y + 1;
   }
   return {center.x - hx - margin, center.y - hy - margin, center.x + hx + margin, center.y + hy + margin};
 }
@@ -165,17 +170,44 @@ std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after
          SameCommand(a[a.size() - 1 - tail], b[b.size() - 1 - tail]))
     ++tail;
   std::vector<PixelRect> rects;
-  auto add = [&](const std::vector<DrawCommand>& list, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-      const DrawCommand& c = list[i];
-      // A clear or a clip reaches everything drawn after it.
-      if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return false;
-      PixelRect r = ToPixels(Bounds(c), w, h);
-      if (!r.empty()) rects.push_back(r);
-    }
+  auto add = [&](const DrawCommand& c) {
+    // A clear or a clip that came, went or changed reaches everything drawn after it.
+    if (c.kind != DrawCommand::Kind::Sprite && c.kind != DrawCommand::Kind::Text) return false;
+    PixelRect r = ToPixels(Bounds(c), w, h);
+    if (!r.empty()) rects.push_back(r);
     return true;
   };
-  if (!add(a, head, a.size() - tail) || !add(b, head, b.size() - tail)) return whole;
+  // Between the agreeing ends the lists are paired command by command: what is the same
+  // on both sides is passed over, so two small changes far apart (a turning tile, a
+  // counter) stay two small rectangles. Commands that came or went are found by looking a
+  // little ahead on the other side. Outside the unpaired commands' bounds both lists draw
+  // the same paired commands in the same order, so the picture there is unchanged.
+  constexpr size_t kLookAhead = 16;
+  auto find = [](const std::vector<DrawCommand>& list, size_t from, size_t end, const DrawCommand& c) {
+    for (size_t k = from; k < std::min(end, from + kLookAhead); ++k)
+      if (SameCommand(list[k], c)) return k;
+    return end;
+  };
+  const size_t aEnd = a.size() - tail, bEnd = b.size() - tail;
+  for (size_t i = head, j = head; i < aEnd || j < bEnd;) {
+    if (i < aEnd && j < bEnd && SameCommand(a[i], b[j])) {
+      ++i, ++j;
+      continue;
+    }
+    const size_t came = i < aEnd ? find(b, j + 1, bEnd, a[i]) : bEnd;  // b[j..came) are new
+    const size_t went = j < bEnd ? find(a, i + 1, aEnd, b[j]) : aEnd;  // a[i..went) are gone
+    const bool cameFound = i < aEnd && came < bEnd, wentFound = j < bEnd && went < aEnd;
+    if (cameFound && (!wentFound || came - j <= went - i)) {
+      for (; j < came; ++j)
+        if (!add(b[j])) return whole;
+    } else if (wentFound) {
+      for (; i < went; ++i)
+        if (!add(a[i])) return whole;
+    } else {
+      if (i < aEnd && !add(a[i++])) return whole;
+      if (j < bEnd && !add(b[j++])) return whole;
+    }
+  }
   if (rects.size() > 64) {  // much of the scene moved: one rectangle round all of it
     PixelRect all = rects.front();
     for (const PixelRect& r : rects) all = Union(all, r);

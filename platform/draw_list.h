@@ -90,8 +90,10 @@ struct PixelRect {
 
 // Where `after` can differ from `before` on screen: nothing when they are the same, the
 // whole screen when the size, a camera's clear or a clip changed, otherwise the bounds
-// of every command that differs (in its old and its new place), merged into at most
-// `maxRects` rectangles, each cut to the screen.
+// of every command that differs (in its old and its new place, or that came or went),
+// merged into at most `maxRects` rectangles, each cut to the screen. The lists are paired
+// command by command, so what is the same in both is passed over wherever it stands:
+// a backend of any kind can draw just these rectangles again.
 std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after, size_t maxRects = 4);
 // The pixels a sprite or text command can paint on a screen of w x h (empty for others).
 PixelRect CommandBounds(const DrawCommand& c, int w, int h);

@@ -41,6 +41,8 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     // A child of a destroyed object would outlive its parent: it goes with it.
     LogWarning("'{}' was made under the destroyed object '{}'", o->name_, parent->name_);
     o->destroyed_ = true;
+    destroyedSinceFreed_ = true;
+    ++hierarchyVersion_;
     o->life_.Kill();
     return o;
   }
@@ -61,9 +63,11 @@ SceneObject* Engine::Instantiate(const Template& t, SceneObject* parent) {
 
 void Engine::ComponentAttached(Component* c) {
   components_.push_back(c);
+  ++componentsVersion_;
   if (c->object()->destroyed_) {
     // Never created: it is freed with its object at the end of the frame.
     c->destroyed_ = true;
+    destroyedSinceFreed_ = true;
     c->life_.Kill();
     return;
   }
@@ -89,6 +93,7 @@ void Engine::EndBatch() {
 void Engine::CreateAndEnable(Component* c) {
   if (!c->created_) {
     c->created_ = true;
+    ++unstarted_;
     c->OnCreated();
   }
   // The created hook may have destroyed the object, hidden it or disabled the component.
@@ -147,6 +152,8 @@ void Engine::Destroy(SceneObject* object, float delaySeconds) {
 
 void Engine::DestroyRecursive(SceneObject* o) {
   o->destroyed_ = true;
+  destroyedSinceFreed_ = true;
+  ++hierarchyVersion_;
   auto children = o->children_;
   for (SceneObject* ch : children)
     if (!ch->destroyed_) DestroyRecursive(ch);
@@ -167,6 +174,8 @@ void Engine::DestroyComponentNow(Component* c) {
     c->OnDisabled();
   }
   c->destroyed_ = true;
+  destroyedSinceFreed_ = true;
+  if (c->created_ && !c->started_) --unstarted_;
   if (c->created_) c->OnDestroyed();
   routines_.StopAll(c);  // in case the destroyed hook started one
   c->life_.Kill();
@@ -203,7 +212,7 @@ size_t Engine::ObjectCount() const {
 }
 
 void Engine::AddLateUpdater(Component* owner, std::function<void(float, float)> fn) {
-  lateUpdaters_.push_back({owner, std::move(fn)});
+  lateUpdaters_.push_back({owner, std::make_unique<std::function<void(float, float)>>(std::move(fn))});
 }
 
 // ---- scenes ----
@@ -289,12 +298,13 @@ void Engine::PerformSceneLoad(const std::string& name) {
 
 void Engine::RunStarts() {
   // Components made during a started hook start in the same pass.
-  for (size_t pass = 0; pass < 16; ++pass) {
+  for (size_t pass = 0; pass < 16 && unstarted_ > 0; ++pass) {
     bool any = false;
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i];
       if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
+      --unstarted_;
       any = true;
       c->OnStarted();
     }
@@ -334,7 +344,8 @@ void Engine::Step(float unscaledSeconds, float frameSeconds) {
     auto& u = lateUpdaters_[i];
     Component* owner = u.owner.get();
     if (owner && owner->isActiveAndEnabled()) {
-      auto fn = u.fn;  // the updater may add others
+      // The updater may add others, which moves the list but not the functions.
+      const std::function<void(float, float)>& fn = *u.fn;
       fn(time_.deltaTime, time_.unscaledDeltaTime);
     }
   }
@@ -383,8 +394,9 @@ void Engine::Step(float unscaledSeconds, float frameSeconds) {
 
 double Engine::SecondsUntilScheduled() const {
   if (!pendingScene_.empty() || !asyncLoads_.empty() || !pendingCreate_.empty()) return 0;
-  for (const Component* c : components_)
-    if (!c->started_ && c->created_ && c->isActiveAndEnabled()) return 0;  // starts next frame
+  if (unstarted_ > 0)
+    for (const Component* c : components_)
+      if (!c->started_ && c->created_ && c->isActiveAndEnabled()) return 0;  // starts next frame
   double soonest = routines_.SecondsUntilDue(time_.time, time_.unscaledTime, time_.timeScale);
   for (const DelayedDestroy& d : delayed_)
     if (d.object && time_.timeScale > 0) soonest = std::min(soonest, std::max(0.0, (d.at - time_.time) / time_.timeScale));
@@ -395,9 +407,22 @@ double Engine::SecondsUntilScheduled() const {
 void Engine::ChangesIn(double gameSeconds) { changesIn_ = std::min(changesIn_, std::max(0.0, gameSeconds)); }
 
 void Engine::FreeDestroyed() {
-  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  if (!destroyedSinceFreed_) return;
+  destroyedSinceFreed_ = false;
+  if (std::erase_if(components_, [](Component* c) { return c->destroyed_; }) > 0) ++componentsVersion_;
   std::erase_if(pendingCreate_, [](Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+}
+
+const std::vector<Component*>& Engine::ComponentsOfType(std::type_index type, bool (*is)(const Component*)) const {
+  TypeList& list = ofType_[type];
+  if (list.version != componentsVersion_) {
+    list.components.clear();
+    for (Component* c : components_)
+      if (is(c)) list.components.push_back(c);
+    list.version = componentsVersion_;
+  }
+  return list.components;
 }
 
 void Engine::ForEachComponent(const std::function<void(Component*)>& fn) {

@@ -152,12 +152,28 @@ class Engine {
   void PerformSceneLoad(const std::string& name);
   void FreeDestroyed();
   void ForEachComponent(const std::function<void(Component*)>& fn);
+  // The components (destroyed ones too, until freed) of which `is` holds, in creation
+  // order: the list is made again only after a component came or was freed.
+  const std::vector<Component*>& ComponentsOfType(std::type_index type, bool (*is)(const Component*)) const;
+  template <typename T>
+  const std::vector<Component*>& ComponentsOfType() const;
 
   static Engine*& CurrentSlot();
 
   std::map<std::type_index, std::shared_ptr<void>> locals_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order; destroyed ones pruned at frame end
+  uint64_t componentsVersion_ = 1;      // counts the changes of components_
+  struct TypeList {
+    uint64_t version = 0;
+    std::vector<Component*> components;
+  };
+  mutable std::map<std::type_index, TypeList> ofType_;
+  // Counts what can change whether an object is shown in the hierarchy (shown, hidden,
+  // moved, destroyed); objects keep their answer while it stays.
+  uint64_t hierarchyVersion_ = 1;
+  size_t unstarted_ = 0;              // components created and not yet started (or destroyed)
+  bool destroyedSinceFreed_ = false;  // something was destroyed since destroyed objects were last freed
   std::vector<Component*> pendingCreate_;
   int batchDepth_ = 0;
   bool inFrame_ = false;
@@ -171,7 +187,7 @@ class Engine {
 
   struct LateUpdater {
     WeakRef<Component> owner;
-    std::function<void(float, float)> fn;
+    std::unique_ptr<std::function<void(float, float)>> fn;
   };
   std::vector<LateUpdater> lateUpdaters_;
 
@@ -202,8 +218,13 @@ bool ClaimSingleInstance(WeakRef<T>& instance, T* self, bool keepAcrossLoads) {
 }
 
 template <typename T>
+const std::vector<Component*>& Engine::ComponentsOfType() const {
+  return ComponentsOfType(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+}
+
+template <typename T>
 T* Engine::FindComponent(bool includeInactive) const {
-  for (Component* c : components_) {
+  for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) return t;
@@ -221,7 +242,7 @@ T& Engine::Local() {
 template <typename T>
 std::vector<T*> Engine::FindComponents(bool includeInactive) const {
   std::vector<T*> out;
-  for (Component* c : components_) {
+  for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);

@@ -38,15 +38,21 @@ SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), n
 SceneObject::~SceneObject() = default;
 
 bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_ || o->destroyed_) return false;
-  return true;
+  // Asked for every component every frame: worked out once while nothing is shown,
+  // hidden, moved in the hierarchy or destroyed.
+  const uint64_t now = engine_->hierarchyVersion_;
+  if (activeSeen_ == now) return activeCached_;
+  const bool active = activeSelf_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy());
+  activeSeen_ = now;
+  activeCached_ = active;
+  return active;
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = active;
+  ++engine_->hierarchyVersion_;
   if (!parentActive) return;
   if (active)
     engine_->Activate(this);
@@ -67,6 +73,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  ++engine_->hierarchyVersion_;
   if (parent_) {
     parent_->children_.push_back(this);
     kept_ = false;

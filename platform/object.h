@@ -7,6 +7,7 @@
 // reference to a destroyed object reads as empty instead of dangling.
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -181,6 +182,9 @@ class SceneObject {
   std::string tag_ = "Untagged";
   LifeToken life_;
   bool activeSelf_ = true;
+  // activeInHierarchy as last worked out, valid while the engine's hierarchy is as it was.
+  mutable uint64_t activeSeen_ = 0;
+  mutable bool activeCached_ = false;
   bool kept_ = false;
   bool destroyed_ = false;
   SceneObject* parent_ = nullptr;

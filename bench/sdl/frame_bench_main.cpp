@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 
 #include "board/level_data.h"
@@ -29,14 +31,16 @@ struct Largest {
   int rows = 0, columns = 0;
 };
 
+// The level every benchmark and measurement script plays: the one named in
+// bench/largest_level (the test of the shipped levels keeps it the largest board).
 Largest FindLargestLevel() {
   Largest best;
+  std::ifstream in(std::filesystem::path(GRIDHAVEN_BENCH_DIR) / "largest_level");
+  std::getline(in, best.scene);
   for (const auto& entry : std::filesystem::directory_iterator(gh::AssetsDir() / "levels")) {
     if (entry.path().filename() == "catalogue.json" || entry.path().extension() != ".json") continue;
     auto level = gh::LoadLevelFile(entry.path());
-    if (!level) continue;
-    if (level->CellCount() > best.rows * best.columns) {
-      best.scene = gh::LevelSceneName(level->Id());
+    if (level && gh::LevelSceneName(level->Id()) == best.scene) {
       best.rows = level->Rows();
       best.columns = level->Columns();
     }

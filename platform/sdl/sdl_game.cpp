@@ -93,11 +93,18 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Gridhaven");
-  // The OpenGL driver's name is read in a child process while this one starts its video.
-  // A render driver named in the environment is SDL's choice and needs no probe.
-  OpenGlProbe probe;
+  // A render driver named in the environment is SDL's choice and needs no probe. Otherwise
+  // the choice remembered for this display is used; with none, the software renderer
+  // draws and a child reads the OpenGL driver's name once the first frame is shown (the
+  // child is forked now, before this process holds a display connection, and waits).
   const bool driverNamed = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
-  if (!options.headless && options.renderer == RendererRequest::Automatic && !driverNamed) probe.Start();
+  const bool automatic = !options.headless && options.renderer == RendererRequest::Automatic && !driverNamed;
+  std::optional<bool> remembered;
+  if (automatic && !options.rendererMemory.empty()) {
+    driverKey_ = DriverKey();
+    remembered = RememberedSoftware(options.rendererMemory, driverKey_);
+    if (!remembered) probe_.Start();
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error_ = fmt::format("SDL cannot start its video: {}", SDL_GetError());
     return false;
@@ -111,22 +118,7 @@ bool SdlGame::Open(const SdlGameOptions& options) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 120, 120);
-  const RendererChoice choice = driverNamed && options.renderer == RendererRequest::Automatic && !options.headless
-                                    ? RendererChoice{false, "SDL_RENDER_DRIVER names the render driver"}
-                                    : ChooseRenderer(options.renderer, options.headless, probe.Take());
-  const bool software = choice.software;
-  if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdlRenderer_) {
-    // The software renderer draws into the window's surface; SDL would otherwise show
-    // that surface through a hidden GPU renderer, which loads a whole GL driver (tens
-    // of megabytes) to copy one picture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!sdlRenderer_) {
-    error_ = fmt::format("no renderer: {}", SDL_GetError());
-    return false;
-  }
+  if (!OpenRenderer(options, driverNamed, remembered)) return false;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdlRenderer_, &info);
   // The software renderer may claim vsync without waiting for anything; only a GPU
@@ -135,7 +127,6 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   keepsPicture_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   LogInfo("video: {} driver, {} renderer{}, {} x {} pixels", SDL_GetCurrentVideoDriver(), info.name,
           vsync_ ? " with vsync" : "", drawableWidth(), drawableHeight());
-  LogInfo("renderer: {}: {}", (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", choice.reason);
 
   fonts_ = std::make_unique<SdlFonts>();
   if (fonts_->Open(FindFont(options.fontRegular, "DejaVuSans.ttf"), FindFont(options.fontBold, "DejaVuSans-Bold.ttf")))
@@ -143,6 +134,9 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, fonts_.get());
   // A window keeps its frames smooth; an offscreen run makes every texture exactly.
   renderer_->rasterBudgetMs = options.headless ? 0 : 4;
+  // A window keeps the pictures of its last sizes (a level's background alone is a
+  // screen and a half).
+  if (!options.headless) renderer_->screensKept = 5;
 
   audio_ = std::make_unique<SdlAudioDevice>();
   audio_->Open();
@@ -160,6 +154,71 @@ bool SdlGame::Open(const SdlGameOptions& options) {
   SDL_StopTextInput();
   if (!options.headless) SetWindowIcon(window_);
   return true;
+}
+
+namespace {
+
+// The OpenGL driver's name in this process, where the renderer made a GL context current.
+std::optional<std::string> GlRendererOf(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+  return CurrentGlRenderer();
+}
+
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+  // The software renderer draws into the window's surface; SDL would otherwise show that
+  // surface through a hidden GPU renderer, which loads a whole GL driver (tens of
+  // megabytes) to copy one picture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+bool SdlGame::OpenRenderer(const SdlGameOptions& options, bool driverNamed, std::optional<bool> remembered) {
+  RendererChoice choice;
+  if (options.headless || options.renderer != RendererRequest::Automatic) {
+    choice = ChooseRenderer(options.renderer, options.headless, std::nullopt);
+  } else if (driverNamed) {
+    choice = {false, "SDL_RENDER_DRIVER names the render driver"};
+  } else if (remembered) {
+    choice = {*remembered,
+              *remembered ? "remembered: OpenGL is a software rasteriser here (--accelerated-renderer uses it anyway)"
+                          : "remembered: OpenGL has a GPU driver here"};
+  } else {
+    choice = {true, probe_.started()
+                        ? "until the OpenGL driver is known (read after the first frame, used from the next start)"
+                        : "no renderer choice is remembered"};
+  }
+  if (!choice.software) {
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A remembered GPU driver that turns out to be a software rasteriser (the machine
+    // changed) is not kept: the software renderer draws, and is remembered.
+    const std::optional<std::string> gl = remembered && sdlRenderer_ ? GlRendererOf(sdlRenderer_) : std::nullopt;
+    if (gl && IsSoftwareRasteriser(*gl)) {
+      SDL_DestroyRenderer(sdlRenderer_);
+      sdlRenderer_ = nullptr;
+      choice = {true, fmt::format("the remembered GPU driver is now '{}', a software rasteriser", *gl)};
+      RememberSoftware(options.rendererMemory, driverKey_, true, *gl);
+    }
+  }
+  if (!sdlRenderer_) sdlRenderer_ = SoftwareRenderer(window_);
+  if (!sdlRenderer_) {
+    error_ = fmt::format("no renderer: {}", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdlRenderer_, &info);
+  LogInfo("renderer: {}: {}", (info.flags & SDL_RENDERER_SOFTWARE) ? "software" : "accelerated", choice.reason);
+  return true;
+}
+
+void SdlGame::HearProbe() {
+  std::optional<std::string> name;
+  if (!probe_.started() || !probe_.Poll(name)) return;
+  const RendererChoice choice = ChooseRenderer(RendererRequest::Automatic, false, name);
+  RememberSoftware(options_.rendererMemory, driverKey_, choice.software, name.value_or(""));
+  LogInfo("renderer for the next start: {}: {}", choice.software ? "software" : "accelerated", choice.reason);
 }
 
 int SdlGame::drawableWidth() const {
@@ -201,6 +260,12 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
+          // A window surface that holds the frame on screen is only sent again.
+          if (keepsPicture_ && backbufferHolds_ && !forceRedraw_)
+            exposed_ = true;
+          else
+            forceRedraw_ = true;
+          return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           forceRedraw_ = true;
@@ -390,6 +455,7 @@ void SdlGame::Present() {
       auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *options_.processStart);
       LogInfo("first frame presented {:.1f} ms after start", ms.count());
     }
+    probe_.Go();  // the OpenGL driver is read now that the player sees the game
   }
 }
 
@@ -406,11 +472,17 @@ Image SdlGame::Screenshot() {
 void SdlGame::Frame(Engine& engine, float dt, bool scripted, bool pumpEvents, float frameSeconds) {
   if (pumpEvents) Pump(engine, scripted);
   audio_->Update();
+  HearProbe();
   engine.onDraw = [this, &engine] { Draw(engine); };
   drewThisFrame_ = false;
   engine.Step(dt, frameSeconds);
   ++counters_.frames;
-  if (drewThisFrame_) Present();
+  if (drewThisFrame_) {
+    Present();
+  } else if (exposed_ && backbufferHolds_) {
+    SDL_UpdateWindowSurface(window_);
+  }
+  exposed_ = false;
 }
 
 std::chrono::steady_clock::duration SdlGame::RefreshPeriod() const {
@@ -443,23 +515,35 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
   } else {
     auto last = Clock::now() - period;
     int still = 0;  // frames in a row that showed nothing new and had no input
+    Clock::time_point stillSince = last;
+    bool waitAgain = false;  // the last wait ran out with nothing to show: wait on
     while (!quitRequested()) {
       const auto start = Clock::now();
-      const float frame = std::max(std::chrono::duration<float>(start - last).count(), 0.0f);
-      last = start;
-      // A long stall (a debugger, a suspended laptop) must not become one giant step.
-      const float dt = std::clamp(frame, 0.0f, 0.1f);
-      eventsThisFrame_ = 0;
-      Frame(engine, dt, false, true, frame);
-      const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
-      still = active ? 0 : still + 1;
+      if (!waitAgain) {
+        const float frame = std::max(std::chrono::duration<float>(start - last).count(), 0.0f);
+        last = start;
+        // A long stall (a debugger, a suspended laptop) must not become one giant step.
+        const float dt = std::clamp(frame, 0.0f, 0.1f);
+        eventsThisFrame_ = 0;
+        Frame(engine, dt, false, true, frame);
+        const bool active = drewThisFrame_ || eventsThisFrame_ > 0 || engine.input().pointerHeld;
+        if (active)
+          still = 0;
+        else if (still++ == 0)
+          stillSince = start;
+      }
+      waitAgain = false;
       if (still >= kSettleFrames) {
-        // Nothing has changed on screen for a while: wait for input, for what the engine
-        // has scheduled, or at most a moment (for what changes by the clock alone, a
-        // countdown's text), instead of stepping every refresh.
-        const double wait = std::min<double>(kIdleWaitSeconds, engine.SecondsUntilScheduled());
+        // Nothing has changed on screen for a few frames: wait for input, for what the
+        // engine has scheduled, or at most a moment (for what changes by the clock alone,
+        // a countdown's text), instead of stepping every refresh. The moment is a few
+        // refreshes while the screen has just come to rest, so what starts by itself soon
+        // after starts on time, and a quarter second once it has rested a while.
+        const bool resting = start - stillSince >= std::chrono::duration<double>(kRestAfterSeconds);
+        const double most = resting ? kIdleWaitSeconds : kSettlingWaitSeconds;
+        const double wait = std::min<double>(most, engine.SecondsUntilScheduled());
         if (wait * 1000 >= 1) {
-          SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+          const bool woken = SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000)) == 1;
           ++counters_.idleWaits;
           // The time waited passes in a step of its own, without input, as the frames not
           // made would have passed; what woke the wait is the next frame's input, so an
@@ -468,6 +552,13 @@ int SdlGame::Run(Engine& engine, ScriptRunner* runner, bool paced) {
           const float waited = std::chrono::duration<float>(now - last).count();
           last = now;
           Frame(engine, std::clamp(waited, 0.0f, static_cast<float>(kIdleWaitSeconds) + 0.1f), false, false);
+          // What the clock alone changed (a countdown's text) is drawn; one frame at the next
+          // refresh looks whether something goes on moving, and the waits go on as before
+          // if not. Nothing came in and nothing changed: no frame to look for either.
+          if (drewThisFrame_)
+            still = kSettleFrames - 1;
+          else
+            waitAgain = !woken;
           continue;
         }
       }

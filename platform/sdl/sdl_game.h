@@ -52,6 +52,9 @@ struct SdlGameOptions {
   std::filesystem::path fontRegular;  // empty: the font in the assets folder
   std::filesystem::path fontBold;
   std::optional<LanguageId> language;  // --language
+  // Where the automatic choice of renderer is remembered for the next start (empty: it is
+  // not; the software renderer then draws and no driver is read).
+  std::filesystem::path rendererMemory;
   // When the process started, for the log line of the first frame presented.
   std::optional<std::chrono::steady_clock::time_point> processStart;
 };
@@ -76,8 +79,10 @@ class SdlGame {
   // frames can be made or, when `paced`, one step per refresh (to watch a run, or to
   // measure the game as played); the result is the runner's exit status.
   // In real time, once the screen has not changed for kSettleFrames frames the loop waits
-  // for input, for what the engine has scheduled, or kIdleWaitSeconds at most, before
-  // the next frame; a scripted run always steps every frame.
+  // for input, for what the engine has scheduled, or a few refreshes at most
+  // (kSettlingWaitSeconds; kIdleWaitSeconds once it has been still for kRestAfterSeconds),
+  // before the next frame; a wait that runs out with nothing changed is followed by the
+  // next wait, not by a frame. A scripted run always steps every frame.
   int Run(Engine& engine, ScriptRunner* runner = nullptr, bool paced = false);
   // One frame of `dt` seconds: events (unless `pumpEvents` is false), step, draw, present.
   // `frameSeconds`: the frame's length before `dt` was capped (negative: `dt`).
@@ -107,17 +112,22 @@ class SdlGame {
   };
   const Counters& counters() const { return counters_; }
 
+  static constexpr int kSettleFrames = 6;
+  static constexpr double kSettlingWaitSeconds = 4 / 60.0;  // waits of the first half second at rest
+  static constexpr double kRestAfterSeconds = 0.5;
+  static constexpr double kIdleWaitSeconds = 0.25;
+
  private:
   void Pump(Engine& engine, bool scripted);
   void Handle(Engine& engine, const SDL_Event& e, bool scripted);
   void Draw(Engine& engine);
   void Present();
   void SetPaused(Engine& engine, bool paused);
+  bool OpenRenderer(const SdlGameOptions& options, bool driverNamed, std::optional<bool> remembered);
+  void HearProbe();
   std::chrono::steady_clock::duration RefreshPeriod() const;
   Vec2 WindowToDrawable(float x, float y) const;
 
-  static constexpr int kSettleFrames = 30;
-  static constexpr double kIdleWaitSeconds = 0.25;
   SdlGameOptions options_;
   int eventsThisFrame_ = 0;
   Engine* watching_ = nullptr;  // the engine whose scene loads Run listens to
@@ -127,6 +137,8 @@ class SdlGame {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   bool vsync_ = false;
+  OpenGlProbe probe_;  // reading the OpenGL driver's name once the first frame is shown
+  std::string driverKey_;
   std::unique_ptr<SdlFonts> fonts_;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlAudioDevice> audio_;
@@ -139,6 +151,7 @@ class SdlGame {
   bool keepsPicture_ = false;
   std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
   bool forceRedraw_ = true;
+  bool exposed_ = false;  // the window asks for its picture, which the surface holds
   bool quit_ = false;
   bool paused_ = false;
   bool textInput_ = false;

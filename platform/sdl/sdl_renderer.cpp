@@ -191,15 +191,17 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
     }
     return;
   }
-  const Texture* t = SpriteTexture(e, Whole(s.size.x), Whole(s.size.y), 0, exact);
-  if (!t) return;
-  Tint(t->texture, s.color);  // a turned picture has transparent corners
   // Turned by a free angle, the picture's edge is smoothed into transparency; a pixel more
   // on every side keeps that soft edge over the neighbour's, so a cell that is still
-  // turning shows no seam against the cells around it.
+  // turning shows no seam against the cells around it. The picture is made at that size,
+  // so the rotating copy turns it as it is instead of stretching it first.
   const float bleed = 1.0f;
-  SDL_FRect dst{s.center.x - s.size.x / 2 - bleed, s.center.y - s.size.y / 2 - bleed, s.size.x + 2 * bleed,
-                s.size.y + 2 * bleed};
+  const Texture* t = SpriteTexture(e, Whole(s.size.x) + 2, Whole(s.size.y) + 2, 0, exact);
+  if (!t) return;
+  Tint(t->texture, s.color);  // a turned picture has transparent corners
+  const float w = exact ? static_cast<float>(t->w) : s.size.x + 2 * bleed;
+  const float h = exact ? static_cast<float>(t->h) : s.size.y + 2 * bleed;
+  SDL_FRect dst{s.center.x - w / 2, s.center.y - h / 2, w, h};
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
 }
 
@@ -378,10 +380,10 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
       }
       case DrawCommand::Kind::Sprite:
-        DrawSpriteCommand(cmd.sprite);
+        if (!OutsideArea(cmd, screenW, screenH)) DrawSpriteCommand(cmd.sprite);
         break;
       case DrawCommand::Kind::Text:
-        DrawTextCommand(cmd.text);
+        if (!OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);
         break;
       case DrawCommand::Kind::ClipPush: {
         int x0 = static_cast<int>(std::floor(cmd.clip[0])), y0 = static_cast<int>(std::floor(cmd.clip[1]));
@@ -406,14 +408,27 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
     }
   }
+  const bool whole = !area_;
   clips_.clear();
   area_.reset();
   SetClip();
-  if (frame_ % 60 == 0) Evict();
-  if (textureBudgetBytes > 0 && stats_.textureBytes > textureBudgetBytes) EvictOverBudget();
+  // A frame drawn only in an area passes over the pictures outside it: those are not
+  // counted as unused (they are still on screen), only texts age.
+  if (frame_ % 60 == 0) Evict(whole);
+  const size_t budget =
+      std::max(textureBudgetBytes, static_cast<size_t>(std::max(screensKept, 0)) * static_cast<size_t>(screenW) *
+                                       static_cast<size_t>(screenH) * 4);
+  if (whole && textureBudgetBytes > 0 && stats_.textureBytes > budget) EvictOverBudget(budget);
 }
 
-void SdlRenderer::EvictOverBudget() {
+bool SdlRenderer::OutsideArea(const DrawCommand& c, int screenW, int screenH) const {
+  if (!area_) return false;
+  const PixelRect b = CommandBounds(c, screenW, screenH);
+  const SDL_Rect& clip = clips_.empty() ? *area_ : clips_.back();
+  return !Intersect(b, PixelRect{clip.x, clip.y, clip.w, clip.h});
+}
+
+void SdlRenderer::EvictOverBudget(size_t budget) {
   // Least recently drawn first; nothing this frame drew.
   std::vector<std::pair<uint64_t, Texture*>> idle;
   for (auto& [key, e] : sprites_)
@@ -424,7 +439,7 @@ void SdlRenderer::EvictOverBudget() {
     if (e.tex.texture && e.tex.lastFrame < frame_) idle.push_back({e.tex.lastFrame, &e.tex});
   std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [last, t] : idle) {
-    if (stats_.textureBytes <= textureBudgetBytes) break;
+    if (stats_.textureBytes <= budget) break;
     SDL_DestroyTexture(t->texture);
     t->texture = nullptr;
     stats_.textureBytes -= static_cast<size_t>(t->w) * t->h * 4;
@@ -435,9 +450,10 @@ void SdlRenderer::EvictOverBudget() {
   for (auto it = texts_.begin(); it != texts_.end();) it = it->second.tex.texture ? std::next(it) : texts_.erase(it);
 }
 
-void SdlRenderer::Evict() {
+void SdlRenderer::Evict(bool sprites) {
   auto old = [&](uint64_t last, uint64_t life) { return frame_ > life && last < frame_ - life; };
   for (auto& [key, e] : sprites_)
+    if (sprites)
     for (auto& list : e.textures)
       std::erase_if(list, [&](const Texture& t) {
         if (!old(t.lastFrame, kSpriteTextureLifeFrames)) return false;

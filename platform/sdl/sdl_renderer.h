@@ -49,6 +49,10 @@ class SdlRenderer {
   // all of them together hold more than this (0: no limit); they are made again when
   // next needed.
   size_t textureBudgetBytes = 8u << 20;
+  // The budget is at least this many screens' worth of pixels, so the pictures of a
+  // window's other size (a phone turned, a window resized and back) stay to be drawn
+  // again at once.
+  int screensKept = 0;
 
   // 0 = make every texture exactly when first needed (scripted runs, screenshots).
   double rasterBudgetMs = 0;
@@ -94,8 +98,11 @@ class SdlRenderer {
   static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
   bool CoversScreen(const DrawCommand& cmd, int screenW, int screenH);
-  void Evict();
-  void EvictOverBudget();
+  // Lets go of the textures not drawn for a while (only texts' unless `sprites`).
+  void Evict(bool sprites);
+  // With an area: whether the command paints nothing inside it (and the clip in force).
+  bool OutsideArea(const DrawCommand& c, int screenW, int screenH) const;
+  void EvictOverBudget(size_t budget);
 
   SDL_Renderer* renderer_;
   const SdlFonts* fonts_;

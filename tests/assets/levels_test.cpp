@@ -351,5 +351,27 @@ TEST_F(ShippedLevelsTest, CommittedFilesAreExactlyWhatTheDocumentedCommandMakes)
             std::string::npos);
 }
 
+// Every benchmark and measurement script plays the level named in bench/largest_level: a
+// board with the most cells of all shipped levels, the first of them in play order.
+TEST(ShippedLevels, TheBenchmarksLargestLevelIsTheFirstWithTheMostCells) {
+  std::string named = ReadText(fs::path(GRIDHAVEN_SOURCE_ASSETS) / ".." / "bench" / "largest_level");
+  while (!named.empty() && (named.back() == '\n' || named.back() == '\r')) named.pop_back();
+  int most = 0;
+  std::pair<int, int> first{0, 0};  // section, number of the first largest in play order
+  std::string firstName;
+  for (const auto& entry : fs::directory_iterator(kLevelDir)) {
+    if (entry.path().filename() == "catalogue.json" || entry.path().extension() != ".json") continue;
+    auto level = LoadLevelFile(entry.path());
+    ASSERT_TRUE(static_cast<bool>(level)) << entry.path();
+    const std::pair<int, int> order{static_cast<int>(level->levelType), level->levelNumber};
+    if (level->CellCount() > most || (level->CellCount() == most && order < first)) {
+      most = level->CellCount();
+      first = order;
+      firstName = LevelSceneName(level->Id());
+    }
+  }
+  EXPECT_EQ(named, firstName) << "the largest boards have " << most << " cells";
+}
+
 }  // namespace
 }  // namespace gh

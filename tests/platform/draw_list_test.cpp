@@ -83,6 +83,47 @@ TEST(ChangedArea, CoversWhereAChangedCommandWasAndIsAndLittleElse) {
   }
 }
 
+// The rectangles themselves: a sprite's box at its angle (a turning tile a few degrees
+// off its rest is little more than its cell, not the circle round every angle), with the
+// margin of rounding, and a pixel more for a picture resampled at a free angle.
+TEST(ChangedArea, IsTheBoxRoundWhatChangedAtItsAngle) {
+  struct Case {
+    const char* what;
+    DrawCommand before, after;
+    std::vector<PixelRect> area;
+  };
+  const Case cases[] = {
+      {"moved far",
+       Sprite("Tile", {100, 100}, {50, 50}),
+       Sprite("Tile", {300, 500}, {50, 50}),
+       {{73, 73, 54, 54}, {273, 473, 54, 54}}},
+      {"turned 3 degrees",
+       Sprite("Tile", {100, 100}, {50, 50}),
+       Sprite("Tile", {100, 100}, {50, 50}, 3),
+       {{70, 70, 60, 60}}},
+      {"turned on from 3 to 2 degrees",
+       Sprite("Tile", {100, 100}, {50, 50}, 3),
+       Sprite("Tile", {100, 100}, {50, 50}, 2),
+       {{70, 70, 60, 60}}},
+      {"turned 45 degrees",
+       Sprite("Tile", {100, 100}, {50, 50}),
+       Sprite("Tile", {100, 100}, {50, 50}, 45),
+       {{61, 61, 78, 78}}},
+      {"a bar turned a quarter",
+       Sprite("Bar", {100, 100}, {80, 20}),
+       Sprite("Bar", {100, 100}, {80, 20}, 90),
+       {{58, 58, 84, 84}}},
+      {"a bar turned 3 degrees short of a half",
+       Sprite("Bar", {100, 100}, {80, 20}, 180),
+       Sprite("Bar", {100, 100}, {80, 20}, 177),
+       {{56, 84, 88, 32}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ChangedArea(Frame({c.before}), Frame({c.after})), c.area);
+  }
+}
+
 TEST(ChangedArea, ATextMayOverflowItsBoxAndASpriteThatComesOrGoesCounts) {
   DrawCommand text;
   text.kind = DrawCommand::Kind::Text;
@@ -135,6 +176,53 @@ TEST(ChangedArea, ManyChangesAreMergedIntoFewRectanglesOnTheScreen) {
     EXPECT_LE(r.y + r.h, 600);
   }
   for (const DrawCommand& c : after) EXPECT_TRUE(Covers(area, static_cast<int>(c.sprite.center.x) - 1, static_cast<int>(c.sprite.center.y) - 1));
+}
+
+// A board under a clip and a counter far from it: a turning tile and a counter that
+// changes in the same frame are two small areas, also when a glow comes or goes beside
+// the tile; only a clip that itself came, went or moved reaches everything after it.
+TEST(ChangedArea, ChangesFarApartAroundAClipStayTheirOwnRectangles) {
+  DrawCommand push, pop;
+  push.kind = DrawCommand::Kind::ClipPush;
+  push.clip[0] = 0, push.clip[1] = 100, push.clip[2] = 400, push.clip[3] = 400;
+  pop.kind = DrawCommand::Kind::ClipPop;
+  auto scene = [&](float tileTurn, bool glow, const char* counter, float clipTop) {
+    std::vector<DrawCommand> c;
+    c.push_back(push);
+    c.back().clip[1] = clipTop;
+    for (int i = 0; i < 30; ++i) {
+      c.push_back(Sprite("Tile", {20.0f + 40 * (i % 10), 120.0f + 40 * (i / 10)}, {40, 40}, i == 12 ? tileTurn : 0));
+      if (i == 12 && glow) c.push_back(Sprite("Glow", {100, 160}, {60, 60}));
+    }
+    c.push_back(pop);
+    c.push_back(Sprite(counter, {350, 560}, {60, 30}));
+    return Frame(c);
+  };
+  const DrawList before = scene(0, false, "Count5", 100);
+  struct Case {
+    const char* what;
+    DrawList after;
+  };
+  const Case cases[] = {
+      {"turn and count", scene(37, false, "Count4", 100)},
+      {"a glow comes", scene(37, true, "Count4", 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<PixelRect> area = ChangedArea(before, c.after);
+    long long pixels = 0;
+    for (const PixelRect& r : area) pixels += r.area();
+    EXPECT_LT(pixels, 400 * 600 / 10);
+    EXPECT_TRUE(Covers(area, 100, 160));   // the tile
+    EXPECT_TRUE(Covers(area, 350, 560));   // the counter
+    EXPECT_FALSE(Covers(area, 300, 300));  // untouched tiles between
+  }
+  DrawList gone = scene(37, true, "Count4", 100);
+  EXPECT_FALSE(Covers(ChangedArea(cases[1].after, gone), 100, 160));  // the same
+  EXPECT_EQ(ChangedArea(before, scene(0, false, "Count5", 90)), (std::vector<PixelRect>{{0, 0, 400, 600}}));
+  DrawList unclipped = before;
+  unclipped.commands.erase(unclipped.commands.begin() + 2);  // the clip went
+  EXPECT_EQ(ChangedArea(before, unclipped), (std::vector<PixelRect>{{0, 0, 400, 600}}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,51 @@ TEST_F(EngineTest, HiddenObjectIsCreatedOnlyWhenFirstShown) {
   EXPECT_EQ(events, (Events{"c:disabled"}));
   EXPECT_FALSE(child->activeInHierarchy());
   EXPECT_TRUE(child->activeSelf());
+}
+
+// Whether an object is shown and which components are found are kept between changes;
+// every change of the hierarchy (shown, hidden, moved, destroyed, a component added or
+// freed) is seen at once.
+TEST_F(EngineTest, ShownObjectsAndFoundComponentsFollowEveryChange) {
+  auto* root = engine.CreateObject("root");
+  auto* other = engine.CreateObject("other");
+  auto* child = engine.CreateObject("child", root);
+  child->AddComponent<Probe>("c");
+  auto found = [&] { return engine.FindComponents<Probe>().size(); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool childShown;
+    size_t probes, all;  // found among the shown objects, and among all
+  };
+  const Step steps[] = {
+      {"as made", [] {}, true, 1, 1},
+      {"parent hidden", [&] { root->SetActive(false); }, false, 0, 1},
+      {"moved under a shown one", [&] { child->SetParent(other); }, true, 1, 1},
+      {"that one hidden", [&] { other->SetActive(false); }, false, 0, 1},
+      {"moved back, parent shown",
+       [&] {
+         child->SetParent(root);
+         root->SetActive(true);
+       },
+       true, 1, 1},
+      {"a second probe",
+       [&] {
+         other->SetActive(true);
+         other->AddComponent<Probe>("o");
+       },
+       true, 2, 2},
+      {"the other destroyed", [&] { engine.Destroy(other); }, true, 1, 1},
+      {"and freed", [&] { engine.Step(0.1f); }, true, 1, 1},
+      {"the parent destroyed", [&] { engine.Destroy(root); }, false, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(child->activeInHierarchy(), step.childShown);
+    EXPECT_EQ(found(), step.probes);
+    EXPECT_EQ(engine.FindComponents<Probe>(true).size(), step.all);
+  }
 }
 
 TEST_F(EngineTest, DisabledComponentGetsNoFrameStepButObjectStaysShown) {

@@ -419,6 +419,29 @@ TEST_F(SdlBackendTest, AnUnchangedFrameIsNotDrawnAgain) {
   EXPECT_EQ(game.counters().drawn, 2u);
 }
 
+// Played in real time, a screen that does not change is drawn once; once it has stood
+// still for the settle frames the loop waits (for input, for what is scheduled, or a
+// moment at most) instead of stepping every refresh, and each wait costs only the one
+// step that lets its time pass.
+TEST_F(SdlBackendTest, AStillScreenIsDrawnOnceAndThenTheLoopWaits) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  engine.CreateObject("Tile")->AddComponent<SpriteRenderer>()->sprite = "TileBackground";
+  struct QuitAfterWaits : public Component {
+    const SdlGame* game = nullptr;
+    void OnFrame() override {
+      if (game->counters().idleWaits >= 12) Device::Current().Quit();
+    }
+  };
+  engine.CreateObject("Quitter")->AddComponent<QuitAfterWaits>()->game = &game;
+  game.Run(engine);
+  const auto& counted = game.counters();
+  EXPECT_EQ(counted.drawn, 1u);
+  EXPECT_EQ(counted.idleWaits, 12u);  // past the half second of short waits, into the long ones
+  EXPECT_LE(counted.frames, static_cast<uint64_t>(SdlGame::kSettleFrames) + counted.idleWaits + 1);
+}
+
 // The software renderer's surface keeps the last frame, so a change is drawn again only
 // where it is; the picture must be the one a whole redraw makes, under, over and around
 // what moved (a turned sprite, a scaled one, a text).
@@ -471,10 +494,15 @@ TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
     EXPECT_GT(redrawn, 0u);
     EXPECT_LT(redrawn, whole / 4);
     Image partial = game.Screenshot();
-    SDL_Event exposed{};  // the window asks for a whole frame
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    SDL_PushEvent(&exposed);
+    // The window asks for its picture: the surface holds it, nothing is drawn again.
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&window);
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_EQ(game.counters().pixelsDrawn - before, redrawn);
+    window.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;  // a whole frame
+    SDL_PushEvent(&window);
     game.Frame(engine, 1 / 60.0f);
     EXPECT_EQ(game.counters().pixelsDrawn - before - redrawn, whole);
     Image full = game.Screenshot();
@@ -542,6 +570,14 @@ TEST_F(SdlBackendTest, OverItsBudgetTheCacheKeepsOnlyWhatWasDrawnLast) {
   EXPECT_EQ(stats.texturesMade, 1);
   EXPECT_EQ(stats.textureCount, 2u);
   EXPECT_EQ(stats.textureBytes, 2u * 100 * 100 * 4);
+  // A budget of a screen's worth keeps all four pictures: drawing any of them again makes none.
+  game.renderer().screensKept = 1;
+  Draw(first);
+  Draw(second);
+  Draw(third);
+  EXPECT_EQ(stats.textureCount, 4u);
+  Draw(first);
+  EXPECT_EQ(stats.texturesMade, 0);
 }
 
 // Records what the component sees of the application events.

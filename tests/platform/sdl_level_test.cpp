@@ -19,14 +19,16 @@
 #include "platform/ui.h"
 #include "flow/game_controller.h"
 
+#include "board/counter_card.h"
+#include "board/lessons.h"
 #include "board/player.h"
 #include "board/tile.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_game.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "progress/game_manager.h"
-#include "board/lessons.h"
 #include "scenes/game_scenes.h"
 #include "scenes/script_support.h"
 
@@ -215,6 +217,82 @@ TEST(SdlLevelScene, EveryBoardShapeFitsEveryScreenClearOfTheBars) {
     ASSERT_EQ(Device::Current().ScreenWidth(), shape.h) << "the offscreen window did not resize";
     const auto& [size, scene] = *levels.rbegin();
     check(scene, size.first, size.second, shape.h, shape.w);
+  }
+}
+
+// The frame on screen drawn whole from its draw list, into a target of its own (the
+// window's picture, drawn again only where it changed, is left as it is).
+Image WholeRedraw(SdlGame& game) {
+  SDL_Renderer* r = game.sdlRenderer();
+  const int w = game.drawableWidth(), h = game.drawableHeight();
+  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target || SDL_SetRenderTarget(r, target) != 0) return {};
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  game.renderer().Execute(game.lastDrawList());
+  Image whole = game.renderer().CaptureAll();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_DestroyTexture(target);
+  return whole;
+}
+
+// Pixels that differ by more than one step in a channel.
+int Differing(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int differ = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) differ += Difference(a.pixels[i], b.pixels[i]) > 3;
+  return differ;
+}
+
+// On the largest board, a tap turns a tile with its glow, and the counters change: every
+// frame of it is drawn again only around what moved, and each looks as a whole redraw of
+// its list would, also after the window was resized and a tile tapped again.
+TEST(SdlLevelScene, ATapIsDrawnOnlyWhereItChangesAndLooksAsIfDrawnWhole) {
+  SdlGame game;
+  Engine engine;
+  ASSERT_TRUE(OpenAtStart(game, engine, 540, 960, 10)) << game.error();
+  engine.LoadScene("Science33");
+  for (int i = 0; i < 120; ++i) game.Frame(engine, 1 / 60.0f, true);
+  ASSERT_EQ(engine.activeSceneName(), "Science33");
+  // The card about the clock goes first (it slides over the whole width).
+  if (auto* card = engine.FindComponent<CounterCard>()) card->Dismiss();
+  for (int i = 0; i < 60; ++i) game.Frame(engine, 1 / 60.0f, true);
+
+  auto tapAndCompare = [&](int row, int column) {
+    const int w = game.drawableWidth(), h = game.drawableHeight();
+    const auto at = TileScreenPoint(row, column, w, h);
+    ASSERT_TRUE(at.has_value());
+    const uint64_t before = game.counters().pixelsDrawn, drawnBefore = game.counters().drawn;
+    engine.input().PressPointer(*at);
+    game.Frame(engine, 1 / 60.0f, true);
+    engine.input().ReleasePointer(*at);
+    int frames = 0, worst = 0;
+    for (int i = 0; i < 60; ++i, ++frames) {  // the turn, the glow and the counters: a second
+      game.Frame(engine, 1 / 60.0f, true);
+      const int differ = Differing(game.Screenshot(), WholeRedraw(game));
+      worst = std::max(worst, differ);
+      if (differ != 0) ADD_FAILURE() << "frame " << i << ": " << differ << " pixels differ from a whole redraw";
+      if (differ != 0) break;
+    }
+    EXPECT_EQ(worst, 0);
+    const uint64_t drawn = game.counters().drawn - drawnBefore;
+    EXPECT_GE(drawn, 10u) << "the turn was not animated";
+    // Redrawn: the tile and its neighbours' edges, the counters; far less than the screen.
+    const double screens = static_cast<double>(game.counters().pixelsDrawn - before) / (w * h);
+    EXPECT_LT(screens / static_cast<double>(drawn), 0.15) << screens << " screens over " << drawn << " frames";
+  };
+  {
+    SCOPED_TRACE("a tap");
+    tapAndCompare(4, 3);
+  }
+  SDL_SetWindowSize(game.window(), 600, 1000);
+  game.Frame(engine, 1 / 60.0f, true);
+  game.Frame(engine, 1 / 60.0f, true);
+  ASSERT_EQ(game.drawableWidth(), 600);
+  EXPECT_EQ(Differing(game.Screenshot(), WholeRedraw(game)), 0) << "after the resize";
+  {
+    SCOPED_TRACE("a tap after a resize");
+    tapAndCompare(2, 5);
   }
 }
 

@@ -36,16 +36,11 @@ const dist = path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// The level every benchmark and measurement script plays, named in bench/largest_level.
 function largestLevel() {
-  const dir = path.join(root, 'assets/levels');
-  let best = {scene: '', cells: 0};
-  for (const f of fs.readdirSync(dir)) {
-    if (!f.endsWith('.json') || f === 'catalogue.json') continue;
-    const d = JSON.parse(fs.readFileSync(path.join(dir, f), 'utf8'));
-    const cells = (d.maxRow + 1) * (d.maxColumn + 1);
-    if (cells > best.cells) best = {scene: d.levelType + d.levelNumber, cells, rows: d.maxRow + 1, columns: d.maxColumn + 1};
-  }
-  return best;
+  const scene = fs.readFileSync(path.join(root, 'bench/largest_level'), 'utf8').trim();
+  const d = JSON.parse(fs.readFileSync(path.join(root, 'assets/levels', scene + '.json'), 'utf8'));
+  return {scene, cells: (d.maxRow + 1) * (d.maxColumn + 1), rows: d.maxRow + 1, columns: d.maxColumn + 1};
 }
 
 // CPU seconds (user + system) of a process and all its descendants, from /proc.
