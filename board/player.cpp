@@ -5,7 +5,6 @@
 #include "board/board_fit.h"
 #include "board/level_events.h"
 #include "board/tile.h"
-#include "board/win_check.h"
 #include "board/wiring.h"
 #include "platform/camera.h"
 #include "platform/datetime.h"
@@ -20,20 +19,31 @@ namespace gh {
 
 WeakRef<Player> Player::instance;
 
+void Player::Load(const LevelData& level) {
+  levelType_ = level.levelType;
+  levelNumber_ = level.levelNumber;
+  const BoardState board = BoardFromLevel(level);
+  state_ =
+      StartLevel(board, state_.game, state_.timeAllowance, level.stepForLevel, static_cast<int32_t>(board.CellCount()));
+}
+
+void Player::SetState(const LevelState& state) {
+  if (state.board.CellCount() == state_.board.CellCount()) state_ = state;
+}
+
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  LevelRulesAsked rules{levelType, levelNumber};
+  LevelRulesAsked rules{levelType_, levelNumber_};
   rules = Events<LevelRulesAsked>::Raise(engine(), rules);
   if (rules.answered) {
-    gameType = rules.gameType;
-    timerForLevel = rules.seconds;
+    state_.game = rules.gameType;
+    state_.timeAllowance = rules.seconds;
   }
   if (SceneObject* cube = Events<TipCubeAsked>::Raise(engine()).cube) {
     cube->SetActive(false);
-    tipCube = cube;
+    tipCube_ = cube;
   }
 }
-
 
 void Player::OnDestroyed() { Device::Current().SetLevelInPlay(false); }
 
@@ -50,44 +60,34 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  Events<LevelStarted>::Raise(engine(), {levelType, levelNumber, gameType});
-  NetCheck();
-  winCheck = GetComponent<WinCheck>();
-  Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
+  state_.passLimit = static_cast<int32_t>(tiles_.size()) / 2;
+  Events<LevelStarted>::Raise(engine(), {levelType_, levelNumber_, state_.game});
+  PowerPass(state_.board);
+  ++state_.meter;
+  Events<MovesLeftChanged>::Raise(engine(), {state_.moveAllowance});
   Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::OnFrame() {
-  if (IsStopped || IsPaused) return;
-  if (ClockRuns()) timer += engine().time().deltaTime;
+  if (!gh::TakesTaps(state_.phase)) return;
+  const bool panelOver = Events<PanelOverLevelAsked>::Raise(engine()).over;
+  Tile* pressed = PressedTile();
+  const FrameOutcome out =
+      StepFrame(state_, engine().time().deltaTime, panelOver,
+                pressed && pressed->Cell() >= 0 ? std::optional<size_t>(pressed->Cell()) : std::nullopt);
   ButtonFlashing();
-  Move();
+  if (pressed && out.turned) TileTurned(*pressed);
   TipMarkerCheck();
-  if (!check) return;
-
-  NetCheck();
-  if (meter >= 1) meter = 0;
-  if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
-  if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
+  if (out.won) Win();
+  if (state_.game == GameType::Time || state_.game == GameType::TimeAndStep)
     Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
-  if (gameType != GameType::Relax && !hasContinue) {
-    const RunOutOf offer = RanOutOf();
-    // The win is decided first: no offer once the board is won, or about to be (the
-    // tiles show the power of the last turn in their next frame, and the win is seen then).
-    if (offer != RunOutOf::Nothing && !isClosedCircuit &&
-        !(winCheck && winCheck->ClosesOnNextFrame())) {
-      hasContinue = Events<LevelRanOut>::Raise(engine(), {offer}).offered;
-    }
-  }
+  if (out.ranOut != RunOutOf::Nothing && Events<LevelRanOut>::Raise(engine(), {out.ranOut}).offered)
+    NoteOfferMade(state_);
 }
 
-bool Player::ClockRuns() const { return isPlaying && !holdClock && !Events<PanelOverLevelAsked>::Raise(engine()).over; }
-
-// The allowance is whole seconds (the catalogue's, and what is added to it), so the two
-// always sum to it.
-int32_t Player::SecondsLeft() const { return static_cast<int32_t>(timerForLevel - timer); }
-
-int32_t Player::SecondsPlayed() const { return static_cast<int32_t>(timerForLevel) - SecondsLeft(); }
+bool Player::ClockRuns() const {
+  return gh::ClockRuns(state_.phase) && !Events<PanelOverLevelAsked>::Raise(engine()).over;
+}
 
 bool Player::IsPointerOverUIObject() const {
   // Asked of the press as it landed: its click may have closed the dialog over the board
@@ -96,55 +96,37 @@ bool Player::IsPointerOverUIObject() const {
   return events && events->PressLandedOnInterface();
 }
 
-void Player::Move() {
+Tile* Player::PressedTile() const {
   const Input& in = engine().input();
-  if (!in.pointerDown) return;
+  if (!in.pointerDown) return nullptr;
   Camera* cam = Camera::Main();
-  if (!cam) return;
+  if (!cam) return nullptr;
   RaycastHit hit;
   if (!Raycast(*cam, in.pointerPosition, Device::Current().ScreenWidth(), Device::Current().ScreenHeight(), 100.0f,
                hit))
-    return;
-  if (hit.object->tag() != "Tile" || IsPointerOverUIObject()) return;
-  if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t);
-}
-
-bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
-
-bool Player::OutOfTime() const { return gameType == GameType::Time && timerForLevel - timer < 1.0f; }
-
-RunOutOf Player::RanOutOf() const {
-  if (OutOfMoves()) return RunOutOf::Moves;
-  if (OutOfTime()) return RunOutOf::Time;
-  return RunOutOf::Nothing;
+    return nullptr;
+  if (hit.object->tag() != "Tile" || IsPointerOverUIObject()) return nullptr;
+  return hit.object->GetComponent<Tile>();
 }
 
 void Player::TurnTile(Tile& t) {
-  // With no moves left the board takes no taps: the offer of more moves, or the lose
-  // panel, is the way on.
-  if (OutOfMoves()) return;
-  isClosedCircuit = false;
-  check = false;
-  obj = t.object();
-  if (t.type != kTileBlank) {
-    ++stepCounter;
-    if (gameType == GameType::Step || gameType == GameType::TimeAndStep)
-      Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
-  }
+  if (t.Cell() < 0 || !gh::TurnTile(state_, static_cast<size_t>(t.Cell()))) return;
+  TileTurned(t);
+}
+
+void Player::TileTurned(Tile& t) {
+  if (t.type != kTileBlank && (state_.game == GameType::Step || state_.game == GameType::TimeAndStep))
+    Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
   t.rotationTile = t.rotationTile * Quat::AboutZ(-90);
-  Turn(t);
   if (t.type == kTileSource || t.type == kTileRobot)
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
   if (t.type != kTileBlank) Buzz(kTurnVibrationMs);
-  DropComputedPower(board);
-  PassesAfterTurn();
-  check = true;
-  obj = nullptr;
 }
 
 void Player::TakeTiles() {
+  const BoardState& board = state_.board;
   grid_.assign(board.CellCount(), nullptr);
   for (SceneObject* o : engine().FindObjectsWithTag("Tile")) {
     Tile* t = o->GetComponent<Tile>();
@@ -171,120 +153,100 @@ void Player::TakeTiles() {
 }
 
 Tile* Player::TileAt(int32_t row, int32_t column) const {
+  const BoardState& board = state_.board;
   return board.Contains(row, column) && board.Index(row, column) < grid_.size() ? grid_[board.Index(row, column)]
                                                                                 : nullptr;
 }
 
 void Player::ResetBoard() {
+  RestartBoard(state_, start_);
   for (Tile* t : tiles_) t->Reset();
 }
 
-void Player::Turn(Tile& tile) {
-  if (tile.Cell() >= 0) TurnCell(board, static_cast<size_t>(tile.Cell()));
-}
-
-void Player::NetCheck() {
-  ++meter;
-  PowerPass(board);
-}
-
-void Player::PassesAfterTurn() { meter = gh::PassesAfterTurn(board, meter, static_cast<int32_t>(tiles_.size()) / 2); }
-
 void Player::Win() {
-  const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
-  Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
-  isClosedCircuit = true;
-  check = false;
+  Events<LevelWon>::Raise(engine(), {GetResultData(true, Stars(state_))});
   for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
   Buzz(kWinVibrationMs);
   SetEnabled(false);
 }
 
-void Player::AddMoreTime(int32_t value) {
-  hasContinue = false;
-  CanTipShine = true;
-  addTimeIsUsed = true;
-  ++usedExtraTime;
-  timerForLevel += static_cast<float>(value);
+void Player::GiveUp() {
+  LoseLevel(state_);
+  SetEnabled(false);
+}
+
+void Player::HoldClockForCard() {
+  if (state_.phase == LevelPhase::Playing) state_.phase = LevelPhase::Starting;
+}
+
+void Player::AddMoreTime(int32_t seconds) {
+  canTipShine_ = true;
+  GrantExtraTime(state_, seconds);
   Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::More() {
-  if (gameType == GameType::Time) {
-    hasContinue = false;
-    addTimeIsUsed = true;
-    ++usedExtraTime;
-    timerForLevel += static_cast<float>(addTimeADReward);
-    Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
-  } else if (gameType == GameType::Step) {
-    // Moves added count as added time: one star less, and the limit applies again.
-    hasContinue = false;
-    addTimeIsUsed = true;
-    ++usedExtraTime;
-    stepForLevel += addStepADReward;
-    Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
-  }
+  GrantExtra(state_);
+  if (state_.game == GameType::Time) Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
+  if (state_.game == GameType::Step) Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
 }
 
 LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
   LevelResultData r;
   r.isWin = isWin;
-  r.levelName = LevelResultName(levelType, levelNumber);
+  r.levelName = LevelResultName(levelType_, levelNumber_);
   r.score = 0;
-  r.duration = static_cast<int32_t>(timer);
-  r.usedTips = usedTips;
+  r.duration = static_cast<int32_t>(state_.seconds);
+  r.usedTips = state_.hintsUsed;
   r.levelStars = stars;
-  r.usedExtraTime = usedExtraTime;
+  r.usedExtraTime = state_.extrasGranted;
   return r;
 }
 
 // ---- hints ----
 
 bool Player::IsTileRight(size_t boardIndex) const {
-  if (boardIndex >= board.CellCount() || boardIndex >= grid_.size() || !grid_[boardIndex]) return false;
-  return board.angles[boardIndex] == board.solutionAngles[boardIndex];
+  return boardIndex < grid_.size() && grid_[boardIndex] && TileIsRight(state_, boardIndex);
+}
+
+int64_t Player::MarkedCell() const {
+  const SceneObject* cube = tipCube_.get();
+  return cube && cube->activeSelf() ? tipCell_ : -1;
 }
 
 void Player::GetTip(const std::function<void()>& callback) {
   Events<HintUsed>::Raise(engine());
-  tipIsUsed = true;
-  ++usedTips;
-  auto hintable = [this](size_t i) { return grid_[i] && grid_[i]->type != kTileBlank && !IsTileRight(i); };
+  UseHint(state_);
   // The cell a guide points at goes first; otherwise the first cell not yet right.
-  const int32_t asked = Events<HintCellAsked>::Raise(engine()).cell;
-  const bool takeAsked =
-      asked >= 0 && static_cast<size_t>(asked) < grid_.size() && hintable(static_cast<size_t>(asked));
-  for (size_t i = takeAsked ? static_cast<size_t>(asked) : 0; i < grid_.size(); ++i) {
-    if (!hintable(i)) continue;
-    tipTileIndex = static_cast<int32_t>(i);
-    if (SceneObject* cube = tipCube.get()) {
-      SceneObject* tileObject = grid_[i]->object();
-      cube->SetPosition(tileObject->position());
-      // The marker is made one scene unit wide; it covers the cell it marks.
-      if (const BoxCollider* cell = tileObject->GetComponent<BoxCollider>())
-        cube->transform().localScale = {cell->size.x, cell->size.y, 1};
-      cube->SetActive(true);
-    }
-    if (callback) callback();
-    return;
+  const std::optional<size_t> cell = HintCell(state_, Events<HintCellAsked>::Raise(engine()).cell);
+  if (!cell || *cell >= grid_.size() || !grid_[*cell]) return;
+  tipCell_ = static_cast<int64_t>(*cell);
+  if (SceneObject* cube = tipCube_.get()) {
+    SceneObject* tileObject = grid_[*cell]->object();
+    cube->SetPosition(tileObject->position());
+    // The marker is made one scene unit wide; it covers the cell it marks.
+    if (const BoxCollider* box = tileObject->GetComponent<BoxCollider>())
+      cube->transform().localScale = {box->size.x, box->size.y, 1};
+    cube->SetActive(true);
   }
+  if (callback) callback();
 }
 
 void Player::TipChecked() {
-  if (Events<TipButtonAsked>::Raise(engine()).shining) CanTipShine = false;
+  if (Events<TipButtonAsked>::Raise(engine()).shining) canTipShine_ = false;
 }
 
 void Player::TipMarkerCheck() {
-  SceneObject* cube = tipCube.get();
-  if (cube && cube->activeSelf() && IsTileRight(static_cast<size_t>(tipTileIndex))) cube->SetActive(false);
+  SceneObject* cube = tipCube_.get();
+  if (cube && cube->activeSelf() && IsTileRight(static_cast<size_t>(tipCell_))) cube->SetActive(false);
 }
 
 void Player::ButtonFlashing() {
-  if (!AllowChangeTipShine || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
+  if (!allowChangeTipShine_ || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
   const TipButtonAsked button = Events<TipButtonAsked>::Raise(engine());
   if (!button.answered) return;
-  bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;
+  bool wanted = (state_.timeAllowance - state_.seconds <= button.secondsBeforeEnd) && canTipShine_;
   if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
 }
 

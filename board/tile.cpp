@@ -35,11 +35,12 @@ SceneObject* Tile::WinDecoration() const { return type == kTileRobot ? object()-
 void Tile::ShowCell(Player& level, size_t cell) {
   level_ = &level;
   cell_ = cell;
+  shownPower_ = ComputedPower();
 }
 
-BoardState* Tile::Board() const {
-  Player* level = level_.get();
-  return level && cell_ < level->board.CellCount() ? &level->board : nullptr;
+const BoardState* Tile::Board() const {
+  const Player* level = level_.get();
+  return level && cell_ < level->State().board.CellCount() ? &level->State().board : nullptr;
 }
 
 int64_t Tile::Cell() const { return Board() ? static_cast<int64_t>(cell_) : -1; }
@@ -47,11 +48,6 @@ int64_t Tile::Cell() const { return Board() ? static_cast<int64_t>(cell_) : -1; 
 SideMask Tile::Pattern() const {
   const BoardState* b = Board();
   return b ? b->patterns[cell_] : SideMask{0};
-}
-
-bool Tile::ShownPower() const {
-  const BoardState* b = Board();
-  return b && b->shownPower[cell_];
 }
 
 bool Tile::ComputedPower() const {
@@ -97,9 +93,9 @@ void Tile::AnimateOrientation(float dt) {
 
 void Tile::Render(bool reset) {
   if (type == kTileSource) return;
-  BoardState* board = Board();
-  if (!board || !ShowComputedPower(*board, cell_)) return;
-  const bool powered = board->shownPower[cell_];
+  if (!Board() || shownPower_ == ComputedPower()) return;
+  shownPower_ = ComputedPower();
+  const bool powered = shownPower_;
   if (type != kTileRobot) {
     StopAllRoutines();
     if (SpriteRenderer* glow = GlowOverlay()) StartRoutine(Shine(glow, powered, 0.08f));
@@ -152,7 +148,8 @@ void Tile::Win() {
 
 void Tile::Reset() {
   rotationTile = startRotation;
-  if (BoardState* board = Board()) RestartCell(*board, level_->StartBoard(), cell_);
+  // The level has put the cell back; the tile shows the start's power afresh.
+  if (Board() && type != kTileSource) shownPower_ = !ComputedPower();
   SoundManager::Play(SoundType::Reload, 0.2f);
   Render(true);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// One cell of a level's board on screen. Its pattern and power are the level's BoardState
-// (board/board_state.h), which level play turns and powers; the tile reads its cell there,
-// animates toward its target orientation and shows changes of power on its own frame.
+// One cell of a level's board on screen. Its pattern and power are the level's state
+// (board/level_state.h), which level play turns and powers; the tile reads its cell there,
+// animates toward its target orientation and shows changes of power on its own frame: the power
+// it shows is its own, a frame behind the level's.
 
 #include <cstdint>
 
@@ -41,7 +42,7 @@ class Tile : public Component {
   // The cell as the board holds it; nothing open and nothing powered while the tile shows none.
   SideMask Pattern() const;
   PathSide Sides() const { return FromMask(Pattern()); }
-  bool ShownPower() const;
+  bool ShownPower() const { return shownPower_; }
   bool ComputedPower() const;
 
   // Shows a change of the powered state; `reset` silences the robot's sounds.
@@ -68,10 +69,11 @@ class Tile : public Component {
 
  private:
   void AnimateOrientation(float dt);
-  BoardState* Board() const;
+  const BoardState* Board() const;
 
   WeakRef<Player> level_;
   size_t cell_ = 0;
+  bool shownPower_ = false;
 };
 
 }  // namespace gh

@@ -7,6 +7,7 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "audio/sound_manager.h"
+#include "board/game_numbers.h"
 #include "board/level_events.h"
 #include "board/player.h"
 #include "dialogs/dialog_events.h"
@@ -109,7 +110,7 @@ void Message::OnCreated() { RefreshText(); }
 void Message::Show(MessageType messageType) {
   if (Player* player = RunningLevel()) {
     if (messageType == MessageType::ADsToTip) player->TipChecked();
-    player->AllowChangeTipShine = false;
+    player->AllowTipShine(false);
     Events<TipShineWanted>::Raise(engine(), {false});
   }
   StopRoutine(showCloseCo);
@@ -130,10 +131,7 @@ void Message::Show(MessageType messageType) {
     return;
   }
   if (messageType == MessageType::MoreTime) {
-    if (Player* player = RunningLevel()) {
-      player->isPlaying = false;
-      player->PauseGame();
-    }
+    if (Player* player = RunningLevel()) player->OpenOffer();
   }
   LayOut(messageType);
   if (messageType == MessageType::MoreTime) showCloseCo = StartRoutine(ShowCloseAfter(moreTimeCloseDelay));
@@ -180,7 +178,7 @@ void Message::LayOut(MessageType messageType) {
     case MessageType::MoreTime: {
       const Player* player = RunningLevel();
       // The second offer is paid in stars, and says how many.
-      if (player && player->addTimeIsUsed) {
+      if (player && player->ExtraTaken()) {
         centerKey = "ContinueForStars";
         body = ReplaceAll(T("MoreTimeForStars"), "COINS", fmt::format("{}", ContinuePrice(engine())));
       } else {
@@ -216,15 +214,15 @@ void Message::ShowOneButtonMessage(bool showCloseBtn) {
 }
 
 void Message::Back(bool isPlayerContinue) {
+  HideAll();
   if (Player* player = RunningLevel()) {
-    player->AllowChangeTipShine = true;
+    player->AllowTipShine(true);
     if (isPlayerContinue) player->ResumeGame();
   }
-  HideAll();
 }
 
 void Message::HideAll() {
-  if (Player* player = RunningLevel()) player->isPlaying = true;
+  if (Player* player = RunningLevel()) player->CloseOffer();
   _messageType = MessageType::Empty;
   SetShown(bodyText, false);
   object()->SetActive(false);
@@ -287,7 +285,7 @@ void Message::ButtonClick(Button* pressedButton) {
       case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
       case MessageType::MoreTime: {
         Player* player = RunningLevel();
-        if (!player || !player->addTimeIsUsed) {
+        if (!player || !player->ExtraTaken()) {
           RequestVideo(Rewards::MoreTime, close);
           break;
         }
@@ -297,9 +295,9 @@ void Message::ButtonClick(Button* pressedButton) {
           break;
         }
         const ADSManager* ads = Persistent<ADSManager>();
-        player->AddMoreTime(ads ? ads->m_time : 30);
-        player->ResumeGame();
+        player->AddMoreTime(ads ? ads->ExtraTimeValue() : kExtraTimeSeconds);
         Back(false);
+        player->ResumeGame();
         break;
       }
       case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
@@ -343,7 +341,7 @@ void Message::GiveUpLevel() {
   Player* player = RunningLevel();
   if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
   Events<LevelLost>::Raise(engine());
-  if (player) player->SetEnabled(false);
+  if (player) player->GiveUp();
   Back(false);
 }
 

@@ -27,7 +27,7 @@ void BoardCursor::OnDestroyed() {
 }
 
 bool BoardCursor::Playable(const Player& player) const {
-  if (player.IsStopped || player.IsPaused || !player.isPlaying || player.isClosedCircuit) return false;
+  if (!player.TakesTaps()) return false;
   const GameController* gc = Persistent<GameController>();
   return !(gc && gc->messageCanvas && gc->messageCanvas->_messageType != MessageType::Empty);
 }
@@ -67,7 +67,8 @@ bool BoardCursor::Take(Key key) {
 
 void BoardCursor::Move(const Player& player, int dRow, int dColumn) {
   // Past cells without a tile to the next one that way; at the edge it stays.
-  for (int32_t r = row_ + dRow, c = column_ + dColumn; r >= 0 && c >= 0 && r <= player.maxRow && c <= player.maxColumn;
+  for (int32_t r = row_ + dRow, c = column_ + dColumn;
+       r >= 0 && c >= 0 && r <= player.State().board.MaxRow() && c <= player.State().board.MaxColumn();
        r += dRow, c += dColumn) {
     if (player.TileAt(r, c)) {
       row_ = r;

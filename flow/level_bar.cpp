@@ -19,7 +19,7 @@ namespace gh {
 // Shows the bar for the level that just started: the counters its rules count, its title,
 // the hearts and the free hints.
 void GameController::ShowLevelBar() {
-  if (Player* player = Player::instance.get()) levelNumber = player->levelNumber;
+  if (Player* player = Player::instance.get()) levelNumber = player->LevelNumber();
   countersFrozen_ = false;
   if (TopPanel) TopPanel->SetActive(true);
   const GameType game = CurrentGameType();

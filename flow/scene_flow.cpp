@@ -208,7 +208,7 @@ void GameController::Menu(const Template& menuTemplate, bool fromController) {
   else
     menuPrefab = LoadInnerMenu(current);
   if (Player* player = Player::instance.get()) {
-    if (!player->IsStopped) player->StopGame();
+    player->StopGame();
     // The menu opens over the level being left; nothing of the level shows through it.
     ClearLevelInterface();
   }
@@ -287,7 +287,6 @@ void GameController::ResetLevel() {
   if (win) return;
   if (Player* player = Player::instance.get()) {
     player->ResetBoard();
-    player->check = true;
   }
 }
 

@@ -22,7 +22,7 @@ std::optional<Vec2> TileScreenPoint(int row, int column, int screenWidth, int sc
 std::optional<std::pair<int, int>> NextSolutionTap() {
   Player* player = Player::instance.get();
   if (!player) return std::nullopt;
-  const BoardState& board = player->board;
+  const BoardState& board = player->State().board;
   for (const Tile* t : player->Tiles()) {
     const auto cell = static_cast<size_t>(t->Cell());
     if (t->type == kTileBlank) continue;

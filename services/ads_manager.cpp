@@ -125,8 +125,10 @@ void ADSManager::RewardedVideoAdOpenedEvent() {
 void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
   LogInfo("AD Rewarded ShowFailed");
   SetLoadingPanel(false);
-  ResumeLevelInPlay();
+  // The dialog goes first: closing the offer of more time leaves the level held, and the
+  // resume lets it run.
   ExecuteHideMessage();
+  ResumeLevelInPlay();
   m_onWatched = nullptr;  // nothing was watched
 }
 

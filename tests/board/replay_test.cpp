@@ -88,13 +88,13 @@ class Replayer {
       }
     }
     Frames(20);
-    out_.moves = f_.player->StepCounter();
+    out_.moves = f_.player->State().moves;
     out_.dialog = static_cast<int>(f_.Dialog());
     return out_;
   }
 
  private:
-  int HintCell() const { return f_.player->tipTileIndex; }
+  int HintCell() const { return f_.player->MarkedCell(); }
 
   void Record() {
     ++frame_;

@@ -3,6 +3,8 @@
 // (over a scripted ad SDK).
 #include <gtest/gtest.h>
 
+#include "board/game_numbers.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,7 +228,7 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
       EXPECT_EQ(b.dialog->rightButtonVideoIcon->activeInHierarchy(), k.right && std::string(k.rightKey) == "WatchAds");
       EXPECT_EQ(b.dialog->centerButtonVideoIcon->activeInHierarchy(),
                 k.center && std::string(k.centerKey) == "WatchAdsImage");
-      EXPECT_FALSE(player->AllowChangeTipShine);
+      EXPECT_FALSE(player->TipShineAllowed());
 
       const int32_t hearts = Progress().Hearts();
       const int32_t hints = Progress().FreeHint();
@@ -249,8 +251,8 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
           EXPECT_FALSE(b.open());
           EXPECT_EQ(b.dialog->_messageType, MessageType::Empty);
           EXPECT_FALSE(DialogBench::shown(b.dialog->bodyText));
-          EXPECT_TRUE(player->AllowChangeTipShine);
-          EXPECT_TRUE(player->isPlaying);
+          EXPECT_TRUE(player->TipShineAllowed());
+          EXPECT_TRUE((player->State().phase != LevelPhase::OfferOpen));
           break;
         case Outcome::Stays:
           EXPECT_TRUE(b.open());
@@ -259,8 +261,8 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
         case Outcome::OpensShop:
           EXPECT_TRUE(b.shop->activeSelf());
           EXPECT_FALSE(b.open());
-          EXPECT_TRUE(player->isPlaying);
-          EXPECT_FALSE(player->AllowChangeTipShine);  // closed through Shop, not Back
+          EXPECT_TRUE((player->State().phase != LevelPhase::OfferOpen));
+          EXPECT_FALSE(player->TipShineAllowed());  // closed through Shop, not Back
           break;
         case Outcome::Video:
           EXPECT_EQ(b.sdk.checks, 1);
@@ -307,7 +309,7 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
         case Outcome::LeavesLevel:
           EXPECT_EQ(Progress().Hearts(), hearts - 1);
           EXPECT_TRUE(b.f.gameController->menuActive);
-          EXPECT_TRUE(player->IsStopped);
+          EXPECT_TRUE((player->State().phase == LevelPhase::Lost));
           EXPECT_FALSE(b.open());
           break;
         case Outcome::RestartsLevel:
@@ -337,15 +339,15 @@ TEST(MessageDialog, EmptyAndUnknownKindsCloseAtOnce) {
     b.dialog->Show(static_cast<MessageType>(value));
     EXPECT_FALSE(b.open());
     EXPECT_EQ(b.dialog->_messageType, MessageType::Empty);
-    EXPECT_TRUE(b.f.player->AllowChangeTipShine);
+    EXPECT_TRUE(b.f.player->TipShineAllowed());
   }
 }
 
 TEST(MessageDialog, MoreTimePausesTheLevelAndRevealsItsCloseButtonAfterThreeSecondsOfGameTime) {
   DialogBench b(GameType::Time, 600);
   b.dialog->Show(MessageType::MoreTime);
-  EXPECT_TRUE(b.f.player->IsPaused);
-  EXPECT_FALSE(b.f.player->isPlaying);
+  EXPECT_TRUE(b.f.player->Held());
+  EXPECT_FALSE((b.f.player->State().phase != LevelPhase::OfferOpen));
   b.f.Frames(174);  // 2.9 s
   EXPECT_FALSE(b.dialog->closeButton->object()->activeSelf());
   b.f.Frames(7);
@@ -370,9 +372,9 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
     DialogBench b(GameType::Time, 600);
     b.f.gameController->continuePlayStarsCost = 2;
     Player* player = b.f.player;
-    player->addTimeIsUsed = true;
+    EditLevel(player, [](LevelState& s) { s.extrasGranted = 1; });
     Progress().SetScore(c.stars, false);
-    const float allowance = player->timerForLevel;
+    const float allowance = player->State().timeAllowance;
     b.dialog->Show(MessageType::MoreTime);
     EXPECT_EQ(b.dialog->centerButtonText->text, Loc("ContinueForStars"));
     // The price is stated: the body names the stars this continuing costs.
@@ -388,13 +390,13 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
       std::optional<LoadedSave> saved = LoadSaveFile();
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->holder.score, c.stars - 2);
-      EXPECT_FLOAT_EQ(player->timerForLevel, allowance + static_cast<float>(b.ads->m_time));
-      EXPECT_FALSE(player->IsPaused);
+      EXPECT_FLOAT_EQ(player->State().timeAllowance, allowance + static_cast<float>(b.ads->m_time));
+      EXPECT_FALSE(player->Held());
       EXPECT_FALSE(b.open());
       EXPECT_FALSE(b.shop->activeSelf());
     } else {
       EXPECT_EQ(Progress().Score(), c.stars);
-      EXPECT_FLOAT_EQ(player->timerForLevel, allowance);
+      EXPECT_FLOAT_EQ(player->State().timeAllowance, allowance);
       EXPECT_TRUE(b.shop->activeSelf());
       EXPECT_TRUE(b.open());
     }
@@ -412,12 +414,12 @@ TEST(MessageDialog, RestartWithTheLastHeartLosesTheLevelAndWithMoreRestartsIt) {
     EXPECT_EQ(Progress().Hearts(), hearts - 1);
     auto ends = b.analytics.Calls("profile", "EndProgression");
     if (hearts == 1) {
-      EXPECT_TRUE(player->IsStopped);
+      EXPECT_TRUE((player->State().phase == LevelPhase::Lost));
       ASSERT_EQ(ends.size(), 1u);
       EXPECT_EQ(ends[0]["parameters"]["id"], "Building 2");
       EXPECT_EQ(b.f.Plays(SoundType::Reload), 0u);
     } else {
-      EXPECT_FALSE(player->IsStopped);
+      EXPECT_FALSE((player->State().phase == LevelPhase::Lost));
       EXPECT_TRUE(ends.empty());
       EXPECT_EQ(b.f.Plays(SoundType::Reload), 1u);
       WeakRef<Player> before(player);
@@ -467,23 +469,23 @@ TEST(MessageDialog, AHeartOfferFollowsAChangeOfLanguage) {
 TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
   DialogBench b(GameType::Step);
   Player* player = b.f.player;
-  player->stepForLevel = 2;
+  EditLevel(player, [](LevelState& s) { s.moveAllowance = 2; });
   b.f.Tap(0, 0);
   b.f.Tap(0, 0);
   b.f.Frames(2);
   ASSERT_EQ(b.dialog->_messageType, MessageType::MoreStep);
   ASSERT_TRUE(b.dialog->rightButton->Press());
   EXPECT_EQ(b.sdk.shows, 1);
-  EXPECT_TRUE(player->IsPaused);
+  EXPECT_TRUE(player->Held());
   EXPECT_TRUE(b.f.gameController->loadingAdsPanel->activeSelf());
   b.sdk.Opened();
   EXPECT_FALSE(b.f.gameController->loadingAdsPanel->activeSelf());
   EXPECT_TRUE(b.open());
   b.sdk.Rewarded();
   b.sdk.Closed();
-  EXPECT_EQ(player->stepForLevel, 2 + Player::addStepADReward);
-  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(Player::addStepADReward));
-  EXPECT_FALSE(player->IsPaused);
+  EXPECT_EQ(player->State().moveAllowance, 2 + kExtraMoves);
+  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(kExtraMoves));
+  EXPECT_FALSE(player->Held());
   EXPECT_FALSE(b.open());
   EXPECT_TRUE(player->enabled());
 }

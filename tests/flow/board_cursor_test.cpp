@@ -62,7 +62,7 @@ TEST_F(BoardCursorTest, TheFirstKeyShowsItTheArrowsMoveItAndSpaceTurnsTheTileUnd
 
   const float before = t->rotationTile.AngleZ(), other = f.TileAt(0, 1)->rotationTile.AngleZ();
   Keys({Key::Activate});
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
   EXPECT_GT(std::fabs(t->rotationTile.AngleZ() - before), 45.0f) << "the tile under the cursor turned";
   EXPECT_EQ(f.TileAt(0, 1)->rotationTile.AngleZ(), other);
 
@@ -74,7 +74,7 @@ TEST_F(BoardCursorTest, TheFirstKeyShowsItTheArrowsMoveItAndSpaceTurnsTheTileUnd
   Keys({Key::Activate});
   EXPECT_TRUE(cursor->shown());
   EXPECT_EQ(At(), std::make_pair(1, 1));
-  EXPECT_EQ(f.player->stepCounter, 2) << "the tap counted; showing the cursor turned nothing";
+  EXPECT_EQ(f.player->State().moves, 2) << "the tap counted; showing the cursor turned nothing";
 }
 
 TEST_F(BoardCursorTest, WithADialogOverTheLevelTheKeysLeaveTheBoardAlone) {
@@ -86,12 +86,12 @@ TEST_F(BoardCursorTest, WithADialogOverTheLevelTheKeysLeaveTheBoardAlone) {
   EXPECT_FALSE(Ring());
   Keys({Key::Down, Key::Activate});
   EXPECT_EQ(At(), std::make_pair(0, 0));
-  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.player->State().moves, 0);
 
   f.gameController->messageCanvas->_messageType = MessageType::Empty;
   Keys({Key::Down, Key::Down, Key::Activate});
   EXPECT_EQ(At(), std::make_pair(1, 0));
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
 }
 
 }  // namespace

@@ -432,9 +432,9 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   Frames(1);
   engine.input().ReleasePointer(*tile);
   Frames(30);
-  const int32_t movesLeft = player->StepCounter();
-  const float timer = player->Timer();
-  ASSERT_NE(movesLeft, player->stepForLevel) << "a move was spent";
+  const int32_t movesLeft = player->State().moves;
+  const float timer = player->State().seconds;
+  ASSERT_NE(movesLeft, player->State().moveAllowance) << "a move was spent";
   const int32_t hearts = Progress().Hearts();
   const std::string movesShown = gc->stepCounterText;
 
@@ -442,8 +442,8 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   Frames(3);
   EXPECT_EQ(PreferenceStore::Current().GetString("Language", ""), "Russian");
   EXPECT_EQ(Player::instance.get(), player) << "the level was not made again";
-  EXPECT_EQ(player->StepCounter(), movesLeft);
-  EXPECT_GE(player->Timer(), timer);
+  EXPECT_EQ(player->State().moves, movesLeft);
+  EXPECT_GE(player->State().seconds, timer);
   EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(gc->stepCounterText, movesShown);
   // The texts did follow: the level's caption is in the new language.

@@ -2,6 +2,8 @@
 // seconds, the close action, every reward, and the flow controller's own requests.
 #include <gtest/gtest.h>
 
+#include "board/game_numbers.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,7 +127,7 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
     });
     b.Note();
     EXPECT_TRUE(b.panel->activeSelf());
-    EXPECT_TRUE(b.f.player->IsPaused);
+    EXPECT_TRUE(b.f.player->Held());
     b.RunUntil(start + 12);
     SetLogSink(previous);
 
@@ -146,7 +148,7 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
       EXPECT_TRUE(b.showTimes.empty());
       EXPECT_EQ(closes, 0);  // the dialog that asked stays open
       EXPECT_FALSE(b.panel->activeSelf());
-      EXPECT_FALSE(b.f.player->IsPaused);
+      EXPECT_FALSE(b.f.player->Held());
       EXPECT_EQ(Progress().Hearts(), hearts);
       EXPECT_NE(std::find(log.begin(), log.end(), "Stop ad wait, return to the game"), log.end());
       EXPECT_EQ(std::count(log.begin(), log.end(), "Wait reward ad 3 sec and retry"), 2);
@@ -192,12 +194,12 @@ TEST(AdsManager, TheRewardArrivingAfterTheClosedEventIsStillGranted) {
   const int32_t hearts = Progress().Hearts();
   b.sdk.Opened();
   b.sdk.Closed();
-  EXPECT_FALSE(b.f.player->IsPaused);
+  EXPECT_FALSE(b.f.player->Held());
   EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(watched, 0);
   b.sdk.Rewarded();
   EXPECT_EQ(Progress().Hearts(), hearts + b.ads->m_hearts);
-  EXPECT_FALSE(b.f.player->IsPaused);
+  EXPECT_FALSE(b.f.player->Held());
   EXPECT_EQ(watched, 1);
 }
 
@@ -211,12 +213,12 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
        [](AdsBench& b) {
          EXPECT_EQ(Progress().Hearts(), 5);
          EXPECT_EQ(Progress().Score(), 0);
-         EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600);
+         EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600);
        }},
       {Rewards::MoreTime,
        [](AdsBench& b) {
-         EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + 45);
-         EXPECT_TRUE(b.f.player->addTimeIsUsed);
+         EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600 + 45);
+         EXPECT_TRUE(b.f.player->ExtraTaken());
        }},
       {Rewards::MoreHearts,
        [](AdsBench&) {
@@ -240,8 +242,8 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
        }},
       {Rewards::GetTip,
        [](AdsBench& b) {
-         EXPECT_EQ(b.f.player->usedTips, 1);
-         EXPECT_TRUE(b.f.player->tipIsUsed);
+         EXPECT_EQ(b.f.player->State().hintsUsed, 1);
+         EXPECT_TRUE((b.f.player->State().hintsUsed > 0));
        }},
       {Rewards::RetryLevel,
        [](AdsBench& b) {
@@ -263,12 +265,12 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
     b.ads->m_time = 45;
     int watched = 0;
     b.ads->ShowRewardedVideo(c.reward, {}, [&] { ++watched; });
-    EXPECT_TRUE(b.f.player->IsPaused);
+    EXPECT_TRUE(b.f.player->Held());
     b.sdk.Watch();
     EXPECT_EQ(watched, 1);
     EXPECT_FALSE(b.panel->activeSelf());
     if (Player::instance) {
-      EXPECT_FALSE(Player::instance->IsPaused);
+      EXPECT_FALSE(Player::instance->Held());
     }
     c.check(b);
   }
@@ -300,7 +302,7 @@ TEST(AdsManager, TheCloseActionRunsOnceAndAFailedShowGrantsNothing) {
   b.sdk.ShowFailed();
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(b.panel->activeSelf());
-  EXPECT_FALSE(b.f.player->IsPaused);
+  EXPECT_FALSE(b.f.player->Held());
 
   // A failure before the video opened: the close action still runs, once; no reward
   // and no completion, even if a stray reward event follows.
@@ -339,10 +341,10 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
   const std::vector<Case> cases = {
       {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(Progress().Hearts(), 6); }},
       {ADSType::MoreTimeAndStepAds, GameType::Time,
-       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADReward); }},
+       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600 + kExtraTimeSeconds); }},
       {ADSType::MoreTimeAndStepAds, GameType::Step,
-       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepADReward); }},
-      {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->usedTips, 1); }},
+       [](AdsBench& b) { EXPECT_EQ(b.f.player->State().moveAllowance, 10 + kExtraMoves); }},
+      {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->State().hintsUsed, 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));

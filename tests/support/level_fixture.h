@@ -61,6 +61,14 @@ inline LevelData MakeLevel(const std::vector<std::vector<Cell>>& rows, GameType 
   return level;
 }
 
+// Changes the level's state as `edit` does (a test's way to set a clock or a count).
+template <typename Edit>
+void EditLevel(Player* player, Edit edit) {
+  LevelState state = player->State();
+  edit(state);
+  player->SetState(state);
+}
+
 // Masks by open sides.
 inline constexpr SideMask T = 1, R = 2, B = 4, L = 8;
 
