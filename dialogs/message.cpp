@@ -348,7 +348,7 @@ void Message::GiveUpLevel() {
 // ---- actions ----
 
 void Message::GetTip() {
-  Progress().AddFreeHints(2);
+  Progress().AddFreeHints(kGiftHints);
   Save("granting free hints");
   Events<FreeHintsChanged>::Raise(engine());
   Back(false);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "board/game_numbers.h"
 #include "board/level_result.h"
 #include "board/types.h"
 #include "dialogs/message_type.h"
@@ -74,18 +75,17 @@ class GameController : public Component {
   AnimationController* storyStartButton = nullptr;
   AnimationController* TipButton = nullptr;
   Template tipCubePrefab;
-  float timeToTip = 20;
+  float timeToTip = kHintShineSecondsBeforeEnd;
   // The level bar's counters near their end: the pill and its number change colour in the
-  // last kTimeWarning seconds or kMovesWarning moves, and pulse while some are left.
-  static constexpr int32_t kTimeWarning = 10;
-  static constexpr int32_t kMovesWarning = 3;
+  // last kTimeWarningSeconds seconds or kMovesWarning moves (board/game_numbers.h), and pulse
+  // while some are left.
   // The pill is the counter's own image; its icons are its other images.
   Color counterTextColor{1, 1, 1, 1};
   Color counterIconColor{1, 1, 1, 1};
   Color counterWarningColor{1, 1, 1, 1};  // number and icons on the warning pill
   std::string counterPillSprite = "CounterPill";
   std::string counterWarningPillSprite = "CounterPillWarning";
-  int32_t continuePlayStarsCost = 1;
+  int32_t continuePlayStarsCost = kContinuePriceStars;
 
   // ---- state ----
   bool win = false;

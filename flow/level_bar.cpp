@@ -36,7 +36,7 @@ void GameController::ShowLevelBar() {
 void GameController::SetTimer(int32_t time) {
   timeCounterText = time <= 0 ? "0" : fmt::format("{}", time);
   if (timeCounter) timeCounter->text = timeCounterText;
-  ShowCounterWarning(timeCounter, timeWarning_, time <= kTimeWarning, time > 0 && !countersFrozen_);
+  ShowCounterWarning(timeCounter, timeWarning_, time <= kTimeWarningSeconds, time > 0 && !countersFrozen_);
 }
 
 void GameController::SetStep(int32_t moves) {

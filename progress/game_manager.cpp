@@ -152,7 +152,7 @@ GameType CurrentGameType() {
 
 int32_t MaxHeartsInForce() {
   const GameManager* gm = Persistent<GameManager>();
-  return gm ? gm->maxHearts : kDefaultMaxHearts;
+  return gm ? gm->maxHearts : kMaxHearts;
 }
 
 std::optional<int32_t> SectionLevelCount(LevelType section) {
@@ -165,7 +165,7 @@ std::optional<int32_t> SectionLevelCount(LevelType section) {
 
 TimeSpan HeartRegenTimeInForce() {
   const GameManager* gm = Persistent<GameManager>();
-  return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kDefaultRegenHeartMinutes);
+  return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kHeartRegenMinutes);
 }
 
 int32_t OverallLevelNumber(LevelType section, int32_t level) {

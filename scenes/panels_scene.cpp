@@ -1,3 +1,4 @@
+#include "board/game_numbers.h"
 #include "scenes/panels_scene.h"
 
 #include <functional>
@@ -118,8 +119,8 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
 
   // What one video pays, as the ad manager grants it (the shop may be built before it).
   const ADSManager* ads = ADSManager::instance.get();
-  const std::string heartsPaid = fmt::format("+{}", ads ? ads->m_hearts : 1);
-  const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : 3);
+  const std::string heartsPaid = fmt::format("+{}", ads ? ads->m_hearts : kVideoHearts);
+  const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : kVideoStars);
   OfferParts free = BuildOffer(engine, frame.box, "ShopFreeHearts", -530, "Heart", "ShopFreeBonus", pal);
   free.amount->text = heartsPaid;
   shop->watchAdsButton = free.button;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "board/game_numbers.h"
 #include "platform/ads.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -20,9 +21,9 @@ class ADSManager : public Component {
 
   // Shown while a video is awaited; the flow controller's loading panel when empty.
   WeakRef<SceneObject> m_loadingADsPanel;
-  int32_t m_hearts = 1;
-  int32_t m_stars = 3;
-  int32_t m_time = 30;
+  int32_t m_hearts = kVideoHearts;
+  int32_t m_stars = kVideoStars;
+  int32_t m_time = kExtraTimeSeconds;
   Rewards m_reward = Rewards::None;
   std::function<void()> m_hideMessage;
   RoutineHandle m_waitReward;
