@@ -235,96 +235,125 @@ void Message::RefreshText() {
 
 // ---- buttons ----
 
-void Message::ButtonClick(Button* pressedButton) {
-  if (!pressedButton) return;
-  const MessageType kind = _messageType;
-  if (pressedButton == leftButton) {
-    switch (kind) {
-      case MessageType::NotEnoughHearts:
-      case MessageType::NotEnoughStars:
-      case MessageType::GetHearts:
-      case MessageType::GetHeartsAndStartLevel: Shop(); break;
-      // Out of moves, turning the moves down gives the level up: the board takes no
-      // more taps.
-      case MessageType::MoreStep: GiveUpLevel(); break;
-      default: Back(false); break;
-    }
-    return;
-  }
+// What each button of each kind does. A button a kind does not list: the left and the center
+// close the dialog, the right has no action of its own (the dialog stays open).
+enum class DialogButton { Left, Right, Center };
 
-  WeakRef<Message> self(this);
-  auto close = [self] {
-    if (Message* m = self.get()) m->Back(false);
+struct DialogActions {
+  struct Row {
+    MessageType kind;
+    DialogButton button;
+    void (Message::*action)();
+  };
+  static constexpr Row kRows[] = {
+      {MessageType::NotEnoughHearts, DialogButton::Left, &Message::Shop},
+      {MessageType::NotEnoughStars, DialogButton::Left, &Message::Shop},
+      {MessageType::GetHearts, DialogButton::Left, &Message::Shop},
+      {MessageType::GetHeartsAndStartLevel, DialogButton::Left, &Message::Shop},
+      // Out of moves, turning the moves down gives the level up: the board takes no more taps.
+      {MessageType::MoreStep, DialogButton::Left, &Message::GiveUpLevel},
+
+      {MessageType::NotEnoughHearts, DialogButton::Right, &Message::WatchAdsForShopClaim},
+      {MessageType::NotEnoughStars, DialogButton::Right, &Message::VideoForStars},
+      {MessageType::TradeHeartsToTip, DialogButton::Right, &Message::GetTip},
+      {MessageType::Gift, DialogButton::Right, &Message::GetTip},
+      {MessageType::GetHearts, DialogButton::Right, &Message::VideoForHearts},
+      {MessageType::Invite, DialogButton::Right, &Message::Invite},
+      {MessageType::Like, DialogButton::Right, &Message::Like},
+      {MessageType::MapUpdate, DialogButton::Right, &Message::MapUpdate},
+      {MessageType::ShouldUpdate, DialogButton::Right, &Message::MapUpdate},
+      {MessageType::MapFullUpdated, DialogButton::Right, &Message::ReturnInMain},
+      {MessageType::ADsToTip, DialogButton::Right, &Message::VideoForTip},
+      {MessageType::MoreStep, DialogButton::Right, &Message::VideoForMoreMoves},
+
+      {MessageType::GetHearts, DialogButton::Center, &Message::VideoForHearts},
+      {MessageType::MoreTime, DialogButton::Center, &Message::MoreTime},
+      {MessageType::ADsToTip, DialogButton::Center, &Message::VideoForTip},
+      {MessageType::LeaveLevel, DialogButton::Center, &Message::LeaveLevel},
+      {MessageType::RestartLevel, DialogButton::Center, &Message::RestartLevel},
+      {MessageType::GetHeartsAndStartLevel, DialogButton::Center, &Message::VideoForHeartsAndStart},
   };
 
-  if (pressedButton == rightButton) {
-    switch (kind) {
-      case MessageType::NotEnoughHearts: WatchAds(true); break;
-      case MessageType::NotEnoughStars:
-        RequestVideo(Rewards::MoreStars, [self, &engine = engine()] {
-          Events<ResourcesChanged>::Raise(engine);
-          if (Message* m = self.get()) m->Back(false);
-        });
-        break;
-      case MessageType::TradeHeartsToTip:
-      case MessageType::Gift: GetTip(); break;
-      case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
-      case MessageType::Invite: Invite(); break;
-      case MessageType::Like: Like(); break;
-      case MessageType::MapUpdate:
-      case MessageType::ShouldUpdate: MapUpdate(); break;
-      case MessageType::MapFullUpdated: ReturnInMain(); break;
-      case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
-      default: break;  // no action of its own; the dialog stays open
-    }
+  static void Run(Message& m, DialogButton button) {
+    for (const Row& row : kRows)
+      if (row.kind == m._messageType && row.button == button) return (m.*row.action)();
+    if (button != DialogButton::Right) m.Back(false);
+  }
+};
+
+void Message::ButtonClick(Button* pressedButton) {
+  if (!pressedButton) return;
+  if (pressedButton == leftButton)
+    DialogActions::Run(*this, DialogButton::Left);
+  else if (pressedButton == rightButton)
+    DialogActions::Run(*this, DialogButton::Right);
+  else if (pressedButton == centerButton)
+    DialogActions::Run(*this, DialogButton::Center);
+}
+
+std::function<void()> Message::Closer() {
+  return [self = WeakRef<Message>(this)] {
+    if (Message* m = self.get()) m->Back(false);
+  };
+}
+
+void Message::WatchAdsForShopClaim() { WatchAds(true); }
+
+void Message::VideoForStars() {
+  RequestVideo(Rewards::MoreStars, [self = WeakRef<Message>(this), &engine = engine()] {
+    Events<ResourcesChanged>::Raise(engine);
+    if (Message* m = self.get()) m->Back(false);
+  });
+}
+
+void Message::VideoForHearts() { RequestVideo(Rewards::MoreHearts, Closer()); }
+
+void Message::VideoForHeartsAndStart() { RequestVideo(Rewards::MoreHeartsAndStartLevel, Closer()); }
+
+void Message::VideoForTip() { RequestVideo(Rewards::GetTip, Closer()); }
+
+// In a level, running out of moves can be answered with a video.
+void Message::VideoForMoreMoves() {
+  if (RunningLevel()) WatchAdsForTimeAndStep();
+}
+
+void Message::MoreTime() {
+  Player* player = RunningLevel();
+  // The first more time is a video's; the second is paid in stars.
+  if (!player || !player->ExtraTaken()) {
+    RequestVideo(Rewards::MoreTime, Closer());
     return;
   }
-
-  if (pressedButton == centerButton) {
-    switch (kind) {
-      case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
-      case MessageType::MoreTime: {
-        Player* player = RunningLevel();
-        if (!player || !player->ExtraTaken()) {
-          RequestVideo(Rewards::MoreTime, close);
-          break;
-        }
-        // Paid and saved at once, or refused below a fixed threshold whatever the price.
-        if (Progress().ContinueForStars(ContinuePrice(engine())) == DataState::ContinueResult::NotEnoughStars) {
-          Events<ShopWanted>::Raise(engine());
-          break;
-        }
-        const ADSManager* ads = Persistent<ADSManager>();
-        player->AddMoreTime(ads ? ads->ExtraTimeValue() : kExtraTimeSeconds);
-        Back(false);
-        player->ResumeGame();
-        break;
-      }
-      case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
-      case MessageType::LeaveLevel:
-        Progress().TakeLevelHeart();
-        Save("leaving a level");
-        Events<MenuWanted>::Raise(engine());
-        Back(false);
-        break;
-      case MessageType::RestartLevel: {
-        const bool heartLeft = Progress().TakeLevelHeart();
-        Save("restarting a level");
-        if (!heartLeft) {
-          Player* player = RunningLevel();
-          if (player) player->StopGame();
-          Events<LevelLost>::Raise(engine());
-          if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
-        } else {
-          Events<LevelRestartWanted>::Raise(engine());
-        }
-        Back(false);
-        break;
-      }
-      case MessageType::GetHeartsAndStartLevel: RequestVideo(Rewards::MoreHeartsAndStartLevel, close); break;
-      default: Back(false); break;
-    }
+  // Paid and saved at once, or refused below a fixed threshold whatever the price.
+  if (Progress().ContinueForStars(ContinuePrice(engine())) == DataState::ContinueResult::NotEnoughStars) {
+    Events<ShopWanted>::Raise(engine());
+    return;
   }
+  const ADSManager* ads = Persistent<ADSManager>();
+  player->AddMoreTime(ads ? ads->ExtraTimeValue() : kExtraTimeSeconds);
+  Back(false);
+  player->ResumeGame();
+}
+
+void Message::LeaveLevel() {
+  Progress().TakeLevelHeart();
+  Save("leaving a level");
+  Events<MenuWanted>::Raise(engine());
+  Back(false);
+}
+
+void Message::RestartLevel() {
+  const bool heartLeft = Progress().TakeLevelHeart();
+  Save("restarting a level");
+  if (!heartLeft) {
+    Player* player = RunningLevel();
+    if (player) player->StopGame();
+    Events<LevelLost>::Raise(engine());
+    if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
+  } else {
+    Events<LevelRestartWanted>::Raise(engine());
+  }
+  Back(false);
 }
 
 void Message::CloseButton() {

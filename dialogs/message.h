@@ -71,6 +71,18 @@ class Message : public Component {
   void OnCreated() override;
 
  private:
+  // The table of what each kind's buttons do (dialogs/message.cpp) and its actions.
+  friend struct DialogActions;
+  std::function<void()> Closer();
+  void WatchAdsForShopClaim();
+  void VideoForStars();
+  void VideoForHearts();
+  void VideoForHeartsAndStart();
+  void VideoForTip();
+  void VideoForMoreMoves();
+  void MoreTime();
+  void LeaveLevel();
+  void RestartLevel();
   void MapUpdate();
   void RequestVideo(Rewards reward, std::function<void()> hideMessage);
   void LayOut(MessageType messageType);

@@ -1,7 +1,6 @@
 #include "scenes/dialog_scene.h"
 
 #include "art/palette.h"
-#include "board/player.h"
 #include "dialogs/message.h"
 #include "platform/ads_desktop.h"
 #include "platform/files.h"
@@ -107,11 +106,6 @@ Message* BuildMessageDialog(Engine& engine, SceneObject* canvasParent) {
   Button* centerButton = center.button;
   ui::OnClick(leftButton, [message, leftButton] { message->ButtonClick(leftButton); });
   ui::OnClick(rightButton, [message, rightButton] { message->ButtonClick(rightButton); });
-  // In a level, running out of moves can be answered with a video: the offer's right
-  // button has no action of its own, so the scene binds one.
-  ui::OnClick(rightButton, [message] {
-    if (message->_messageType == MessageType::MoreStep && Player::instance) message->WatchAdsForTimeAndStep();
-  });
   ui::OnClick(centerButton, [message, centerButton] { message->ButtonClick(centerButton); });
   ui::OnClick(close.button, [message] { message->CloseButton(); });
 
