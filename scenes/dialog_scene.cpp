@@ -140,7 +140,7 @@ SceneObject* BuildLoadingAdsPanel(Engine& engine, SceneObject* canvasParent) {
 
 ADSManager* BuildAdsManager(Engine& engine, SceneObject* loadingPanel) {
   if (ADSManager* existing = ADSManager::instance.get()) {
-    if (loadingPanel) existing->m_loadingADsPanel = loadingPanel;
+    if (loadingPanel) existing->UseLoadingPanel(loadingPanel);
     return existing;
   }
   engine.BeginBatch();
@@ -152,9 +152,8 @@ ADSManager* BuildAdsManager(Engine& engine, SceneObject* loadingPanel) {
     SetCurrentAdsSdk(provider);
   }
   auto* manager = o->AddComponent<ADSManager>();
-  manager->settings = LoadAdsSettings(DataDirectory() / kAdsSettingsFileName);
-  manager->sdk = CurrentAdsSdk();
-  if (loadingPanel) manager->m_loadingADsPanel = loadingPanel;
+  manager->Configure(LoadAdsSettings(DataDirectory() / kAdsSettingsFileName), CurrentAdsSdk());
+  if (loadingPanel) manager->UseLoadingPanel(loadingPanel);
   engine.EndBatch();
   return manager;
 }

@@ -119,8 +119,8 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
 
   // What one video pays, as the ad manager grants it (the shop may be built before it).
   const ADSManager* ads = ADSManager::instance.get();
-  const std::string heartsPaid = fmt::format("+{}", ads ? ads->m_hearts : kVideoHearts);
-  const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : kVideoStars);
+  const std::string heartsPaid = fmt::format("+{}", ads ? ads->HeartsValue() : kVideoHearts);
+  const std::string starsPaid = fmt::format("+{}", ads ? ads->StarsValue() : kVideoStars);
   OfferParts free = BuildOffer(engine, frame.box, "ShopFreeHearts", -530, "Heart", "ShopFreeBonus", pal);
   free.amount->text = heartsPaid;
   shop->watchAdsButton = free.button;

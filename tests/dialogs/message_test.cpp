@@ -267,12 +267,12 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
         case Outcome::Video:
           EXPECT_EQ(b.sdk.checks, 1);
           EXPECT_EQ(b.sdk.shows, 1);
-          EXPECT_EQ(b.ads->m_reward, p.reward);
+          EXPECT_EQ(b.ads->PendingReward(), p.reward);
           EXPECT_FALSE(b.open());  // the close action runs as the video starts
           break;
         case Outcome::FlowVideo:
           EXPECT_EQ(b.sdk.shows, 1);
-          EXPECT_EQ(b.ads->m_reward, p.reward);
+          EXPECT_EQ(b.ads->PendingReward(), p.reward);
           EXPECT_TRUE(b.open());  // until the video has been watched
           b.sdk.Watch();
           EXPECT_FALSE(b.open());
@@ -390,7 +390,7 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
       std::optional<LoadedSave> saved = LoadSaveFile();
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->holder.score, c.stars - 2);
-      EXPECT_FLOAT_EQ(player->State().timeAllowance, allowance + static_cast<float>(b.ads->m_time));
+      EXPECT_FLOAT_EQ(player->State().timeAllowance, allowance + static_cast<float>(kExtraTimeSeconds));
       EXPECT_FALSE(player->Held());
       EXPECT_FALSE(b.open());
       EXPECT_FALSE(b.shop->activeSelf());
@@ -498,7 +498,7 @@ TEST(MessageDialog, HeartsOfferWatchedThroughTheDialogGrantsAHeart) {
   const DateTime before = Progress().ShopAccess();
   ASSERT_TRUE(b.dialog->rightButton->Press());
   b.sdk.Watch();
-  EXPECT_EQ(Progress().Hearts(), b.ads->m_hearts);
+  EXPECT_EQ(Progress().Hearts(), b.ads->HeartsValue());
   EXPECT_GT(Progress().ShopAccess(), before);
   EXPECT_FALSE(b.open());
 }

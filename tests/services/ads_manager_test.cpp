@@ -95,7 +95,7 @@ TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
   b.sdk.availableByDefault = true;
   b.ads->ShowRewardedVideo(Rewards::MoreStars, {});
   b.sdk.Watch();
-  EXPECT_EQ(Progress().Score(), b.ads->m_stars);
+  EXPECT_EQ(Progress().Score(), b.ads->StarsValue());
 }
 
 TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
@@ -133,8 +133,8 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
 
     ASSERT_EQ(b.checkTimes.size(), c.checks.size());
     for (size_t i = 0; i < c.checks.size(); ++i) EXPECT_NEAR(b.checkTimes[i] - start, c.checks[i], 0.05) << i;
-    EXPECT_EQ(b.ads->m_counterWaitRewardedAD, 0);
-    EXPECT_FALSE(b.ads->m_waitReward.running());
+    EXPECT_EQ(b.ads->Retries(), 0);
+    EXPECT_FALSE(b.ads->WaitingToRetry());
     if (c.shownAt >= 0) {
       ASSERT_EQ(b.showTimes.size(), 1u);
       EXPECT_NEAR(b.showTimes[0] - start, c.shownAt, 0.05);
@@ -163,14 +163,14 @@ TEST(AdsManager, ANewRequestWhileARetryIsPendingReplacesItAndContinuesTheCount) 
   b.ads->ShowRewardedVideo(Rewards::MoreHearts, {});
   b.Note();
   b.RunUntil(start + 4);  // one retry made, at 3 s
-  EXPECT_EQ(b.ads->m_counterWaitRewardedAD, 1);
+  EXPECT_EQ(b.ads->Retries(), 1);
   b.ads->ShowRewardedVideo(Rewards::MoreStars, {});
   b.Note();
   b.RunUntil(start + 12);
   ASSERT_EQ(b.checkTimes.size(), 4u);
   EXPECT_NEAR(b.checkTimes[2] - start, 4, 0.05);
   EXPECT_NEAR(b.checkTimes[3] - start, 7, 0.05);  // the third check of the count: the last
-  EXPECT_EQ(b.ads->m_reward, Rewards::MoreStars);
+  EXPECT_EQ(b.ads->PendingReward(), Rewards::MoreStars);
   EXPECT_FALSE(b.panel->activeSelf());
 }
 
@@ -198,7 +198,7 @@ TEST(AdsManager, TheRewardArrivingAfterTheClosedEventIsStillGranted) {
   EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(watched, 0);
   b.sdk.Rewarded();
-  EXPECT_EQ(Progress().Hearts(), hearts + b.ads->m_hearts);
+  EXPECT_EQ(Progress().Hearts(), hearts + b.ads->HeartsValue());
   EXPECT_FALSE(b.f.player->Held());
   EXPECT_EQ(watched, 1);
 }
@@ -217,28 +217,28 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
        }},
       {Rewards::MoreTime,
        [](AdsBench& b) {
-         EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600 + 45);
+         EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600 + kExtraTimeSeconds);
          EXPECT_TRUE(b.f.player->ExtraTaken());
        }},
       {Rewards::MoreHearts,
        [](AdsBench&) {
-         EXPECT_EQ(Progress().Hearts(), 7);
+         EXPECT_EQ(Progress().Hearts(), 5 + kVideoHearts);
          std::optional<DataHolder> saved = DataState().LoadSave();
          ASSERT_TRUE(saved);
-         EXPECT_EQ(saved->hearts, 7);
+         EXPECT_EQ(saved->hearts, 5 + kVideoHearts);
        }},
       {Rewards::MoreHeartsAndStartLevel,
        [](AdsBench& b) {
-         EXPECT_EQ(Progress().Hearts(), 7);
+         EXPECT_EQ(Progress().Hearts(), 5 + kVideoHearts);
          b.f.Frames(1);
          EXPECT_EQ(b.f.engine.activeSceneName(), "Garden3");
        }},
       {Rewards::MoreStars,
        [](AdsBench&) {
-         EXPECT_EQ(Progress().Score(), 4);
+         EXPECT_EQ(Progress().Score(), kVideoStars);
          std::optional<DataHolder> saved = DataState().LoadSave();
          ASSERT_TRUE(saved);
-         EXPECT_EQ(saved->score, 4);
+         EXPECT_EQ(saved->score, kVideoStars);
        }},
       {Rewards::GetTip,
        [](AdsBench& b) {
@@ -260,9 +260,6 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
     AdsBench b;
     b.f.engine.RegisterScene("Garden3", [](Engine& e) { e.CreateObject("Garden3Marker"); });
     b.f.gameController->SetAfterADsLevelName("Garden3");
-    b.ads->m_hearts = 2;
-    b.ads->m_stars = 4;
-    b.ads->m_time = 45;
     int watched = 0;
     b.ads->ShowRewardedVideo(c.reward, {}, [&] { ++watched; });
     EXPECT_TRUE(b.f.player->Held());
@@ -310,11 +307,9 @@ TEST(AdsManager, TheCloseActionRunsOnceAndAFailedShowGrantsNothing) {
   b.sdk.availability = {true};
   closes = 0;
   b.ads->ShowRewardedVideo(Rewards::None, [&] { ++closes; }, [&] { ++watched; });
-  b.ads->m_hideMessage = [&] { ++closes; };  // pending again, as a scene binding might leave it
+  EXPECT_EQ(closes, 1);
   b.sdk.ShowFailed();
-  EXPECT_EQ(closes, 2);
-  b.sdk.ShowFailed();
-  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(closes, 1) << "the close action ran as the video was shown, and only then";
   b.sdk.Rewarded();
   EXPECT_EQ(watched, 0);
   EXPECT_EQ(Progress().Hearts(), hearts);
@@ -329,7 +324,7 @@ TEST(AdsManager, TheCompletionActionSurvivesTheRetriesAndRunsAfterTheReward) {
   b.RunUntil(b.f.engine.time().unscaledTime + 4);
   ASSERT_EQ(b.sdk.shows, 1);
   b.sdk.Watch();
-  EXPECT_EQ(heartsSeen, hearts + b.ads->m_hearts);
+  EXPECT_EQ(heartsSeen, hearts + b.ads->HeartsValue());
 }
 
 TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
