@@ -113,17 +113,17 @@ void Message::Show(MessageType messageType) {
     player->AllowTipShine(false);
     Events<TipShineWanted>::Raise(engine(), {false});
   }
-  StopRoutine(showCloseCo);
+  StopRoutine(showCloseCo_);
 
   object()->SetActive(true);
-  _messageType = messageType;
-  SetShown(leftButton, true);
-  SetShown(rightButton, true);
-  SetShown(centerButton, false);
-  SetShown(closeButton, false);
-  if (rightButton) rightButton->interactable = true;
-  if (centerButton) centerButton->interactable = true;
-  SetText(bodyText, "");
+  kind_ = messageType;
+  SetShown(parts_.left, true);
+  SetShown(parts_.right, true);
+  SetShown(parts_.center, false);
+  SetShown(parts_.close, false);
+  if (parts_.right) parts_.right->interactable = true;
+  if (parts_.center) parts_.center->interactable = true;
+  SetText(parts_.body, "");
 
   const KindLayout* kind = FindKind(messageType);
   if (!kind) {
@@ -134,18 +134,18 @@ void Message::Show(MessageType messageType) {
     if (Player* player = RunningLevel()) player->OpenOffer();
   }
   LayOut(messageType);
-  if (messageType == MessageType::MoreTime) showCloseCo = StartRoutine(ShowCloseAfter(moreTimeCloseDelay));
+  if (messageType == MessageType::MoreTime) showCloseCo_ = StartRoutine(ShowCloseAfter(moreTimeCloseDelay_));
 }
 
 void Message::LayOut(MessageType messageType) {
   const KindLayout& kind = *FindKind(messageType);
   switch (kind.layout) {
     case Layout::TwoButton: break;
-    case Layout::TwoButtonWithClose: SetShown(closeButton, true); break;
+    case Layout::TwoButtonWithClose: SetShown(parts_.close, true); break;
     case Layout::OneButtonWithClose: ShowOneButtonMessage(true); break;
     case Layout::OneButtonNoClose: ShowOneButtonMessage(false); break;
   }
-  SetShown(bodyText, true);
+  SetShown(parts_.body, true);
   SoundManager::Play(kind.sound, 0.2f);
 
   std::string body = kind.body[0] ? T(kind.body) : std::string();
@@ -160,8 +160,8 @@ void Message::LayOut(MessageType messageType) {
     case MessageType::GetHearts:
     case MessageType::GetHeartsAndStartLevel: {
       RefreshText();
-      std::uniform_int_distribution<size_t> pick(0, randomText.size() - 1);
-      body = randomText[pick(Random())];
+      std::uniform_int_distribution<size_t> pick(0, randomText_.size() - 1);
+      body = randomText_[pick(Random())];
       break;
     }
     case MessageType::MapUpdate: {
@@ -188,12 +188,12 @@ void Message::LayOut(MessageType messageType) {
     }
     default: break;
   }
-  SetText(bodyText, body);
-  if (kind.left[0]) SetText(LeftButtonText, T(kind.left));
-  if (kind.right[0]) SetText(rightButtonText, T(kind.right));
-  if (!centerKey.empty()) SetText(centerButtonText, T(centerKey));
-  SetShown(rightButtonVideoIcon, std::string_view(kind.right) == "WatchAds");
-  SetShown(centerButtonVideoIcon, centerKey == "WatchAdsImage");
+  SetText(parts_.body, body);
+  if (kind.left[0]) SetText(parts_.leftCaption, T(kind.left));
+  if (kind.right[0]) SetText(parts_.rightCaption, T(kind.right));
+  if (!centerKey.empty()) SetText(parts_.centerCaption, T(centerKey));
+  SetShown(parts_.rightVideoIcon, std::string_view(kind.right) == "WatchAds");
+  SetShown(parts_.centerVideoIcon, centerKey == "WatchAdsImage");
 }
 
 Routine Message::ShowCloseAfter(float seconds) {
@@ -202,15 +202,15 @@ Routine Message::ShowCloseAfter(float seconds) {
     co_await NextFrame{};
     left -= engine().time().deltaTime;
   }
-  SetShown(closeButton, true);
-  showCloseCo = {};
+  SetShown(parts_.close, true);
+  showCloseCo_ = {};
 }
 
 void Message::ShowOneButtonMessage(bool showCloseBtn) {
-  SetShown(leftButton, false);
-  SetShown(rightButton, false);
-  SetShown(centerButton, true);
-  SetShown(closeButton, showCloseBtn);
+  SetShown(parts_.left, false);
+  SetShown(parts_.right, false);
+  SetShown(parts_.center, true);
+  SetShown(parts_.close, showCloseBtn);
 }
 
 void Message::Back(bool isPlayerContinue) {
@@ -223,14 +223,14 @@ void Message::Back(bool isPlayerContinue) {
 
 void Message::HideAll() {
   if (Player* player = RunningLevel()) player->CloseOffer();
-  _messageType = MessageType::Empty;
-  SetShown(bodyText, false);
+  kind_ = MessageType::Empty;
+  SetShown(parts_.body, false);
   object()->SetActive(false);
 }
 
 void Message::RefreshText() {
-  randomText.clear();
-  randomText.push_back(T("AddHearts"));
+  randomText_.clear();
+  randomText_.push_back(T("AddHearts"));
 }
 
 // ---- buttons ----
@@ -276,18 +276,18 @@ struct DialogActions {
 
   static void Run(Message& m, DialogButton button) {
     for (const Row& row : kRows)
-      if (row.kind == m._messageType && row.button == button) return (m.*row.action)();
+      if (row.kind == m.kind_ && row.button == button) return (m.*row.action)();
     if (button != DialogButton::Right) m.Back(false);
   }
 };
 
 void Message::ButtonClick(Button* pressedButton) {
   if (!pressedButton) return;
-  if (pressedButton == leftButton)
+  if (pressedButton == parts_.left)
     DialogActions::Run(*this, DialogButton::Left);
-  else if (pressedButton == rightButton)
+  else if (pressedButton == parts_.right)
     DialogActions::Run(*this, DialogButton::Right);
-  else if (pressedButton == centerButton)
+  else if (pressedButton == parts_.center)
     DialogActions::Run(*this, DialogButton::Center);
 }
 
@@ -357,7 +357,7 @@ void Message::RestartLevel() {
 }
 
 void Message::CloseButton() {
-  if (_messageType == MessageType::MoreTime || _messageType == MessageType::MoreStep) {
+  if (kind_ == MessageType::MoreTime || kind_ == MessageType::MoreStep) {
     GiveUpLevel();
     return;
   }
@@ -384,19 +384,20 @@ void Message::GetTip() {
 }
 
 void Message::Invite() {
-  // The share picture: the pixels of iconShare's sprite at the size of its rectangle.
+  // The share picture: the pixels of parts_.iconShare's sprite at the size of its rectangle.
   std::string file;
-  if (!iconShare) {
+  if (!parts_.iconShare) {
     LogError("the invite has no share picture configured; sharing the text alone");
   } else {
-    const SpriteKey key = ParseSpriteKey(iconShare->sprite);
+    const SpriteKey key = ParseSpriteKey(parts_.iconShare->sprite);
     const std::optional<SpriteId> id = SpriteFromName(key.name);
     Vec2 size{0, 0};
-    if (const auto* rt = iconShare->GetComponent<RectTransform>()) size = rt->sizeDelta;
+    if (const auto* rt = parts_.iconShare->GetComponent<RectTransform>()) size = rt->sizeDelta;
     const int w = static_cast<int>(size.x + 0.5f);
     const int h = static_cast<int>(size.y + 0.5f);
     if (!id || w <= 0 || h <= 0) {
-      LogError("the share picture '{}' ({} x {}) cannot be drawn; sharing the text alone", iconShare->sprite, w, h);
+      LogError("the share picture '{}' ({} x {}) cannot be drawn; sharing the text alone", parts_.iconShare->sprite, w,
+               h);
     } else {
       const std::optional<LevelType> section = LevelTypeFromName(key.section);
       const Palette& palette = section ? PaletteFor(*section) : PaletteFor(LevelType::Building);
@@ -405,7 +406,7 @@ void Message::Invite() {
         EnsureDataDirectory();
         const std::string path = DataDirectory().string() + "/IconShare.png";
         if (WritePng(path, picture)) {
-          screenShotPath = path;
+          screenShotPath_ = path;
           file = path;
         }
       } catch (const std::exception& e) {
@@ -419,7 +420,12 @@ void Message::Invite() {
   Back(false);
 }
 
-std::string Message::StorePageUrl() const { return ReplaceAll(storePageAddress, "{0}", packageId); }
+void Message::SetStorePage(std::string address, std::string package) {
+  storePageAddress_ = std::move(address);
+  packageId_ = std::move(package);
+}
+
+std::string Message::StorePageUrl() const { return ReplaceAll(storePageAddress_, "{0}", packageId_); }
 
 void Message::Like() {
   Device::Current().OpenUrl(StorePageUrl());

@@ -29,7 +29,7 @@ void BoardCursor::OnDestroyed() {
 bool BoardCursor::Playable(const Player& player) const {
   if (!player.TakesTaps()) return false;
   const GameController* gc = Persistent<GameController>();
-  return !(gc && gc->messageCanvas && gc->messageCanvas->_messageType != MessageType::Empty);
+  return !(gc && gc->messageCanvas && gc->messageCanvas->Kind() != MessageType::Empty);
 }
 
 bool BoardCursor::Take(Key key) {

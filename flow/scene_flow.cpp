@@ -108,8 +108,8 @@ void GameController::HandleBackKey() {
   // The settings and the shop lie over everything but the quit panel, a dialog included.
   if (CloseSidePanel()) return;
   if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
-                                       dialog->_messageType != MessageType::Empty && dialog->closeButton &&
-                                       dialog->closeButton->object()->activeInHierarchy()) {
+                                       dialog->Kind() != MessageType::Empty && dialog->Parts().close &&
+                                       dialog->Parts().close->object()->activeInHierarchy()) {
     dialog->CloseButton();
     return;
   }
@@ -345,7 +345,7 @@ void GameController::SetBlur(bool value) {
 
 bool GameController::PanelOverLevel() const {
   const bool dialog =
-      messageCanvas && messageCanvas->object()->activeSelf() && messageCanvas->_messageType != MessageType::Empty;
+      messageCanvas && messageCanvas->object()->activeSelf() && messageCanvas->Kind() != MessageType::Empty;
   auto shown = [](const SceneObject* panel) { return panel && panel->activeSelf(); };
   return dialog || shown(ExitPanel) || shown(settingCanvas) || shown(shopCanvas);
 }

@@ -33,8 +33,8 @@ std::optional<std::pair<int, int>> NextSolutionTap() {
 
 std::string CurrentDialogName() {
   GameController* gc = Persistent<GameController>();
-  if (!gc || !gc->messageCanvas || gc->messageCanvas->_messageType == MessageType::Empty) return "none";
-  return std::string(MessageTypeName(gc->messageCanvas->_messageType));
+  if (!gc || !gc->messageCanvas || gc->messageCanvas->Kind() == MessageType::Empty) return "none";
+  return std::string(MessageTypeName(gc->messageCanvas->Kind()));
 }
 
 }  // namespace gh

@@ -191,7 +191,9 @@ TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQu
   f.Frames(1);
   GameController& gc = *f.gameController;
   Message& dialog = *gc.messageCanvas;
-  dialog.closeButton = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
+  DialogParts parts = dialog.Parts();
+  parts.close = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
+  dialog.Attach(parts);
   gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
   gc.ExitPanel->SetActive(false);
   auto back = [this] {

@@ -379,7 +379,7 @@ TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
     ASSERT_TRUE(Press(w.press)) << w.way;
     Frames(30);
     EXPECT_TRUE(gc->shopCanvas->activeSelf()) << w.way;
-    EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::Empty) << w.way << ": a notice gives way to the shop";
+    EXPECT_EQ(gc->messageCanvas->Kind(), MessageType::Empty) << w.way << ": a notice gives way to the shop";
     for (const char* name : {"ShopFreeHearts", "ShopHeartsVideo", "ShopStarsVideo"})
       EXPECT_NE(FindPressableButton(engine, name), nullptr) << w.way << " " << name;
     ASSERT_TRUE(Press("ShopClose")) << w.way;
@@ -394,7 +394,7 @@ TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
   Frames(2);
   gc->Shop();  // as the out-of-time offer does with too few stars: the dialog stays
   Frames(30);
-  EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::NotEnoughStars);
+  EXPECT_EQ(gc->messageCanvas->Kind(), MessageType::NotEnoughStars);
   ASSERT_TRUE(Press("ShopHeartsVideo")) << "the shop is the top-most thing";
   ads.Watch();
   Frames(1);
@@ -406,7 +406,7 @@ TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
   Frames(60 * 7);  // the manager gives up waiting
   EXPECT_FALSE(gc->loadingAdsPanel->activeInHierarchy());
   ASSERT_TRUE(Press("ShopClose"));
-  EXPECT_EQ(gc->messageCanvas->_messageType, MessageType::NotEnoughStars) << "the dialog is still there";
+  EXPECT_EQ(gc->messageCanvas->Kind(), MessageType::NotEnoughStars) << "the dialog is still there";
   EXPECT_TRUE(Press("DialogClose"));
 }
 

@@ -126,7 +126,7 @@ class LevelFixture {
   void Frames(int n, float seconds = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine.Step(seconds);
   }
-  MessageType Dialog() const { return gameController->messageCanvas->_messageType; }
+  MessageType Dialog() const { return gameController->messageCanvas->Kind(); }
 
   Tile* TileAt(int r, int c) const { return player->TileAt(r, c); }
 
