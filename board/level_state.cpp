@@ -11,6 +11,7 @@ LevelState StartLevel(const BoardState& board, GameType game, float seconds, int
   level.timeAllowance = seconds;
   level.moveAllowance = moves;
   level.passLimit = tiles / 2;
+  level.locked.assign(board.CellCount(), false);
   return level;
 }
 
@@ -53,7 +54,8 @@ void LoseLevel(LevelState& level) {
 bool TurnTile(LevelState& level, size_t cell) {
   // With no moves left the board takes no taps: the offer of more moves, or the lose panel, is
   // the way on.
-  if (!TakesTaps(level.phase) || OutOfMoves(level) || cell >= level.board.CellCount()) return false;
+  if (!TakesTaps(level.phase) || OutOfMoves(level) || cell >= level.board.CellCount() || IsLocked(level, cell))
+    return false;
   if (level.board.types[cell] != kTileBlank) ++level.moves;
   TurnCell(level.board, cell);
   DropComputedPower(level.board);
@@ -84,6 +86,26 @@ FrameOutcome StepFrame(LevelState& level, float dt, bool clockHeld, std::optiona
 
 void RestartBoard(LevelState& level, const BoardState& start) {
   for (size_t i = 0; i < level.board.CellCount(); ++i) RestartCell(level.board, start, i);
+  level.locked.assign(level.board.CellCount(), false);
+}
+
+// ---- locks and undo ----
+
+bool ToggleLock(LevelState& level, size_t cell) {
+  if (!TakesTaps(level.phase) || cell >= level.board.CellCount() || level.board.types[cell] == kTileBlank) return false;
+  level.locked.resize(level.board.CellCount(), false);
+  level.locked[cell] = !level.locked[cell];
+  return true;
+}
+
+bool IsLocked(const LevelState& level, size_t cell) { return cell < level.locked.size() && level.locked[cell]; }
+
+bool UndoTurn(LevelState& level, const LevelState& before) {
+  if (!TakesTaps(level.phase) || before.board.CellCount() != level.board.CellCount()) return false;
+  level.board.patterns = before.board.patterns;
+  level.board.angles = before.board.angles;
+  level.board.computedPower = before.board.computedPower;
+  return true;
 }
 
 // ---- limits, extras, hints ----

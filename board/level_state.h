@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "board/board_state.h"
 #include "board/level_result.h"
@@ -39,6 +40,7 @@ struct LevelState {
   int32_t hintsUsed = 0;
   int32_t extrasGranted = 0;  // more time or more moves, each counted
   bool offerMade = false;     // the offer of more for this run-out has been made
+  std::vector<bool> locked;   // per cell: a locked tile does not turn; a restart clears it
   LevelPhase phase = LevelPhase::Playing;
   LevelPhase beneath = LevelPhase::Playing;  // the phase a pause or an offer returns to
 
@@ -84,8 +86,19 @@ struct FrameOutcome {
 // the board had as the frame began (the tiles show power one frame after it is computed); a board
 // that closes with this frame's power is not offered more.
 FrameOutcome StepFrame(LevelState& level, float dt, bool clockHeld, std::optional<size_t> tap);
-// The board back to its start (the clock, the moves and the hints stay as they are).
+// The board back to its start, every lock off (the clock, the moves and the hints stay as they
+// are).
 void RestartBoard(LevelState& level, const BoardState& start);
+
+// ---- locks and undo ----
+
+// Locks or unlocks a non-blank tile while the level takes taps; free, and not a move.
+bool ToggleLock(LevelState& level, size_t cell);
+bool IsLocked(const LevelState& level, size_t cell);
+// Takes a turn back: the board as it was `before` the turn (a level state kept from then); the
+// moves, the clock and the locks stay as they are. Refused once the level takes no taps (won,
+// lost, held).
+bool UndoTurn(LevelState& level, const LevelState& before);
 
 // ---- limits, extras, hints ----
 

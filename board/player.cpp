@@ -72,11 +72,16 @@ void Player::OnFrame() {
   if (!gh::TakesTaps(state_.phase)) return;
   const bool panelOver = Events<PanelOverLevelAsked>::Raise(engine()).over;
   Tile* pressed = PressedTile();
+  std::optional<LevelState> before;
+  if (pressed) before = state_;
   const FrameOutcome out =
       StepFrame(state_, engine().time().deltaTime, panelOver,
                 pressed && pressed->Cell() >= 0 ? std::optional<size_t>(pressed->Cell()) : std::nullopt);
   ButtonFlashing();
-  if (pressed && out.turned) TileTurned(*pressed);
+  if (pressed && out.turned) {
+    undo_.push_back(std::move(*before));
+    TileTurned(*pressed);
+  }
   TipMarkerCheck();
   if (out.won) Win();
   if (state_.game == GameType::Time || state_.game == GameType::TimeAndStep)
@@ -110,8 +115,29 @@ Tile* Player::PressedTile() const {
 }
 
 void Player::TurnTile(Tile& t) {
+  LevelState before = state_;
   if (t.Cell() < 0 || !gh::TurnTile(state_, static_cast<size_t>(t.Cell()))) return;
+  undo_.push_back(std::move(before));
   TileTurned(t);
+}
+
+void Player::ToggleLock(Tile& t) {
+  if (t.Cell() < 0 || !gh::ToggleLock(state_, static_cast<size_t>(t.Cell()))) return;
+  t.ShowLock(IsLocked(t.Cell()));
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+}
+
+bool Player::Undo() {
+  if (undo_.empty()) return false;
+  const std::vector<int32_t> angles = state_.board.angles;
+  if (!UndoTurn(state_, undo_.back())) return false;
+  undo_.pop_back();
+  // One turn is a quarter turn of one tile: that tile turns back.
+  for (size_t i = 0; i < angles.size() && i < grid_.size(); ++i)
+    if (grid_[i] && angles[i] != state_.board.angles[i])
+      grid_[i]->rotationTile = grid_[i]->rotationTile * Quat::AboutZ(90);
+  SoundManager::Play(SoundType::RotationTile, 0.2f);
+  return true;
 }
 
 void Player::TileTurned(Tile& t) {
@@ -160,7 +186,11 @@ Tile* Player::TileAt(int32_t row, int32_t column) const {
 
 void Player::ResetBoard() {
   RestartBoard(state_, start_);
-  for (Tile* t : tiles_) t->Reset();
+  undo_.clear();
+  for (Tile* t : tiles_) {
+    t->Reset();
+    t->ShowLock(false);
+  }
 }
 
 void Player::Win() {

@@ -99,6 +99,14 @@ class Player : public Component {
   RunOutOf RanOutOf() const { return gh::RanOutOf(state_); }
   // A tap on a tile outside the frame step (the keyboard's cursor, the script runner).
   void TurnTile(Tile& tile);
+  // Locks or unlocks the tile (`L` over the keyboard's cursor): a locked tile takes no turn.
+  // Free, and not a move; a restart clears every lock.
+  void ToggleLock(Tile& tile);
+  bool IsLocked(int64_t cell) const { return cell >= 0 && gh::IsLocked(state_, static_cast<size_t>(cell)); }
+  // Takes back the last turn (the level bar's UndoButton, `U`, Ctrl+Z): the moves and the clock
+  // go on. False when there is no turn to take back, or the level takes no taps.
+  bool Undo();
+  size_t TurnsToUndo() const { return undo_.size(); }
   // Whether the level takes taps now (not paused, offered more, won or lost).
   bool TakesTaps() const { return gh::TakesTaps(state_.phase); }
   // Whether this frame's press landed on an interface element
@@ -128,6 +136,7 @@ class Player : public Component {
   BoardState start_;
   std::vector<Tile*> tiles_;  // the tiles of this scene, which lives as long as they do
   std::vector<Tile*> grid_;   // one entry per cell
+  std::vector<LevelState> undo_;  // the level before each turn, the last on top
   bool canTipShine_ = true;
   bool allowChangeTipShine_ = true;
   int64_t tipCell_ = 0;

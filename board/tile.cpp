@@ -4,6 +4,7 @@
 #include "board/player.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 
 namespace gh {
@@ -152,6 +153,37 @@ void Tile::Reset() {
   if (Board() && type != kTileSource) shownPower_ = !ComputedPower();
   SoundManager::Play(SoundType::Reload, 0.2f);
   Render(true);
+}
+
+void Tile::ShowLock(bool locked) {
+  SceneObject* mark = lockMark_.get();
+  if (!mark && !locked) return;
+  if (!mark) {
+    // Beside the tile, on the board, so that it stands upright whatever the tile's angle.
+    float cell = 1;
+    if (const BoxCollider* box = GetComponent<BoxCollider>()) cell = box->size.x;
+    SceneObject* disc = engine().CreateObject("LockMark", object()->parent());
+    const Vec3 at = object()->position();
+    disc->SetPosition({at.x + cell * 0.3f, at.y - cell * 0.3f, at.z});
+    auto* back = disc->AddComponent<SpriteRenderer>();
+    back->sprite = MakeSpriteKey("ButtonRound");
+    back->size = {cell * 0.42f, cell * 0.42f};
+    back->color = {0.1f, 0.1f, 0.12f, 0.9f};
+    back->sortingOrder = 20;
+    SceneObject* icon = engine().CreateObject("Padlock", disc);
+    auto* pad = icon->AddComponent<SpriteRenderer>();
+    pad->sprite = MakeSpriteKey("Lock");
+    pad->size = {cell * 0.3f, cell * 0.3f};
+    pad->sortingOrder = 21;
+    lockMark_ = disc;
+    mark = disc;
+  }
+  mark->SetActive(locked);
+}
+
+bool Tile::LockShown() const {
+  const SceneObject* mark = lockMark_.get();
+  return mark && mark->activeSelf();
 }
 
 }  // namespace gh

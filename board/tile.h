@@ -50,6 +50,10 @@ class Tile : public Component {
   // Fades the sprite's opacity up to 1 or down to 0 by `increment` per frame.
   Routine Shine(SpriteRenderer* tile, bool isIncrement, float increment);
   void Win();
+  // Shows or hides the lock's mark: a padlock on a dark disc at the tile's lower right corner,
+  // read by its shape, not its colour.
+  void ShowLock(bool locked);
+  bool LockShown() const;
   // The restart: the cell back as the level started, the tile turning back to its start and
   // showing the start's power again.
   void Reset();
@@ -74,6 +78,7 @@ class Tile : public Component {
   WeakRef<Player> level_;
   size_t cell_ = 0;
   bool shownPower_ = false;
+  WeakRef<SceneObject> lockMark_;  // made on the first lock, beside the tile (it does not turn)
 };
 
 }  // namespace gh

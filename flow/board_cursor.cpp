@@ -55,13 +55,18 @@ bool BoardCursor::Take(Key key) {
       shown_ = true;
       return true;
     case Key::Activate:
-      if (shown_)
-        if (Tile* t = player->TileAt(row_, column_)) player->TurnTile(*t);
+    case Key::Lock: {
+      // The first key shows the cursor; once shown, the key acts on the tile under it.
+      Tile* t = shown_ ? player->TileAt(row_, column_) : nullptr;
+      if (t && key == Key::Activate) player->TurnTile(*t);
+      if (t && key == Key::Lock) player->ToggleLock(*t);
       shown_ = true;
       return true;
+    }
     case Key::Hint: return PressBarButton("HintButton");
     case Key::Restart: return PressBarButton("RestartButton");
-    default: return false;  // Lock and Undo: not for this board
+    case Key::Undo: return PressBarButton("UndoButton");
+    default: return false;
   }
 }
 

@@ -85,6 +85,7 @@ constexpr StepSpec kSteps[] = {
     {"frames", ScriptStep::Kind::Frames},
     {"tap", ScriptStep::Kind::Tap},
     {"tap-tile", ScriptStep::Kind::TapTile},
+    {"expect-tile", ScriptStep::Kind::ExpectTile},
     {"click", ScriptStep::Kind::Click},
     {"down", ScriptStep::Kind::Down},
     {"up", ScriptStep::Kind::Up},
@@ -157,6 +158,18 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
         return "tap-tile: ROW and COLUMN must be whole numbers from 0";
       step.row = static_cast<int>(r);
       step.column = static_cast<int>(c);
+      return {};
+    }
+    case K::ExpectTile: {
+      if (auto e = expect(3, "ROW, COLUMN and an ANGLE, locked or unlocked"); !e.empty()) return e;
+      int64_t r, c, angle;
+      if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
+        return "expect-tile: ROW and COLUMN must be whole numbers from 0";
+      if (w[3] != "locked" && w[3] != "unlocked" && (!ParseInt(w[3], angle) || angle < 0 || angle >= 360 || angle % 90))
+        return "expect-tile: the third word must be an angle (0, 90, 180, 270), locked or unlocked";
+      step.row = static_cast<int>(r);
+      step.column = static_cast<int>(c);
+      step.name = w[3];
       return {};
     }
     case K::Key: {
@@ -499,6 +512,20 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
         Fail(step, fmt::format("the scene is '{}'", engine_.activeSceneName()));
       }
       return false;
+    case K::ExpectTile: {
+      const auto tile = hooks_.tileState ? hooks_.tileState(step.row, step.column) : std::nullopt;
+      if (!tile) {
+        Fail(step, fmt::format("no tile at row {}, column {}", step.row, step.column));
+        return false;
+      }
+      const auto [angle, locked] = *tile;
+      if (step.name == "locked" || step.name == "unlocked") {
+        if (locked != (step.name == "locked")) Fail(step, locked ? "the tile is locked" : "the tile is unlocked");
+      } else if (std::to_string(angle) != step.name) {
+        Fail(step, fmt::format("the tile is at {} degrees", angle));
+      }
+      return false;
+    }
     case K::ExpectDialog: {
       if (!hooks_.currentDialog) {
         Fail(step, "this game has no dialogs");

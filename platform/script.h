@@ -33,8 +33,28 @@ class SceneObject;
 
 struct ScriptStep {
   enum class Kind {
-    Wait, Frames, Tap, TapTile, Press, Key, Type, Screenshot, LoadScene, Solve, ExpectScene, ExpectDialog,
-    ExpectShown, ExpectHidden, ExpectText, Focus, ExpectLocked, Click, Down, Up, ExpectFocus
+    Wait,
+    Frames,
+    Tap,
+    TapTile,
+    Press,
+    Key,
+    Type,
+    Screenshot,
+    LoadScene,
+    Solve,
+    ExpectScene,
+    ExpectDialog,
+    ExpectShown,
+    ExpectHidden,
+    ExpectText,
+    Focus,
+    ExpectLocked,
+    Click,
+    Down,
+    Up,
+    ExpectFocus,
+    ExpectTile
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -43,7 +63,7 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
   bool atButton = false; // click: at the button `name`, not at `point`
-  int row = 0, column = 0;  // tap-tile
+  int row = 0, column = 0;  // tap-tile, expect-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text
@@ -79,6 +99,9 @@ struct ScriptHooks {
   // The next tile to tap on the way to the current level's solution, as (row, column);
   // nothing when every tile is at its solution angle. Asked again after each tap.
   std::function<std::optional<std::pair<int, int>>()> nextSolutionTap;
+  // The tile at row, column of the current level: its angle (whole degrees in [0, 360)) and
+  // whether it is locked; nothing when there is no such tile.
+  std::function<std::optional<std::pair<int, bool>>(int row, int column)> tileState;
   // False while the board cannot take a tap yet (a tile is still turning).
   std::function<bool()> boardReady;
   // True while a level is being played; `solve` fails outside one (and when this is empty).

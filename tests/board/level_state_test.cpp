@@ -161,5 +161,39 @@ TEST(LevelValue, CopiesAndComparesSoAnEarlierStateComesBackWhole) {
   EXPECT_EQ(s.moves, 1) << "a restart keeps the count";
 }
 
+TEST(LevelLocks, ALockedTileTakesNoTurnAndARestartClearsTheLocks) {
+  LevelState s = Small(GameType::Step);
+  const BoardState start = s.board;
+  EXPECT_FALSE(ToggleLock(s, 9)) << "off the board";
+  ASSERT_TRUE(ToggleLock(s, 1));
+  EXPECT_TRUE(IsLocked(s, 1));
+  EXPECT_FALSE(TurnTile(s, 1));
+  EXPECT_EQ(s.moves, 0) << "locking is not a move, and a locked tile takes none";
+  EXPECT_TRUE(ToggleLock(s, 1));
+  EXPECT_TRUE(TurnTile(s, 1));
+  ToggleLock(s, 0);
+  RestartBoard(s, start);
+  EXPECT_FALSE(IsLocked(s, 0));
+  LevelState blank =
+      StartLevel(BoardFromLevel(MakeLevel({{{kTileSource, R}, {kTileBlank, 0}}})), GameType::Relax, 0, 0, 2);
+  EXPECT_FALSE(ToggleLock(blank, 1)) << "a blank cell has nothing to lock";
+}
+
+TEST(LevelUndo, TakesTheBoardBackButNotTheMovesTheClockOrTheLocks) {
+  LevelState s = Small(GameType::Step);
+  const LevelState before = s;
+  StepFrame(s, 0.5f, false, std::size_t{1});
+  ToggleLock(s, 0);
+  ASSERT_TRUE(UndoTurn(s, before));
+  EXPECT_EQ(s.board.patterns, before.board.patterns);
+  EXPECT_EQ(s.board.angles, before.board.angles);
+  EXPECT_EQ(s.board.computedPower, before.board.computedPower);
+  EXPECT_EQ(s.moves, 1);
+  EXPECT_EQ(s.seconds, 0.5f);
+  EXPECT_TRUE(IsLocked(s, 0));
+  s.phase = LevelPhase::Won;
+  EXPECT_FALSE(UndoTurn(s, before)) << "after a win there is nothing to undo";
+}
+
 }  // namespace
 }  // namespace gh
