@@ -78,6 +78,9 @@ void Player::OnFrame() {
       StepFrame(state_, engine().time().deltaTime, panelOver,
                 pressed && pressed->Cell() >= 0 ? std::optional<size_t>(pressed->Cell()) : std::nullopt);
   ButtonFlashing();
+  // A right click locks or unlocks the tile under it.
+  if (engine().input().secondaryDown)
+    if (Tile* t = TileUnder(engine().input().secondaryPosition)) ToggleLock(*t);
   if (pressed && out.turned) {
     undo_.push_back(std::move(*before));
     TileTurned(*pressed);
@@ -103,14 +106,16 @@ bool Player::IsPointerOverUIObject() const {
 
 Tile* Player::PressedTile() const {
   const Input& in = engine().input();
-  if (!in.pointerDown) return nullptr;
+  return in.pointerDown && !IsPointerOverUIObject() ? TileUnder(in.pointerPosition) : nullptr;
+}
+
+Tile* Player::TileUnder(Vec2 screenPoint) const {
   Camera* cam = Camera::Main();
   if (!cam) return nullptr;
   RaycastHit hit;
-  if (!Raycast(*cam, in.pointerPosition, Device::Current().ScreenWidth(), Device::Current().ScreenHeight(), 100.0f,
-               hit))
+  if (!Raycast(*cam, screenPoint, Device::Current().ScreenWidth(), Device::Current().ScreenHeight(), 100.0f, hit))
     return nullptr;
-  if (hit.object->tag() != "Tile" || IsPointerOverUIObject()) return nullptr;
+  if (hit.object->tag() != "Tile") return nullptr;
   return hit.object->GetComponent<Tile>();
 }
 

@@ -14,6 +14,7 @@
 #include "board/level_result.h"
 #include "board/level_state.h"
 #include "board/types.h"
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace gh {
@@ -120,8 +121,9 @@ class Player : public Component {
   void OnFrame() override;
 
  private:
-  // The tile this frame's press landed on, if any.
+  // The tile this frame's press landed on, if any, and the tile under a screen point.
   Tile* PressedTile() const;
+  Tile* TileUnder(Vec2 screenPoint) const;
   // What a tile's turn sounds and shakes like, and the move counter it changes.
   void TileTurned(Tile& tile);
   void Win();

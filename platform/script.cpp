@@ -86,6 +86,7 @@ constexpr StepSpec kSteps[] = {
     {"tap", ScriptStep::Kind::Tap},
     {"tap-tile", ScriptStep::Kind::TapTile},
     {"expect-tile", ScriptStep::Kind::ExpectTile},
+    {"right-tap-tile", ScriptStep::Kind::RightTapTile},
     {"click", ScriptStep::Kind::Click},
     {"down", ScriptStep::Kind::Down},
     {"up", ScriptStep::Kind::Up},
@@ -151,11 +152,12 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       step.point = {static_cast<float>(x), static_cast<float>(y)};
       return {};
     }
-    case K::TapTile: {
+    case K::TapTile:
+    case K::RightTapTile: {
       if (auto e = expect(2, "two whole numbers, ROW and COLUMN"); !e.empty()) return e;
       int64_t r, c;
       if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
-        return "tap-tile: ROW and COLUMN must be whole numbers from 0";
+        return fmt::format("{}: ROW and COLUMN must be whole numbers from 0", word);
       step.row = static_cast<int>(r);
       step.column = static_cast<int>(c);
       return {};
@@ -396,7 +398,8 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
     }
     case K::Tap:
       return tap(ToScreen(step.point, w, h));
-    case K::TapTile: {
+    case K::TapTile:
+    case K::RightTapTile: {
       if (!hooks_.tilePoint) {
         Fail(step, "this game has no board to tap");
         return false;
@@ -407,7 +410,9 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
                                engine_.activeSceneName()));
         return false;
       }
-      return tap(*at);
+      if (step.kind == K::TapTile) return tap(*at);
+      input.PressSecondary(*at);
+      return true;
     }
     case K::Press: {
       auto at = hooks_.buttonPoint ? hooks_.buttonPoint(step.name) : std::nullopt;

@@ -54,7 +54,8 @@ struct ScriptStep {
     Down,
     Up,
     ExpectFocus,
-    ExpectTile
+    ExpectTile,
+    RightTapTile
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -63,7 +64,7 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
   bool atButton = false; // click: at the button `name`, not at `point`
-  int row = 0, column = 0;  // tap-tile, expect-tile
+  int row = 0, column = 0;  // tap-tile, right-tap-tile, expect-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text

@@ -235,6 +235,8 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
         input.PressPointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT && !finger_)
+        input.PressSecondary(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)

@@ -68,6 +68,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       gh_js_audio_unlock();
       if (e->button == 0) game.PointerDown(e->targetX, e->targetY);
+      if (e->button == 2) game.SecondaryDown(e->targetX, e->targetY);
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: game.PointerMove(e->targetX, e->targetY); break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -277,6 +278,12 @@ void WebGame::PointerDown(double x, double y) {
   Wake();
   pointerHeld_ = true;
   engine_->input().PressPointer(ToDrawable(x, y));
+}
+
+void WebGame::SecondaryDown(double x, double y) {
+  if (runner_) return;
+  Wake();
+  engine_->input().PressSecondary(ToDrawable(x, y));
 }
 
 void WebGame::PointerMove(double x, double y) {
