@@ -19,6 +19,8 @@ inline constexpr int32_t kContinuePriceStars = 1;
 inline constexpr int32_t kContinueStarsThreshold = 5;
 // The hint button starts to shine this many seconds before a timed level's end.
 inline constexpr float kHintShineSecondsBeforeEnd = 20;
+// A press held this long on a tile locks or unlocks it.
+inline constexpr float kLockHoldSeconds = 0.4f;
 // The level's bar warns in the last seconds or moves.
 inline constexpr int32_t kTimeWarningSeconds = 10;
 inline constexpr int32_t kMovesWarning = 3;

@@ -108,6 +108,12 @@ bool UndoTurn(LevelState& level, const LevelState& before) {
   return true;
 }
 
+bool TakeBackPress(LevelState& level, const LevelState& before) {
+  if (!UndoTurn(level, before)) return false;
+  level.moves = before.moves;
+  return true;
+}
+
 // ---- limits, extras, hints ----
 
 bool OutOfMoves(const LevelState& level) { return level.game == GameType::Step && MovesLeft(level) <= 0; }

@@ -99,6 +99,9 @@ bool IsLocked(const LevelState& level, size_t cell);
 // moves, the clock and the locks stay as they are. Refused once the level takes no taps (won,
 // lost, held).
 bool UndoTurn(LevelState& level, const LevelState& before);
+// A long press locks instead of turning: the turn its press made is taken back whole, the move
+// it counted too.
+bool TakeBackPress(LevelState& level, const LevelState& before);
 
 // ---- limits, extras, hints ----
 

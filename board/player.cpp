@@ -3,6 +3,7 @@
 #include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
+#include "board/game_numbers.h"
 #include "board/level_events.h"
 #include "board/tile.h"
 #include "board/wiring.h"
@@ -85,6 +86,7 @@ void Player::OnFrame() {
     undo_.push_back(std::move(*before));
     TileTurned(*pressed);
   }
+  FollowHeldPress(pressed, out.turned);
   TipMarkerCheck();
   if (out.won) Win();
   if (state_.game == GameType::Time || state_.game == GameType::TimeAndStep)
@@ -124,6 +126,32 @@ void Player::TurnTile(Tile& t) {
   if (t.Cell() < 0 || !gh::TurnTile(state_, static_cast<size_t>(t.Cell()))) return;
   undo_.push_back(std::move(before));
   TileTurned(t);
+}
+
+void Player::FollowHeldPress(Tile* pressed, bool turned) {
+  const Input& in = engine().input();
+  if (pressed) {
+    held_ = pressed;
+    heldFor_ = 0;
+    heldTurned_ = turned;
+    return;
+  }
+  Tile* t = held_.get();
+  if (!t) return;
+  if (!in.pointerHeld || TileUnder(in.pointerPosition) != t) {
+    held_.Reset();
+    return;
+  }
+  heldFor_ += engine().time().deltaTime;
+  if (heldFor_ < kLockHoldSeconds) return;
+  held_.Reset();
+  if (heldTurned_ && !undo_.empty() && TakeBackPress(state_, undo_.back())) {
+    undo_.pop_back();
+    t->rotationTile = t->rotationTile * Quat::AboutZ(90);
+    if (state_.game == GameType::Step || state_.game == GameType::TimeAndStep)
+      Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
+  }
+  ToggleLock(*t);
 }
 
 void Player::ToggleLock(Tile& t) {

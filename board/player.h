@@ -124,6 +124,8 @@ class Player : public Component {
   // The tile this frame's press landed on, if any, and the tile under a screen point.
   Tile* PressedTile() const;
   Tile* TileUnder(Vec2 screenPoint) const;
+  // A press held kLockHoldSeconds on its tile locks or unlocks it, its turn taken back.
+  void FollowHeldPress(Tile* pressed, bool turned);
   // What a tile's turn sounds and shakes like, and the move counter it changes.
   void TileTurned(Tile& tile);
   void Win();
@@ -139,6 +141,10 @@ class Player : public Component {
   std::vector<Tile*> tiles_;  // the tiles of this scene, which lives as long as they do
   std::vector<Tile*> grid_;   // one entry per cell
   std::vector<LevelState> undo_;  // the level before each turn, the last on top
+  // The press held on a tile: the tile, for how long, and whether its press turned it.
+  WeakRef<Tile> held_;
+  float heldFor_ = 0;
+  bool heldTurned_ = false;
   bool canTipShine_ = true;
   bool allowChangeTipShine_ = true;
   int64_t tipCell_ = 0;

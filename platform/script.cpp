@@ -87,6 +87,7 @@ constexpr StepSpec kSteps[] = {
     {"tap-tile", ScriptStep::Kind::TapTile},
     {"expect-tile", ScriptStep::Kind::ExpectTile},
     {"right-tap-tile", ScriptStep::Kind::RightTapTile},
+    {"hold-tile", ScriptStep::Kind::HoldTile},
     {"click", ScriptStep::Kind::Click},
     {"down", ScriptStep::Kind::Down},
     {"up", ScriptStep::Kind::Up},
@@ -153,7 +154,8 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       return {};
     }
     case K::TapTile:
-    case K::RightTapTile: {
+    case K::RightTapTile:
+    case K::HoldTile: {
       if (auto e = expect(2, "two whole numbers, ROW and COLUMN"); !e.empty()) return e;
       int64_t r, c;
       if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
@@ -337,6 +339,14 @@ void ScriptRunner::Advance(int w, int h) {
         input.ReleasePointer(tapAt_);
         phase_ = Phase::Next;
         return;
+      case Phase::HoldUp:
+        if (framesLeft_ > 0) {
+          --framesLeft_;
+          return;
+        }
+        input.ReleasePointer(tapAt_);
+        phase_ = Phase::Next;
+        return;
       case Phase::Solve: {
         if (solveTapped_) {
           input.ReleasePointer(tapAt_);
@@ -399,7 +409,8 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
     case K::Tap:
       return tap(ToScreen(step.point, w, h));
     case K::TapTile:
-    case K::RightTapTile: {
+    case K::RightTapTile:
+    case K::HoldTile: {
       if (!hooks_.tilePoint) {
         Fail(step, "this game has no board to tap");
         return false;
@@ -411,6 +422,13 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
         return false;
       }
       if (step.kind == K::TapTile) return tap(*at);
+      if (step.kind == K::HoldTile) {
+        // Held as long as a long press takes and a little more, then let go.
+        tap(*at);
+        framesLeft_ = std::llround(kHoldSeconds / kTimeStep);
+        phase_ = Phase::HoldUp;
+        return true;
+      }
       input.PressSecondary(*at);
       return true;
     }

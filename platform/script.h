@@ -55,7 +55,8 @@ struct ScriptStep {
     Up,
     ExpectFocus,
     ExpectTile,
-    RightTapTile
+    RightTapTile,
+    HoldTile
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -64,7 +65,7 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
   bool atButton = false; // click: at the button `name`, not at `point`
-  int row = 0, column = 0;  // tap-tile, right-tap-tile, expect-tile
+  int row = 0, column = 0;  // tap-tile, right-tap-tile, hold-tile, expect-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text
@@ -130,6 +131,8 @@ struct ScriptHooks {
 class ScriptRunner {
  public:
   static constexpr float kTimeStep = 1.0f / 60.0f;
+  // How long hold-tile holds the pointer down.
+  static constexpr float kHoldSeconds = 0.5f;
 
   ScriptRunner(Script script, Engine& engine, ScriptHooks hooks, std::filesystem::path screenshotDir);
 
@@ -148,7 +151,7 @@ class ScriptRunner {
   int64_t solveFrameLimit = 60 * 600;
 
  private:
-  enum class Phase { Next, Frames, TapUp, Solve };
+  enum class Phase { Next, Frames, TapUp, HoldUp, Solve };
   void Fail(const ScriptStep& step, const std::string& reason);
   void Advance(int screenWidth, int screenHeight);  // runs immediate steps up to one that takes frames
   bool StartStep(const ScriptStep& step, int screenWidth, int screenHeight);

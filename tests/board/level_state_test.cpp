@@ -193,6 +193,10 @@ TEST(LevelUndo, TakesTheBoardBackButNotTheMovesTheClockOrTheLocks) {
   EXPECT_TRUE(IsLocked(s, 0));
   s.phase = LevelPhase::Won;
   EXPECT_FALSE(UndoTurn(s, before)) << "after a win there is nothing to undo";
+  s.phase = LevelPhase::Playing;
+  StepFrame(s, 0.1f, false, std::size_t{1});
+  ASSERT_TRUE(TakeBackPress(s, before));
+  EXPECT_EQ(s.moves, before.moves) << "a long press locks: its turn and its move are taken back";
 }
 
 }  // namespace
