@@ -30,6 +30,7 @@
 #include "platform/script.h"
 #include "platform/sdl/sdl_game.h"
 #include "progress/save_file.h"
+#include "progress/stats_file.h"
 #include "scenes/game_scenes.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options->showSave) return gh::ShowSave(*options->showSave, std::cout, std::cerr);
+  if (options->showStats) return gh::ShowStats(*options->showStats, std::cout, std::cerr);
+  gh::app::ApplyPuzzleOptions(*options, std::cerr);
 
   FindAssets();
   if (options->dataDir) gh::SetDataDirectory(fs::absolute(*options->dataDir));

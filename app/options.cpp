@@ -4,6 +4,11 @@
 
 #include <fmt/format.h>
 
+#include "board/puzzle_code.h"
+#include "flow/puzzle_play.h"
+#include "platform/log.h"
+#include "progress/stats_file.h"
+
 namespace gh::app {
 namespace {
 
@@ -40,7 +45,11 @@ std::string Usage() {
          "  --software-renderer     draw with SDL's software renderer\n"
          "  --accelerated-renderer  draw with the GPU renderer even where OpenGL is a software\n"
          "                          rasteriser (by default the software renderer is used there)\n"
+         "  --today YYYY-MM-DD      the local date the game believes (the puzzle a day, its streak)\n"
+         "  --puzzle CODE           open free play with the puzzle of CODE (such as 9x9w-3F7K2Q);\n"
+         "                          a bad code is named, and the start screen comes up\n"
          "  --show-save FILE        print a save file in readable form and exit\n"
+         "  --show-stats FILE       print a statistics file (stats.json) as the game reads it and exit\n"
          "  --help                  show this help and exit\n"
          "  --version               show the version and exit\n"
          "\n"
@@ -117,6 +126,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value("a file");
       if (!v) return std::nullopt;
       o.showSave = *v;
+    } else if (arg == "--show-stats") {
+      auto v = value("a file");
+      if (!v) return std::nullopt;
+      o.showStats = *v;
+    } else if (arg == "--today") {
+      auto v = value("a date YYYY-MM-DD");
+      if (!v) return std::nullopt;
+      if (!CalendarDate::Parse(*v)) {
+        error = fmt::format("--today needs a date YYYY-MM-DD, not '{}'", *v);
+        return std::nullopt;
+      }
+      o.today = *v;
+    } else if (arg == "--puzzle") {
+      auto v = value("a puzzle code");
+      if (!v) return std::nullopt;
+      o.puzzle = *v;
     } else if (arg == "--language") {
       auto v = value("a language name");
       if (!v) return std::nullopt;
@@ -156,6 +181,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   return o;
+}
+
+void ApplyPuzzleOptions(const Options& options, std::ostream& err) {
+  if (options.today) SetToday(CalendarDate::Parse(*options.today));
+  if (!options.puzzle) return;
+  const PuzzleCodeResult code = DecodePuzzleCode(*options.puzzle);
+  if (!code) {
+    const std::string message =
+        fmt::format("--puzzle '{}' is not a puzzle code: {}", *options.puzzle, PuzzleCodeErrorText(code.error));
+    err << "gridhaven: " << message << "; the start screen comes up\n";
+    LogError("{}", message);
+    SetRefusedLaunchCode(*options.puzzle);
+    return;
+  }
+  SetLaunchPuzzle(code.spec);
 }
 
 }  // namespace gh::app

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Options {
   std::optional<LanguageId> language;
   AdsAvailability ads = AdsAvailability::Available;
   std::optional<std::filesystem::path> showSave;
+  std::optional<std::filesystem::path> showStats;  // --show-stats
+  std::optional<std::string> today;                // --today YYYY-MM-DD, checked
+  std::optional<std::string> puzzle;               // --puzzle CODE, as given (checked in the game)
   bool softwareRenderer = false;     // --software-renderer
   bool acceleratedRenderer = false;  // --accelerated-renderer
   bool paced = false;
@@ -32,5 +36,8 @@ struct Options {
 // Parses argv; on a bad command line returns nothing and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string Usage();
+// --today and --puzzle: the date the game believes, and the puzzle free play opens with once the
+// start screen is up. A bad code is named on `err` and in the log; the start screen comes up.
+void ApplyPuzzleOptions(const Options& options, std::ostream& err);
 
 }  // namespace gh::app

@@ -4,8 +4,9 @@
 
 namespace gh {
 
-BoardState MakeBoard(int32_t rows, int32_t columns) {
+BoardState MakeBoard(int32_t rows, int32_t columns, bool wraps) {
   BoardState board;
+  board.wraps = wraps;
   board.rows = std::max(rows, 0);
   board.columns = std::max(columns, 0);
   const size_t cells = static_cast<size_t>(board.rows) * static_cast<size_t>(board.columns);
@@ -18,7 +19,7 @@ BoardState MakeBoard(int32_t rows, int32_t columns) {
 }
 
 BoardState BoardFromLevel(const LevelData& level) {
-  BoardState board = MakeBoard(level.Rows(), level.Columns());
+  BoardState board = MakeBoard(level.Rows(), level.Columns(), level.wraps);
   for (const LevelTileData& t : level.tiles) {
     if (!board.Contains(t.indexRow, t.indexColumn)) continue;
     const size_t i = board.Index(t.indexRow, t.indexColumn);
@@ -53,10 +54,11 @@ bool PowerPass(BoardState& board) {
       if (board.computedPower[i]) continue;
       const SideMask m = board.patterns[i];
       for (int side = 0; side < kSideCount; ++side) {
-        if (!IsOpen(m, side) || LeadsOffBoard(r, c, side, maxRow, maxColumn)) continue;
-        const SideStep step = kSideSteps[static_cast<size_t>(side)];
-        const size_t n = board.Index(r + step.dRow, c + step.dColumn);
-        if (board.computedPower[n] && IsOpen(board.patterns[n], FacingSide(side))) {
+        if (!IsOpen(m, side)) continue;
+        const int n = board.Neighbour(r, c, side);
+        if (n < 0) continue;
+        if (board.computedPower[static_cast<size_t>(n)] &&
+            IsOpen(board.patterns[static_cast<size_t>(n)], FacingSide(side))) {
           board.computedPower[i] = true;
           changed = true;
           break;
@@ -85,10 +87,11 @@ void RestartCell(BoardState& board, const BoardState& start, size_t cell) {
 bool ClosedCircuit(const BoardState& board, PowerView power) {
   switch (power) {
     case PowerView::Computed:
-      return ClosedCircuit(board.patterns, board.types, board.computedPower, board.MaxRow(), board.MaxColumn());
+      return ClosedCircuit(board.patterns, board.types, board.computedPower, board.MaxRow(), board.MaxColumn(),
+                           board.wraps);
     case PowerView::Settled: break;
   }
-  return ClosedCircuit(board.patterns, board.types, board.MaxRow(), board.MaxColumn());
+  return ClosedCircuit(board.patterns, board.types, board.MaxRow(), board.MaxColumn(), board.wraps);
 }
 
 SideMask SolutionPattern(const BoardState& board, size_t cell) {

@@ -17,6 +17,9 @@ namespace gh {
 struct BoardState {
   int32_t rows = 0;
   int32_t columns = 0;
+  // Whether opposite edges join: the last column's wires meet the first column's and the last
+  // row's the first row's (NeighbourCell in board/wiring.h). Levels of the level data never wrap.
+  bool wraps = false;
   // One entry per cell, row-major: cell (r, c) is entry r * columns + c.
   std::vector<int32_t> types;
   std::vector<SideMask> patterns;
@@ -29,16 +32,21 @@ struct BoardState {
   size_t CellCount() const { return patterns.size(); }
   bool Contains(int32_t row, int32_t column) const { return row >= 0 && column >= 0 && row < rows && column < columns; }
   size_t Index(int32_t row, int32_t column) const { return static_cast<size_t>(row * columns + column); }
+  // The cell that side j of (row, column) leads to, or -1 off the board.
+  int Neighbour(int32_t row, int32_t column, int side) const {
+    return NeighbourCell(row, column, side, MaxRow(), MaxColumn(), wraps);
+  }
 
   bool operator==(const BoardState&) const = default;
 };
 
-// rows x columns blank cells at angle 0, nothing powered.
-BoardState MakeBoard(int32_t rows, int32_t columns);
+// rows x columns blank cells at angle 0, nothing powered; wrapping when `wraps`.
+BoardState MakeBoard(int32_t rows, int32_t columns, bool wraps = false);
 // The board a level starts with: each tile's type, pattern, starting angle and power (sources
 // are powered), and the solution angles from RightRotation (a cell without
 // an entry keeps its starting angle as its solution). A cell no tile covers stays blank; of two
-// tiles in one cell the later counts; a tile outside the board is left out.
+// tiles in one cell the later counts; a tile outside the board is left out. The board wraps when
+// the level does.
 BoardState BoardFromLevel(const LevelData& level);
 
 // A tap on a cell: its pattern and its angle turn a quarter clockwise.

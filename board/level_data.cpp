@@ -134,6 +134,7 @@ LevelData LevelFromJson(const json& root) {
     tile.IsNet = ReadBool(Member(t, "IsNet", where), where + "IsNet");
     level.tiles.push_back(tile);
   }
+  if (auto it = root.find("wraps"); it != root.end()) level.wraps = ReadBool(*it, "wraps");
   if (auto it = root.find("learnLevel"); it != root.end()) {
     const json& learn = *it;
     if (!learn.is_object()) throw FieldError{"learnLevel must be an object"};
@@ -215,13 +216,15 @@ const LevelController* Catalogue::Find(LevelType t) const {
   return nullptr;
 }
 
-std::string LevelSceneName(LevelType type, int32_t levelNumber) {
-  return fmt::format("{}{}", LevelTypeName(type), levelNumber);
+std::optional<int32_t> Catalogue::LevelCount(LevelType t) const {
+  const LevelController* s = Find(t);
+  if (!s) return std::nullopt;
+  return s->maxLevel;
 }
 
-std::string LevelFileName(LevelType type, int32_t levelNumber) {
-  return LevelSceneName(type, levelNumber) + ".json";
-}
+std::string LevelSceneName(LevelId level) { return fmt::format("{}{}", LevelTypeName(level.section), level.number); }
+
+std::string LevelFileName(LevelId level) { return LevelSceneName(level) + ".json"; }
 
 int FindTile(const LevelData& level, int32_t row, int32_t column) {
   for (size_t i = 0; i < level.tiles.size(); ++i)
@@ -327,9 +330,10 @@ Loaded<LevelData> LoadSectionLevel(const std::filesystem::path& path, const Leve
   Loaded<LevelData> level = LoadLevelFile(path);
   if (!level) return level;
   auto refuse = [&](std::string why) { return Loaded<LevelData>{std::nullopt, fmt::format("{}: {}", path.string(), why)}; };
-  if (level->levelType != section.levelType || level->levelNumber != number)
-    return refuse(fmt::format("the file holds {} where {} belongs",
-                              LevelSceneName(level->levelType, level->levelNumber), LevelSceneName(section.levelType, number)));
+  const LevelId wanted{section.levelType, number};
+  if (level->Id() != wanted)
+    return refuse(
+        fmt::format("the file holds {} where {} belongs", LevelSceneName(level->Id()), LevelSceneName(wanted)));
   if (number < 0 || static_cast<size_t>(number) >= section.gameTypesPerLevel.size() ||
       static_cast<size_t>(number) >= section.timePerLevel.size())
     return refuse(fmt::format("the catalogue has no level {} in {}", number, LevelTypeName(section.levelType)));
@@ -376,6 +380,7 @@ std::string LevelToJson(const LevelData& level) {
     out += fmt::format("], \"rightRotation\": {}}}", JoinFloats(level.learnLevel->rightRotation));
   }
   if (level.speedRotation) out += fmt::format(",\n  \"speedRotation\": {}", NumberText(*level.speedRotation));
+  if (level.wraps) out += ",\n  \"wraps\": true";
   out += "\n}\n";
   return out;
 }

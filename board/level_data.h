@@ -52,10 +52,14 @@ struct LevelData {
   std::vector<LevelTileData> tiles;
   std::optional<LearnLevelData> learnLevel;
   std::optional<float> speedRotation;
+  // Opposite edges join (NeighbourCell in board/wiring.h): boards made from a puzzle code may wrap,
+  // the shipped levels never do. Written as "wraps": true only when set.
+  bool wraps = false;
 
   int32_t Rows() const { return maxRow + 1; }
   int32_t Columns() const { return maxColumn + 1; }
   int32_t CellCount() const { return Rows() * Columns(); }
+  LevelId Id() const { return {levelType, levelNumber}; }
 
   bool operator==(const LevelData&) const = default;
 };
@@ -75,6 +79,8 @@ struct Catalogue {
   std::vector<LevelController> sections;
 
   const LevelController* Find(LevelType t) const;
+  // The section's number of levels (its maxLevel); nothing for a section not listed.
+  std::optional<int32_t> LevelCount(LevelType t) const;
   bool operator==(const Catalogue&) const = default;
 };
 
@@ -89,10 +95,10 @@ struct Loaded {
   const T* operator->() const { return &*value; }
 };
 
-// "Building0": the level scene's name, also the file's stem.
-std::string LevelSceneName(LevelType type, int32_t levelNumber);
+// "Building0": the level scene's name, also the file's stem. The one spelling of it.
+std::string LevelSceneName(LevelId level);
 // "Building0.json".
-std::string LevelFileName(LevelType type, int32_t levelNumber);
+std::string LevelFileName(LevelId level);
 
 // Parsing checks the JSON shape and the value types; ValidateLevel is run on the result as well,
 // so a loaded level always satisfies the board invariants. `source` names the text in errors.

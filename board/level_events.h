@@ -14,15 +14,13 @@ class SceneObject;
 // The level's board is laid out: the interface for a level is set up, the root object
 // records which level is on and reports its start.
 struct LevelStarted {
-  LevelType section = LevelType::Building;
-  int32_t level = 0;
+  LevelId level;
   GameType gameType = GameType::Relax;
 };
 // Asked by the level as it is made: its rule set and time from the catalogue. Unanswered
 // (no catalogue), the level keeps what it was built with.
 struct LevelRulesAsked {
-  LevelType section = LevelType::Building;
-  int32_t level = 0;
+  LevelId level;
   bool answered = false;
   GameType gameType = GameType::Relax;
   float seconds = 0;
@@ -46,6 +44,11 @@ struct MovesLeftChanged {
 };
 struct LevelWon {
   LevelResultData result;
+};
+// A free-play puzzle or the day's puzzle was solved (Player::FreePlay): its turns and whole seconds.
+struct PuzzleSolved {
+  int32_t turns = 0;
+  int32_t seconds = 0;
 };
 // The level was given up, or restarted with no heart left: the lose panel shows.
 struct LevelLost {};

@@ -27,8 +27,8 @@ struct LevelResultData {
 };
 
 // The name a level goes by in results and analytics: level 0 of Garden is "Garden 1".
-inline std::string LevelResultName(LevelType section, int32_t levelNumber) {
-  return fmt::format("{} {}", LevelTypeName(section), levelNumber + 1);
+inline std::string LevelResultName(LevelId level) {
+  return fmt::format("{} {}", LevelTypeName(level.section), level.number + 1);
 }
 
 }  // namespace gh

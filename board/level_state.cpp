@@ -51,30 +51,32 @@ void LoseLevel(LevelState& level) {
 
 // ---- play ----
 
-bool TurnTile(LevelState& level, size_t cell) {
+bool TurnTile(LevelState& level, size_t cell, TurnDirection direction) {
   // With no moves left the board takes no taps: the offer of more moves, or the lose panel, is
   // the way on.
   if (!TakesTaps(level.phase) || OutOfMoves(level) || cell >= level.board.CellCount() || IsLocked(level, cell))
     return false;
   if (level.board.types[cell] != kTileBlank) ++level.moves;
-  TurnCell(level.board, cell);
+  // A quarter counter-clockwise is three clockwise.
+  for (int k = direction == TurnDirection::CounterClockwise ? 3 : 1; k > 0; --k) TurnCell(level.board, cell);
   DropComputedPower(level.board);
   level.meter = PassesAfterTurn(level.board, level.meter, level.passLimit);
   return true;
 }
 
-FrameOutcome StepFrame(LevelState& level, float dt, bool clockHeld, std::optional<size_t> tap) {
+FrameOutcome StepFrame(LevelState& level, float dt, bool clockHeld, std::optional<size_t> tap,
+                       TurnDirection direction) {
   FrameOutcome out;
   if (!TakesTaps(level.phase)) return out;
   // The tiles show the power computed up to the last frame: the win is seen on that power, with
   // the wires as they lie after this frame's tap.
   const std::vector<bool> shown = level.board.computedPower;
   if (ClockRuns(level.phase) && !clockHeld) level.seconds += dt;
-  out.turned = tap && TurnTile(level, *tap);
+  out.turned = tap && TurnTile(level, *tap, direction);
   PowerPass(level.board);
   level.meter = 0;
   const BoardState& b = level.board;
-  if (ClosedCircuit(b.patterns, b.types, shown, b.MaxRow(), b.MaxColumn())) {
+  if (ClosedCircuit(b.patterns, b.types, shown, b.MaxRow(), b.MaxColumn(), b.wraps)) {
     level.phase = LevelPhase::Won;
     out.won = true;
     return out;

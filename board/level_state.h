@@ -41,6 +41,9 @@ struct LevelState {
   int32_t extrasGranted = 0;  // more time or more moves, each counted
   bool offerMade = false;     // the offer of more for this run-out has been made
   std::vector<bool> locked;   // per cell: a locked tile does not turn; a restart clears it
+  // Free play and the puzzle a day: no limits, no hearts, no stars; the other kind of press (a
+  // right click, Shift+tap) turns a tile counter-clockwise.
+  bool freePlay = false;
   LevelPhase phase = LevelPhase::Playing;
   LevelPhase beneath = LevelPhase::Playing;  // the phase a pause or an offer returns to
 
@@ -69,10 +72,12 @@ void LoseLevel(LevelState& level);
 
 // ---- play ----
 
-// A tap on a cell: a quarter turn clockwise, a move for a non-blank tile, and the power passes
-// after it. Refused (false) when the level takes no taps, the cell is off the board, or a Step
-// level has no move left.
-bool TurnTile(LevelState& level, size_t cell);
+// Which way a tap turns its tile: clockwise, or (free play's other press) counter-clockwise.
+enum class TurnDirection : uint8_t { Clockwise, CounterClockwise };
+// A tap on a cell: a quarter turn `direction`, a move for a non-blank tile, and the power passes
+// after it. Refused (false) when the level takes no taps, the cell is off the board or locked, or
+// a Step level has no move left.
+bool TurnTile(LevelState& level, size_t cell, TurnDirection direction = TurnDirection::Clockwise);
 
 // What a frame step saw.
 struct FrameOutcome {
@@ -82,10 +87,11 @@ struct FrameOutcome {
   RunOutOf ranOut = RunOutOf::Nothing;
 };
 // One frame: the clock advances by `dt` unless `clockHeld` (a panel over the level) or the phase
-// holds it, `tap` (a cell) is turned, and the frame's power pass runs. The win is seen on the power
+// holds it, `tap` (a cell) is turned `direction`, and the frame's power pass runs. The win is seen on the power
 // the board had as the frame began (the tiles show power one frame after it is computed); a board
 // that closes with this frame's power is not offered more.
-FrameOutcome StepFrame(LevelState& level, float dt, bool clockHeld, std::optional<size_t> tap);
+FrameOutcome StepFrame(LevelState& level, float dt, bool clockHeld, std::optional<size_t> tap,
+                       TurnDirection direction = TurnDirection::Clockwise);
 // The board back to its start, every lock off (the clock, the moves and the hints stay as they
 // are).
 void RestartBoard(LevelState& level, const BoardState& start);

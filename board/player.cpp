@@ -21,11 +21,16 @@ namespace gh {
 WeakRef<Player> Player::instance;
 
 void Player::Load(const LevelData& level) {
-  levelType_ = level.levelType;
-  levelNumber_ = level.levelNumber;
+  level_ = level.Id();
   const BoardState board = BoardFromLevel(level);
   state_ =
       StartLevel(board, state_.game, state_.timeAllowance, level.stepForLevel, static_cast<int32_t>(board.CellCount()));
+}
+
+void Player::PlayFree(float seconds, int32_t turns) {
+  state_.freePlay = true;
+  state_.seconds = seconds;
+  state_.moves = turns;
 }
 
 void Player::SetState(const LevelState& state) {
@@ -34,7 +39,8 @@ void Player::SetState(const LevelState& state) {
 
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  LevelRulesAsked rules{levelType_, levelNumber_};
+  if (state_.freePlay) return;
+  LevelRulesAsked rules{level_};
   rules = Events<LevelRulesAsked>::Raise(engine(), rules);
   if (rules.answered) {
     state_.game = rules.gameType;
@@ -62,32 +68,42 @@ void Player::OnStarted() {
   engine().input().multiTouchEnabled = false;
   TakeTiles();
   state_.passLimit = static_cast<int32_t>(tiles_.size()) / 2;
-  Events<LevelStarted>::Raise(engine(), {levelType_, levelNumber_, state_.game});
+  if (!state_.freePlay) Events<LevelStarted>::Raise(engine(), {level_, state_.game});
   PowerPass(state_.board);
   ++state_.meter;
+  if (state_.freePlay) return;
   Events<MovesLeftChanged>::Raise(engine(), {state_.moveAllowance});
   Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::OnFrame() {
   if (!gh::TakesTaps(state_.phase)) return;
+  const Input& in = engine().input();
   const bool panelOver = Events<PanelOverLevelAsked>::Raise(engine()).over;
-  Tile* pressed = PressedTile();
+  Tile* const pointed = PressedTile();
+  Tile* pressed = pointed;
+  // In free play Shift+tap, or a right click, turns counter-clockwise; in a level a right click
+  // locks or unlocks the tile under it.
+  TurnDirection direction =
+      state_.freePlay && in.pointerAlternate ? TurnDirection::CounterClockwise : TurnDirection::Clockwise;
+  Tile* secondary = in.secondaryDown ? TileUnder(in.secondaryPosition) : nullptr;
+  if (state_.freePlay && secondary && !pressed) {
+    pressed = secondary;
+    direction = TurnDirection::CounterClockwise;
+  }
   std::optional<LevelState> before;
   if (pressed) before = state_;
   const FrameOutcome out =
       StepFrame(state_, engine().time().deltaTime, panelOver,
-                pressed && pressed->Cell() >= 0 ? std::optional<size_t>(pressed->Cell()) : std::nullopt);
-  ButtonFlashing();
-  // A right click locks or unlocks the tile under it.
-  if (engine().input().secondaryDown)
-    if (Tile* t = TileUnder(engine().input().secondaryPosition)) ToggleLock(*t);
+                pressed && pressed->Cell() >= 0 ? std::optional<size_t>(pressed->Cell()) : std::nullopt, direction);
+  if (!state_.freePlay) ButtonFlashing();
+  if (!state_.freePlay && secondary) ToggleLock(*secondary);
   if (pressed && out.turned) {
     undo_.push_back(std::move(*before));
-    TileTurned(*pressed);
+    TileTurned(*pressed, direction);
   }
-  FollowHeldPress(pressed, out.turned);
-  TipMarkerCheck();
+  FollowHeldPress(pointed, pointed && out.turned);
+  if (!state_.freePlay) TipMarkerCheck();
   if (out.won) Win();
   if (state_.game == GameType::Time || state_.game == GameType::TimeAndStep)
     Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
@@ -121,11 +137,11 @@ Tile* Player::TileUnder(Vec2 screenPoint) const {
   return hit.object->GetComponent<Tile>();
 }
 
-void Player::TurnTile(Tile& t) {
+void Player::TurnTile(Tile& t, TurnDirection direction) {
   LevelState before = state_;
-  if (t.Cell() < 0 || !gh::TurnTile(state_, static_cast<size_t>(t.Cell()))) return;
+  if (t.Cell() < 0 || !gh::TurnTile(state_, static_cast<size_t>(t.Cell()), direction)) return;
   undo_.push_back(std::move(before));
-  TileTurned(t);
+  TileTurned(t, direction);
 }
 
 void Player::FollowHeldPress(Tile* pressed, bool turned) {
@@ -145,9 +161,10 @@ void Player::FollowHeldPress(Tile* pressed, bool turned) {
   heldFor_ += engine().time().deltaTime;
   if (heldFor_ < kLockHoldSeconds) return;
   held_.Reset();
+  const std::vector<int32_t> angles = state_.board.angles;
   if (heldTurned_ && !undo_.empty() && TakeBackPress(state_, undo_.back())) {
     undo_.pop_back();
-    t->rotationTile = t->rotationTile * Quat::AboutZ(90);
+    ShowTurnsBack(angles);
     if (state_.game == GameType::Step || state_.game == GameType::TimeAndStep)
       Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
   }
@@ -165,18 +182,25 @@ bool Player::Undo() {
   const std::vector<int32_t> angles = state_.board.angles;
   if (!UndoTurn(state_, undo_.back())) return false;
   undo_.pop_back();
-  // One turn is a quarter turn of one tile: that tile turns back.
-  for (size_t i = 0; i < angles.size() && i < grid_.size(); ++i)
-    if (grid_[i] && angles[i] != state_.board.angles[i])
-      grid_[i]->rotationTile = grid_[i]->rotationTile * Quat::AboutZ(90);
+  ShowTurnsBack(angles);
   SoundManager::Play(SoundType::RotationTile, 0.2f);
   return true;
 }
 
-void Player::TileTurned(Tile& t) {
+void Player::ShowTurnsBack(const std::vector<int32_t>& was) {
+  const std::vector<int32_t>& now = state_.board.angles;
+  for (size_t i = 0; i < now.size() && i < was.size() && i < grid_.size(); ++i) {
+    if (!grid_[i] || was[i] == now[i]) continue;
+    // A quarter clockwise turns the view -90 degrees; three of them are a quarter the other way.
+    const int quarters = QuarterTurnsBetween(was[i], now[i]);
+    grid_[i]->rotationTile = grid_[i]->rotationTile * Quat::AboutZ(quarters == 3 ? 90.0f : -90.0f * quarters);
+  }
+}
+
+void Player::TileTurned(Tile& t, TurnDirection direction) {
   if (t.type != kTileBlank && (state_.game == GameType::Step || state_.game == GameType::TimeAndStep))
     Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
-  t.rotationTile = t.rotationTile * Quat::AboutZ(-90);
+  t.rotationTile = t.rotationTile * Quat::AboutZ(direction == TurnDirection::CounterClockwise ? 90 : -90);
   if (t.type == kTileSource || t.type == kTileRobot)
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
@@ -227,7 +251,10 @@ void Player::ResetBoard() {
 }
 
 void Player::Win() {
-  Events<LevelWon>::Raise(engine(), {GetResultData(true, Stars(state_))});
+  if (state_.freePlay)
+    Events<PuzzleSolved>::Raise(engine(), {state_.moves, static_cast<int32_t>(state_.seconds)});
+  else
+    Events<LevelWon>::Raise(engine(), {GetResultData(true, Stars(state_))});
   for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
   Buzz(kWinVibrationMs);
@@ -258,7 +285,7 @@ void Player::More() {
 LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
   LevelResultData r;
   r.isWin = isWin;
-  r.levelName = LevelResultName(levelType_, levelNumber_);
+  r.levelName = LevelResultName(level_);
   r.score = 0;
   r.duration = static_cast<int32_t>(state_.seconds);
   r.usedTips = state_.hintsUsed;

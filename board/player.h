@@ -33,9 +33,17 @@ class Player : public Component {
   const LevelState& State() const { return state_; }
   // Puts the level back to a state it had (the same board); the tiles show it from their next frame.
   void SetState(const LevelState& state);
-  LevelType Section() const { return levelType_; }
-  int32_t LevelNumber() const { return levelNumber_; }
+  // Which level this is, as its file says (the flow asks CurrentLevel()).
+  LevelId Level() const { return level_; }
+  LevelType Section() const { return level_.section; }
+  int32_t LevelNumber() const { return level_.number; }
   GameType Rules() const { return state_.game; }
+  // Free play and the puzzle a day: no rules asked of the catalogue and no limits; the level's
+  // bar, hints and results are not asked for; the other kind of press (a right click, Shift+tap)
+  // turns a tile counter-clockwise; the win is raised as PuzzleSolved. Given before the level
+  // starts, with the time and turns of a puzzle played earlier (the day's, resumed).
+  void PlayFree(float seconds = 0, int32_t turns = 0);
+  bool FreePlay() const { return state_.freePlay; }
   bool Won() const { return state_.phase == LevelPhase::Won; }
   // Held still: paused, or the offer of more time is open.
   bool Held() const { return state_.phase == LevelPhase::Paused || state_.phase == LevelPhase::OfferOpen; }
@@ -98,8 +106,9 @@ class Player : public Component {
   // Moves in a Step level, time in a Time level, nothing otherwise (a TimeAndStep level
   // that runs out asks for nothing, and a restart without hearts ran out of neither).
   RunOutOf RanOutOf() const { return gh::RanOutOf(state_); }
-  // A tap on a tile outside the frame step (the keyboard's cursor, the script runner).
-  void TurnTile(Tile& tile);
+  // A tap on a tile outside the frame step (the keyboard's cursor, the script runner); with
+  // CounterClockwise the tile turns the other way.
+  void TurnTile(Tile& tile, TurnDirection direction = TurnDirection::Clockwise);
   // Locks or unlocks the tile (`L` over the keyboard's cursor): a locked tile takes no turn.
   // Free, and not a move; a restart clears every lock.
   void ToggleLock(Tile& tile);
@@ -126,16 +135,17 @@ class Player : public Component {
   Tile* TileUnder(Vec2 screenPoint) const;
   // A press held kLockHoldSeconds on its tile locks or unlocks it, its turn taken back.
   void FollowHeldPress(Tile* pressed, bool turned);
+  // The tiles whose cells' angles differ from `was` turn to the board's angles.
+  void ShowTurnsBack(const std::vector<int32_t>& was);
   // What a tile's turn sounds and shakes like, and the move counter it changes.
-  void TileTurned(Tile& tile);
+  void TileTurned(Tile& tile, TurnDirection direction);
   void Win();
   void ButtonFlashing();
   void TipMarkerCheck();
   // Finds the scene's tiles and makes each the view of its cell.
   void TakeTiles();
 
-  LevelType levelType_ = LevelType::Building;
-  int32_t levelNumber_ = 0;
+  LevelId level_;
   LevelState state_;
   BoardState start_;
   std::vector<Tile*> tiles_;  // the tiles of this scene, which lives as long as they do

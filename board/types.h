@@ -1,5 +1,5 @@
 #pragma once
-// The shared enumerations of sections and rule sets, with their text forms.
+// The shared enumerations of sections and rule sets, with their text forms, and a level's identity.
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,17 @@ namespace gh {
 
 enum class LevelType : int32_t { Building = 0, Garden = 1, Mining = 2, Factory = 3, Science = 4 };
 enum class GameType : int32_t { Relax = 0, Time = 1, Step = 2, TimeAndStep = 3 };
+
+// Which level: its section and its number there, from 0. Events, scene requests and the
+// record of the level on carry it; its scene name is LevelSceneName (board/level_data.h).
+struct LevelId {
+  LevelType section = LevelType::Building;
+  int32_t number = 0;
+
+  bool operator==(const LevelId&) const = default;
+};
+// The tutorial's level, the first of all.
+inline constexpr LevelId kFirstLevel{};
 
 inline constexpr std::array<LevelType, 5> kAllLevelTypes = {
     LevelType::Building, LevelType::Garden, LevelType::Mining, LevelType::Factory, LevelType::Science};

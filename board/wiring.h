@@ -54,6 +54,18 @@ constexpr bool LeadsOffBoard(int row, int column, int side, int maxRow, int maxC
   }
 }
 
+// The cell that side j of the cell (row, column) leads to, as a row-major index on a board of
+// (maxRow + 1) x (maxColumn + 1) cells, or -1 when the side leads off the board. On a wrapping
+// board no side leads off: the last column's right sides meet the first column's left sides, and
+// the last row's bottom sides the first row's top sides.
+constexpr int NeighbourCell(int row, int column, int side, int maxRow, int maxColumn, bool wraps = false) {
+  if (!wraps && LeadsOffBoard(row, column, side, maxRow, maxColumn)) return -1;
+  const int rows = maxRow + 1, columns = maxColumn + 1;
+  const SideStep step = kSideSteps[static_cast<size_t>(side & 3)];
+  const int r = (row + step.dRow + rows) % rows, c = (column + step.dColumn + columns) % columns;
+  return r * columns + c;
+}
+
 constexpr SideMask ToMask(const PathSide& p) {
   return static_cast<SideMask>((p[0] ? 1 : 0) | (p[1] ? 2 : 0) | (p[2] ? 4 : 0) | (p[3] ? 8 : 0));
 }
@@ -173,20 +185,21 @@ constexpr bool PatternFitsType(int32_t type, SideMask m) {
 }
 
 // Whole-board checks on plain data: `masks` and `types` hold one entry per cell in row-major order
-// on a board of (maxRow + 1) x (maxColumn + 1) cells.
+// on a board of (maxRow + 1) x (maxColumn + 1) cells; `wraps` joins its opposite edges (NeighbourCell).
 
 // Powered cells: every cell joined to a source by a chain of connected sides (sources always are).
 std::vector<bool> PoweredCells(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow,
-                               int maxColumn);
+                               int maxColumn, bool wraps = false);
 // No open side leads off the board or meets a closed side.
-bool AllEndsMeet(std::span<const SideMask> masks, int maxRow, int maxColumn);
+bool AllEndsMeet(std::span<const SideMask> masks, int maxRow, int maxColumn, bool wraps = false);
 // The closed-circuit rule, which decides a win: all ends meet, every non-blank cell has power,
 // every source has an open side. `powered` holds one entry per cell: the power that level play
 // shows or has computed (board/board_state.h), or PoweredCells' settled power.
 bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, const std::vector<bool>& powered,
-                   int maxRow, int maxColumn);
+                   int maxRow, int maxColumn, bool wraps = false);
 // The rule on the power that settles from the sources: a closed loop that does not touch a source
 // is unpowered and so fails.
-bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow, int maxColumn);
+bool ClosedCircuit(std::span<const SideMask> masks, std::span<const int32_t> types, int maxRow, int maxColumn,
+                   bool wraps = false);
 
 }  // namespace gh

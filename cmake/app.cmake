@@ -22,6 +22,8 @@ add_custom_target(gridhaven_assets ALL
   COMMENT "Copying the assets and the font into the build")
 
 file(GLOB GRIDHAVEN_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
+# The web program's main() is the web build's (platform/web/CMakeLists.txt).
+list(FILTER GRIDHAVEN_APP_SOURCES EXCLUDE REGEX "/app/web_main\\.cpp$")
 add_executable(gridhaven ${GRIDHAVEN_APP_SOURCES})
 target_link_libraries(gridhaven PRIVATE gridhaven_core gridhaven_sdl)
 add_dependencies(gridhaven gridhaven_assets)

@@ -1,5 +1,5 @@
-# levelgen: the level generator and solver (tools/levelgen). The library holds everything but
-# main(), so the tests can call the generator and solver directly.
+# levelgen: the offline tool (tools/levelgen) around the generator and solver of board/levelgen.
+# The library holds everything of the tool but main(), so the tests can call it directly.
 file(GLOB LEVELGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/levelgen/*.cpp)
 list(FILTER LEVELGEN_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(levelgen_lib STATIC ${LEVELGEN_SOURCES})

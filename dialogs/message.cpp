@@ -299,12 +299,7 @@ std::function<void()> Message::Closer() {
 
 void Message::WatchAdsForShopClaim() { WatchAds(true); }
 
-void Message::VideoForStars() {
-  RequestVideo(Rewards::MoreStars, [self = WeakRef<Message>(this), &engine = engine()] {
-    Events<ResourcesChanged>::Raise(engine);
-    if (Message* m = self.get()) m->Back(false);
-  });
-}
+void Message::VideoForStars() { RequestVideo(Rewards::MoreStars, Closer()); }
 
 void Message::VideoForHearts() { RequestVideo(Rewards::MoreHearts, Closer()); }
 
@@ -379,7 +374,6 @@ void Message::GiveUpLevel() {
 void Message::GetTip() {
   Progress().AddFreeHints(kGiftHints);
   Save("granting free hints");
-  Events<FreeHintsChanged>::Raise(engine());
   Back(false);
 }
 
@@ -416,7 +410,6 @@ void Message::Invite() {
   }
   Device::Current().Share(file, "", T("Share"));
   Save("an invitation");
-  Events<HeartsChanged>::Raise(engine());
   Back(false);
 }
 

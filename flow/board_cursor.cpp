@@ -29,7 +29,8 @@ void BoardCursor::OnDestroyed() {
 bool BoardCursor::Playable(const Player& player) const {
   if (!player.TakesTaps()) return false;
   const GameController* gc = Persistent<GameController>();
-  return !(gc && gc->messageCanvas && gc->messageCanvas->Kind() != MessageType::Empty);
+  const Message* dialog = gc ? gc->flow().Dialog() : nullptr;
+  return !(dialog && dialog->Kind() != MessageType::Empty);
 }
 
 bool BoardCursor::Take(Key key) {

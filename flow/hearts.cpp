@@ -1,15 +1,19 @@
 // Hearts coming back over time, also while the game is away.
 
+#include "flow/hearts.h"
+
 #include <utility>
 
-#include "flow/game_controller.h"
+#include "platform/engine.h"
 #include "platform/persistent.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
 
 namespace gh {
 
-Routine GameController::RegenerateHearts() {
+void HeartRegeneration::Start() { countdown_ = host_.StartRoutine(Regenerate()); }
+
+Routine HeartRegeneration::Regenerate() {
   const TimeSpan step = TimeSpan::FromSeconds(1);
   int32_t counter = 0;
   for (;;) {
@@ -24,17 +28,11 @@ Routine GameController::RegenerateHearts() {
   }
 }
 
-// A hidden page and a paused application lose the focus and pause both, in either order;
-// the first goes away and the first back comes back.
-void GameController::OnFocusChanged(bool hasFocus) { hasFocus ? CameBack() : WentAway(); }
-
-void GameController::OnApplicationPaused(bool paused) { paused ? WentAway() : CameBack(); }
-
-void GameController::WentAway() {
-  if (!away_) away_ = Away{Clock::Now(), engine().time().unscaledTime};
+void HeartRegeneration::WentAway() {
+  if (!away_) away_ = Away{Clock::Now(), host_.engine().time().unscaledTime};
 }
 
-void GameController::CameBack() {
+void HeartRegeneration::CameBack() {
   if (!away_) return;
   const Away away = *std::exchange(away_, std::nullopt);
   GameManager* gm = Persistent<GameManager>();
@@ -42,7 +40,7 @@ void GameController::CameBack() {
   // The countdown went on for the real time the main loop still ran (a desktop window out of
   // focus keeps running); the refill is for the rest, counted from the moment up to which the
   // countdown has already counted.
-  const TimeSpan counted = TimeSpan::FromSeconds(engine().time().unscaledTime - away.realTime);
+  const TimeSpan counted = TimeSpan::FromSeconds(host_.engine().time().unscaledTime - away.realTime);
   const DateTime countedUntil =
       DateTime::MaxValue() - away.since > counted ? away.since + counted : DateTime::MaxValue();
   DataState& progress = Progress();
@@ -51,8 +49,6 @@ void GameController::CameBack() {
   gm->RefillClosedTime(countedUntil);
   if (progress.Hearts() == hearts && progress.RegenHeartsTimer() == timer) return;
   progress.SaveOrLog("after the hearts that came back while the game was away");
-  UpdateScore();
-  UpdateResourcesValues();
 }
 
 }  // namespace gh

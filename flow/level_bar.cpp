@@ -1,14 +1,16 @@
 // The level's bar: its title, the time and move counters with their warnings, and the
 // hearts it shows.
 
+#include "flow/level_bar.h"
+
 #include <fmt/format.h>
 
 #include <utility>
 
-#include "board/player.h"
-#include "flow/game_controller.h"
+#include "board/game_numbers.h"
 #include "localization/ui_localization.h"
 #include "platform/animation.h"
+#include "platform/object.h"
 #include "platform/persistent.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
@@ -16,73 +18,77 @@
 
 namespace gh {
 
-// Shows the bar for the level that just started: the counters its rules count, its title,
-// the hearts and the free hints.
-void GameController::ShowLevelBar() {
-  if (Player* player = Player::instance.get()) levelNumber = player->LevelNumber();
+void LevelBar::Wire(Views views) { views_ = std::move(views); }
+
+void LevelBar::Show() {
   countersFrozen_ = false;
-  if (TopPanel) TopPanel->SetActive(true);
+  if (views_.panel) views_.panel->SetActive(true);
   const GameType game = CurrentGameType();
   const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;
   const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
-  for (auto [counter, shown] : {std::pair{timeCounter, showTime}, std::pair{stepCounter, showSteps}})
+  for (auto [counter, shown] : {std::pair{views_.time, showTime}, std::pair{views_.moves, showSteps}})
     if (counter && counter->object()->parent()) counter->object()->parent()->SetActive(shown);
-  ShowLevelTitle();
-  UpdateScore();
-  if (freeHint && Progress().FreeHint() > 0) freeHint->text = fmt::format("{}", Progress().FreeHint());
-  ShowFreeHintBadge();
+  ShowTitle();
+  ShowHearts();
 }
 
-void GameController::SetTimer(int32_t time) {
-  timeCounterText = time <= 0 ? "0" : fmt::format("{}", time);
-  if (timeCounter) timeCounter->text = timeCounterText;
-  ShowCounterWarning(timeCounter, timeWarning_, time <= kTimeWarningSeconds, time > 0 && !countersFrozen_);
+void LevelBar::Hide() {
+  if (views_.panel) views_.panel->SetActive(false);
 }
 
-void GameController::SetStep(int32_t moves) {
-  stepCounterText = moves <= 0 ? "0" : fmt::format("{}", moves);
-  if (stepCounter) stepCounter->text = stepCounterText;
-  ShowCounterWarning(stepCounter, stepWarning_, moves <= kMovesWarning, moves > 0 && !countersFrozen_);
+void LevelBar::SetTimer(int32_t time) {
+  timeText_ = time <= 0 ? "0" : fmt::format("{}", time);
+  if (views_.time) views_.time->text = timeText_;
+  ShowCounterWarning(views_.time, timeWarning_, time <= kTimeWarningSeconds, time > 0 && !countersFrozen_);
 }
 
-void GameController::ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing) {
+void LevelBar::SetStep(int32_t moves) {
+  movesText_ = moves <= 0 ? "0" : fmt::format("{}", moves);
+  if (views_.moves) views_.moves->text = movesText_;
+  ShowCounterWarning(views_.moves, stepWarning_, moves <= kMovesWarning, moves > 0 && !countersFrozen_);
+}
+
+void LevelBar::ShowCounterWarning(Text* counter, CounterWarning& state, bool shown, bool pulsing) {
   pulsing = pulsing && shown;
   if (state.shown == shown && state.pulsing == pulsing) return;
   state = {shown, pulsing};
   if (!counter) return;
-  counter->color = shown ? counterWarningColor : counterTextColor;
+  counter->color = shown ? views_.warningColor : views_.textColor;
   SceneObject* display = counter->object()->parent();
   if (!display) return;
-  if (auto* pill = display->GetComponent<UiImage>()) pill->sprite = shown ? counterWarningPillSprite : counterPillSprite;
+  if (auto* pill = display->GetComponent<UiImage>())
+    pill->sprite = shown ? views_.warningPillSprite : views_.pillSprite;
   for (SceneObject* part : display->children())
-    if (auto* icon = part->GetComponent<UiImage>()) icon->color = shown ? counterWarningColor : counterIconColor;
+    if (auto* icon = part->GetComponent<UiImage>()) icon->color = shown ? views_.warningColor : views_.iconColor;
   if (auto* pulse = display->GetComponent<AnimationController>()) pulse->SetBool("warning", pulsing);
 }
 
-void GameController::FreezeCounters() {
+void LevelBar::FreezeCounters() {
   countersFrozen_ = true;
-  ShowCounterWarning(timeCounter, timeWarning_, timeWarning_.shown, false);
-  ShowCounterWarning(stepCounter, stepWarning_, stepWarning_.shown, false);
+  ShowCounterWarning(views_.time, timeWarning_, timeWarning_.shown, false);
+  ShowCounterWarning(views_.moves, stepWarning_, stepWarning_.shown, false);
 }
 
-void GameController::UpdateScore() {
-  shownHearts_ = Progress().Hearts();
-  if (heartCount) heartCount->text = fmt::format("{}", shownHearts_);
+void LevelBar::ShowHearts() {
+  if (views_.hearts) views_.hearts->text = fmt::format("{}", Progress().Hearts());
 }
 
-std::string GameController::LevelTitle() const {
-  return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentSection(), levelNumber));
-}
+std::string LevelTitle() { return LocalizedText("Level") + fmt::format("{}", OverallLevelNumber(CurrentLevel())); }
 
-void GameController::ShowLevelTitle() {
+void LevelBar::ShowTitle() {
   GameManager* gm = Persistent<GameManager>();
-  if (!levelNameTextContainer || !gm) return;
-  for (SceneObject* c : levelNameTextContainer->children())
+  if (!views_.titles || !gm) return;
+  for (SceneObject* c : views_.titles->children())
     if (c->activeSelf()) c->SetActive(false);
-  if (SceneObject* title = levelNameTextContainer->child(static_cast<size_t>(gm->levelType))) {
+  if (SceneObject* title = views_.titles->child(static_cast<size_t>(gm->level.section))) {
     title->SetActive(true);
     if (Text* t = title->GetComponent<Text>()) t->text = LevelTitle();
   }
+}
+
+SceneObject* LevelBar::CounterDisplay(bool time) const {
+  Text* shown = time ? views_.time : views_.moves;
+  return shown ? shown->object()->parent() : nullptr;
 }
 
 }  // namespace gh

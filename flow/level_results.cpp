@@ -1,11 +1,13 @@
 // A level's end: the result scored and saved, the win panel shown after its pause, the
 // lose panel, the retry.
 
+#include "flow/level_results.h"
+
 #include "audio/sound_manager.h"
-#include "flow/game_controller.h"
 #include "flow/result_panels.h"
 #include "menus/map.h"
 #include "platform/animation.h"
+#include "platform/engine.h"
 #include "platform/persistent.h"
 #include "progress/analytics_controller.h"
 #include "progress/data_state.h"
@@ -14,50 +16,45 @@
 
 namespace gh {
 
-void GameController::Win(LevelResultData result) {
-  TipButtonShine(false);
-  win = true;
-  FreezeCounters();
-  const LevelType s = CurrentSection();
-  const int32_t n = levelNumber;
+void LevelResults::Win(LevelResultData result) {
+  won_ = true;
+  const LevelId level = CurrentLevel();
   DataState& progress = Progress();
-  const DataState::WinOutcome outcome = progress.RecordWin(s, n, result.levelStars);
+  const DataState::WinOutcome outcome = progress.RecordWin(level.section, level.number, result.levelStars);
   result.score = outcome.awarded;
   AnalyticsController::EndLevelProgress(result);
-  StoryButtonAnim(MapUpgradeAvailable());
+  ShowMapUpgrade(MapUpgradeAvailable());
   progress.SaveOrLog("the level result");
-  StopRoutine(winPanelCo_);
-  winPanelCo_ = StartRoutine(ShowWinPanel(result.levelStars));
+  host_.StopRoutine(winPanel_);
+  winPanel_ = host_.StartRoutine(ShowWinPanel(result.levelStars));
 }
 
-Routine GameController::ShowWinPanel(int32_t stars) {
+Routine LevelResults::ShowWinPanel(int32_t stars) {
   co_await WaitSeconds{2.0f};
   if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Win(stars);
 }
 
-void GameController::Lose() {
-  TipButtonShine(false);
-  FreezeCounters();
+void LevelResults::Lose() {
   if (GameOverUIController* panels = Persistent<GameOverUIController>()) panels->Lose();
 }
 
-bool GameController::MapUpgradeAvailable() const {
+bool MapUpgradeAvailable() {
   const Map* map = Persistent<Map>();
   return map && map->UpgradeAvailable();
 }
 
-void GameController::StoryButtonAnim(bool value) {
-  mapUpdate = value;
-  if (storyStartButton) storyStartButton->SetBool("mapUpdate", value);
+void LevelResults::ShowMapUpgrade(bool offered) {
+  mapUpgradeShown_ = offered;
+  if (views_.mapButton) views_.mapButton->SetBool("mapUpdate", offered);
 }
 
-void GameController::Repeat() {
-  StopRoutine(winPanelCo_);
+void LevelResults::Repeat() {
+  CancelWinPanel();
   SoundManager::Play(SoundType::Reload, 0.2f);
-  engine().LoadScene(engine().activeSceneName());
+  host_.engine().LoadScene(host_.engine().activeSceneName());
 }
 
-void GameController::RetryLevelForADs() {
+void LevelResults::RetryLevelForADs() {
   if (ADSManager* ads = Persistent<ADSManager>()) ads->ShowRewardedVideo(Rewards::RetryLevel, [] {});
 }
 

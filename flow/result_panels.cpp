@@ -204,7 +204,7 @@ void GameOverUIController::EndEntrance() {
 
 void GameOverUIController::SetText(Text* text) {
   if (!text) return;
-  if (GameController* gc = Persistent<GameController>()) text->text = gc->LevelTitle();
+  text->text = LevelTitle();
   text->object()->SetActive(true);
 }
 
@@ -229,12 +229,12 @@ void Lose::OnEnabled() {
     retryButton->onClick.AddListener([] {
       GameController* gc = Persistent<GameController>();
       if (!gc) return;
-      gc->PlayButtonClickSound();
+      PlayButtonClickSound();
       // As the button reads now: a heart may have come back since the panel opened.
       if (Progress().Hearts() <= 0)
-        gc->RetryLevelForADs();
+        gc->results().RetryLevelForADs();
       else
-        gc->Repeat();
+        gc->results().Repeat();
     });
   }
   Refresh();
@@ -277,11 +277,11 @@ void SectionEnd::OnEnabled() {
 
 void SectionEnd::Back() {
   object()->SetActive(false);
-  if (GameController* gc = Persistent<GameController>()) gc->Menu();
+  if (GameController* gc = Persistent<GameController>()) gc->flow().Menu();
 }
 
 void SectionEnd::Story() {
-  if (GameController* gc = Persistent<GameController>()) gc->GoToStartAndShowMap();
+  if (GameController* gc = Persistent<GameController>()) gc->flow().GoToStartAndShowMap();
   object()->SetActive(false);
 }
 

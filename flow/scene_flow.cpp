@@ -2,13 +2,17 @@
 // over them, the back key, the rewarded videos asked for, and the interface set up for each
 // scene as it starts.
 
-#include "flow/game_controller.h"
+#include "flow/scene_flow.h"
 
-#include <fmt/format.h>
+#include <utility>
 
 #include "audio/sound_manager.h"
+#include "board/level_data.h"
 #include "board/player.h"
 #include "dialogs/message.h"
+#include "flow/hints.h"
+#include "flow/level_bar.h"
+#include "flow/level_results.h"
 #include "flow/result_panels.h"
 #include "localization/ui_localization.h"
 #include "menus/inner_menu.h"
@@ -27,8 +31,6 @@
 #include "services/ads_manager.h"
 
 namespace gh {
-
-WeakRef<GameController> GameController::instance;
 
 namespace {
 
@@ -51,63 +53,47 @@ Camera* SecondCamera(Camera* main) { return main ? main->FirstChildCamera() : nu
 
 }  // namespace
 
-// ---- lifecycle ----
+void SceneFlow::Wire(Views views) { views_ = std::move(views); }
 
-void GameController::OnCreated() {
-  if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
-  Listen();
-  SetCamera();
-}
+// ---- the frame ----
 
-// A controller that is gone answers nothing (nor does the copy that gave way to the first).
-void GameController::OnDestroyed() { listening_.clear(); }
-
-void GameController::OnEnabled() {
-  if (!firstActivation_) return;
-  firstActivation_ = false;
-  StoryButtonAnim(MapUpgradeAvailable());
-  regen_ = StartRoutine(RegenerateHearts());
-}
-
-void GameController::OnFrame() {
+void SceneFlow::Step() {
   // On the open world map the back key is the map's (it closes what lies on top of it).
   const bool mapOpen = Map::instance && Map::instance->isOpen();
-  if (engine().input().backPressed && !mapOpen) HandleBackKey();
-  // The level bar follows the hearts however they change: regenerated, spent, granted.
-  if (heartCount && Progress().Hearts() != shownHearts_) UpdateScore();
+  if (host_.engine().input().backPressed && !mapOpen) HandleBackKey();
   // The menu request handshake: the first frame after a request only moves it on; the
   // menu is made in the second.
-  if (menuActive) {
-    menuActive = false;
-    menuEnabled = true;
-  } else if (menuEnabled) {
-    if (!innermenu) {
-      if (menuPrefab) innermenu = engine().Instantiate(menuPrefab);
+  if (menuActive_) {
+    menuActive_ = false;
+    menuEnabled_ = true;
+  } else if (menuEnabled_) {
+    if (!innermenu_) {
+      if (menuPrefab_) innermenu_ = host_.engine().Instantiate(menuPrefab_);
       // The start screen, or the bar of the level left behind, would show through a menu
       // moved onto the main camera.
-      if (innermenu) {
-        SetShown(startCanvas, false);
-        SetShown(TopPanel, false);
+      if (innermenu_) {
+        SetShown(views_.startScreen, false);
+        bar_.Hide();
       }
-    } else if (!outMenu) {
-      if (outMenuPrefab) outMenu = engine().Instantiate(outMenuPrefab);
-      engine().Destroy(innermenu.get());
+    } else if (!outMenu_) {
+      if (views_.carousel) outMenu_ = host_.engine().Instantiate(views_.carousel);
+      host_.engine().Destroy(innermenu_.get());
     }
-    menuEnabled = false;
+    menuEnabled_ = false;
   }
 }
 
 // The back key closes the quit panel when it is up; otherwise it closes the settings or
 // the shop when one is open; otherwise, over a dialog that shows a close button, it is that
 // button; otherwise it opens the quit panel, above everything.
-void GameController::HandleBackKey() {
-  if (ExitPanel && ExitPanel->activeSelf()) {
+void SceneFlow::HandleBackKey() {
+  if (views_.quitPanel && views_.quitPanel->activeSelf()) {
     SetExitPanelShown(false);
     return;
   }
   // The settings and the shop lie over everything but the quit panel, a dialog included.
   if (CloseSidePanel()) return;
-  if (Message* dialog = messageCanvas; dialog && dialog->object()->activeSelf() &&
+  if (Message* dialog = views_.dialog; dialog && dialog->object()->activeSelf() &&
                                        dialog->Kind() != MessageType::Empty && dialog->Parts().close &&
                                        dialog->Parts().close->object()->activeInHierarchy()) {
     dialog->CloseButton();
@@ -116,28 +102,27 @@ void GameController::HandleBackKey() {
   SetExitPanelShown(true);
 }
 
-void GameController::SetExitPanelShown(bool shown) {
-  if (!ExitPanel) return;
-  ExitPanel->SetActive(shown);
+void SceneFlow::SetExitPanelShown(bool shown) {
+  if (!views_.quitPanel) return;
+  views_.quitPanel->SetActive(shown);
   if (shown)
     SetBlur(true);
-  else if (!(settingCanvas && settingCanvas->activeSelf()) && !(shopCanvas && shopCanvas->activeSelf()))
+  else if (!(views_.settings && views_.settings->activeSelf()) && !(views_.shop && views_.shop->activeSelf()))
     SetBlur(false);
 }
 
 // ---- flow ----
 
-void GameController::FirstPlay() {
+void SceneFlow::FirstPlay() {
   const DataState& progress = Progress();
   if (!progress.IntroSeen()) {
-    SetShown(introCanvas, true);
+    SetShown(views_.intro, true);
     return;
   }
   if (!progress.TutorialDone()) {
-    engine().LoadScene("Building0");
+    host_.engine().LoadScene(LevelSceneName(kFirstLevel));
     return;
   }
-  GameManager* gm = Persistent<GameManager>();
   for (int i = static_cast<int>(kAllLevelTypes.size()) - 1; i >= 0; --i) {
     LevelType section = kAllLevelTypes[static_cast<size_t>(i)];
     if (progress.IsSectionOpen(section)) {
@@ -146,135 +131,136 @@ void GameController::FirstPlay() {
     }
     // A section not yet opened whose previous section is complete is asked for too; the
     // open section found further down replaces that request.
-    if (i > 0 && gm) {
+    if (i > 0) {
       LevelType previous = kAllLevelTypes[static_cast<size_t>(i - 1)];
-      auto it = gm->levelControllers.find(previous);
-      if (it != gm->levelControllers.end() && progress.SectionComplete(previous, it->second.maxLevel))
-        Menu(LoadInnerMenu(section));
+      const std::optional<int32_t> levels = SectionLevelCount(previous);
+      if (levels && progress.SectionComplete(previous, *levels)) Menu(LoadInnerMenu(section));
     }
   }
 }
 
-void GameController::LoadScene(const std::string& name) {
-  win = false;
-  StopRoutine(winPanelCo_);
+void SceneFlow::LoadLevel(LevelId level) {
+  results_.ForgetWin();
+  results_.CancelWinPanel();
   if (!Progress().CanStartLevel()) {
-    afterADsLevelName = name;
+    afterADsLevel_ = level;
     ShowMessage(MessageType::GetHeartsAndStartLevel);
     return;
   }
   if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
-  engine().LoadScene(name);
+  host_.engine().LoadScene(LevelSceneName(level));
 }
 
-void GameController::NextLevel() {
-  if (levelIsLoad) return;
-  win = false;
-  levelIsLoad = true;
-  levelNumber += 1;
-  GameManager* gm = Persistent<GameManager>();
-  const LevelType s = gm ? gm->levelType : LevelType::Building;
-  int32_t maxLevel = 0;
-  if (gm)
-    if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) maxLevel = it->second.maxLevel;
-  if (levelNumber < maxLevel) {
-    auto load = engine().LoadSceneAsync(fmt::format("{}{}", LevelTypeName(s), levelNumber));
+void SceneFlow::NextLevel() {
+  if (levelIsLoad_) return;
+  results_.ForgetWin();
+  levelIsLoad_ = true;
+  const LevelId played = CurrentLevel();
+  const LevelId next{played.section, played.number + 1};
+  if (next.number < SectionLevelCount(next.section).value_or(0)) {
+    auto load = host_.engine().LoadSceneAsync(LevelSceneName(next));
     load->allowSceneActivation = true;
-    SetShown(loadingAdsPanel, false);
-    StartRoutine(WaitForNextLevel(load));
+    SetShown(views_.loadingPanel, false);
+    host_.StartRoutine(WaitForNextLevel(load));
     return;
   }
-  levelIsLoad = false;
+  levelIsLoad_ = false;
   HideResultPanels();
-  SetShown(sectionEndCanvas, true);
+  SetShown(views_.sectionEnd, true);
 }
 
-Routine GameController::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
+Routine SceneFlow::WaitForNextLevel(std::shared_ptr<AsyncSceneLoad> load) {
   while (!load->isDone) co_await NextFrame{};
   ShowMessage(MessageType::Empty);
-  levelIsLoad = false;
+  levelIsLoad_ = false;
 }
 
-void GameController::Menu(const Template& menuTemplate, bool fromController) {
+void SceneFlow::Menu(const Template& menuTemplate, bool fromController) {
   // The next level is already on its way (its panel's menu pressed right after Next).
-  if (levelIsLoad) return;
+  if (levelIsLoad_) return;
   const LevelType current = CurrentSection();
-  if (innermenu)
-    menuPrefab = outMenuPrefab;
+  if (innermenu_)
+    menuPrefab_ = views_.carousel;
   else if (fromController)
-    menuPrefab = LoadInnerMenu(current);
+    menuPrefab_ = LoadInnerMenu(current);
   else if (menuTemplate)
-    menuPrefab = menuTemplate;
+    menuPrefab_ = menuTemplate;
   else
-    menuPrefab = LoadInnerMenu(current);
+    menuPrefab_ = LoadInnerMenu(current);
   if (Player* player = Player::instance.get()) {
     player->StopGame();
     // The menu opens over the level being left; nothing of the level shows through it.
     ClearLevelInterface();
   }
-  menuActive = true;
+  menuActive_ = true;
   PlayButtonClickSound();
 }
 
-Template GameController::LoadInnerMenu(LevelType section) const {
-  for (const auto& entry : innerMenuPrefabs)
+void SceneFlow::AdoptMenu(SceneObject* menu) {
+  if (menu && menu->GetComponent<MenuOut>())
+    outMenu_ = menu;
+  else
+    innermenu_ = menu;
+}
+
+Template SceneFlow::LoadInnerMenu(LevelType section) const {
+  for (const auto& entry : views_.levelSelects)
     if (entry.type == section) return entry.innerMenuPrefab;
   return {};
 }
 
-void GameController::ClearLevelInterface() {
-  StopRoutine(winPanelCo_);
-  SetShown(TopPanel, false);
+void SceneFlow::ClearLevelInterface() {
+  results_.CancelWinPanel();
+  bar_.Hide();
   HideResultPanels();
 }
 
-void GameController::ToStart() {
-  StopRoutine(winPanelCo_);
+void SceneFlow::ToStart() {
+  results_.CancelWinPanel();
   Camera* main = Camera::Main();
-  BindCanvas(object(), main);
-  BindCanvas(GameOverCanvas, SecondCamera(main));
+  BindCanvas(host_.object(), main);
+  BindCanvas(views_.resultsCanvas, SecondCamera(main));
   HideResultPanels();
-  SetShown(ExitPanel, false);
-  if (engine().activeSceneBuildIndex() == 1) {
-    if (outMenu) engine().Destroy(outMenu.get());
-    if (innermenu) engine().Destroy(innermenu.get());
-    SetShown(startCanvas, true);
+  SetShown(views_.quitPanel, false);
+  if (host_.engine().activeSceneBuildIndex() == 1) {
+    if (outMenu_) host_.engine().Destroy(outMenu_.get());
+    if (innermenu_) host_.engine().Destroy(innermenu_.get());
+    SetShown(views_.startScreen, true);
     return;
   }
-  engine().LoadScene(1);
-  SetShown(TopPanel, false);
-  SetShown(startCanvas, true);
-  levelNumber = 0;
+  host_.engine().LoadScene(1);
+  bar_.Hide();
+  SetShown(views_.startScreen, true);
 }
 
-void GameController::GoToStartAndShowMap() {
+void SceneFlow::GoToStartAndShowMap() {
   mapReturnMenu_ = {};
-  auto load = engine().LoadSceneAsync(engine().SceneName(1));
-  StartRoutine(ShowMap(load));
+  auto load = host_.engine().LoadSceneAsync(host_.engine().SceneName(1));
+  host_.StartRoutine(ShowMap(load));
 }
 
-void GameController::ShowMapFromLevelSelect() {
+void SceneFlow::ShowMapFromLevelSelect() {
   Template shown;
   if (InnerMenu* inner = InnerMenu::instance.get())
     shown = LoadInnerMenu(inner->levelType);
   else if (MenuOut::instance.get())
-    shown = outMenuPrefab;
+    shown = views_.carousel;
   GoToStartAndShowMap();
   mapReturnMenu_ = std::move(shown);
 }
 
-Routine GameController::ShowMap(std::shared_ptr<AsyncSceneLoad> load) {
+Routine SceneFlow::ShowMap(std::shared_ptr<AsyncSceneLoad> load) {
   while (!load->isDone) co_await NextFrame{};
   if (Map* map = Persistent<Map>()) map->Show();
   ToStart();
 }
 
-void GameController::Story() {
+void SceneFlow::Story() {
   mapReturnMenu_ = {};
   if (Map* map = Persistent<Map>()) map->Show();
 }
 
-void GameController::ReturnFromMap() {
+void SceneFlow::ReturnFromMap() {
   if (!mapReturnMenu_) return;
   const Template menu = std::move(mapReturnMenu_);
   mapReturnMenu_ = {};
@@ -283,45 +269,40 @@ void GameController::ReturnFromMap() {
   Menu(menu);
 }
 
-void GameController::ResetLevel() {
-  if (win) return;
+void SceneFlow::ResetLevel() {
+  if (results_.Won()) return;
   if (Player* player = Player::instance.get()) {
     player->ResetBoard();
   }
 }
 
-void GameController::ShowLeaveLevelMessage() {
-  if (WinPanelPending()) return;
+void SceneFlow::ShowLeaveLevelMessage() {
+  if (results_.WinPanelPending()) return;
   ShowMessage(MessageType::LeaveLevel);
 }
 
-void GameController::ShowRestartLevelMessage() {
-  if (WinPanelPending()) return;
+void SceneFlow::ShowRestartLevelMessage() {
+  if (results_.WinPanelPending()) return;
   ShowMessage(MessageType::RestartLevel);
 }
 
-void GameController::ShowMessage(MessageType kind) {
-  if (messageCanvas) messageCanvas->Show(kind);
+void SceneFlow::ShowMessage(MessageType kind) {
+  if (views_.dialog) views_.dialog->Show(kind);
+}
+void SceneFlow::Setting() {
+  if (!views_.settings) return;
+  views_.settings->SetActive(!views_.settings->activeSelf());
+  SetBlur(views_.settings->activeSelf());
 }
 
-void GameController::PauseGame() { PauseLevelInPlay(); }
-
-void GameController::ResumeGame() { ResumeLevelInPlay(); }
-
-void GameController::Setting() {
-  if (!settingCanvas) return;
-  settingCanvas->SetActive(!settingCanvas->activeSelf());
-  SetBlur(settingCanvas->activeSelf());
+void SceneFlow::Shop() {
+  if (!views_.shop) return;
+  views_.shop->SetActive(!views_.shop->activeSelf());
+  SetBlur(views_.shop->activeSelf());
 }
 
-void GameController::Shop() {
-  if (!shopCanvas) return;
-  shopCanvas->SetActive(!shopCanvas->activeSelf());
-  SetBlur(shopCanvas->activeSelf());
-}
-
-bool GameController::CloseSidePanel() {
-  for (SceneObject* panel : {shopCanvas, settingCanvas}) {
+bool SceneFlow::CloseSidePanel() {
+  for (SceneObject* panel : {views_.shop, views_.settings}) {
     if (!panel || !panel->activeSelf()) continue;
     if (auto* shop = panel->GetComponent<gh::Shop>())
       shop->Exit();
@@ -334,42 +315,30 @@ bool GameController::CloseSidePanel() {
   return false;
 }
 
-void GameController::SetActiveFalse(SceneObject* o) { SetShown(o, false); }
-
-void GameController::SetBlur(bool value) {
+void SceneFlow::SetBlur(bool value) {
   Camera* main = Camera::Main();
   Camera* target = value ? main : SecondCamera(main);
-  if (innermenu) BindCanvas(innermenu.get(), target);
-  if (outMenu) BindCanvas(outMenu.get(), target);
+  if (innermenu_) BindCanvas(innermenu_.get(), target);
+  if (outMenu_) BindCanvas(outMenu_.get(), target);
 }
 
-bool GameController::PanelOverLevel() const {
+bool SceneFlow::PanelOverLevel() const {
   const bool dialog =
-      messageCanvas && messageCanvas->object()->activeSelf() && messageCanvas->Kind() != MessageType::Empty;
+      views_.dialog && views_.dialog->object()->activeSelf() && views_.dialog->Kind() != MessageType::Empty;
   auto shown = [](const SceneObject* panel) { return panel && panel->activeSelf(); };
-  return dialog || shown(ExitPanel) || shown(settingCanvas) || shown(shopCanvas);
+  return dialog || shown(views_.quitPanel) || shown(views_.settings) || shown(views_.shop);
 }
 
-void GameController::Exit() { Device::Current().Quit(); }
+void SceneFlow::Exit() { Device::Current().Quit(); }
 
-void GameController::UpdateResourcesValues() {
-  if (Map* map = Persistent<Map>()) map->UpdateResources();
-  if (MenuOut* menu = MenuOut::instance.get()) menu->UpdateResources();
-  if (InnerMenu* menu = InnerMenu::instance.get()) menu->UpdateResources();
-}
+void PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
 
-void GameController::PlayButtonClickSound() { SoundManager::Play(SoundType::ButtonClick, 0.2f); }
-
-void GameController::MenuMusic() {
-  if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::BackgroundGeneral, 1.0f);
-}
-
-void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> action) {
+void SceneFlow::ShowRewardedVideo(ADSType kind, std::function<void()> action) {
   if (Device::Current().InternetReachability() == NetworkReachability::NotReachable) {
     LogInfo("нет интернета");
     return;
   }
-  SetShown(loadingAdsPanel, true);
+  SetShown(views_.loadingPanel, true);
   ADSManager* ads = Persistent<ADSManager>();
   if (!ads) return;
   // The reward is granted through the ad manager's own table; the caller's action runs
@@ -389,11 +358,6 @@ void GameController::ShowRewardedVideo(ADSType kind, std::function<void()> actio
   ads->ShowRewardedVideo(reward, {}, std::move(onWatched));
 }
 
-void GameController::ChangeLanguage() {
-  ShowLevelTitle();
-  RefreshBoundTexts();
-}
-
 namespace {
 // The first shown bound text on `o` or below it.
 UiLocalization* FirstShownBinding(SceneObject* o) {
@@ -403,16 +367,16 @@ UiLocalization* FirstShownBinding(SceneObject* o) {
 }
 }  // namespace
 
-void GameController::RefreshBoundTexts() {
-  if (startCanvasButton)
-    for (SceneObject* c : startCanvasButton->children())
+void SceneFlow::RefreshBoundTexts() {
+  if (views_.startButtons)
+    for (SceneObject* c : views_.startButtons->children())
       if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
-  if (playButton)
-    if (UiLocalization* b = playButton->GetComponentInChildren<UiLocalization>(true)) b->SetText();
-  if (shopCanvas)
-    for (UiLocalization* b : shopCanvas->GetComponentsInChildren<UiLocalization>()) b->SetText();
+  if (views_.playButton)
+    if (UiLocalization* b = views_.playButton->GetComponentInChildren<UiLocalization>(true)) b->SetText();
+  if (views_.shop)
+    for (UiLocalization* b : views_.shop->GetComponentsInChildren<UiLocalization>()) b->SetText();
   // The quit panel's inner container is its first child's first child.
-  SceneObject* first = ExitPanel ? ExitPanel->child(0) : nullptr;
+  SceneObject* first = views_.quitPanel ? views_.quitPanel->child(0) : nullptr;
   if (SceneObject* inner = first ? first->child(0) : nullptr)
     for (SceneObject* c : inner->children())
       if (UiLocalization* b = FirstShownBinding(c)) b->SetText();
@@ -420,32 +384,33 @@ void GameController::RefreshBoundTexts() {
 
 // ---- interface set-up ----
 
-void GameController::SetCamera() {
-  StopRoutine(winPanelCo_);  // a panel of the scene before never shows over this one
-  if (TipButton && TipButton->GetBool("fliker")) TipButton->SetBool("fliker", false);
-  if (engine().activeSceneBuildIndex() == 1 || engine().activeSceneName().empty()) {
-    SetShown(TopPanel, false);
-    SetShown(startCanvas, true);
-    levelNumber = 0;
+// The bar for the level that just started, with the free hints on its hint button.
+void SceneFlow::ShowLevelBar() {
+  bar_.Show();
+  hints_.ShowForLevel();
+}
+
+void SceneFlow::SetCamera() {
+  results_.CancelWinPanel();  // a panel of the scene before never shows over this one
+  hints_.StillForNewScene();
+  if (host_.engine().activeSceneBuildIndex() == 1 || host_.engine().activeSceneName().empty()) {
+    bar_.Hide();
+    SetShown(views_.startScreen, true);
     if (Progress().TutorialDone()) {
-      SetShown(startCanvasButton, true);
-      StoryButtonAnim(MapUpgradeAvailable());
+      SetShown(views_.startButtons, true);
+      results_.ShowMapUpgrade(MapUpgradeAvailable());
     } else {
-      SetShown(startCanvasButton, false);
+      SetShown(views_.startButtons, false);
     }
   } else {
     ShowLevelBar();
-    SetShown(startCanvas, false);
+    SetShown(views_.startScreen, false);
   }
   Camera* main = Camera::Main();
-  BindCanvas(object(), main);
-  BindCanvas(GameOverCanvas, SecondCamera(main));
-  BindCanvas(allcanvas, SecondCamera(main));
+  BindCanvas(host_.object(), main);
+  BindCanvas(views_.resultsCanvas, SecondCamera(main));
+  BindCanvas(views_.menuCanvas, SecondCamera(main));
   HideResultPanels();
-}
-
-void SetCamera::OnStarted() {
-  if (GameController* gc = Persistent<GameController>()) gc->SetCamera();
 }
 
 }  // namespace gh

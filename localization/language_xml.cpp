@@ -1,5 +1,5 @@
 // Reading the text resource with pugixml (the desktop build; the web build reads it
-// with the browser's XML parser, platform/web/web_language_xml.cpp).
+// with the browser's XML parser, web_language_xml.cpp).
 #include <fmt/format.h>
 #include <pugixml.hpp>
 

@@ -125,14 +125,12 @@ bool Localization::SetLanguage(const std::function<void()>& callback) {
 }
 
 void Localization::SwitchLanguage(std::string_view language) {
-  if (language == "English") {
-    state_.currentLanguage = LanguageId::English;
-  } else if (language == "Turkish") {
-    state_.currentLanguage = LanguageId::Turkish;
-  } else if (language == "Russian") {
-    state_.currentLanguage = LanguageId::Russian;
+  const auto& supported = state_.language;
+  const std::optional<LanguageId> id = LanguageFromName(language);
+  if (id && std::find(supported.begin(), supported.end(), *id) != supported.end()) {
+    state_.currentLanguage = *id;
   } else {
-    LogWarning("the stored language \"{}\" is not one of English, Russian and Turkish; keeping {}", language,
+    LogWarning("the stored language \"{}\" is not one the game offers; keeping {}", language,
                LanguageName(state_.currentLanguage));
   }
 }

@@ -29,7 +29,11 @@ using Proposition = std::unordered_map<std::string, std::string>;
 
 // The language fields of the root object, which owns them.
 struct LanguageState {
-  std::vector<LanguageId> language = {LanguageId::English, LanguageId::Russian, LanguageId::Turkish};
+  // The languages offered, in the order the language button reaches them after the
+  // device's own language and English (see SetLanguagesOrder).
+  std::vector<LanguageId> language = {LanguageId::English,    LanguageId::Russian, LanguageId::Turkish,
+                                      LanguageId::German,     LanguageId::French,  LanguageId::Spanish,
+                                      LanguageId::Portuguese, LanguageId::Italian};
   std::vector<LanguageId> languagesOrderList;
   LanguageId currentLanguage = LanguageId::English;
   std::shared_ptr<Proposition> proposition;
@@ -95,8 +99,8 @@ class Localization {
   // (language, table and preference stay; the callback does not run) and false is returned.
   bool SetLanguage(const std::function<void()>& callback = {});
 
-  // Sets `currentLanguage` from a stored text form; knows "English", "Turkish" and
-  // "Russian" only, anything else leaves it unchanged.
+  // Sets `currentLanguage` from a stored text form when it names one of the offered
+  // languages (`language`); anything else leaves it unchanged, with a warning.
   void SwitchLanguage(std::string_view language);
 
   // The very first start: the system language when supported, Russian for Ukrainian and

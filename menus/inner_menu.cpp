@@ -45,28 +45,19 @@ void InnerMenu::OnStarted() {
         auto it = stars.find(i);
         b->ShowStars(it != stars.end() ? it->second : 0);
       }
-      if (b->text) b->text->text = fmt::format("{}", OverallLevelNumber(levelType, i));
+      if (b->text) b->text->text = fmt::format("{}", OverallLevelNumber({levelType, i}));
     }
   }
 
   PanelInView(SetPanel());
-  StopRoutine(timer);
-  timer = StartRoutine(RechangeHeartTimer());
-  UpdateResources();
-}
-
-void InnerMenu::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
+  counters_.Follow(engine(), heartsText, starsText, heartsTimerText);
 }
 
 void InnerMenu::LoadOutMenu() {
   Events<MenuWanted>::Raise(engine());
 }
 
-void InnerMenu::LoadLevel(int32_t number) {
-  Events<LevelWanted>::Raise(engine(), {fmt::format("{}{}", LevelTypeName(levelType), number)});
-}
+void InnerMenu::LoadLevel(int32_t number) { Events<LevelWanted>::Raise(engine(), {LevelId{levelType, number}}); }
 
 int32_t InnerMenu::SetPanel() const {
   int32_t total = 0;
@@ -77,7 +68,5 @@ int32_t InnerMenu::SetPanel() const {
   }
   return pages;
 }
-
-Routine InnerMenu::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 }  // namespace gh

@@ -29,22 +29,21 @@ class InnerMenu : public MenuBase {
 
   // ---- state ----
   std::vector<SelectLevelButton*> levelButton;  // level i at index i, built at start
-  RoutineHandle timer;
   int32_t currentLevel = 0;  // unlocked levels, counted at start
 
-  // Stars and hearts held, as decimal numbers.
-  void UpdateResources();
   // The back button: the flow replaces this menu with the section carousel.
   void LoadOutMenu();
-  // Asks the flow to load level `number` of this menu's section ("Garden12").
+  // Asks the flow to load level `number` of this menu's section.
   void LoadLevel(int32_t number);
   // The page that holds the last unlocked level.
   int32_t SetPanel() const;
-  Routine RechangeHeartTimer();
 
  protected:
   void OnCreated() override;
   void OnStarted() override;
+
+ private:
+  ProgressCounters counters_;
 };
 
 }  // namespace gh

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_manager.h"
+#include "board/level_data.h"
 #include "menus/text_size_controller.h"
 #include "platform/draw_list.h"
 #include "platform/engine.h"
@@ -78,7 +79,7 @@ void IntroStory::next_OnClick() {
     Progress().MarkIntroSeen();
     Progress().SaveOrLog("after the intro");
     if (SoundManager* sound = Persistent<SoundManager>()) sound->PlayBGM(SoundType::Background, 1.0f);
-    engine().LoadScene(kFirstLevelScene);
+    engine().LoadScene(LevelSceneName(kFirstLevel));
     // The panel lives on the persistent flow canvas; left shown it would cover the level.
     object()->SetActive(false);
     return;

@@ -43,7 +43,6 @@ class IntroStory : public Component {
   static constexpr const char* kPageKeys[] = {"BegingStory1", "BegingStory2", "BegingStory3",
                                               "BegingStory4", "BegingStory5", "BegingStory6"};
   static constexpr const char* kPlanetNamePreference = "PlanetName";
-  static constexpr const char* kFirstLevelScene = "Building0";
 
  protected:
   void OnEnabled() override;

@@ -43,7 +43,7 @@ std::string LockedSectionReason(LevelType section) {
 }
 
 std::string LockedLevelReason(LevelType section) {
-  const int32_t newest = OverallLevelNumber(section, Progress().MaxLevelOpen(section));
+  const int32_t newest = OverallLevelNumber({section, Progress().MaxLevelOpen(section)});
   return Filled("LockedLevel", {{"NEWEST", fmt::format("{}", newest)}});
 }
 

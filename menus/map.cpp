@@ -38,8 +38,6 @@ std::optional<LevelType> SectionAt(int32_t index) {
   return kAllLevelTypes[static_cast<size_t>(index)];
 }
 
-std::optional<int32_t> LevelCount(LevelType s) { return SectionLevelCount(s); }
-
 float LocalY(const SceneObject* o) { return o ? o->transform().localPosition.y : 0.0f; }
 
 // One step of a slide toward `target`, as far as `factor` (0..1) of the way.
@@ -55,6 +53,7 @@ void Map::OnCreated() {
   Hear<MapStepCostAsked>(listening_, engine(), [this](MapStepCostAsked& ask) { ask = {true, updateCost}; });
   Hear<MapStepWanted>(listening_, engine(), [this](MapStepWanted&) { SetUpdate(); });
   Hear<MapLeaveWanted>(listening_, engine(), [this](MapLeaveWanted&) { Return(); });
+  counters_.Follow(engine(), heartsText, starsText, heartsTimerText);
 }
 
 void Map::OnStarted() {
@@ -90,7 +89,7 @@ int32_t Map::Steps(LevelType s) const {
 int32_t Map::Bought(LevelType s) const { return Progress().MapStepsBought(s, Steps(s)); }
 
 bool Map::Complete(LevelType s) const {
-  const std::optional<int32_t> levels = LevelCount(s);
+  const std::optional<int32_t> levels = SectionLevelCount(s);
   return levels && Progress().SectionComplete(s, *levels);
 }
 
@@ -99,7 +98,7 @@ bool Map::FullyUpgraded(LevelType s) const { return Bought(s) >= Steps(s); }
 bool Map::CanUpgrade() const {
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s) return false;
-  return Progress().MapStepEarned(*s, Steps(*s), LevelCount(*s).value_or(0));
+  return Progress().MapStepEarned(*s, Steps(*s), SectionLevelCount(*s).value_or(0));
 }
 
 bool Map::PlanetRestored() const {
@@ -113,7 +112,7 @@ DataState::MapTerms Map::Terms() const {
   terms.price = updateCost;
   for (LevelType s : kAllLevelTypes) {
     terms.steps[s] = Steps(s);
-    terms.levels[s] = LevelCount(s).value_or(0);
+    terms.levels[s] = SectionLevelCount(s).value_or(0);
   }
   return terms;
 }
@@ -123,7 +122,7 @@ bool Map::UpgradeAvailable() const { return Progress().UpgradeAvailable(Terms())
 std::string Map::LockedUpgradeReason() const {
   const std::optional<LevelType> s = NewestOpenSection();
   if (!s || CanUpgrade()) return {};
-  return gh::LockedUpgradeReason(*s, Bought(*s), Steps(*s), LevelCount(*s).value_or(0));
+  return gh::LockedUpgradeReason(*s, Bought(*s), Steps(*s), SectionLevelCount(*s).value_or(0));
 }
 
 Vec3 Map::LimitFor(int32_t view) const {
@@ -175,7 +174,6 @@ void Map::SetValue() {
                  Steps(s), Bought(s));
     SetAchievement(NodeOf(s), s);
   }
-  UpdateResources();
 
   const std::optional<LevelType> newest = NewestOpenSection();
   const std::optional<LevelType> before = SectionAt(openSectionCounter - 2);
@@ -190,11 +188,6 @@ void Map::SetAchievement(SceneObject* node, LevelType type) {
   if (!node) return;
   const size_t bought = static_cast<size_t>(Bought(type));
   for (size_t i = 0; i < bought && i < node->childCount(); ++i) node->child(i)->SetActive(true);
-}
-
-void Map::UpdateResources() {
-  if (starsText) starsText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void Map::UpdateUpgradeMapButton() {
@@ -233,8 +226,6 @@ bool Map::isOpen() const { return contentPanel && contentPanel->activeSelf(); }
 
 void Map::Show() {
   SetValue();
-  StopRoutine(timer);
-  timer = StartRoutine(RechangeHeartTimer());
   if (Canvas* canvas = object()->GetComponent<Canvas>()) canvas->SetCamera(Camera::Main());
   if (contentPanel) contentPanel->SetActive(true);
 
@@ -254,14 +245,11 @@ void Map::Show() {
     if (t) captions.push_back(t);
   sizeController_->StopRoutine(sizes_);
   sizes_ = sizeController_->StartRoutine(sizeController_->Pause(ToWeak(captions)));
-
-  UpdateResources();
 }
 
 void Map::Return() {
   Events<MapUpgradeOffered>::Raise(engine(), {UpgradeAvailable()});
   CloseFinale();
-  StopRoutine(timer);
   const bool wasOpen = isOpen();
   if (contentPanel) contentPanel->SetActive(false);
   if (wasOpen) Events<MapClosed>::Raise(engine());
@@ -313,7 +301,6 @@ bool Map::SetUpdate() {
       shown->SetActive(true);
       if (auto* anim = shown->GetComponent<AnimationController>()) anim->SetTrigger("update");
     }
-    UpdateResources();
     bought = true;
     if (n < kSections && Complete(s) && FullyUpgraded(s)) {
       const LevelType next = kAllLevelTypes[static_cast<size_t>(n)];
@@ -338,7 +325,6 @@ bool Map::SetUpdate() {
   }
   UpdateUpgradeMapButton();
   progress.SaveOrLog("a map upgrade");
-  if (bought) Events<ResourcesChanged>::Raise(engine());
   return bought;
 }
 
@@ -446,8 +432,6 @@ Routine Map::FinaleAfterGrowth() {
   co_await WaitRealSeconds{kFinaleDelay};
   ShowFinale();
 }
-
-Routine Map::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 void Map::OnFrame() {
   if (content) {

@@ -6,7 +6,7 @@
 // and how far up the player may scroll.
 //
 // The map is one object kept across scene loads; the flow controller opens it over any
-// scene (`GameController::Story`). Its panel (`contentPanel`) is shown while it is open.
+// scene (`SceneFlow::Story`). Its panel (`contentPanel`) is shown while it is open.
 // Every field the scene sets may be left empty: the map then does what it can without it.
 
 #include <array>
@@ -18,6 +18,7 @@
 
 #include "board/game_numbers.h"
 #include "board/types.h"
+#include "menus/menu_base.h"
 #include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -85,7 +86,6 @@ class Map : public Component {
 
   // ---- running routines ----
   RoutineHandle down, up;  // the button panel's slides
-  RoutineHandle timer;     // the heart countdown
 
   std::vector<Vec3> mapLocPosition;
   std::vector<SceneObject*> back;  // the five section nodes in section order
@@ -98,7 +98,7 @@ class Map : public Component {
 
   int32_t UpdateCost() const { return updateCost; }
 
-  // Opens the map (through GameController::Story).
+  // Opens the map (through SceneFlow::Story).
   void Show();
   // The back button, and the confirmation of the fully-upgraded dialog.
   void Return();
@@ -110,7 +110,6 @@ class Map : public Component {
   bool SetUpdate();
   // Evaluates open sections, viewable areas and bought steps, and refreshes the map.
   void SetValue();
-  void UpdateResources();
   void UpdateUpgradeMapButton();
   // Shows the bought steps of one section on its node.
   void SetAchievement(SceneObject* node, LevelType type);
@@ -129,7 +128,6 @@ class Map : public Component {
   Routine FadeIn();
   // Whether the content is flying to an area.
   bool Flying() const { return reveal_.running(); }
-  Routine RechangeHeartTimer();
   // The finale shows this long after the last step was bought, once the step has grown.
   static constexpr float kFinaleDelay = 1.0f;
   Routine FinaleAfterGrowth();
@@ -183,6 +181,7 @@ class Map : public Component {
   TextSizeController* sizeController_ = nullptr;
   // The upgrade dialog's questions and requests (dialogs/dialog_events.h).
   std::vector<Subscription> listening_;
+  ProgressCounters counters_;
 };
 
 }  // namespace gh

@@ -14,8 +14,9 @@
 #include "platform/engine.h"
 #include "platform/events.h"
 #include "progress/data_state.h"
-#include "progress/heart_timer.h"
 #include "progress/game_manager.h"
+#include "progress/heart_timer.h"
+#include "progress/progress_events.h"
 
 namespace gh {
 namespace {
@@ -160,16 +161,21 @@ void MenuBase::Map() {
   Events<WorldMapWanted>::Raise(engine());
 }
 
-void RefreshHeartCountdown(Text* heartsText, Text* heartsTimerText) {
-  if (Progress().Hearts() < MaxHeartsInForce() && heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
-  if (heartsTimerText) heartsTimerText->text = HeartTimerText();
+void ProgressCounters::Follow(Engine& engine, Text* hearts, Text* stars, Text* heartsTimer) {
+  hearts_ = hearts;
+  stars_ = stars;
+  heartsTimer_ = heartsTimer;
+  listening_.clear();
+  Hear<HeartsChanged>(listening_, engine, [this](HeartsChanged&) { Show(); });
+  Hear<StarsChanged>(listening_, engine, [this](StarsChanged&) { Show(); });
+  Hear<HeartTimerChanged>(listening_, engine, [this](HeartTimerChanged&) { Show(); });
+  Show();
 }
 
-Routine HeartCountdownRoutine(WeakRef<Text> heartsText, WeakRef<Text> heartsTimerText) {
-  for (;;) {
-    RefreshHeartCountdown(heartsText.get(), heartsTimerText.get());
-    co_await WaitSeconds{1.0f};
-  }
+void ProgressCounters::Show() const {
+  if (Text* t = hearts_.get()) t->text = fmt::format("{}", Progress().Hearts());
+  if (Text* t = stars_.get()) t->text = fmt::format("{}", Progress().Score());
+  if (Text* t = heartsTimer_.get()) t->text = HeartTimerText();
 }
 
 }  // namespace gh

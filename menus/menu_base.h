@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/events.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -71,12 +72,18 @@ class MenuBase : public Component, public BeginDragHandler, public DragHandler {
   virtual void OnPageChanged() {}
 };
 
-// The heart countdown shown by the menus and the map, one pass: below the maximum the
-// hearts text shows the hearts held and the timer text "m:ss" to the next heart; at the
-// maximum the timer text shows the localized "Filled" and the hearts text is left alone.
-void RefreshHeartCountdown(Text* heartsText, Text* heartsTimerText);
+// The hearts, the stars and the heart countdown a menu, the map or the shop shows: shown when
+// followed, then again at each change the progress raises (HeartsChanged, StarsChanged,
+// HeartTimerChanged), however it came about. The countdown reads "m:ss" to the next heart
+// below the maximum, the localized "Filled" at it. A text not given is left out.
+class ProgressCounters {
+ public:
+  void Follow(Engine& engine, Text* hearts, Text* stars, Text* heartsTimer);
+  void Show() const;
 
-// The endless once-a-second refresh over two texts, for a component to own.
-Routine HeartCountdownRoutine(WeakRef<Text> heartsText, WeakRef<Text> heartsTimerText);
+ private:
+  WeakRef<Text> hearts_, stars_, heartsTimer_;
+  std::vector<Subscription> listening_;
+};
 
 }  // namespace gh

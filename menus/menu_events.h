@@ -2,8 +2,7 @@
 // What the menus ask of the flow (platform/events.h); they raise the dialog's requests
 // (dialogs/dialog_events.h) too.
 
-#include <string>
-
+#include "board/types.h"
 #include "dialogs/message_type.h"
 
 namespace gh {
@@ -12,7 +11,7 @@ class Message;
 
 // A level's scene, once a heart allows it.
 struct LevelWanted {
-  std::string scene;
+  LevelId level;
 };
 // The start screen, and the world map over it.
 struct StartScreenWanted {};

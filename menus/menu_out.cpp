@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "progress/game_manager.h"
+#include "progress/progress_events.h"
 
 namespace gh {
 
@@ -20,8 +21,8 @@ WeakRef<MenuOut> MenuOut::instance;
 
 void MenuOut::OnCreated() {
   instance = this;
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
-  if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
+  counters_.Follow(engine(), heartsText, scoreText, heartsTimerText);
+  Hear<SectionsChanged>(listening_, engine(), [this](SectionsChanged&) { ShowSections(); });
 }
 
 void MenuOut::OnStarted() {
@@ -29,21 +30,20 @@ void MenuOut::OnStarted() {
   int32_t open = 0;
   for (LevelType t : kAllLevelTypes)
     if (Progress().IsSectionOpen(t)) open += 1;
+  ShowSections();
+  // A save without any open section is not one the first run makes; show the first page.
+  PanelInView(open > 0 ? open - 1 : 0);
+  TextInMenu();
+}
+
+void MenuOut::ShowSections() {
   for (size_t k = 0; k < Levels.size() && k < kAllLevelTypes.size(); ++k) {
     SceneObject* page = Levels[k];
     SceneObject* card = page ? page->child(0) : nullptr;
     SceneObject* lock = card ? card->child(0) : nullptr;
     if (lock) lock->SetActive(!Progress().IsSectionOpen(kAllLevelTypes[k]));
   }
-  // A save without any open section is not one the first run makes; show the first page.
-  PanelInView(open > 0 ? open - 1 : 0);
   TextInMenu();
-  timer = StartRoutine(RechangeHeartTimer());
-}
-
-void MenuOut::UpdateResources() {
-  if (scoreText) scoreText->text = fmt::format("{}", Progress().Score());
-  if (heartsText) heartsText->text = fmt::format("{}", Progress().Hearts());
 }
 
 void MenuOut::LoadInnerMenu(LevelType levelType) {
@@ -53,7 +53,6 @@ void MenuOut::LoadInnerMenu(LevelType levelType) {
   }
   Events<MenuWanted>::Raise(engine(), {levelType});
   StartRoutine(Down(-2.0f * static_cast<float>(Device::Current().ScreenWidth())));
-  StopRoutine(timer);
   engine().Destroy(object(), kLeaveSeconds);
 }
 
@@ -73,7 +72,5 @@ void MenuOut::TextInMenu() {
   if (levelFinishedCount)
     levelFinishedCount->text = fmt::format("{}/{}", Progress().MaxLevelOpen(s), SectionLevelCount(s).value_or(0));
 }
-
-Routine MenuOut::RechangeHeartTimer() { return HeartCountdownRoutine(heartsText, heartsTimerText); }
 
 }  // namespace gh

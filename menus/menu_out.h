@@ -26,16 +26,12 @@ class MenuOut : public MenuBase {
   Text* scoreText = nullptr;
   Text* levelNameText = nullptr;
 
-  RoutineHandle timer;
-
-  void UpdateResources();
   // Bound to each page's button with that page's section.
   void LoadInnerMenu(LevelType levelType);
   void Back();
   void OnDrag(PointerEventData& eventData) override;
   // The name and the finished count of the section in view.
   void TextInMenu();
-  Routine RechangeHeartTimer();
 
   // How long the carousel stays after opening a section (it slides out meanwhile).
   static constexpr float kLeaveSeconds = 0.5f;
@@ -44,6 +40,12 @@ class MenuOut : public MenuBase {
   void OnCreated() override;
   void OnStarted() override;
   void OnPageChanged() override { TextInMenu(); }
+
+ private:
+  // The lock of each section's page, and the text of the one in view.
+  void ShowSections();
+  ProgressCounters counters_;
+  std::vector<Subscription> listening_;
 };
 
 }  // namespace gh

@@ -2,7 +2,7 @@
 // The settings panel: music, sound effects and vibration on or off, the next interface language,
 // the game's page in the application store, the studio's pages on three social
 // services, and a close button. The flow controller opens and closes the panel
-// (GameController::Setting); the panel lives with the controller's other panels.
+// (SceneFlow::Setting, flow/scene_flow.h); the panel lives with the controller's other panels.
 
 #include <string>
 

@@ -41,6 +41,7 @@ bool Shop::CanClaim() const { return WaitLeft() == TimeSpan::Zero(); }
 
 void Shop::OnCreated() {
   if (content) startPosition = content->transform().localPosition;
+  counters_.Follow(engine(), heartsText, starsText, nullptr);
 }
 
 void Shop::OnEnabled() {
@@ -56,17 +57,6 @@ void Shop::OnDisabled() {
   StopRoutine(routine);
   // However it was closed, the next opening slides in from rest.
   if (content) content->transform().localPosition = startPosition;
-}
-
-void Shop::OnFrame() {
-  if (heartsText && heartsShown_ != Progress().Hearts()) {
-    heartsShown_ = Progress().Hearts();
-    heartsText->text = fmt::format("{}", heartsShown_);
-  }
-  if (starsText && starsShown_ != Progress().Score()) {
-    starsShown_ = Progress().Score();
-    starsText->text = fmt::format("{}", starsShown_);
-  }
 }
 
 void Shop::SetClaimOpen(bool open) {

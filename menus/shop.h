@@ -3,12 +3,13 @@
 // once per cooldown, counted from Progress().ShopAccess() (the moment of the last claim);
 // while it waits it shows the time left as "m:s". Two more buttons ask for a video in
 // exchange for hearts or for stars. The flow controller opens and closes the panel
-// (GameController::Shop); the panel lives with the controller's other panels.
+// (SceneFlow::Shop, flow/scene_flow.h); the panel lives with the controller's other panels.
 
 #include <cstdint>
 #include <string>
 
 #include "board/game_numbers.h"
+#include "menus/menu_base.h"
 #include "platform/datetime.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -30,7 +31,7 @@ class Shop : public Component {
   Text* countDownText = nullptr;
   // The claim button's glyph: a video while the claim is open, a clock while it waits (may be null).
   UiImage* claimIcon = nullptr;
-  // Counters of what the player holds, refreshed while the panel is open (may be null).
+  // Counters of what the player holds, following the progress's changes (may be null).
   Text* heartsText = nullptr;
   Text* starsText = nullptr;
 
@@ -53,14 +54,12 @@ class Shop : public Component {
   void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
-  void OnFrame() override;
 
  private:
   Routine Countdown();
   void StartCountdownIfWaiting();
   void SetClaimOpen(bool open);
-  int32_t heartsShown_ = -1;
-  int32_t starsShown_ = -1;
+  ProgressCounters counters_;
 };
 
 // The countdown's text for `seconds` left: whole minutes, ":", whole seconds left over,

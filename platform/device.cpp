@@ -82,6 +82,10 @@ void Device::OpenUrl(const std::string& url) { LogInfo("open address: {}", url);
 void Device::Share(const std::string& file, const std::string& subject, const std::string& text) {
   LogInfo("share: file '{}', subject '{}', text '{}'", file, subject, text);
 }
+void Device::ShareText(const std::string& text) {
+  sharedText_ = text;
+  LogInfo("shared text: {}", text);
+}
 Image Device::CaptureScreen(int, int, int, int) const { return {}; }
 
 Device& Device::Current() { return CurrentDevice() ? *CurrentDevice() : DefaultDevice(); }

@@ -49,6 +49,11 @@ class Device {
   virtual void OpenUrl(const std::string& url);
   // Offers a file (or only a text when `file` is empty) to the system share sheet.
   virtual void Share(const std::string& file, const std::string& subject, const std::string& text);
+  // Passes on a result text the player asked to share: to the clipboard on a desktop; in the web
+  // page to the browser's share sheet where there is one, else the clipboard. The text last
+  // passed on is kept (SharedText) for tests and scripts.
+  virtual void ShareText(const std::string& text);
+  const std::string& SharedText() const { return sharedText_; }
   // The last frame drawn, as an image (empty where the backend cannot read it back).
   virtual Image CaptureScreen(int x, int y, int w, int h) const;
   // The colour of the screen in view, for the system's bars around the game (the web page's
@@ -70,6 +75,7 @@ class Device {
   bool quitRequested_ = false;
   bool reducedMotion_ = false;
   bool levelInPlay_ = false;
+  std::string sharedText_;
   Color themeColor_{0, 0, 0, 1};
 };
 

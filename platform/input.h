@@ -29,6 +29,9 @@ struct Input {
   bool pointerDown = false;  // went down in this frame
   bool pointerHeld = false;  // is down during this frame
   bool pointerUp = false;    // went up in this frame
+  // The last press was the other kind of press: a right click, or a click or tap with Shift
+  // held (free play turns a tile the other way with it). Kept until the next press.
+  bool pointerAlternate = false;
   Vec2 pointerPosition;
   // When off, only the first touch is tracked (the backend honours it).
   bool multiTouchEnabled = true;
@@ -51,8 +54,9 @@ struct Input {
   std::vector<Key> keys;
 
   // Backend side: record what happened since the last frame.
-  void PressPointer(Vec2 at) {
+  void PressPointer(Vec2 at, bool alternate = false) {
     pointerDown = true;
+    pointerAlternate = alternate;
     pointerHeld = true;
     pointerPosition = at;
   }

@@ -14,6 +14,8 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render.h"
+#include "platform/text_fit.h"
 #include "platform/ui.h"
 
 namespace gh {
@@ -105,6 +107,7 @@ constexpr StepSpec kSteps[] = {
     {"expect-shown", ScriptStep::Kind::ExpectShown},
     {"expect-hidden", ScriptStep::Kind::ExpectHidden},
     {"expect-text", ScriptStep::Kind::ExpectText},
+    {"expect-texts-fit", ScriptStep::Kind::ExpectTextsFit},
 };
 
 // Parses one non-empty line; returns an error message or "".
@@ -143,6 +146,14 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       if (args != 2) return "click needs two numbers, X and Y, or a button NAME";
       [[fallthrough]];
     case K::Tap:
+      // One word that is a number is half a point, not a name.
+      if (double unused; args == 1 && !ParseDouble(w[1], unused)) {
+        step.name = w[1];
+        step.atButton = true;
+        return {};
+      }
+      if (args != 2) return "tap needs two numbers, X and Y, or the NAME of a shown object";
+      [[fallthrough]];
     case K::Down:
     case K::Up: {
       if (auto e = expect(2, "two numbers, X and Y"); !e.empty()) return e;
@@ -216,7 +227,7 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       return {};
     }
     case K::Solve:
-      return expect(0, "no arguments");
+    case K::ExpectTextsFit: return expect(0, "no arguments");
     case K::Focus: {
       if (auto e = expect(1, "lost or gained"); !e.empty()) return e;
       if (w[1] != "lost" && w[1] != "gained") return fmt::format("focus: '{}' is neither lost nor gained", w[1]);
@@ -391,9 +402,9 @@ void ScriptRunner::Advance(int w, int h) {
 bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
   Input& input = engine_.input();
   using K = ScriptStep::Kind;
-  auto tap = [&](Vec2 at) {
+  auto tap = [&](Vec2 at, bool alternate = false) {
     tapAt_ = at;
-    input.PressPointer(at);
+    input.PressPointer(at, alternate);
     phase_ = Phase::TapUp;
     return true;
   };
@@ -406,8 +417,16 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       --framesLeft_;
       return true;
     }
-    case K::Tap:
-      return tap(ToScreen(step.point, w, h));
+    case K::Tap: {
+      if (!step.atButton) return tap(ToScreen(step.point, w, h));
+      // Where a finger would touch the object, whether or not it takes the tap (a locked button).
+      SceneObject* o = ShownObject(step.name);
+      if (!o || !o->GetComponent<RectTransform>()) {
+        Fail(step, fmt::format("no interface object '{}' is shown", step.name));
+        return false;
+      }
+      return tap(ComputeUiGeometry(*o, w, h).ScreenCenter());
+    }
     case K::TapTile:
     case K::RightTapTile:
     case K::HoldTile: {
@@ -577,6 +596,19 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       if (!hooks_.buttonLocked || !hooks_.buttonLocked(step.name))
         Fail(step, fmt::format("no button '{}' is shown and locked", step.name));
       return false;
+    case K::ExpectTextsFit: {
+      DrawList frame;
+      BuildDrawList(engine_, w, h, frame);
+      const std::vector<TextFitFault> faults =
+          TextsThatDoNotFit(frame, TextMeasurer::Current(), LegibleTextPixels(w, h));
+      if (!faults.empty()) {
+        std::string told;
+        for (const TextFitFault& f : faults)
+          told += fmt::format("\n  {} \"{}\": {}", f.owner, OnOneLine(f.text), f.what);
+        Fail(step, fmt::format("texts that do not fit at {} x {}:{}", w, h, told));
+      }
+      return false;
+    }
     case K::ExpectFocus: {
       const EventSystem* events = EventSystem::Find(engine_);
       const Button* focused = events ? events->keyFocus() : nullptr;

@@ -11,6 +11,7 @@
 //   expect-scene Building0                      expect-dialog none
 //   focus lost          focus gained            expect-locked ShopFreeHearts
 //   click 540 960       click DialogClose       down 540 960    up 540 960
+//   expect-texts-fit
 //
 // The format is documented in docs/scripts.md. Steps that know the game (tap-tile,
 // solve, expect-dialog, press) go through hooks the game registers; the runner itself
@@ -56,7 +57,8 @@ struct ScriptStep {
     ExpectFocus,
     ExpectTile,
     RightTapTile,
-    HoldTile
+    HoldTile,
+    ExpectTextsFit
   };
   Kind kind = Kind::Frames;
   int line = 0;          // 1-based line in the file
@@ -64,7 +66,7 @@ struct ScriptStep {
   double seconds = 0;    // wait
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
-  bool atButton = false; // click: at the button `name`, not at `point`
+  bool atButton = false;    // click, tap: at the object `name`, not at `point`
   int row = 0, column = 0;  // tap-tile, right-tap-tile, hold-tile, expect-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus

@@ -20,7 +20,9 @@ const TextMeasurer*& CurrentSlot() {
   return current;
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; }
+// Where a line may break. The no-break spaces (U+00A0, U+202F: French puts them before
+// "!", "?" and ":" and inside guillemets) measure as blanks but hold their words together.
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
 }  // namespace
 
@@ -45,8 +47,10 @@ float ApproximateTextMeasurer::AdvanceEm(char32_t c, bool bold) {
   float em;
   if (c == U' ' || c == 0x00A0) {
     em = 0.32f;
-  } else if (c == U'i' || c == U'l' || c == U'j' || c == U'!' || c == U'.' || c == U',' || c == U':' ||
-             c == U';' || c == U'\'' || c == U'|' || c == U'I') {
+  } else if (c == 0x202F) {
+    em = 0.2f;
+  } else if (c == U'i' || c == U'l' || c == U'j' || c == U'!' || c == U'.' || c == U',' || c == U':' || c == U';' ||
+             c == U'\'' || c == U'|' || c == U'I') {
     em = 0.28f;
   } else if (c == U'm' || c == U'w' || c == U'M' || c == U'W' || c == U'@') {
     em = 0.86f;

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "platform/custom_prefs.h"
+#include "platform/events.h"
 #include "platform/log.h"
 #include "progress/analytics_controller.h"
+#include "progress/progress_events.h"
 #include "progress/save_file.h"
 
 namespace gh {
@@ -22,6 +24,43 @@ V EntryOr(const std::map<LevelType, V>& map, LevelType section, V none) {
   return it == map.end() ? none : it->second;
 }
 }  // namespace
+
+class DataState::ChangeWatch {
+ public:
+  explicit ChangeWatch(DataState& state) : state_(state), outer_(state.watchDepth_++ == 0) {
+    if (outer_) before_ = Read(state);
+  }
+  ~ChangeWatch() {
+    --state_.watchDepth_;
+    if (!outer_ || !state_.engine_) return;
+    const Seen after = Read(state_);
+    Engine& engine = *state_.engine_;
+    if (after.hearts != before_.hearts) Events<HeartsChanged>::Raise(engine);
+    if (after.stars != before_.stars) Events<StarsChanged>::Raise(engine);
+    if (after.timer != before_.timer) Events<HeartTimerChanged>::Raise(engine);
+    if (after.hints != before_.hints) Events<FreeHintsChanged>::Raise(engine);
+    if (after.levels != before_.levels || after.sections != before_.sections || after.steps != before_.steps)
+      Events<SectionsChanged>::Raise(engine);
+  }
+  ChangeWatch(const ChangeWatch&) = delete;
+  ChangeWatch& operator=(const ChangeWatch&) = delete;
+
+ private:
+  struct Seen {
+    int32_t hearts = 0, stars = 0, hints = 0;
+    TimeSpan timer;
+    std::map<LevelType, int32_t> levels;
+    std::map<LevelType, bool> sections;
+    std::map<LevelType, int32_t> steps;
+  };
+  static Seen Read(const DataState& s) {
+    return {s.hearts_,       s.score_,         s.freeHint_,           s.regenHeartsTimer_,
+            s.maxLevelOpen_, s.isSectionOpen_, s.achievementUnlocked_};
+  }
+  DataState& state_;
+  bool outer_;
+  Seen before_;
+};
 
 DataState::DataState(Storage storage)
     : storage_(storage), shopAccess_(Clock::Now()), moreStepAndTimeAccess_(Clock::Now()) {}
@@ -49,26 +88,31 @@ const std::map<int32_t, int32_t>& DataState::StarsOf(LevelType section) const {
 // ---- hearts ----
 
 void DataState::IncreaseHearts(int32_t value) {
+  const ChangeWatch watch(*this);
   AnalyticsController::HeartsAdded(value);
   hearts_ = Wrap(int64_t{hearts_} + value);
 }
 
 void DataState::DecreaseHearts(int32_t value) {
+  const ChangeWatch watch(*this);
   if (hearts_ <= 0) return;
   AnalyticsController::HeartsTaken(value, hearts_);
   hearts_ = Wrap(int64_t{hearts_} - value);
 }
 
 void DataState::SetHearts(int32_t value, bool log) {
+  const ChangeWatch watch(*this);
   if (log) AnalyticsController::HeartsSet(value);
   hearts_ = value;
 }
 
 void DataState::ClampHeartTimer(TimeSpan perHeart) {
+  const ChangeWatch watch(*this);
   if (regenHeartsTimer_ > perHeart) regenHeartsTimer_ = perHeart;
 }
 
 void DataState::RefillClosedTime(TimeSpan elapsed, int32_t maxHearts, TimeSpan perHeart) {
+  const ChangeWatch watch(*this);
   if (hearts_ >= maxHearts) return;
   if (elapsed <= TimeSpan::Zero()) return;  // the clock was set back
   // In 64 bits: the hearts read are in range, but the product of minutes must not wrap either.
@@ -94,6 +138,7 @@ void DataState::RefillClosedTime(DateTime since, int32_t maxHearts, TimeSpan per
 }
 
 DataState::RegenTick DataState::TickHeartRegen(TimeSpan step, int32_t maxHearts, TimeSpan perHeart) {
+  const ChangeWatch watch(*this);
   if (hearts_ >= maxHearts) return RegenTick::Full;
   if (regenHeartsTimer_ <= step) {
     regenHeartsTimer_ = perHeart;
@@ -107,17 +152,20 @@ DataState::RegenTick DataState::TickHeartRegen(TimeSpan step, int32_t maxHearts,
 // ---- stars ----
 
 void DataState::IncreaseScore(int32_t value) {
+  const ChangeWatch watch(*this);
   AnalyticsController::StarsAdded(value);
   score_ = Wrap(int64_t{score_} + value);
 }
 
 void DataState::DecreaseScore(int32_t value) {
+  const ChangeWatch watch(*this);
   if (score_ <= 0) return;
   AnalyticsController::StarsSpent(value, score_);
   score_ = Wrap(int64_t{score_} - value);
 }
 
 void DataState::SetScore(int32_t value, bool log) {
+  const ChangeWatch watch(*this);
   if (log) AnalyticsController::StarsSet(value);
   score_ = value;
 }
@@ -125,6 +173,7 @@ void DataState::SetScore(int32_t value, bool log) {
 // ---- a level's result ----
 
 DataState::WinOutcome DataState::RecordWin(LevelType section, int32_t level, int32_t stars) {
+  const ChangeWatch watch(*this);
   WinOutcome outcome;
   std::map<int32_t, int32_t>& best = levelStars_[section];
   if (auto it = best.find(level); it != best.end()) {
@@ -150,11 +199,13 @@ DataState::WinOutcome DataState::RecordWin(LevelType section, int32_t level, int
 }
 
 bool DataState::TakeLevelHeart() {
+  const ChangeWatch watch(*this);
   DecreaseHearts(1);
   return hearts_ > 0;
 }
 
 DataState::ContinueResult DataState::ContinueForStars(int32_t price) {
+  const ChangeWatch watch(*this);
   if (score_ < kContinueStarsThreshold) return ContinueResult::NotEnoughStars;
   DecreaseScore(price);
   SaveOrLog("the stars spent to continue a level");
@@ -193,6 +244,7 @@ bool DataState::UpgradeAvailable(const MapTerms& terms) const {
 }
 
 DataState::MapPurchase DataState::BuyMapStep(LevelType section, int32_t steps, int32_t price) {
+  const ChangeWatch watch(*this);
   const int32_t bought = MapStepsBought(section, steps);
   if (bought >= steps) return MapPurchase::AllBought;
   if (score_ < price) return MapPurchase::NotEnoughStars;
@@ -202,6 +254,7 @@ DataState::MapPurchase DataState::BuyMapStep(LevelType section, int32_t steps, i
 }
 
 bool DataState::MendMapSteps(LevelType section, int32_t steps) {
+  const ChangeWatch watch(*this);
   auto it = achievementUnlocked_.find(section);
   if (it == achievementUnlocked_.end()) return false;
   const int32_t mended = MapStepsBought(section, steps);
@@ -211,6 +264,7 @@ bool DataState::MendMapSteps(LevelType section, int32_t steps) {
 }
 
 bool DataState::OpenSection(LevelType section) {
+  const ChangeWatch watch(*this);
   bool& open = isSectionOpen_[section];
   if (open) return false;
   open = true;
@@ -219,7 +273,10 @@ bool DataState::OpenSection(LevelType section) {
 
 // ---- rewards, flags and time stamps ----
 
-void DataState::AddFreeHints(int32_t count) { freeHint_ = Wrap(int64_t{freeHint_} + count); }
+void DataState::AddFreeHints(int32_t count) {
+  const ChangeWatch watch(*this);
+  freeHint_ = Wrap(int64_t{freeHint_} + count);
+}
 void DataState::StampShopClaim(DateTime now) { shopAccess_ = now; }
 void DataState::StampMoreStepAndTimeOffer(DateTime now) { moreStepAndTimeAccess_ = now; }
 
@@ -262,6 +319,7 @@ bool DataState::MoreStepAndTimeOfferOpen() {
 // ---- start-up ----
 
 void DataState::StartFirstRun(DateTime now) {
+  const ChangeWatch watch(*this);
   for (LevelType t : kAllLevelTypes) {
     maxLevelOpen_[t] = 0;
     isSectionOpen_[t] = false;
@@ -303,6 +361,7 @@ DataHolder DataState::ToHolder(DateTime lastSaveTime) const {
 }
 
 void DataState::TakeOver(const DataHolder& h) {
+  const ChangeWatch watch(*this);
   maxLevelOpen_ = h.maxLevelOpen;
   isSectionOpen_ = h.isSectionOpen;
   levelStars_ = h.levelStars;

@@ -16,6 +16,8 @@
 
 namespace gh {
 
+class Engine;
+
 // What the game can hold, for a record read from a file: every value outside is brought into
 // range as it is read (BringIntoRange).
 struct ProgressLimits {
@@ -40,8 +42,10 @@ std::vector<std::string> BringIntoRange(DataHolder& holder, const ProgressLimits
 // reached through Progress(). Everything reads it through the const accessors; it changes only
 // through the operations below, each named for what happens in the game, each deciding what it
 // may do (a price not held is not paid). Hearts and stars tell the analytics user profile as they
-// change. Saving stays with the caller that completes a change of progress (SaveOrLog), except
-// where noted.
+// change. Once an operation has changed the hearts, the stars, the heart countdown, the free
+// hints or the sections, it raises HeartsChanged, StarsChanged, ... (progress/progress_events.h)
+// on the engine it was given, each once; its callers raise none of them. Saving stays with the caller that completes a
+// change of progress (SaveOrLog), except where noted.
 class DataState {
  public:
   // Where the state's saves go: the save file, or nowhere (the stand-in of Progress() when no
@@ -49,6 +53,8 @@ class DataState {
   enum class Storage { SaveFile, None };
   // The state before start-up: everything 0, false or empty, both time stamps at now.
   explicit DataState(Storage storage = Storage::SaveFile);
+  // The engine the change events go to; none (the default): they are not raised.
+  void RaiseEventsOn(Engine* engine) { engine_ = engine; }
 
   // ---- reading ----
   int32_t Hearts() const { return hearts_; }
@@ -204,6 +210,10 @@ class DataState {
   static void SetBool(const std::string& key, bool value);
 
  private:
+  // Watches an operation: the outermost one raises, as it ends, the events of what it changed.
+  class ChangeWatch;
+  Engine* engine_ = nullptr;
+  int watchDepth_ = 0;
   Storage storage_;
   int32_t hearts_ = 0;
   int32_t score_ = 0;

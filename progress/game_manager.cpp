@@ -27,9 +27,11 @@ DataState& Progress() {
     bool told = false;
   };
   static StandIn withoutEngine;
-  StandIn& standIn = Engine::HasCurrent() ? Engine::Current().Local<StandIn>() : withoutEngine;
+  const bool engine = Engine::HasCurrent();
+  StandIn& standIn = engine ? Engine::Current().Local<StandIn>() : withoutEngine;
   if (!standIn.told) {
     standIn.told = true;
+    if (engine) standIn.state.RaiseEventsOn(&Engine::Current());
     LogError("no GameManager is running: the progress is read and changed on a stand-in that is never saved");
   }
   return standIn.state;
@@ -38,11 +40,8 @@ DataState& Progress() {
 void GameManager::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/true)) return;
 
-  levelControllers[LevelType::Building] = building;
-  levelControllers[LevelType::Mining] = mining;
-  levelControllers[LevelType::Garden] = garden;
-  levelControllers[LevelType::Science] = science;
-  levelControllers[LevelType::Factory] = factory;
+  if (!catalogue) catalogue = std::make_shared<const Catalogue>();
+  progress_.RaiseEventsOn(&engine());
 
   if (!localization) localization = std::make_unique<Localization>(languages);
   ProvideLanguages(*this, languages, specificFonts);
@@ -55,7 +54,7 @@ void GameManager::OnCreated() {
   bool loaded = false;
   if (playedBefore || SaveFileMayExist()) {
     ProgressLimits limits;
-    for (const auto& [type, section] : levelControllers) limits.levelCount[type] = section.maxLevel;
+    for (const LevelController& section : catalogue->sections) limits.levelCount[section.levelType] = section.maxLevel;
     // LoadSave falls back to the backup and keeps a damaged or unreadable file aside.
     if (std::optional<DataHolder> holder = progress_.LoadSave(limits)) {
       if (!playedBefore) {
@@ -76,21 +75,21 @@ void GameManager::OnCreated() {
 void GameManager::ListenToLevels() {
   Engine& e = engine();
   Hear<LevelRulesAsked>(listening_, e, [this](LevelRulesAsked& ask) {
-    auto it = levelControllers.find(ask.section);
-    const auto level = static_cast<size_t>(ask.level);
-    if (it == levelControllers.end() || ask.level < 0 || level >= it->second.gameTypesPerLevel.size() ||
-        level >= it->second.timePerLevel.size()) {
-      LogError("the catalogue has no entry for {} level {}", LevelTypeName(ask.section), ask.level);
+    const LevelController* section = catalogue->Find(ask.level.section);
+    const auto level = static_cast<size_t>(ask.level.number);
+    if (!section || ask.level.number < 0 || level >= section->gameTypesPerLevel.size() ||
+        level >= section->timePerLevel.size()) {
+      LogError("the catalogue has no entry for {} level {}", LevelTypeName(ask.level.section), ask.level.number);
       return;
     }
     ask.answered = true;
-    ask.gameType = it->second.gameTypesPerLevel[level];
-    ask.seconds = static_cast<float>(it->second.timePerLevel[level]);
+    ask.gameType = section->gameTypesPerLevel[level];
+    ask.seconds = static_cast<float>(section->timePerLevel[level]);
   });
   Hear<LevelStarted>(listening_, e, [this](LevelStarted& started) {
-    levelType = started.section;
+    level = started.level;
     gameType = started.gameType;
-    AnalyticsController::StartLevelProgress(LevelResultName(started.section, started.level));
+    AnalyticsController::StartLevelProgress(LevelResultName(started.level));
   });
   Hear<HintUsed>(listening_, e, [](HintUsed&) { AnalyticsController::ClueUsed(); });
   Hear<PlayProgressAsked>(listening_, e,
@@ -140,10 +139,12 @@ void GameManager::ChangeLanguage() {
   });
 }
 
-LevelType CurrentSection() {
+LevelId CurrentLevel() {
   const GameManager* gm = Persistent<GameManager>();
-  return gm ? gm->levelType : LevelType::Building;
+  return gm ? gm->level : kFirstLevel;
 }
+
+LevelType CurrentSection() { return CurrentLevel().section; }
 
 GameType CurrentGameType() {
   const GameManager* gm = Persistent<GameManager>();
@@ -157,10 +158,8 @@ int32_t MaxHeartsInForce() {
 
 std::optional<int32_t> SectionLevelCount(LevelType section) {
   const GameManager* gm = Persistent<GameManager>();
-  if (!gm) return std::nullopt;
-  auto it = gm->levelControllers.find(section);
-  if (it == gm->levelControllers.end()) return std::nullopt;
-  return it->second.maxLevel;
+  if (!gm || !gm->catalogue) return std::nullopt;
+  return gm->catalogue->LevelCount(section).value_or(0);
 }
 
 TimeSpan HeartRegenTimeInForce() {
@@ -168,11 +167,11 @@ TimeSpan HeartRegenTimeInForce() {
   return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kHeartRegenMinutes);
 }
 
-int32_t OverallLevelNumber(LevelType section, int32_t level) {
-  int32_t sum = level + 1;
-  if (GameManager* gm = Persistent<GameManager>())
-    for (const auto& [type, controller] : gm->levelControllers)
-      if (static_cast<int32_t>(type) < static_cast<int32_t>(section)) sum += controller.maxLevel;
+int32_t OverallLevelNumber(LevelId level) {
+  int32_t sum = level.number + 1;
+  for (LevelType before : kAllLevelTypes)
+    if (static_cast<int32_t>(before) < static_cast<int32_t>(level.section))
+      sum += SectionLevelCount(before).value_or(0);
   return sum;
 }
 }  // namespace gh

@@ -3,7 +3,6 @@
 // state, with the hearts earned while the game was closed refilled), settles the language and
 // its text table, and knows the section and rule set of the level now loaded.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,9 +27,8 @@ class GameManager : public Component {
  public:
   static WeakRef<GameManager> instance;
 
-  // Configured section catalogues.
-  LevelController building, garden, mining, factory, science;
-  std::map<LevelType, LevelController> levelControllers;
+  // The section catalogue, shared with the scene list that read it (never copied).
+  std::shared_ptr<const Catalogue> catalogue;
   int32_t maxHearts = kMaxHearts;
   int32_t regenHeartTime = kHeartRegenMinutes;  // minutes per heart
   int32_t MaxHearts() const { return maxHearts; }
@@ -43,9 +41,9 @@ class GameManager : public Component {
   // first record of a language counts.
   std::vector<SpecificLangFont> specificFonts;
 
-  // The section and rule set of the level now loaded, as its start told them (the board
-  // itself is the level's).
-  LevelType levelType = LevelType::Building;
+  // The level now loaded (or last left) and its rule set, as its start told them: the one
+  // record of which level is on (the board itself is the level's).
+  LevelId level;
   GameType gameType = GameType::Relax;
 
   // The settings panel's language button: next language, then the active scene is
@@ -72,18 +70,20 @@ class GameManager : public Component {
   friend DataState& Progress();
 };
 
-// What the GameManager in force says, or the defaults without one: the section and rule set
-// of the level now loaded, the hearts a player can hold, and the time one heart takes to come back.
+// What the GameManager in force says, or the defaults without one: the level now loaded (the
+// first level without one), its section and rule set, the hearts a player can hold, and the
+// time one heart takes to come back.
+LevelId CurrentLevel();
 LevelType CurrentSection();
 GameType CurrentGameType();
 int32_t MaxHeartsInForce();
 TimeSpan HeartRegenTimeInForce();
-// The number of levels of a section in the catalogue, or nothing without a GameManager or
-// without the section in its catalogue.
+// The number of levels of a section in the catalogue (0 for a section it does not list), or
+// nothing without a GameManager. The one way to ask it.
 std::optional<int32_t> SectionLevelCount(LevelType section);
 
 // A level's number counted across the sections before it, from 1 (the first Garden level
 // follows the last Building one); without a GameManager, its number within its section.
-int32_t OverallLevelNumber(LevelType section, int32_t level);
+int32_t OverallLevelNumber(LevelId level);
 
 }  // namespace gh

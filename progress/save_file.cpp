@@ -28,18 +28,22 @@ std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file) {
   return LoadedSave{std::move(*holder), source};
 }
 
-int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+std::optional<std::vector<uint8_t>> ReadFileToShow(const std::filesystem::path& file, size_t maxBytes,
+                                                   std::ostream& err) {
   std::optional<std::vector<uint8_t>> bytes;
   try {
-    bytes = ReadWholeFile(file, kMaxSaveFileBytes);
+    bytes = ReadWholeFile(file, maxBytes);
   } catch (const std::exception& e) {
     err << fmt::format("{}: cannot read: {}\n", file.string(), e.what());
-    return 1;
+    return std::nullopt;
   }
-  if (!bytes) {
-    err << fmt::format("{}: no such file\n", file.string());
-    return 1;
-  }
+  if (!bytes) err << fmt::format("{}: no such file\n", file.string());
+  return bytes;
+}
+
+int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadFileToShow(file, kMaxSaveFileBytes, err);
+  if (!bytes) return 1;
   try {
     DataHolder holder = DecodeDataHolder(*bytes);
     // A record that reads but is not what the game wrote: the printout is what it holds.

@@ -39,4 +39,9 @@ std::optional<LoadedSave> LoadSaveFile(const std::filesystem::path& file = SaveF
 // returns 1.
 int ShowSave(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 
+// The whole of `file` for a printout (--show-save, --show-stats); nothing, with one line on `err`
+// naming the file and why, when it is missing, longer than maxBytes or cannot be read.
+std::optional<std::vector<uint8_t>> ReadFileToShow(const std::filesystem::path& file, size_t maxBytes,
+                                                   std::ostream& err);
+
 }  // namespace gh

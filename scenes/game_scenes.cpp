@@ -1,32 +1,36 @@
 #include "scenes/game_scenes.h"
 
+#include <memory>
+
 #include "board/level_data.h"
+#include "flow/puzzle_play.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "scenes/level_scene.h"
 #include "scenes/menu_scenes.h"
+#include "scenes/puzzle_scene.h"
 #include "scenes/start_scene.h"
 
 namespace gh {
-namespace {
-
-}  // namespace
 
 bool RegisterGameScenes(Engine& engine) {
-  Loaded<Catalogue> catalogue = LoadCatalogueFile(AssetsDir() / "levels" / "catalogue.json");
-  if (!catalogue) LogError("{}", catalogue.error);
-  Catalogue sections = catalogue ? *catalogue : Catalogue{};
+  Loaded<Catalogue> read = LoadCatalogueFile(AssetsDir() / "levels" / "catalogue.json");
+  if (!read) LogError("{}", read.error);
+  // The one copy: the start scene hands it to the GameManager, the level scenes read their
+  // section's entry from it.
+  auto catalogue = std::make_shared<const Catalogue>(read ? *read : Catalogue{});
 
   engine.RegisterScene("Logo", BuildLogoScene);
-  engine.RegisterScene("StartScene", [sections](Engine& e) { BuildStartScene(e, sections); });
-  for (const LevelController& section : sections.sections) {
+  engine.RegisterScene("StartScene", [catalogue](Engine& e) { BuildStartScene(e, catalogue); });
+  for (const LevelController& section : catalogue->sections) {
     for (int32_t n = 0; n < section.maxLevel; ++n) {
-      const std::string name = LevelSceneName(section.levelType, n);
-      const auto file = AssetsDir() / "levels" / LevelFileName(section.levelType, n);
-      engine.RegisterScene(name, [file, name, section, n](Engine& e) {
+      const LevelId id{section.levelType, n};
+      const std::string name = LevelSceneName(id);
+      engine.RegisterScene(name, [catalogue, id, name](Engine& e) {
         // Read when the scene loads, so a damaged file costs that level only.
-        Loaded<LevelData> level = LoadSectionLevel(file, section, n);
+        const auto file = AssetsDir() / "levels" / LevelFileName(id);
+        Loaded<LevelData> level = LoadSectionLevel(file, *catalogue->Find(id.section), id.number);
         if (!level) {
           // The player is taken back to the start screen rather than left on an empty scene.
           LogError("level {} cannot be played: {}", name, level.error);
@@ -38,7 +42,9 @@ bool RegisterGameScenes(Engine& engine) {
       });
     }
   }
-  return catalogue.value.has_value();
+  // Free play and the puzzle of the day, after the levels.
+  engine.RegisterScene(kPuzzleSceneName, BuildPuzzleScene);
+  return read.value.has_value();
 }
 
 }  // namespace gh

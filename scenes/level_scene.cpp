@@ -254,7 +254,7 @@ SceneObject* BuildCameras(Engine& engine, Color background) {
   return main;
 }
 
-void BuildLevelScene(Engine& engine, const LevelData& level) {
+Player* BuildLevelScene(Engine& engine, const LevelData& level) {
   const std::string section(LevelTypeName(level.levelType));
   BuildCameras(engine, {0.07f, 0.09f, 0.15f, 1});
   Device::Current().SetThemeColor(PaletteFor(level.levelType).backgroundTop);
@@ -267,9 +267,10 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   SceneObject* board = engine.CreateObject("Board");
   const float cell = BoardCellSize(level.Columns());
   // Wires end at their cell's edge so that neighbours meet; at the board's own edge an open
-  // end would stick out past the cell frames, so the board cuts its wires off there.
+  // end would stick out past the cell frames, so the board cuts its wires off there. On a
+  // wrapping board the wires that cross the edge run up to it, where they go on at the far side.
   auto* edge = board->AddComponent<SpriteClip>();
-  const float inset = 2 * kFrameInset * cell;
+  const float inset = level.wraps ? 0.0f : 2 * kFrameInset * cell;
   edge->size = {static_cast<float>(level.Columns()) * cell - inset, static_cast<float>(level.Rows()) * cell - inset};
   for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section, edge);
   // Level play fits the camera to the board when it starts, the fit again on a resize.
@@ -287,6 +288,7 @@ void BuildLevelScene(Engine& engine, const LevelData& level) {
   levelObject->AddComponent<WinCheck>();
   levelObject->AddComponent<BoardCursor>()->cellSize = cell;
   BuildCounterCard(engine, level.levelType);
+  return player;
 }
 
 }  // namespace gh

@@ -21,8 +21,11 @@ inline constexpr float kBoardTopClearance = kLevelTopBarHeight + 20;
 inline constexpr float kTutorialTopClearance = 510;
 inline constexpr float kBoardBottomClearance = 40;
 
-// Builds every object of the level scene into the engine (call inside a scene builder).
-void BuildLevelScene(Engine& engine, const LevelData& level);
+class Player;
+
+// Builds every object of the level scene into the engine (call inside a scene builder) and
+// returns the level's Player.
+Player* BuildLevelScene(Engine& engine, const LevelData& level);
 
 // The main camera and its second camera, as every scene has them.
 SceneObject* BuildCameras(Engine& engine, Color background);

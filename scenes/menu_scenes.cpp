@@ -46,14 +46,12 @@ constexpr int kDefaultLevelCount = 40;
 std::string SectionKey(LevelType s) { return std::string(LevelTypeName(s)); }
 
 int32_t LevelCount(LevelType s) {
-  if (GameManager* gm = GameManager::instance.get())
-    if (auto it = gm->levelControllers.find(s); it != gm->levelControllers.end()) return it->second.maxLevel;
-  return kDefaultLevelCount;
+  return GameManager::instance ? SectionLevelCount(s).value_or(0) : kDefaultLevelCount;
 }
 
 // The game-wide number of a level, also without the persistent objects (previews, tools).
 int32_t GameWideNumber(LevelType s, int32_t level) {
-  if (GameManager::instance) return OverallLevelNumber(s, level);
+  if (GameManager::instance) return OverallLevelNumber({s, level});
   int32_t sum = level + 1;
   for (LevelType t : kAllLevelTypes)
     if (static_cast<int32_t>(t) < static_cast<int32_t>(s)) sum += LevelCount(t);

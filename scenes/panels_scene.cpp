@@ -1,4 +1,3 @@
-#include "board/game_numbers.h"
 #include "scenes/panels_scene.h"
 
 #include <functional>
@@ -7,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "art/palette.h"
+#include "board/game_numbers.h"
 #include "dialogs/message.h"
 #include "menus/button_pressed.h"
 #include "menus/setting.h"
@@ -110,7 +110,7 @@ Text* BuildHolding(Engine& engine, SceneObject* box, const std::string& name, co
                   true);
 }
 
-void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildShop(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, const Palette& pal) {
   PanelParts frame = BuildPanelFrame(engine, canvas, "ShopCanvas", {920, 1300}, "IconShop", "Shop", pal);
   auto* shop = frame.root->AddComponent<Shop>();
   shop->content = frame.content;
@@ -141,7 +141,7 @@ void BuildShop(Engine& engine, SceneObject* canvas, GameController* gc, const Pa
   OnClick(stars.button, [shop] { shop->WatchAdsForStars(); });
 
   OnClick(CloseButton(engine, frame.box, "ShopClose", pal), [shop] { shop->Exit(); });
-  gc->shopCanvas = frame.root;
+  flow.shop = frame.root;
   frame.root->SetActive(false);
 }
 
@@ -166,11 +166,11 @@ struct SocialPage {
   void (Setting::*open)();
 };
 
-void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildSetting(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, const Palette& pal) {
   PanelParts frame = BuildPanelFrame(engine, canvas, "SettingCanvas", {920, 1440}, "IconSettings", "Settings", pal);
   auto* setting = frame.root->AddComponent<Setting>();
   setting->content = frame.content;
-  if (gc->messageCanvas) setting->storePageAddress = gc->messageCanvas->StorePageUrl();
+  if (flow.dialog) setting->storePageAddress = flow.dialog->StorePageUrl();
 
   setting->musicButton = BuildToggle(engine, frame.box, "SettingsMusic", -280, "IconMusicOn", "Music",
                                      [setting] { setting->Music(); }, pal);
@@ -212,7 +212,7 @@ void BuildSetting(Engine& engine, SceneObject* canvas, GameController* gc, const
   }
 
   OnClick(CloseButton(engine, frame.box, "SettingsClose", pal), [setting] { setting->Exit(); });
-  gc->settingCanvas = frame.root;
+  flow.settings = frame.root;
   frame.root->SetActive(false);
 }
 
@@ -224,15 +224,14 @@ SceneObject* BuildOverlayCanvas(Engine& engine, const char* name, int sortingOrd
   return canvas;
 }
 
-void BuildSidePanels(Engine& engine, GameController* gc) {
+void BuildSidePanels(Engine& engine, SceneFlow::Views& flow) {
   const Palette& pal = MenuPalette();
   engine.BeginBatch();
   SceneObject* canvas = BuildOverlayCanvas(engine, "PanelsCanvas", kPanelsSortingOrder);
-  BuildSetting(engine, canvas, gc, pal);
-  BuildShop(engine, canvas, gc, pal);
+  BuildSetting(engine, canvas, flow, pal);
+  BuildShop(engine, canvas, flow, pal);
   // Every button of the panels clicks, after its own action: a sound just unmuted is heard.
-  for (Button* button : canvas->GetComponentsInChildren<Button>(true))
-    OnClick(button, [gc] { gc->PlayButtonClickSound(); });
+  for (Button* button : canvas->GetComponentsInChildren<Button>(true)) OnClick(button, [] { PlayButtonClickSound(); });
   engine.EndBatch();
 }
 
@@ -243,8 +242,8 @@ void BuildSettingsButton(Engine& engine, SceneObject* startScreen) {
   AddButtonPressed(button.button);
   OnClick(button.button, [] {
     if (GameController* gc = Persistent<GameController>()) {
-      gc->PlayButtonClickSound();
-      gc->Setting();
+      PlayButtonClickSound();
+      gc->flow().Setting();
     }
   });
 }

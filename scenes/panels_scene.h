@@ -15,11 +15,10 @@
 // "SettingsSocial_Facebook", "SettingsSocial_Twitter", "SettingsClose"; "ShopFreeHearts",
 // "ShopHeartsVideo", "ShopStarsVideo", "ShopClose".
 
+#include "flow/scene_flow.h"
 #include "platform/engine.h"
 
 namespace gh {
-
-class GameController;
 
 inline constexpr int kDialogSortingOrder = 40;
 inline constexpr int kPanelsSortingOrder = 45;
@@ -28,9 +27,9 @@ inline constexpr int kLoadingSortingOrder = 48;
 // A canvas drawn over every camera at `sortingOrder`, kept across scene loads.
 SceneObject* BuildOverlayCanvas(Engine& engine, const char* name, int sortingOrder);
 
-// The settings and shop panels on a canvas of their own; sets the controller's
-// settingCanvas and shopCanvas. Both start hidden.
-void BuildSidePanels(Engine& engine, GameController* gc);
+// The settings and shop panels on a canvas of their own, named in `flow` (`settings`,
+// `shop`); the settings read the dialog's store page there. Both start hidden.
+void BuildSidePanels(Engine& engine, SceneFlow::Views& flow);
 
 // The round settings button in the start screen's top-right corner.
 void BuildSettingsButton(Engine& engine, SceneObject* startScreen);

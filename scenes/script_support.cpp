@@ -41,8 +41,9 @@ std::optional<std::pair<int, bool>> TileStateAt(int row, int column) {
 
 std::string CurrentDialogName() {
   GameController* gc = Persistent<GameController>();
-  if (!gc || !gc->messageCanvas || gc->messageCanvas->Kind() == MessageType::Empty) return "none";
-  return std::string(MessageTypeName(gc->messageCanvas->Kind()));
+  const Message* dialog = gc ? gc->flow().Dialog() : nullptr;
+  if (!dialog || dialog->Kind() == MessageType::Empty) return "none";
+  return std::string(MessageTypeName(dialog->Kind()));
 }
 
 }  // namespace gh

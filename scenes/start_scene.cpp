@@ -27,6 +27,7 @@
 #include "scenes/level_scene.h"
 #include "scenes/map_scene.h"
 #include "scenes/panels_scene.h"
+#include "scenes/puzzle_scene.h"
 #include "scenes/scene_parts.h"
 #include "scenes/ui_build.h"
 #include "services/analytics_components.h"
@@ -41,8 +42,6 @@ using ui::MakeText;
 using ui::OnClick;
 
 using namespace ui::anchor;
-
-const std::string kSections[] = {"Building", "Garden", "Mining", "Factory", "Science"};
 
 GameController* Controller() { return Persistent<GameController>(); }
 
@@ -70,10 +69,10 @@ void BuildSoundManager(Engine& engine) {
 
 // A counter of the level bar near its end: the flow controller turns it to the warning
 // colours and sets "warning" while it should pulse.
-void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& pal) {
-  gc->counterTextColor = pal.text;
-  gc->counterIconColor = pal.accentDark;
-  gc->counterWarningColor = Color{1, 1, 1, 1};
+void AddCounterWarning(SceneObject* display, LevelBar::Views& bar, const Palette& pal) {
+  bar.textColor = pal.text;
+  bar.iconColor = pal.accentDark;
+  bar.warningColor = Color{1, 1, 1, 1};
   auto* pulse = display->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
   pulse->AddState("still", [](SceneObject* o, float) { ui::RestPulse(o); });
@@ -91,14 +90,19 @@ void AddCounterWarning(SceneObject* display, GameController* gc, const Palette& 
 // The level's top bar: hearts, title, time and moves, the hint button, leave, restart and settings.
 void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
   SceneObject* top = MakeRect(engine, canvas, "TopPanel", kTop, {1080, kLevelTopBarHeight}, {0, -kLevelTopBarHeight / 2});
-  gc->TopPanel = top;
+  LevelBar::Views bar;
+  bar.panel = top;
 
   auto leave = MakeButton(engine, top, "LeaveButton", {0, 1}, {130, 130}, {95, -90}, "ButtonRound", {}, {},
                           "IconHome", pal.textOnAccent);
-  OnClick(leave.button, [] { if (auto* c = Controller()) c->ShowLeaveLevelMessage(); });
+  OnClick(leave.button, [] {
+    if (auto* c = Controller()) c->flow().ShowLeaveLevelMessage();
+  });
   auto restart = MakeButton(engine, top, "RestartButton", {1, 1}, {130, 130}, {-95, -90}, "ButtonRound", {}, {},
                             "IconRetry", pal.textOnAccent);
-  OnClick(restart.button, [] { if (auto* c = Controller()) c->ShowRestartLevelMessage(); });
+  OnClick(restart.button, [] {
+    if (auto* c = Controller()) c->flow().ShowRestartLevelMessage();
+  });
   // Undo beside restart: the last turn taken back.
   auto undo = MakeButton(engine, top, "UndoButton", {1, 1}, {120, 120}, {-230, -90}, "ButtonRound", {}, {}, "IconBack",
                          pal.textOnAccent);
@@ -110,66 +114,73 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
                              "IconSettings", pal.textOnAccent);
   OnClick(settings.button, [] {
     if (auto* c = Controller()) {
-      c->PlayButtonClickSound();
-      c->Setting();
+      PlayButtonClickSound();
+      c->flow().Setting();
     }
   });
 
   SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
-  gc->levelNameTextContainer = titles;
-  for (const std::string& section : kSections) {
-    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76,
-                       PaletteFor(*LevelTypeFromName(section)).text, TextAlign::Center, true);
+  bar.titles = titles;
+  for (LevelType type : kAllLevelTypes) {
+    const std::string section(LevelTypeName(type));
+    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76, PaletteFor(type).text,
+                       TextAlign::Center, true);
     t->object()->SetActive(false);
   }
 
   SceneObject* hearts = MakeRect(engine, top, "Hearts", {0, 1}, {200, 90}, {330, -215});
   ui::AddImage(hearts, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, hearts, "HeartIcon", {0, 0.5f}, {70, 70}, {45, 0}), "Heart");
-  gc->heartCount = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52, pal.text,
-                            TextAlign::Center, true);
+  bar.hearts = MakeText(engine, hearts, "HeartCount", "5", {1, 0.5f}, {110, 80}, {-65, 0}, 52, pal.text,
+                        TextAlign::Center, true);
 
   SceneObject* time = MakeRect(engine, top, "TimeDisplay", kTop, {220, 90}, {0, -215});
   ui::AddImage(time, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, time, "ClockIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconClock", pal.accentDark);
-  gc->timeCounter = MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
-                             TextAlign::Center, true);
+  bar.time =
+      MakeText(engine, time, "TimeCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text, TextAlign::Center, true);
   SceneObject* moves = MakeRect(engine, top, "MovesDisplay", kTop, {220, 90}, {0, -215});
   ui::AddImage(moves, "CounterPill", {}, 40);
   ui::AddImage(MakeRect(engine, moves, "MovesIcon", {0, 0.5f}, {64, 64}, {45, 0}), "IconMoves", pal.accentDark);
-  gc->stepCounter = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
-                             TextAlign::Center, true);
-  AddCounterWarning(time, gc, pal);
-  AddCounterWarning(moves, gc, pal);
+  bar.moves = MakeText(engine, moves, "StepCounter", "0", {1, 0.5f}, {130, 80}, {-75, 0}, 52, pal.text,
+                       TextAlign::Center, true);
+  AddCounterWarning(time, bar, pal);
+  AddCounterWarning(moves, bar, pal);
+  gc->bar().Wire(std::move(bar));
 
   // Inside the bar even at the top of its flash (1.1 times its size), so the board stays clear.
   static_assert(215 + 150 * 1.1f / 2 <= kLevelTopBarHeight);
   auto hint = MakeButton(engine, top, "HintButton", {1, 1}, {150, 150}, {-300, -215}, "ButtonRound", {}, {},
                          "IconHint", pal.star);
-  OnClick(hint.button, [] { if (auto* c = Controller()) c->GetTip(); });
-  gc->TipButton = hint.object->AddComponent<AnimationController>();
-  gc->TipButton->useUnscaledTime = true;
-  SceneObject* hintObject = hint.object;
-  gc->TipButton->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  gc->TipButton->AddState("flash", [](SceneObject* o, float t) {
-    float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
-    o->transform().localScale = {s, s, 1};
-  }, true);
-  gc->TipButton->AddBoolTransition("still", "flash", "fliker", true);
-  gc->TipButton->AddBoolTransition("flash", "still", "fliker", false);
-  gc->TipButton->SetInitialState("still");
-  (void)hintObject;
+  OnClick(hint.button, [] {
+    if (auto* c = Controller()) c->hints().GetTip();
+  });
+  auto* flash = hint.object->AddComponent<AnimationController>();
+  flash->useUnscaledTime = true;
+  flash->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  flash->AddState(
+      "flash",
+      [](SceneObject* o, float t) {
+        float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
+        o->transform().localScale = {s, s, 1};
+      },
+      true);
+  flash->AddBoolTransition("still", "flash", "fliker", true);
+  flash->AddBoolTransition("flash", "still", "fliker", false);
+  flash->SetInitialState("still");
   SceneObject* badge = MakeRect(engine, hint.object, "FreeHintBadge", {1, 1}, {64, 64}, {-8, -8});
   ui::AddImage(badge, "CounterPill", pal.accent, 30)->raycastTarget = false;
-  gc->freeHint = MakeText(engine, badge, "FreeHintCount", "", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
-                          TextAlign::Center, true);
+  Text* freeHints = MakeText(engine, badge, "FreeHintCount", "", kCenter, {60, 60}, {}, 36, pal.textOnAccent,
+                             TextAlign::Center, true);
+  gc->hints().Wire({.button = flash, .freeHints = freeHints, .cube = TipCubeTemplate()});
   badge->SetActive(false);  // shown once there are free hints
   top->SetActive(false);
 }
 
-void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, SceneFlow::Views& flow,
+                      const Palette& pal) {
   SceneObject* start = ui::MakeFill(engine, canvas, "StartCanvas");
-  gc->startCanvas = start;
+  flow.startScreen = start;
   ui::AddImage(MakeRect(engine, start, "Logo", kCenter, {620, 620}, {0, 380}), "Logo")->raycastTarget = false;
   MakeText(engine, start, "GameTitle", "Gridhaven", kCenter, {900, 170}, {0, 0}, 130, pal.text, TextAlign::Center,
            true);
@@ -179,32 +190,38 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, c
   auto play = MakeButton(engine, start, "PlayButton", kCenter, {520, 170}, {0, -300}, "ButtonPrimary", " ",
                          pal.textOnAccent, "IconPlay", pal.textOnAccent);
   ui::Localized(play.caption, "Play");
-  OnClick(play.button, [] { if (auto* c = Controller()) c->FirstPlay(); });
-  gc->playButton = play.object;
+  OnClick(play.button, [] {
+    if (auto* c = Controller()) c->flow().FirstPlay();
+  });
+  flow.playButton = play.object;
 
   SceneObject* group = MakeRect(engine, start, "StartButtons", kBottom, {900, 200}, {0, 260});
-  gc->startCanvasButton = group;
+  flow.startButtons = group;
   auto map = MakeButton(engine, group, "MapButton", kCenter, {170, 170}, {0, 0}, "ButtonRound", {}, {}, "IconMap",
                         pal.textOnAccent);
   OnClick(map.button, [] {
     if (auto* c = Controller()) {
-      c->PlayButtonClickSound();
-      c->Story();
+      PlayButtonClickSound();
+      c->flow().Story();
     }
   });
-  gc->storyStartButton = map.object->AddComponent<AnimationController>();
-  gc->storyStartButton->useUnscaledTime = true;
-  gc->storyStartButton->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
-  gc->storyStartButton->AddState("pulse", [](SceneObject* o, float t) {
-    float s = 1.0f + 0.08f * std::sin(t * 6.2831853f);
-    o->transform().localScale = {s, s, 1};
-  }, true);
-  gc->storyStartButton->AddBoolTransition("idle", "pulse", "mapUpdate", true);
-  gc->storyStartButton->AddBoolTransition("pulse", "idle", "mapUpdate", false);
-  gc->storyStartButton->SetInitialState("idle");
+  auto* pulse = map.object->AddComponent<AnimationController>();
+  pulse->useUnscaledTime = true;
+  pulse->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState(
+      "pulse",
+      [](SceneObject* o, float t) {
+        float s = 1.0f + 0.08f * std::sin(t * 6.2831853f);
+        o->transform().localScale = {s, s, 1};
+      },
+      true);
+  pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
+  pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
+  pulse->SetInitialState("idle");
+  gc->results().Wire({.mapButton = pulse});
 }
 
-void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildExitPanel(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, const Palette& pal) {
   SceneObject* exit = ui::MakeFill(engine, canvas, "ExitPanel");
   ui::AddImage(exit, "", Color{0, 0, 0, 0.55f});
   SceneObject* frame = MakeRect(engine, exit, "ExitBox", kCenter, {820, 560}, {});
@@ -215,18 +232,20 @@ void BuildExitPanel(Engine& engine, SceneObject* canvas, GameController* gc, con
   auto yes = MakeButton(engine, box, "ExitYes", kCenter, {300, 140}, {-170, -150}, "ButtonPrimary", " ",
                         pal.textOnAccent);
   ui::Localized(yes.caption, "Yes");
-  OnClick(yes.button, [] { if (auto* c = Controller()) c->Exit(); });
+  OnClick(yes.button, [] {
+    if (auto* c = Controller()) c->flow().Exit();
+  });
   auto no = MakeButton(engine, box, "ExitNo", kCenter, {300, 140}, {170, -150}, "ButtonSecondary", " ",
                        pal.textOnAccent);
   ui::Localized(no.caption, "No");
   OnClick(no.button, [] {
-    if (auto* c = Controller()) c->SetExitPanelShown(false);
+    if (auto* c = Controller()) c->flow().SetExitPanelShown(false);
   });
-  gc->ExitPanel = exit;
+  flow.quitPanel = exit;
   exit->SetActive(false);
 }
 
-void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, const Palette& pal) {
+void BuildSectionEnd(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, const Palette& pal) {
   SceneObject* panel = ui::MakeFill(engine, canvas, "SectionEndPanel");
   ui::AddImage(panel, "", Color{0, 0, 0, 0.55f});
   SceneObject* box = MakeRect(engine, panel, "SectionEndBox", kCenter, {900, 1100}, {});
@@ -250,7 +269,7 @@ void BuildSectionEnd(Engine& engine, SceneObject* canvas, GameController* gc, co
   end->storyButtonText = story.caption;
   OnClick(back.button, [end] { end->Back(); });
   OnClick(story.button, [end] { end->Story(); });
-  gc->sectionEndCanvas = panel;
+  flow.sectionEnd = panel;
   panel->SetActive(false);
 }
 
@@ -292,9 +311,10 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
   ui::AddImage(box, "Panel", {}, 60);
   SceneObject* titles = MakeRect(engine, box, name + "Titles", kTop, {800, 140}, {0, -120});
   SceneObject* robots = MakeRect(engine, box, name + "Robots", kCenter, {380, 380}, {0, 120});
-  for (const std::string& section : kSections) {
+  for (LevelType type : kAllLevelTypes) {
+    const std::string section(LevelTypeName(type));
     Text* t = MakeText(engine, titles, name + "Title" + section, "", kCenter, {800, 140}, {}, 84,
-                       PaletteFor(*LevelTypeFromName(section)).accentDark, TextAlign::Center, true);
+                       PaletteFor(type).accentDark, TextAlign::Center, true);
     t->object()->SetActive(false);
     SceneObject* robot = MakeRect(engine, robots, name + "Robot" + section, kCenter, {380, 380}, {});
     ui::AddImage(robot, MakeSpriteKey(won ? "RobotFigureOn" : "RobotFigure", section))->raycastTarget = false;
@@ -324,10 +344,14 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     auto next = MakeButton(engine, box, "NextLevelButton", kBottom, {380, 150}, {190, 130}, "ButtonPrimary", " ",
                            pal.textOnAccent, "IconPlay", pal.textOnAccent);
     ui::Localized(next.caption, "Next");
-    OnClick(next.button, [] { if (auto* c = Controller()) c->NextLevel(); });
+    OnClick(next.button, [] {
+      if (auto* c = Controller()) c->flow().NextLevel();
+    });
     auto menu = MakeButton(engine, box, "WinMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
                            {}, "IconHome", pal.textOnAccent);
-    OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
+    OnClick(menu.button, [] {
+      if (auto* c = Controller()) c->flow().Menu();
+    });
     panels->winPanel = panel;
   } else {
     panels->loseTextContainer = titles;
@@ -341,7 +365,9 @@ SceneObject* BuildResultPanel(Engine& engine, SceneObject* canvas, const std::st
     lose->retryButtonText = retry.caption;
     auto menu = MakeButton(engine, box, "LoseMenuButton", kBottom, {300, 150}, {-230, 130}, "ButtonSecondary", {},
                            {}, "IconHome", pal.textOnAccent);
-    OnClick(menu.button, [] { if (auto* c = Controller()) c->Menu(); });
+    OnClick(menu.button, [] {
+      if (auto* c = Controller()) c->flow().Menu();
+    });
     panels->losePanel = panel;
     lose->retryButtonIcon = retry.icon;
     lose->reasonText = panels->loseReasonText;
@@ -395,7 +421,7 @@ class BackgroundCover : public Component {
 
 }  // namespace
 
-void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
+void BuildStartScene(Engine& engine, std::shared_ptr<const Catalogue> catalogue) {
   const Palette& pal = MenuPalette();
   BuildCameras(engine, pal.backgroundBottom);
   Device::Current().SetThemeColor(pal.backgroundTop);
@@ -424,16 +450,7 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   }
   if (!GameManager::instance) {
     SceneObject* root = engine.CreateObject("GameManager");
-    auto* gm = root->AddComponent<GameManager>();
-    for (const LevelController& c : catalogue.sections) {
-      switch (c.levelType) {
-        case LevelType::Building: gm->building = c; break;
-        case LevelType::Garden: gm->garden = c; break;
-        case LevelType::Mining: gm->mining = c; break;
-        case LevelType::Factory: gm->factory = c; break;
-        case LevelType::Science: gm->science = c; break;
-      }
-    }
+    root->AddComponent<GameManager>()->catalogue = std::move(catalogue);
     // Texts are read by what follows, so the root object starts up first.
     engine.EndBatch();
     engine.BeginBatch();
@@ -450,33 +467,35 @@ void BuildStartScene(Engine& engine, const Catalogue& catalogue) {
   if (GameController::instance) return;
   SceneObject* flow = ui::MakeCanvas(engine, "GameController", Camera::Main(), 10);
   auto* gc = flow->AddComponent<GameController>();
-  gc->tipCubePrefab = TipCubeTemplate();
-  BuildStartScreen(engine, flow, gc, pal);
+  SceneFlow::Views views;
+  BuildStartScreen(engine, flow, gc, views, pal);
   BuildTopPanel(engine, flow, gc, pal);
-  gc->introCanvas = BuildIntroPanel(engine, flow);
-  BuildSectionEnd(engine, flow, gc, pal);
+  views.intro = BuildIntroPanel(engine, flow);
+  BuildSectionEnd(engine, flow, views, pal);
   // The quit panel on a canvas of its own above every panel, the dialog's included (only
   // the save notice, which takes no taps, and a playing video lie higher).
   SceneObject* exitCanvas = ui::MakeCanvas(engine, "ExitCanvas", nullptr, 50);
   engine.DontDestroyOnLoad(exitCanvas);
-  BuildExitPanel(engine, exitCanvas, gc, pal);
+  BuildExitPanel(engine, exitCanvas, views, pal);
   // Its own canvas above every other, so a dialog opened from a menu is not drawn under it.
   SceneObject* dialogCanvas = BuildOverlayCanvas(engine, "MessageCanvas", kDialogSortingOrder);
-  gc->messageCanvas = BuildDialog(engine, dialogCanvas);
+  views.dialog = BuildDialog(engine, dialogCanvas);
   // Over the dialog and the side panels: a request for a video shows the wait on top.
-  gc->loadingAdsPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
-  BuildSidePanels(engine, gc);
-  BuildSettingsButton(engine, gc->startCanvas);
-  gc->outMenuPrefab = CarouselTemplate();
-  for (LevelType t : kAllLevelTypes) gc->innerMenuPrefabs.push_back({t, LevelMenuTemplate(t)});
+  views.loadingPanel = BuildLoadingPanel(engine, BuildOverlayCanvas(engine, "LoadingCanvas", kLoadingSortingOrder));
+  BuildSidePanels(engine, views);
+  BuildSettingsButton(engine, views.startScreen);
+  BuildPuzzleStartButtons(engine, views.startScreen);
+  views.carousel = CarouselTemplate();
+  for (LevelType t : kAllLevelTypes) views.levelSelects.push_back({t, LevelMenuTemplate(t)});
 
   // Drawn through the panel camera under the menus, which open over a finished level.
   SceneObject* over = ui::MakeCanvas(engine, "GameOverCanvas", nullptr, 4);
   auto* panels = over->AddComponent<GameOverUIController>();
   BuildResultPanel(engine, over, "WinPanel", true, panels, pal);
   BuildResultPanel(engine, over, "LosePanel", false, panels, pal);
-  gc->GameOverCanvas = over;
-  gc->allcanvas = BuildMenuCanvas(engine);
+  views.resultsCanvas = over;
+  views.menuCanvas = BuildMenuCanvas(engine);
+  gc->flow().Wire(std::move(views));
 }
 
 }  // namespace gh

@@ -3,11 +3,13 @@
 // game's flow: GameManager, GameController with its panels, the dialog, the game-over
 // panels, the sound manager, the ad manager, the map and the analytics start-up.
 
+#include <memory>
+
 #include "board/level_data.h"
 #include "platform/engine.h"
 
 namespace gh {
 
-void BuildStartScene(Engine& engine, const Catalogue& catalogue);
+void BuildStartScene(Engine& engine, std::shared_ptr<const Catalogue> catalogue);
 
 }  // namespace gh

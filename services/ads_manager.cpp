@@ -163,13 +163,11 @@ void ADSManager::GrantReward() {
     case Rewards::MoreHeartsAndStartLevel:
       Progress().IncreaseHearts(kVideoHearts);
       Save("a rewarded video");
-      Events<ResourcesChanged>::Raise(engine());
       if (reward_ == Rewards::MoreHeartsAndStartLevel) Events<WaitingLevelWanted>::Raise(engine());
       break;
     case Rewards::MoreStars:
       Progress().IncreaseScore(kVideoStars);
       Save("a rewarded video");
-      Events<ResourcesChanged>::Raise(engine());
       break;
     case Rewards::GetTip:
       if (Player* player = Player::instance.get()) player->GetTip([] {});

@@ -36,7 +36,7 @@ Largest FindLargestLevel() {
     auto level = gh::LoadLevelFile(entry.path());
     if (!level) continue;
     if (level->CellCount() > best.rows * best.columns) {
-      best.scene = gh::LevelSceneName(level->levelType, level->levelNumber);
+      best.scene = gh::LevelSceneName(level->Id());
       best.rows = level->Rows();
       best.columns = level->Columns();
     }

@@ -4,7 +4,8 @@
 # The table is tests/arch/include_rules.txt, the same one the include check reads: a line
 # `layer FOLDER: FOLDERS...` names what FOLDER may use (a word with a '.' grants a single
 # header, which links nothing), and an `except FILE -> INCLUDE` line is a known upward use
-# that the link has to allow while it lasts. The library of platform/sdl is
+# that the link has to allow while it lasts (one of a source file this build leaves out, as
+# it leaves out the web build's files, links nothing). The library of platform/sdl is
 # gridhaven_platform_sdl, and so on.
 #
 # The libraries alone would accept a call into a layer above, since a static library
@@ -25,8 +26,10 @@ function(gridhaven_layer_target folder out)
   set(${out} gridhaven_${name} PARENT_SCOPE)
 endfunction()
 
-# The folders FOLDER may link: its row of the table and the known exceptions of its files.
+# The folders FOLDER may link: its row of the table and the known exceptions of its files
+# (of its headers, and of the SOURCES built).
 function(gridhaven_layer_uses folder out)
+  set(sources ${ARGN})
   set(uses)
   foreach(line IN LISTS GRIDHAVEN_LAYER_LINES)
     if(line MATCHES "^layer ${folder}:(.*)$")
@@ -36,8 +39,13 @@ function(gridhaven_layer_uses folder out)
           list(APPEND uses ${word})
         endif()
       endforeach()
-    elseif(line MATCHES "^except ${folder}/[^/ ]+ -> ([a-z/]+)/[^/ ]+:")
-      list(APPEND uses ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^except (${folder}/[^/ ]+) -> ([a-z/]+)/[^/ ]+:")
+      set(file ${CMAKE_MATCH_1})
+      set(used ${CMAKE_MATCH_2})
+      if(NOT file MATCHES "\\.cpp$" OR "${CMAKE_CURRENT_SOURCE_DIR}/${file}" IN_LIST sources
+         OR "${file}" IN_LIST sources)
+        list(APPEND uses ${used})
+      endif()
     endif()
   endforeach()
   list(REMOVE_DUPLICATES uses)
@@ -47,7 +55,7 @@ endfunction()
 
 function(gridhaven_layer folder)
   gridhaven_layer_target(${folder} lib)
-  gridhaven_layer_uses(${folder} uses)
+  gridhaven_layer_uses(${folder} uses ${ARGN})
   foreach(line IN LISTS GRIDHAVEN_LAYER_LINES)
     if(line MATCHES "^layer ${folder}:")
       set(known TRUE)

@@ -80,6 +80,11 @@ void SdlDevice::Share(const std::string& file, const std::string& subject, const
   if (SDL_OpenURL(uri.c_str()) != 0) LogWarning("the shared file could not be shown: {}", SDL_GetError());
 }
 
+void SdlDevice::ShareText(const std::string& text) {
+  Device::ShareText(text);
+  if (SDL_SetClipboardText(text.c_str()) != 0) LogWarning("the clipboard took no text: {}", SDL_GetError());
+}
+
 Image SdlDevice::CaptureScreen(int x, int y, int w, int h) const { return capture ? capture(x, y, w, h) : Image{}; }
 
 }  // namespace gh::sdl

@@ -25,6 +25,7 @@ class SdlDevice : public Device {
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
+  void ShareText(const std::string& text) override;
   Image CaptureScreen(int x, int y, int w, int h) const override;
 
   // Wired by the game loop: the renderer's output and its read-back.

@@ -233,8 +233,9 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_)
-        input.PressPointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_ && !input.pointerHeld)
+        input.PressPointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                           (SDL_GetModState() & KMOD_SHIFT) != 0);
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT && !finger_)
         input.PressSecondary(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
@@ -243,7 +244,8 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
         input.MovePointer(WindowToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_ && input.pointerHeld)
+      if (e.button.which != SDL_TOUCH_MOUSEID &&
+          (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) && !finger_ && input.pointerHeld)
         input.ReleasePointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_FINGERDOWN: {

@@ -65,6 +65,18 @@ TTF_Font* SdlFonts::Font(int pixels, bool bold) const {
   return f;
 }
 
+std::vector<char32_t> SdlFonts::MissingGlyphs(std::string_view utf8, bool bold) const {
+  std::vector<char32_t> missing;
+  TTF_Font* font = Font(32, bold);
+  for (size_t pos = 0; pos < utf8.size();) {
+    const char32_t c = NextCodePoint(utf8, pos);
+    if (c == U' ' || c == U'\n' || c == U'\r' || c == U'\t') continue;
+    if (font && TTF_GlyphIsProvided32(font, c)) continue;
+    if (std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+  }
+  return missing;
+}
+
 float SdlFonts::Width(std::string_view utf8, float fontPixels, bool bold, std::string_view) const {
   if (utf8.empty()) return 0;
   int px = PixelSize(fontPixels);

@@ -35,6 +35,10 @@ class SdlFonts : public TextMeasurer {
   SDL_Surface* Render(const std::string& utf8, float fontPixels, bool bold, bool wrap, float maxWidth,
                       int hAlign) const;
 
+  // The code points of `utf8` (blanks and line breaks aside) that the face lacks, each once,
+  // in the order they first occur: the font would draw them as empty boxes.
+  std::vector<char32_t> MissingGlyphs(std::string_view utf8, bool bold) const;
+
   static int PixelSize(float fontPixels);
   bool ok() const { return regularPath_.size() > 0; }
 

@@ -249,6 +249,15 @@ mergeInto(LibraryManager.library, {
     if (navigator.share) navigator.share({title: UTF8ToString(subject), text: UTF8ToString(text)}).catch(function () {});
   },
 
+  gh_js_share_text: function (text) {
+    var t = UTF8ToString(text);
+    var copy = function () {
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(t).catch(function () {});
+    };
+    if (navigator.share) navigator.share({text: t}).catch(copy);
+    else copy();
+  },
+
   // The screen wake lock while the game asks for it. The browser lets it go when the page is
   // hidden; it is asked for again when the page shows while still wanted.
   gh_js_keep_awake: function (on) {

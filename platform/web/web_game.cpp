@@ -67,12 +67,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       gh_js_audio_unlock();
-      if (e->button == 0) game.PointerDown(e->targetX, e->targetY);
+      // A click with Shift held is the other kind of press; a right click is the secondary one.
+      if (e->button == 0) game.PointerDown(e->targetX, e->targetY, e->shiftKey);
       if (e->button == 2) game.SecondaryDown(e->targetX, e->targetY);
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: game.PointerMove(e->targetX, e->targetY); break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (e->button == 0) game.PointerUp(e->targetX, e->targetY);
+      if (e->button == 0 || e->button == 2) game.PointerUp(e->targetX, e->targetY);
       break;
     default: break;
   }
@@ -179,6 +180,11 @@ void WebDevice::Share(const std::string& file, const std::string& subject, const
   gh_js_share(subject.c_str(), text.c_str());
 }
 
+void WebDevice::ShareText(const std::string& text) {
+  Device::ShareText(text);
+  gh_js_share_text(text.c_str());
+}
+
 Image WebDevice::CaptureScreen(int x, int y, int w, int h) const {
   return renderer ? renderer->Capture(x, y, w, h) : Image{};
 }
@@ -273,11 +279,11 @@ Vec2 WebGame::ToDrawable(double cssX, double cssY) const {
 }
 
 // A scripted run is driven by its script alone: the page's input must not change it.
-void WebGame::PointerDown(double x, double y) {
+void WebGame::PointerDown(double x, double y, bool alternate) {
   if (runner_) return;
   Wake();
   pointerHeld_ = true;
-  engine_->input().PressPointer(ToDrawable(x, y));
+  engine_->input().PressPointer(ToDrawable(x, y), alternate);
 }
 
 void WebGame::SecondaryDown(double x, double y) {

@@ -48,6 +48,7 @@ class WebDevice : public Device {
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void Share(const std::string& file, const std::string& subject, const std::string& text) override;
+  void ShareText(const std::string& text) override;
   Image CaptureScreen(int x, int y, int w, int h) const override;
 
   int width = 1080, height = 1920;
@@ -96,8 +97,9 @@ class WebGame {
 
   // Browser event handlers (static trampolines in the .cpp call these).
   bool multiTouch() const;
-  void PointerDown(double cssX, double cssY);
-  // The secondary button (a right click) went down: it locks a tile.
+  void PointerDown(double cssX, double cssY, bool alternate = false);
+  // The secondary button (a right click) went down: it locks a tile, or turns it counter-clockwise
+  // in free play.
   void SecondaryDown(double cssX, double cssY);
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);

@@ -29,6 +29,8 @@ char* gh_js_language();  // malloc'd
 int gh_js_online();
 void gh_js_open_url(const char* url);
 void gh_js_share(const char* subject, const char* text);
+// The share sheet with a text where the browser has one, else the clipboard.
+void gh_js_share_text(const char* text);
 void gh_js_keep_awake(int on);
 void gh_js_vibrate(int milliseconds);
 void gh_js_theme_color(int r, int g, int b);  // the page's theme-color  // where navigator.vibrate exists

@@ -36,7 +36,6 @@ struct Rules {
   std::vector<std::string> skip;                           // top-level folders not checked
   std::map<std::string, std::set<std::string>> layers;     // folder -> folders it may include
   std::map<std::string, std::set<std::string>> grants;     // folder -> single files it may include
-  std::map<std::string, std::string> placements;           // file stem -> the folder it belongs to
   std::set<std::string> sdl;                               // folders that may include SDL headers
   std::vector<Exception> exceptions;
 };
@@ -97,10 +96,6 @@ bool ReadRules(const fs::path& file, Rules& rules, std::vector<std::string>& fin
         else
           allowed.insert(w);
       }
-    } else if (head.size() == 2 && head[0] == "place") {
-      const auto target = Words(rest);
-      if (target.size() != 1) Fail(findings, where + "a placement names one folder");
-      else rules.placements[head[1]] = target[0];
     } else if (head.size() == 4 && head[0] == "except" && head[2] == "->") {
       if (rest.empty()) Fail(findings, where + "an exception needs a reason after the ':'");
       rules.exceptions.push_back({head[1], head[3], rest, number, false});
@@ -111,17 +106,12 @@ bool ReadRules(const fs::path& file, Rules& rules, std::vector<std::string>& fin
   for (const auto& [folder, allowed] : rules.layers)
     for (const auto& to : allowed)
       if (!rules.layers.count(to)) Fail(findings, name + ": layer " + folder + " names " + to + ", which has no layer");
-  for (const auto& [stem, folder] : rules.placements)
-    if (!rules.layers.count(folder)) Fail(findings, name + ": " + stem + " is placed in " + folder + ", which has no layer");
   return findings.empty();
 }
 
-// The folder a file belongs to: its placement if it has one, else the longest layer
-// folder that contains it; empty when no layer does.
+// The folder a file belongs to: the longest layer folder that contains it; empty when no
+// layer does.
 std::string FolderOf(const Rules& rules, const std::string& file) {
-  const fs::path p(file);
-  const std::string stem = (p.parent_path() / p.stem()).generic_string();
-  if (auto it = rules.placements.find(stem); it != rules.placements.end()) return it->second;
   std::string best;
   for (const auto& [folder, allowed] : rules.layers)
     if (file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 && file[folder.size()] == '/' &&

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,9 @@
 
 #include "board/board_state.h"
 #include "board/level_data.h"
+#include "board/levelgen/solver.h"
 #include "tools/levelgen/counter.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace gh {
 namespace {
@@ -47,7 +48,7 @@ class ShippedLevelsTest : public ::testing::Test {
     errors_ = new std::vector<std::string>();
     for (LevelType t : kAllLevelTypes)
       for (int n = 0; n < kLevelsPerSection; ++n) {
-        Loaded<LevelData> level = LoadLevelFile(kLevelDir / LevelFileName(t, n));
+        Loaded<LevelData> level = LoadLevelFile(kLevelDir / LevelFileName({t, n}));
         if (level) {
           levels_->push_back(*level);
         } else {
@@ -123,13 +124,14 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
   ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
   levelgen::Deducer deducer;
   for (const LevelData& level : *levels_) {
-    SCOPED_TRACE(LevelSceneName(level.levelType, level.levelNumber));
+    SCOPED_TRACE(LevelSceneName(level.Id()));
     const Measures m = Measure(level);
     EXPECT_GE(m.columns, 3);
     EXPECT_GE(m.rows, 3);
     EXPECT_LE(m.columns, levelgen::kMaxShippedColumns);
-    EXPECT_EQ(m.sources, 1);
-    EXPECT_GE(m.robots, 1);
+    EXPECT_GE(m.sources, 1);
+    EXPECT_LE(m.sources, 3);
+    EXPECT_GE(m.robots, m.sources);
 
     const levelgen::Puzzle start = levelgen::PuzzleOf(level);
     const BoardState board = BoardFromLevel(level);
@@ -137,7 +139,8 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
     // The solution angles give a closed circuit; the starting position is not one.
     EXPECT_TRUE(ClosedCircuit(SolvedBoard(board), PowerView::Settled));
     EXPECT_FALSE(ClosedCircuit(board, PowerView::Settled));
-    // Robots are the ends of the network, and a tree joins every tile (no loops to go round).
+    // Robots are the ends of the network, and one tree per source joins every tile (no loops to go
+    // round, no two sources on one tree).
     int ends = 0;
     for (size_t i = 0; i < solved.size(); ++i) {
       ends += std::popcount(static_cast<unsigned>(solved[i]));
@@ -145,7 +148,7 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
         EXPECT_EQ(start.types[i] == kTileRobot, std::popcount(static_cast<unsigned>(solved[i])) == 1) << i;
       }
     }
-    EXPECT_EQ(ends, 2 * (m.tiles - 1));
+    EXPECT_EQ(ends, 2 * (m.tiles - m.sources));
 
     // Found by deduction alone, and no other solution exists (the counter searches everything).
     ASSERT_EQ(deducer.Solve(start), levelgen::SolveStatus::Solved);
@@ -168,37 +171,55 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
   }
 }
 
+// How hard the deduction solver finds a level: its waves with its whole-board steps counted twice.
+int Hardness(const LevelData& level) {
+  levelgen::Deducer deducer;
+  const levelgen::Difficulty d = deducer.Measure(levelgen::PuzzleOf(level));
+  return d.waves + 2 * d.wholeBoardSteps;
+}
+
+// Within a section the boards grow and the measured difficulty rises, quarter by quarter, from a
+// rest at the section's start below where the section before ended; across sections the levels
+// get larger and need more taps. Town, the first section, also grows level by level.
 TEST_F(ShippedLevelsTest, DifficultyGrowsWithinAndAcrossSections) {
   ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
-  std::vector<double> meanTiles, meanTaps, meanRobots;
+  constexpr int kQuarter = kLevelsPerSection / 4;
+  std::vector<double> meanTiles, meanTaps;
   std::vector<int> firstArea, lastArea;
+  double lastQuarterBefore = 0;
   for (LevelType t : kAllLevelTypes) {
     SCOPED_TRACE(LevelTypeName(t));
-    double tiles = 0, taps = 0, robots = 0;
+    double tiles = 0, taps = 0;
+    std::array<double, 4> hardness{};
     Measures prev;
     for (int n = 0; n < kLevelsPerSection; ++n) {
       const Measures m = Measure(Level(t, n));
       tiles += m.tiles;
       taps += m.taps;
-      robots += m.robots;
+      hardness[static_cast<size_t>(n / kQuarter)] += Hardness(Level(t, n)) / static_cast<double>(kQuarter);
       if (n > 0) {
         SCOPED_TRACE(n);
         EXPECT_GE(m.columns * m.rows, prev.columns * prev.rows);
-        EXPECT_GE(m.tiles, prev.tiles);
-        EXPECT_GE(m.taps, prev.taps);
-        EXPECT_GE(m.robots, prev.robots);
-        // The share of blank cells never grows.
-        EXPECT_LE(m.blanks * prev.columns * prev.rows, prev.blanks * m.columns * m.rows);
+        if (t == LevelType::Building) {
+          EXPECT_GE(m.tiles, prev.tiles);
+          EXPECT_GE(m.taps, prev.taps);
+          EXPECT_GE(m.robots, prev.robots);
+          // The share of blank cells never grows.
+          EXPECT_LE(m.blanks * prev.columns * prev.rows, prev.blanks * m.columns * m.rows);
+        }
       }
       prev = m;
     }
+    for (size_t q = 1; q < hardness.size(); ++q) EXPECT_GT(hardness[q], hardness[q - 1]) << "quarter " << q;
+    if (t != LevelType::Building) {
+      EXPECT_LT(Hardness(Level(t, 0)), lastQuarterBefore) << "no rest at the section's start";
+    }
+    lastQuarterBefore = hardness.back();
     const Measures first = Measure(Level(t, 0)), last = Measure(Level(t, kLevelsPerSection - 1));
     EXPECT_GT(last.tiles, first.tiles);
     EXPECT_GT(last.taps, first.taps);
-    EXPECT_GT(last.robots, first.robots);
     meanTiles.push_back(tiles / kLevelsPerSection);
     meanTaps.push_back(taps / kLevelsPerSection);
-    meanRobots.push_back(robots / kLevelsPerSection);
     firstArea.push_back(first.columns * first.rows);
     lastArea.push_back(last.columns * last.rows);
   }
@@ -206,11 +227,48 @@ TEST_F(ShippedLevelsTest, DifficultyGrowsWithinAndAcrossSections) {
     SCOPED_TRACE(s);
     EXPECT_GT(meanTiles[s], meanTiles[s - 1]);
     EXPECT_GT(meanTaps[s], meanTaps[s - 1]);
-    EXPECT_GT(meanRobots[s], meanRobots[s - 1]);
     EXPECT_GE(firstArea[s], firstArea[s - 1]);
     EXPECT_GE(lastArea[s], lastArea[s - 1]);
   }
   EXPECT_EQ(firstArea[0], 9);  // the smallest boards are 3 x 3
+}
+
+// Each section after Town brings one idea, first alone at its first level, then mixed with plain
+// levels: Garden boards shaped by blank cells (at least a fifth of the board), Mines two sources
+// and later three, Factory crossings.
+TEST_F(ShippedLevelsTest, EachSectionBringsItsIdea) {
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  auto crosses = [](const LevelData& level) {
+    int n = 0;
+    for (const LevelTileData& t : level.tiles) n += t.type == kTileCross;
+    return n;
+  };
+  int shaped = 0, plainGarden = 0, threeSources = 0, oneSource = 0, crossing = 0;
+  for (int n = 0; n < kLevelsPerSection; ++n) {
+    SCOPED_TRACE(n);
+    const Measures garden = Measure(Level(LevelType::Garden, n));
+    if (garden.blanks * 5 >= garden.columns * garden.rows) ++shaped; else ++plainGarden;
+    if (n % 2 == 0) EXPECT_GE(garden.blanks * 5, garden.columns * garden.rows);
+    EXPECT_EQ(garden.sources, 1);
+    const Measures mines = Measure(Level(LevelType::Mining, n));
+    threeSources += mines.sources == 3;
+    oneSource += mines.sources == 1;
+    if (n >= 20) EXPECT_GE(mines.sources, 2);
+    crossing += crosses(Level(LevelType::Factory, n)) > 0;
+    for (LevelType t : {LevelType::Building, LevelType::Garden, LevelType::Factory, LevelType::Science})
+      EXPECT_EQ(Measure(Level(t, n)).sources, 1);
+  }
+  EXPECT_EQ(Measure(Level(LevelType::Mining, 0)).sources, 2);
+  EXPECT_GT(crosses(Level(LevelType::Factory, 0)), 0);
+  EXPECT_GT(shaped, 0);
+  EXPECT_GT(plainGarden, 0);
+  EXPECT_GT(threeSources, 0);
+  EXPECT_GT(oneSource, 0);
+  EXPECT_GE(crossing, kLevelsPerSection / 2);
+  for (int n = 0; n < kLevelsPerSection; ++n) {
+    EXPECT_EQ(crosses(Level(LevelType::Building, n)), 0) << n;
+    EXPECT_EQ(crosses(Level(LevelType::Garden, n)), 0) << n;
+  }
 }
 
 // The guide walks at least three tiles, each of which has to be turned, outward from the source;
@@ -219,7 +277,7 @@ TEST_F(ShippedLevelsTest, TutorialGuideWalksTilesThatNeedTurning) {
   ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
   for (const LevelData& level : *levels_) {
     if (!(level.levelType == LevelType::Building && level.levelNumber == 0)) {
-      EXPECT_FALSE(level.learnLevel.has_value()) << LevelSceneName(level.levelType, level.levelNumber);
+      EXPECT_FALSE(level.learnLevel.has_value()) << LevelSceneName(level.Id());
     }
   }
   const LevelData& tutorial = Level(LevelType::Building, 0);

@@ -121,6 +121,60 @@ TEST(PowerPasses, AfterATurnTheMeterCountsPassesUpToTheLimit) {
   EXPECT_EQ(Powered(short_.computedPower), "111111");
 }
 
+// On a wrapping board the passes carry power across the edges, by the same row-major sweep: a
+// step across the right or bottom edge lands on a cell the pass has already gone by, so it waits
+// for the next pass, while the left and top edges lead to cells still to come.
+TEST(PowerPasses, AcrossTheEdgesOfAWrappingBoard) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Cell>> rows;
+    int passes;
+    const char* flat;
+    const char* wrapped;
+  };
+  const Case cases[] = {
+      {"leftward across the edge in one pass", {{{S, L}, {X, 0}, {O, R}}}, 1, "100", "101"},
+      {"rightward across the edge waits a pass", {{{O, L}, {X, 0}, {S, R}, kLR}}, 1, "0011", "0011"},
+      {"rightward across the edge after two passes", {{{O, L}, {X, 0}, {S, R}, kLR}}, 2, "0011", "1011"},
+      {"upward across the edge in one pass", {{{S, T}}, {{X, 0}}, {{O, B}}}, 1, "100", "101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardState flat = Board(c.rows);
+    BoardState wrapped = flat;
+    wrapped.wraps = true;
+    EXPECT_NE(flat, wrapped) << "the flag is part of the board's value";
+    for (int i = 0; i < c.passes; ++i) {
+      PowerPass(flat);
+      PowerPass(wrapped);
+    }
+    EXPECT_EQ(Powered(flat.computedPower), c.flat);
+    EXPECT_EQ(Powered(wrapped.computedPower), c.wrapped);
+  }
+}
+
+TEST(BoardClosedCircuitWrapping, WonOnlyWhenTheEdgesJoin) {
+  // S(<) blank O(>): the source and the robot meet across the edge, so the row closes on a
+  // wrapping board alone.
+  BoardState b = MakeBoard(1, 3, true);
+  EXPECT_TRUE(b.wraps);
+  b.types = {S, X, O};
+  b.patterns = {L, 0, R};
+  b.computedPower = {true, false, false};
+  EXPECT_TRUE(ClosedCircuit(b, PowerView::Settled));
+  EXPECT_FALSE(ClosedCircuit(b, PowerView::Computed)) << "no pass has carried the power yet";
+  EXPECT_EQ(PassesAfterTurn(b, 0, 5), 5);
+  EXPECT_TRUE(ClosedCircuit(b, PowerView::Computed));
+  BoardState flat = b;
+  flat.wraps = false;
+  EXPECT_FALSE(ClosedCircuit(flat, PowerView::Settled));
+  EXPECT_FALSE(ClosedCircuit(flat, PowerView::Computed)) << "the ends lead off a flat board";
+  // A solved board that crosses no edge is won either way.
+  BoardState inner = Board({{{S, R}, kLR, {O, L}}});
+  inner.wraps = true;
+  EXPECT_TRUE(ClosedCircuit(inner, PowerView::Settled));
+}
+
 struct CircuitCase {
   const char* name;
   std::vector<std::vector<Cell>> rows;

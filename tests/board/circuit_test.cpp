@@ -54,9 +54,9 @@ TEST(ClosedCircuitTiming, PassesOnlyOnAFrameAfterTheTilesShowTheirPower) {
   EXPECT_FALSE(f.TileAt(0, 2)->ShownPower());
   EXPECT_TRUE(f.player->GetComponent<WinCheck>()->ClosedCircuit()) << "the level's power closes it";
   EXPECT_FALSE(f.player->Won()) << "the win waits for the frame that shows it";
-  EXPECT_FALSE(f.gameController->win);
+  EXPECT_FALSE(f.gameController->results().Won());
   f.Frames(1);
-  EXPECT_TRUE(f.gameController->win);
+  EXPECT_TRUE(f.gameController->results().Won());
 }
 
 TEST(Propagation, CutBeyondATurnedTileLosesPowerForGood) {
@@ -110,7 +110,7 @@ TEST(Propagation, LongUpAndLeftPathCompletesOverLaterFrames) {
   f.Frames(1);
   EXPECT_TRUE(robot->ComputedPower());
   f.Frames(2);
-  EXPECT_TRUE(f.gameController->win);
+  EXPECT_TRUE(f.gameController->results().Won());
 }
 
 TEST(LevelTiles, BuildsTheRowMajorListWhateverTheSceneOrder) {
@@ -124,7 +124,7 @@ TEST(LevelTiles, BuildsTheRowMajorListWhateverTheSceneOrder) {
     EXPECT_EQ(f.player->Tiles()[i]->indexRow, static_cast<int>(i / 2));
     EXPECT_EQ(f.player->Tiles()[i]->indexColumn, static_cast<int>(i % 2));
   }
-  EXPECT_EQ(f.gameManager->levelType, LevelType::Building);
+  EXPECT_EQ(f.gameManager->level, (LevelId{LevelType::Building, 1}));
 }
 
 }  // namespace

@@ -52,14 +52,14 @@ TEST_F(Card, TheClockWaitsWhileTheCardShowsAndRunsOnceItIsAnswered) {
   EXPECT_EQ(card->body->text, LocalizedText("TimeCardText"));
   f.Frames(600);  // ten seconds of reading
   EXPECT_EQ(f.player->State().seconds, 0.0f);
-  EXPECT_EQ(f.gameController->timeCounterText, "30");
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "30");
   EXPECT_TRUE(LessonDue(Lesson::TimeCounter)) << "seen only once answered";
   ASSERT_TRUE(card->okButton->Press());
   EXPECT_FALSE(LessonDue(Lesson::TimeCounter));
   f.Frames(60);
   EXPECT_FALSE(Shown()) << "it slides away";
   EXPECT_NEAR(f.player->State().seconds, 1.0f, 0.05f);
-  EXPECT_EQ(f.gameController->timeCounterText, "29");
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "29");
 }
 
 // The three ways to answer the card; each leaves it seen, and the next such level without it.
@@ -92,7 +92,7 @@ TEST_F(Card, AnyAnswerIsRememberedAndTheNextLevelShowsNoCard) {
 // The time display belongs to the flow controller's bar, which outlives every level.
 TEST_F(Card, TheCounterItExplainsPulsesAndIsLeftAtRestWhenItGoes) {
   SceneObject* display = f.engine.CreateObject("TimeDisplay", f.gameController->object());
-  f.gameController->timeCounter = f.engine.CreateObject("TimeCounter", display)->AddComponent<Text>();
+  f.gameController->bar().Wire({.time = f.engine.CreateObject("TimeCounter", display)->AddComponent<Text>()});
   for (bool leave : {false, true}) {
     SCOPED_TRACE(leave ? "the level left with the card up" : "the card answered");
     f.data.prefs.DeleteAll();

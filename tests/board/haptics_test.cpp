@@ -27,7 +27,7 @@ TEST(Haptics, ATurnBuzzesBrieflyAndTheWinLonger) {
   EXPECT_TRUE(f.device.vibrations.empty()) << "a blank cell turns without a buzz";
   f.Tap(0, 1);
   f.Frames(60);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   EXPECT_EQ(f.device.vibrations, (std::vector<int>{kTurnVibrationMs, kWinVibrationMs}));
 }
 
@@ -39,7 +39,7 @@ TEST(Haptics, TurnedOffNothingBuzzesAndTheChoiceIsKept) {
   f.Frames(2);
   f.Tap(0, 1);
   f.Frames(60);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   EXPECT_TRUE(f.device.vibrations.empty());
   SetVibrationOn(true);
   EXPECT_EQ(PreferenceStore::Current().GetInt(kVibrationPreference, -1), 1);

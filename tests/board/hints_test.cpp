@@ -58,7 +58,7 @@ TEST(Hints, EveryHintTheLevelGivesCountsOneUsedClueInThePlayerProfile) {
   f.Frames(1);
   analytics.Clear();
   f.player->GetTip([] {});
-  f.gameController->GetTip();  // before the first win: the button's hint at once
+  f.gameController->hints().GetTip();  // before the first win: the button's hint at once
   std::vector<nlohmann::json> clues;
   for (const nlohmann::json& c : analytics.Calls("profile"))
     if (c["parameters"].value("name", "") == "Used Clues") clues.push_back(c);
@@ -75,12 +75,12 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
   f.Frames(1);
   int tips = 0;
   Subscription heard = Events<TipGiven>::Subscribe(f.engine, [&](TipGiven&) { ++tips; });
-  f.gameController->GetTip();
+  f.gameController->hints().GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_TRUE(f.player->TipMarker()->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
-  f.gameController->GetTip();
+  f.gameController->hints().GetTip();
   EXPECT_EQ(tips, 1);
   EXPECT_EQ(f.Dialog(), MessageType::ADsToTip);
 }
@@ -92,17 +92,17 @@ TEST(HintButton, FlashesInTheLastTwentySecondsInEveryRuleSetAfterTheFirstWin) {
     f.Load(HintBoard());
     f.Frames(1);
     f.Frames(39, 1.0f);
-    EXPECT_FALSE(f.gameController->tipShine) << GameTypeName(game);
+    EXPECT_FALSE(f.gameController->hints().Shining()) << GameTypeName(game);
     f.Frames(1, 1.0f);
-    EXPECT_TRUE(f.gameController->tipShine) << GameTypeName(game);
+    EXPECT_TRUE(f.gameController->hints().Shining()) << GameTypeName(game);
     // Opening the offer while it flashes keeps it still until time is added.
     f.player->TipChecked();
-    f.gameController->TipButtonShine(false);
+    f.gameController->hints().Shine(false);
     f.Frames(3, 1.0f);
-    EXPECT_FALSE(f.gameController->tipShine);
+    EXPECT_FALSE(f.gameController->hints().Shining());
     f.player->AddMoreTime(1);  // still within the last twenty seconds
     f.Frames(1, 1.0f);
-    EXPECT_TRUE(f.gameController->tipShine);
+    EXPECT_TRUE(f.gameController->hints().Shining());
   }
 }
 
@@ -110,7 +110,7 @@ TEST(HintButton, NeverFlashesBeforeTheFirstWin) {
   LevelFixture f(GameType::Time, 30);
   f.Load(HintBoard());
   f.Frames(40, 1.0f);
-  EXPECT_FALSE(f.gameController->tipShine);
+  EXPECT_FALSE(f.gameController->hints().Shining());
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ TEST_F(Guide, WalksTheListedTilesAndHandsOverToTheHintButton) {
   EXPECT_FALSE(learn->learn1->object()->activeSelf());
   EXPECT_TRUE(learn->learn2->object()->activeSelf());
   EXPECT_FALSE(learn->box->activeSelf());
-  EXPECT_TRUE(f.gameController->tipShine);
-  f.gameController->GetTip();  // before the first win: the hint at once, and the text goes
+  EXPECT_TRUE(f.gameController->hints().Shining());
+  f.gameController->hints().GetTip();  // before the first win: the hint at once, and the text goes
   EXPECT_FALSE(learn->learn2->object()->activeSelf());
-  EXPECT_FALSE(f.gameController->tipShine);
+  EXPECT_FALSE(f.gameController->hints().Shining());
 }
 
 TEST_F(Guide, TwoTilesRightInOneMoveAreStruckOffOneMoveApart) {
@@ -123,7 +123,7 @@ class ShippedGuide : public Guide {
  protected:
   void SetUp() override {
     Loaded<LevelData> level =
-        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(LevelType::Building, 0));
+        LoadLevelFile(std::filesystem::path(GRIDHAVEN_SOURCE_ASSETS) / "levels" / LevelFileName(kFirstLevel));
     ASSERT_TRUE(level) << level.error;
     f.Load(*level);
     f.Frames(1);
@@ -164,8 +164,8 @@ TEST_F(ShippedGuide, MarksEveryTileItAsksForTheRobotsLastTurnIncluded) {
   // The hint's turn: its text and flashing button, and the box on the robot still to turn.
   EXPECT_EQ(Box(), "1,2");
   EXPECT_EQ(Text(), "2");
-  EXPECT_TRUE(f.gameController->tipShine);
-  f.gameController->GetTip();
+  EXPECT_TRUE(f.gameController->hints().Shining());
+  f.gameController->hints().GetTip();
   f.Frames(1);
   EXPECT_EQ(Text(), "none");
   EXPECT_EQ(Box(), "hidden") << "the hint's marker stands on the robot: the box leaves it to that";
@@ -218,7 +218,7 @@ TEST_F(ShippedGuide, AWrongTapShowsTheGentleTextAndTheGuideGoesOnAfterwards) {
   // hint waits behind the gentle text, and the box stays on what needs mending.
   TapAndLook(0, 1, 2);
   EXPECT_EQ(learn->counter, 3);
-  EXPECT_TRUE(f.gameController->tipShine);
+  EXPECT_TRUE(f.gameController->hints().Shining());
   EXPECT_EQ(Text(), "astray");
   EXPECT_EQ(Box(), "0,2");
   TapAndLook(0, 2, 3);
@@ -246,7 +246,7 @@ TEST_F(ShippedGuide, AHintMarksTheTileTheBoxMarks) {
     SetUp();
     for (auto [r, c] : m.taps) TapAndLook(r, c);
     ASSERT_EQ(Box(), m.box);
-    f.gameController->GetTip();
+    f.gameController->hints().GetTip();
     f.Frames(1);
     const Tile* hinted = f.player->Tiles()[0];
     for (const Tile* t : f.player->Tiles())
@@ -260,7 +260,7 @@ TEST_F(ShippedGuide, ARestartMarksTheTilesItTurnedBack) {
   TapAndLook(1, 0);
   TapAndLook(1, 1);
   EXPECT_EQ(Box(), "0,1");
-  f.gameController->ResetLevel();
+  f.gameController->flow().ResetLevel();
   f.Frames(1);
   EXPECT_EQ(Box(), "1,0") << "the tiles struck off are marked again, in the guide's order";
   TapAndLook(1, 0);

@@ -35,6 +35,7 @@ TEST(LevelDataTest, RoundTripKeepsEveryFieldAndTheBytes) {
   LevelData level = SmallLevel();
   level.learnLevel = LearnLevelData{{{0, 0}, {0, 1}}, {270, 90}};
   level.speedRotation = 6.5f;
+  level.wraps = true;
   const std::string text = LevelToJson(level);
   const Loaded<LevelData> back = ParseLevel(text, "Garden7.json");
   ASSERT_TRUE(back) << back.error;
@@ -44,7 +45,7 @@ TEST(LevelDataTest, RoundTripKeepsEveryFieldAndTheBytes) {
   // The key names other tools and the scene builder rely on.
   const nlohmann::json j = nlohmann::json::parse(text);
   for (const char* key : {"levelType", "levelNumber", "maxRow", "maxColumn", "stepForLevel", "RightRotation", "tiles",
-                          "learnLevel", "speedRotation"})
+                          "learnLevel", "speedRotation", "wraps"})
     EXPECT_TRUE(j.contains(key)) << key;
   for (const char* key : {"indexRow", "indexColumn", "type", "pathSide", "angle", "IsNet"})
     EXPECT_TRUE(j["tiles"][0].contains(key)) << key;
@@ -57,10 +58,12 @@ TEST(LevelDataTest, OptionalPartsMayBeLeftOut) {
   const std::string text = LevelToJson(level);
   EXPECT_EQ(text.find("learnLevel"), std::string::npos);
   EXPECT_EQ(text.find("speedRotation"), std::string::npos);
+  EXPECT_EQ(text.find("wraps"), std::string::npos);
   const Loaded<LevelData> back = ParseLevel(text, "x");
   ASSERT_TRUE(back) << back.error;
   EXPECT_FALSE(back->learnLevel.has_value());
   EXPECT_FALSE(back->speedRotation.has_value());
+  EXPECT_FALSE(back->wraps);
   // Tiles may come in any order; a later reader looks them up by index.
   LevelData shuffled = level;
   std::swap(shuffled.tiles[0], shuffled.tiles[3]);
@@ -139,6 +142,7 @@ TEST(LevelDataTest, MalformedTextGivesAnErrorNotAnException) {
       {replace("\"pathSide\": [true, false, false, false]", "\"pathSide\": [1, 0, 0, 0]"),
        "tiles[0].pathSide[0] must be true or false"},
       {replace("\"IsNet\": true", "\"IsNet\": null"), "tiles[0].IsNet must be true or false"},
+      {replace("\"stepForLevel\": 9,", "\"stepForLevel\": 9, \"wraps\": 1,"), "wraps must be true or false"},
       {replace("\"RightRotation\": [270, 90, 0, 0]", "\"RightRotation\": 270"), "RightRotation must be an array"},
       {replace("\"tiles\": [", "\"tiles\": [7, "), "tiles[0] must be an object"},
       // Numbers no double holds: the parser's own range fault, not only its syntax faults.
@@ -266,8 +270,8 @@ TEST(LevelDataTest, CatalogueRoundTripAndFaults) {
 }
 
 TEST(LevelDataTest, SceneAndFileNames) {
-  EXPECT_EQ(LevelSceneName(LevelType::Building, 0), "Building0");
-  EXPECT_EQ(LevelFileName(LevelType::Science, 39), "Science39.json");
+  EXPECT_EQ(LevelSceneName({LevelType::Building, 0}), "Building0");
+  EXPECT_EQ(LevelFileName({LevelType::Science, 39}), "Science39.json");
 }
 
 // A level file is played only as the level its name says, and a level whose rule set counts time

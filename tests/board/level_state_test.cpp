@@ -92,6 +92,24 @@ TEST(LevelTurn, CountsMovesButNotBlanksAndStopsAtTheMoveLimit) {
   EXPECT_TRUE(TurnTile(s, 1));
 }
 
+TEST(LevelTurn, CounterClockwiseIsAQuarterTheOtherWayAndOneMove) {
+  LevelState s = Small(GameType::Step);
+  const BoardState start = s.board;
+  ASSERT_TRUE(TurnTile(s, 1, TurnDirection::CounterClockwise));
+  EXPECT_EQ(s.board.angles[1], NormalizeAngle(start.angles[1] + 90));
+  EXPECT_EQ(s.board.patterns[1], ShiftClockwise(start.patterns[1], 3));
+  EXPECT_EQ(s.moves, 1);
+  ASSERT_TRUE(TurnTile(s, 1));
+  EXPECT_EQ(s.board.angles, start.angles);
+  EXPECT_EQ(s.board.patterns, start.patterns);
+  ToggleLock(s, 1);
+  EXPECT_FALSE(TurnTile(s, 1, TurnDirection::CounterClockwise)) << "a lock holds either way";
+  // A frame's tap turns the way it is given and the board closes a frame later, as with a tap.
+  LevelState f = Small();
+  EXPECT_TRUE(StepFrame(f, 0.1f, false, std::size_t{1}, TurnDirection::CounterClockwise).turned);
+  EXPECT_TRUE(StepFrame(f, 0.1f, false, std::nullopt).won);
+}
+
 TEST(LevelFrame, TheWinComesAFrameAfterThePowerClosesAndNoOfferInBetween) {
   LevelState s = Small(GameType::Time, 1.5f);
   s.seconds = 1.0f;  // less than a second left: out of time

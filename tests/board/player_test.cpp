@@ -62,6 +62,22 @@ TEST(PlayerTap, TapOnAnInterfaceElementOverTheBoardDoesNothing) {
   EXPECT_EQ(f.TileAt(0, 1)->Sides(), FromMask(T | B));
 }
 
+TEST(PlayerTap, InALevelARightClickLocksAndShiftTapTurnsClockwise) {
+  LevelFixture f;
+  f.Load(Small());
+  f.Frames(2);
+  const size_t wire = f.player->State().board.Index(0, 1);
+  const int32_t turned = TurnAngle(f.player->State().board.angles[wire]);
+  f.Tap(0, 1, /*shift=*/true);
+  EXPECT_EQ(f.player->State().board.angles[wire], turned) << "Shift changes nothing in a level";
+  f.RightClick(0, 1);
+  EXPECT_TRUE(f.player->IsLocked(static_cast<int64_t>(wire)));
+  EXPECT_EQ(f.player->State().board.angles[wire], turned);
+  EXPECT_EQ(f.player->State().moves, 1) << "a lock is no move";
+  f.RightClick(0, 1);
+  EXPECT_FALSE(f.player->IsLocked(static_cast<int64_t>(wire)));
+}
+
 struct DisplayCase {
   GameType game;
   bool movesShown;
@@ -73,11 +89,11 @@ TEST_P(MoveDisplay, CountsEveryMoveButShowsThemOnlyWhereMovesAreLimited) {
   LevelFixture f(GetParam().game);
   f.Load(Small());
   f.Frames(1);
-  EXPECT_EQ(f.gameController->stepCounterText, "10");
+  EXPECT_EQ(f.gameController->bar().MovesShown(), "10");
   f.Tap(0, 1);
   f.Tap(0, 1);
   EXPECT_EQ(f.player->State().moves, 2);
-  EXPECT_EQ(f.gameController->stepCounterText, GetParam().movesShown ? "8" : "10");
+  EXPECT_EQ(f.gameController->bar().MovesShown(), GetParam().movesShown ? "8" : "10");
 }
 
 INSTANTIATE_TEST_SUITE_P(RuleSets, MoveDisplay,
@@ -98,11 +114,11 @@ TEST(PlayerLimits, StepLevelAsksForMoreMovesWhenNoneAreLeftAndOnlyOnce) {
   f.Tap(0, 1);  // the last move
   EXPECT_EQ(f.Dialog(), MessageType::MoreStep);
   EXPECT_TRUE(f.player->State().offerMade);
-  f.gameController->messageCanvas->Back(true);
+  f.gameController->flow().Dialog()->Back(true);
   f.Tap(0, 1);
   f.Frames(5);
   EXPECT_EQ(f.Dialog(), MessageType::Empty) << "not asked again until time is added";
-  EXPECT_EQ(f.gameController->stepCounterText, "0");
+  EXPECT_EQ(f.gameController->bar().MovesShown(), "0");
 }
 
 TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdded) {
@@ -111,14 +127,14 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
   f.Frames(1);
   f.Frames(8, 1.0f);  // about 8 s played
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  EXPECT_EQ(f.gameController->timeCounterText, "1");
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "1");
   f.Frames(2, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
   EXPECT_TRUE(f.player->Held()) << "the offer of more time pauses the level";
-  f.gameController->messageCanvas->Back(true);
+  f.gameController->flow().Dialog()->Back(true);
   f.Frames(3, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  EXPECT_EQ(f.gameController->timeCounterText, "0") << "a negative remainder shows as 0";
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "0") << "a negative remainder shows as 0";
   f.player->AddMoreTime(30);
   EXPECT_FALSE(f.player->State().offerMade);
   EXPECT_EQ(f.player->State().extrasGranted, 1);
@@ -193,7 +209,7 @@ TEST(PlayerLimits, ABoardSolvedAsTheLimitRunsOutIsAWinWithoutAnOffer) {
     EXPECT_EQ(f.Dialog(), MessageType::Empty) << "the board is won, not out of moves";
     EditLevel(f.player, [&](LevelState& s) { s.seconds = 9.5f; });
     f.Frames(2, 0.6f);
-    EXPECT_TRUE(f.gameController->win);
+    EXPECT_TRUE(f.gameController->results().Won());
     EXPECT_EQ(f.Dialog(), MessageType::Empty);
   }
 }
@@ -206,7 +222,7 @@ TEST(PlayerLimits, WithNoMovesLeftTheBoardTakesNoTaps) {
   f.Frames(1);
   f.Tap(0, 2);
   ASSERT_EQ(f.Dialog(), MessageType::MoreStep);
-  f.gameController->messageCanvas->Back(true);  // the offer closed without moves
+  f.gameController->flow().Dialog()->Back(true);  // the offer closed without moves
   const PathSide before = f.TileAt(0, 1)->Sides();
   f.Tap(0, 1);
   f.Tap(1, 0);  // a blank cell too
@@ -234,7 +250,7 @@ TEST_P(Stars, ThreeLessOneForAHintAndOneForAddedTime) {
   if (GetParam().addedTime) f.player->AddMoreTime(10);
   SolveSmall(f);
   f.Frames(2);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   EXPECT_EQ(Progress().LevelStars(LevelType::Building, 1), GetParam().stars);
   EXPECT_FALSE(f.player->enabled()) << "level play stops after the win";
   f.Frames(30);
@@ -299,7 +315,7 @@ TEST(PlayerMore, AddsTimeInTimeLevelsAndMovesInStepLevels) {
     EditLevel(f.player, [&](LevelState& s) { s.offerMade = true; });
     f.player->More();
     EXPECT_EQ(f.player->State().moveAllowance, 30);
-    EXPECT_EQ(f.gameController->stepCounterText, "29");
+    EXPECT_EQ(f.gameController->bar().MovesShown(), "29");
     EXPECT_FALSE(f.player->State().offerMade) << "the limit applies again to the added moves";
     EXPECT_TRUE(f.player->ExtraTaken()) << "added moves cost a star, as added time does";
     EXPECT_EQ(f.player->State().extrasGranted, 1);
@@ -314,21 +330,21 @@ TEST(PlayerCounters, TimeWarnsInItsLastTenSecondsUntilTimeIsAdded) {
   f.Load(Small());
   f.Frames(1);
   GameController& gc = *f.gameController;
-  EXPECT_FALSE(gc.TimeWarning());
+  EXPECT_FALSE(gc.bar().TimeWarning());
   f.Frames(9, 1.0f);  // 11 s left (the first frame's sliver aside)
-  EXPECT_EQ(gc.timeCounterText, "10");
-  EXPECT_TRUE(gc.TimeWarning()) << "the warning starts as the display reaches 10";
-  EXPECT_TRUE(gc.TimePulses());
+  EXPECT_EQ(gc.bar().TimeShown(), "10");
+  EXPECT_TRUE(gc.bar().TimeWarning()) << "the warning starts as the display reaches 10";
+  EXPECT_TRUE(gc.bar().TimePulses());
   f.player->AddMoreTime(30);
-  EXPECT_FALSE(gc.TimeWarning());
-  EXPECT_FALSE(gc.TimePulses());
+  EXPECT_FALSE(gc.bar().TimeWarning());
+  EXPECT_FALSE(gc.bar().TimePulses());
   f.Frames(30, 1.0f);
-  EXPECT_EQ(gc.timeCounterText, "10");
-  EXPECT_TRUE(gc.TimeWarning());
+  EXPECT_EQ(gc.bar().TimeShown(), "10");
+  EXPECT_TRUE(gc.bar().TimeWarning());
   f.Frames(11, 1.0f);  // run out: the offer of more time
   EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
-  EXPECT_TRUE(gc.TimeWarning()) << "an empty clock keeps the warning colour";
-  EXPECT_FALSE(gc.TimePulses()) << "but stands still";
+  EXPECT_TRUE(gc.bar().TimeWarning()) << "an empty clock keeps the warning colour";
+  EXPECT_FALSE(gc.bar().TimePulses()) << "but stands still";
 }
 
 TEST(PlayerCounters, MovesWarnOnTheLastThreeUntilMovesAreAdded) {
@@ -346,14 +362,14 @@ TEST(PlayerCounters, MovesWarnOnTheLastThreeUntilMovesAreAdded) {
     f.Tap(1, 0);  // a blank cell costs no move
     f.Tap(0, 1);
     f.Frames(1);
-    ASSERT_EQ(gc.stepCounterText, std::to_string(s.left));
-    EXPECT_EQ(gc.StepWarning(), s.warning) << s.left << " left";
-    EXPECT_EQ(gc.StepPulses(), s.warning) << s.left << " left";
+    ASSERT_EQ(gc.bar().MovesShown(), std::to_string(s.left));
+    EXPECT_EQ(gc.bar().StepWarning(), s.warning) << s.left << " left";
+    EXPECT_EQ(gc.bar().StepPulses(), s.warning) << s.left << " left";
   }
   f.player->More();
-  EXPECT_EQ(gc.stepCounterText, "21");
-  EXPECT_FALSE(gc.StepWarning());
-  EXPECT_FALSE(gc.StepPulses());
+  EXPECT_EQ(gc.bar().MovesShown(), "21");
+  EXPECT_FALSE(gc.bar().StepWarning());
+  EXPECT_FALSE(gc.bar().StepPulses());
 }
 
 TEST(PlayerCounters, AWonLevelsCounterStopsPulsing) {
@@ -361,12 +377,12 @@ TEST(PlayerCounters, AWonLevelsCounterStopsPulsing) {
   f.Load(Small());
   f.Frames(1);
   f.Frames(3, 1.0f);
-  ASSERT_TRUE(f.gameController->TimePulses());
+  ASSERT_TRUE(f.gameController->bar().TimePulses());
   SolveSmall(f);
   f.Frames(2);
-  ASSERT_TRUE(f.gameController->win);
-  EXPECT_TRUE(f.gameController->TimeWarning());
-  EXPECT_FALSE(f.gameController->TimePulses());
+  ASSERT_TRUE(f.gameController->results().Won());
+  EXPECT_TRUE(f.gameController->bar().TimeWarning());
+  EXPECT_FALSE(f.gameController->bar().TimePulses());
 }
 
 // What a lost level is put down to, and the lose panel's line for it.
@@ -404,7 +420,7 @@ TEST(PlayerLoss, TheReasonFollowsWhatRanOut) {
     EditLevel(f.player, [&](LevelState& s) { s.timeAllowance = c.allowance; });
     EditLevel(f.player, [&](LevelState& s) { s.seconds = c.played; });
     EXPECT_EQ(f.player->RanOutOf(), c.want);
-    f.gameController->Lose();
+    Events<LevelLost>::Raise(f.engine);
     ASSERT_TRUE(panels->losePanel->activeSelf());
     EXPECT_EQ(panels->loseReasonText->object()->activeSelf(), c.line != nullptr);
     if (c.line) {

@@ -162,7 +162,7 @@ void ReplayAll(const std::string& prefix, const Catalogue& catalogue, const std:
   std::vector<std::string> lines;
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelData& level = levels[i];
-    const std::string name = fmt::format("{}{}", prefix, LevelSceneName(level.levelType, level.levelNumber));
+    const std::string name = fmt::format("{}{}", prefix, LevelSceneName(level.Id()));
     const std::string line = Replayer(level, PlanFor(catalogue, level, static_cast<int>(i))).Run().Line(name);
     lines.push_back(line);
     if (record) continue;
@@ -188,7 +188,7 @@ TEST(Replay, EveryShippedLevelPlaysAsRecorded) {
   std::vector<LevelData> levels;
   for (LevelType t : kAllLevelTypes)
     for (int n = 0; n < levelgen::kLevelsPerSection; ++n) {
-      Loaded<LevelData> level = LoadLevelFile(dir / LevelFileName(t, n));
+      Loaded<LevelData> level = LoadLevelFile(dir / LevelFileName(LevelId{t, n}));
       ASSERT_TRUE(level) << level.error;
       levels.push_back(*level);
     }

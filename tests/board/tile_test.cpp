@@ -25,7 +25,7 @@ TEST(TileRobot, PlaysRobotOnOnceWhenPoweredInPlayAndResetIsSilent) {
   EXPECT_TRUE(robot->ShownPower());
   EXPECT_EQ(f.Plays(SoundType::RobotOn), 1u);
   EXPECT_TRUE(robot->LitIndicator()->activeSelf());
-  EXPECT_TRUE(f.gameController->win);
+  EXPECT_TRUE(f.gameController->results().Won());
 
   // Reset changes the shown power back without a sound, but the figure and the light follow.
   const size_t offBefore = f.Plays(SoundType::RobotOff);
@@ -151,7 +151,7 @@ TEST(TileWin, EveryTileShowsTheWonStateAndKeepsAnimating) {
   f.Frames(1);
   f.Tap(0, 1);
   f.Frames(30);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   EXPECT_TRUE(f.TileAt(0, 2)->WinDecoration()->activeSelf());
   EXPECT_EQ(f.TileAt(0, 1)->GlowOverlay()->color, (Color{1, 1, 1, 1}));
   EXPECT_TRUE(f.TileAt(0, 0)->GlowOverlay()->object()->activeSelf());

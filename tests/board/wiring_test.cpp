@@ -168,5 +168,56 @@ TEST(WiringTest, PowerRunsOnlyThroughSidesThatMeet) {
   EXPECT_FALSE(ClosedCircuit(masks, types, 1, 2));
 }
 
+TEST(WiringTest, NeighbourCellWrapsOnlyOnWrappingBoards) {
+  // A board of 3 rows x 4 columns (largest indices 2 and 3).
+  struct Case {
+    int row, column, side;
+    int flat, wrapped;
+  };
+  const Case cases[] = {
+      {1, 1, kSideTop, 1, 1},   {1, 1, kSideRight, 6, 6},   {1, 1, kSideBottom, 9, 9}, {1, 1, kSideLeft, 4, 4},
+      {0, 2, kSideTop, -1, 10}, {2, 2, kSideBottom, -1, 2}, {1, 3, kSideRight, -1, 4}, {1, 0, kSideLeft, -1, 7},
+      {0, 0, kSideTop, -1, 8},  {0, 0, kSideLeft, -1, 3},   {2, 3, kSideRight, -1, 8}, {2, 3, kSideBottom, -1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.row << "," << c.column << " side " << c.side);
+    EXPECT_EQ(NeighbourCell(c.row, c.column, c.side, 2, 3), c.flat);
+    EXPECT_EQ(NeighbourCell(c.row, c.column, c.side, 2, 3, true), c.wrapped);
+  }
+}
+
+// Boards of 2 rows x 3 columns again; each case is judged on a flat and on a wrapping board.
+TEST(WiringTest, ClosedCircuitAcrossTheEdges) {
+  const int32_t S = kTileSource, R = kTileRobot, B = kTileBlank, I = kTileStraight, C = kTileCorner;
+  struct Case {
+    const char* name;
+    std::vector<SideMask> masks;
+    std::vector<int32_t> types;
+    bool flat, wrapped;
+  };
+  const Case cases[] = {
+      {"joined across the left and right edges", {0b1000, 0, 0b0010, 0, 0, 0}, {R, B, S, B, B, B}, false, true},
+      {"joined across the top and bottom edges", {0b0001, 0, 0, 0b0100, 0, 0}, {S, B, B, R, B, B}, false, true},
+      {"ring through the side edges", {0b1010, 0b1010, 0b1010, 0, 0, 0}, {S, I, I, B, B, B}, false, true},
+      {"end across the edge meets a blank cell", {0b1000, 0b0010, 0, 0, 0, 0}, {S, R, B, B, B, B}, false, false},
+      {"end across the edge meets a closed side", {0b0001, 0, 0, 0b0010, 0b1000, 0}, {S, B, B, C, R, B}, false, false},
+      {"solved without crossing an edge", {0b0010, 0b1110, 0b1000, 0, 0b0001, 0}, {R, S, R, B, R, B}, true, true},
+      // Every end meets, but the ring through the top and bottom edges holds no source.
+      {"unpowered ring across the edge", {0b0101, 0b0010, 0b1000, 0b0101, 0, 0}, {I, S, R, I, B, B}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ClosedCircuit(c.masks, c.types, 1, 2), c.flat);
+    EXPECT_EQ(ClosedCircuit(c.masks, c.types, 1, 2, true), c.wrapped);
+  }
+  // Power crosses the edge only on a wrapping board: S(<) B R(>) / blanks.
+  const std::vector<SideMask> masks = {0b1000, 0, 0b0010, 0, 0, 0};
+  const std::vector<int32_t> types = {S, B, R, B, B, B};
+  EXPECT_EQ(PoweredCells(masks, types, 1, 2), (std::vector<bool>{true, false, false, false, false, false}));
+  EXPECT_EQ(PoweredCells(masks, types, 1, 2, true), (std::vector<bool>{true, false, true, false, false, false}));
+  EXPECT_TRUE(AllEndsMeet(masks, 1, 2, true));
+  EXPECT_FALSE(AllEndsMeet(masks, 1, 2));
+}
+
 }  // namespace
 }  // namespace gh

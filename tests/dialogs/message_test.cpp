@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_events.h"
 #include "dialogs/message.h"
 #include "menus/map.h"
 #include "platform/analytics_recorder.h"
+#include "platform/custom_prefs.h"
 #include "platform/png.h"
 #include "platform/ui.h"
-#include "platform/custom_prefs.h"
 #include "progress/game_manager.h"
 #include "progress/save_file.h"
 #include "scenes/dialog_scene.h"
 #include "scenes/ui_build.h"
 #include "services/ads_manager.h"
 #include "support/fake_ads.h"
+#include "support/flow_views.h"
 #include "support/level_fixture.h"
 
 namespace gh {
@@ -38,12 +40,15 @@ struct DialogBench {
     SceneObject* canvas = ui::MakeCanvas(f.engine, "MessageCanvas", nullptr, 40);
     f.engine.DontDestroyOnLoad(canvas);
     dialog = BuildMessageDialog(f.engine, canvas);
-    f.gameController->messageCanvas = dialog;
-    f.gameController->loadingAdsPanel = BuildLoadingAdsPanel(f.engine, canvas);
+    SceneObject* loading = BuildLoadingAdsPanel(f.engine, canvas);
     shop = f.engine.CreateObject("ShopCanvas");
     f.engine.DontDestroyOnLoad(shop);
     shop->SetActive(false);
-    f.gameController->shopCanvas = shop;
+    EditFlowViews(*f.gameController, [&](SceneFlow::Views& v) {
+      v.dialog = dialog;
+      v.loadingPanel = loading;
+      v.shop = shop;
+    });
     ads = BuildAdsManager(f.engine);
     f.engine.EndBatch();
     f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
@@ -315,7 +320,7 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
           break;
         case Outcome::LeavesLevel:
           EXPECT_EQ(Progress().Hearts(), hearts - 1);
-          EXPECT_TRUE(b.f.gameController->menuActive);
+          EXPECT_TRUE(b.f.gameController->flow().MenuRequested());
           EXPECT_TRUE((player->State().phase == LevelPhase::Lost));
           EXPECT_FALSE(b.open());
           break;
@@ -377,7 +382,8 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
   for (Case c : {Case{4, false}, Case{5, true}}) {
     SCOPED_TRACE(c.stars);
     DialogBench b(GameType::Time, 600);
-    b.f.gameController->continuePlayStarsCost = 2;
+    // A dearer price, answered after the flow's own answer.
+    Subscription price = Events<ContinueCostAsked>::Subscribe(b.f.engine, [](ContinueCostAsked& a) { a.stars = 2; });
     Player* player = b.f.player;
     EditLevel(player, [](LevelState& s) { s.extrasGranted = 1; });
     Progress().SetScore(c.stars, false);
@@ -484,14 +490,14 @@ TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
   ASSERT_TRUE(b.dialog->Parts().right->Press());
   EXPECT_EQ(b.sdk.shows, 1);
   EXPECT_TRUE(player->Held());
-  EXPECT_TRUE(b.f.gameController->loadingAdsPanel->activeSelf());
+  EXPECT_TRUE(b.f.gameController->flow().wired().loadingPanel->activeSelf());
   b.sdk.Opened();
-  EXPECT_FALSE(b.f.gameController->loadingAdsPanel->activeSelf());
+  EXPECT_FALSE(b.f.gameController->flow().wired().loadingPanel->activeSelf());
   EXPECT_TRUE(b.open());
   b.sdk.Rewarded();
   b.sdk.Closed();
   EXPECT_EQ(player->State().moveAllowance, 2 + kExtraMoves);
-  EXPECT_EQ(b.f.gameController->stepCounterText, std::to_string(kExtraMoves));
+  EXPECT_EQ(b.f.gameController->bar().MovesShown(), std::to_string(kExtraMoves));
   EXPECT_FALSE(player->Held());
   EXPECT_FALSE(b.open());
   EXPECT_TRUE(player->enabled());

@@ -80,7 +80,7 @@ TEST_F(BoardCursorTest, TheFirstKeyShowsItTheArrowsMoveItAndSpaceTurnsTheTileUnd
 TEST_F(BoardCursorTest, WithADialogOverTheLevelTheKeysLeaveTheBoardAlone) {
   Keys({Key::Down});
   ASSERT_TRUE(cursor->shown());
-  f.gameController->messageCanvas->Show(MessageType::RestartLevel);
+  f.gameController->flow().Dialog()->Show(MessageType::RestartLevel);
   f.Frames(1);
   EXPECT_FALSE(cursor->shown()) << "hidden under the dialog";
   EXPECT_FALSE(Ring());
@@ -88,7 +88,7 @@ TEST_F(BoardCursorTest, WithADialogOverTheLevelTheKeysLeaveTheBoardAlone) {
   EXPECT_EQ(At(), std::make_pair(0, 0));
   EXPECT_EQ(f.player->State().moves, 0);
 
-  f.gameController->messageCanvas->HideAll();
+  f.gameController->flow().Dialog()->HideAll();
   Keys({Key::Down, Key::Down, Key::Activate});
   EXPECT_EQ(At(), std::make_pair(1, 0));
   EXPECT_EQ(f.player->State().moves, 1);

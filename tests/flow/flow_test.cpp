@@ -9,6 +9,7 @@
 #include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
+#include "support/flow_views.h"
 #include "support/level_fixture.h"
 #include "support/progress_edit.h"
 
@@ -32,7 +33,7 @@ class Flow : public ::testing::Test {
   }
   void Register(LevelType type, int n) {
     LevelData level = Level(type, n);
-    f.engine.RegisterScene(LevelSceneName(type, n), [level](Engine& e) { BuildLevelScene(e, level); });
+    f.engine.RegisterScene(LevelSceneName({type, n}), [level](Engine& e) { BuildLevelScene(e, level); });
   }
   // A menu template that records each instantiation.
   Template Counted(const std::string& name) {
@@ -48,13 +49,13 @@ class Flow : public ::testing::Test {
 TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
   f.engine.LoadSceneNow("StartScene");
   Progress().SetHearts(0, false);
-  f.gameController->LoadScene("Garden3");
+  f.gameController->flow().LoadLevel({LevelType::Garden, 3});
   f.Frames(2);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
   EXPECT_EQ(f.Dialog(), MessageType::GetHeartsAndStartLevel);
-  EXPECT_EQ(f.gameController->afterADsLevelName, "Garden3");
+  EXPECT_EQ(f.gameController->flow().AfterADsLevel(), (LevelId{LevelType::Garden, 3}));
   Progress().SetHearts(1, false);  // what the video's reward does, then it starts the level
-  f.gameController->LoadAfterADsLevel();
+  f.gameController->flow().LoadAfterADsLevel();
   f.Frames(2);
   EXPECT_EQ(f.engine.activeSceneName(), "Garden3");
   EXPECT_EQ(f.audio.PlayCount("Background"), 1u) << "levels have their own music";
@@ -63,27 +64,28 @@ TEST_F(Flow, WithoutAHeartTheLevelWaitsForAVideoAndIsRemembered) {
 TEST_F(Flow, NextLevelLoadsOnceHoweverOftenItIsPressed) {
   f.engine.LoadSceneNow("Building4");
   f.Frames(1);
-  f.gameController->win = true;
-  f.gameController->NextLevel();
-  f.gameController->NextLevel();
-  EXPECT_EQ(f.gameController->levelNumber, 5);
-  EXPECT_FALSE(f.gameController->win);
+  Events<LevelWon>::Raise(f.engine, {});  // Building4 won
+  f.gameController->flow().NextLevel();
+  f.gameController->flow().NextLevel();
+  EXPECT_FALSE(f.gameController->results().Won());
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building5");
   f.Frames(2);
-  EXPECT_FALSE(f.gameController->levelIsLoad);
-  EXPECT_EQ(f.gameController->levelNumber, 5);
+  EXPECT_FALSE(f.gameController->flow().LevelIsLoading());
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 5}));
 }
 
 TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
   // Next, then the menu button a frame later: the next level comes, with no menu over it.
-  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")}};
+  EditFlowViews(*f.gameController, [&](SceneFlow::Views& v) {
+    v.levelSelects = {{LevelType::Building, Counted("BuildingMenu")}};
+  });
   f.engine.LoadSceneNow("Building4");
   f.Frames(1);
-  f.gameController->win = true;
-  f.gameController->NextLevel();
+  Events<LevelWon>::Raise(f.engine, {});  // Building4 won
+  f.gameController->flow().NextLevel();
   f.Frames(1);
-  f.gameController->Menu();
+  f.gameController->flow().Menu();
   for (int i = 0; i < 10 && f.engine.activeSceneName() != "Building5"; ++i) f.Frames(1);
   f.Frames(3);
   EXPECT_EQ(f.engine.activeSceneName(), "Building5");
@@ -93,47 +95,49 @@ TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
 }
 
 TEST_F(Flow, AfterTheLastLevelOfASectionTheSectionEndPanelShows) {
-  f.gameController->sectionEndCanvas = f.engine.CreateObject("SectionEnd", f.gameController->object());
-  f.gameController->sectionEndCanvas->SetActive(false);
+  SceneObject* sectionEnd = f.engine.CreateObject("SectionEnd", f.gameController->object());
+  sectionEnd->SetActive(false);
+  EditFlowViews(*f.gameController, [&](SceneFlow::Views& v) { v.sectionEnd = sectionEnd; });
   f.engine.LoadSceneNow("Building19");
   f.Frames(1);
-  f.gameController->NextLevel();
+  f.gameController->flow().NextLevel();
   f.Frames(5);
   EXPECT_EQ(f.engine.activeSceneName(), "Building19");
-  EXPECT_TRUE(f.gameController->sectionEndCanvas->activeSelf());
-  EXPECT_FALSE(f.gameController->levelIsLoad);
+  EXPECT_TRUE(f.gameController->flow().wired().sectionEnd->activeSelf());
+  EXPECT_FALSE(f.gameController->flow().LevelIsLoading());
 }
 
 TEST_F(Flow, AMenuIsMadeOnTheSecondFrameAndALaterRequestReplacesAPendingOne) {
   f.engine.LoadSceneNow("StartScene");
-  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")},
-                                        {LevelType::Garden, Counted("GardenMenu")}};
-  f.gameController->outMenuPrefab = Counted("Carousel");
-  f.gameController->Menu(f.gameController->LoadInnerMenu(LevelType::Building));
-  f.gameController->Menu(f.gameController->LoadInnerMenu(LevelType::Garden));
+  EditFlowViews(*f.gameController, [&](SceneFlow::Views& v) {
+    v.levelSelects = {{LevelType::Building, Counted("BuildingMenu")}, {LevelType::Garden, Counted("GardenMenu")}};
+    v.carousel = Counted("Carousel");
+  });
+  f.gameController->flow().Menu(f.gameController->flow().LoadInnerMenu(LevelType::Building));
+  f.gameController->flow().Menu(f.gameController->flow().LoadInnerMenu(LevelType::Garden));
   f.Frames(1);
   EXPECT_TRUE(made.empty());
   f.Frames(1);
   EXPECT_EQ(made["GardenMenu"], 1);
   EXPECT_EQ(made["BuildingMenu"], 0);
   // With a level menu open, the next request is the carousel, and the level menu goes.
-  f.gameController->Menu();
+  f.gameController->flow().Menu();
   f.Frames(2);
   EXPECT_EQ(made["Carousel"], 1);
-  EXPECT_FALSE(f.gameController->innermenu);
-  EXPECT_TRUE(f.gameController->outMenu);
+  EXPECT_FALSE(f.gameController->flow().LevelSelect());
+  EXPECT_TRUE(f.gameController->flow().Carousel());
 }
 
 TEST_F(Flow, FirstPlayShowsTheIntroThenTheTutorialThenTheNewestOpenSection) {
   f.engine.LoadSceneNow("StartScene");
-  f.gameController->introCanvas = f.engine.CreateObject("Intro", f.gameController->object());
-  f.gameController->introCanvas->SetActive(false);
-  f.gameController->innerMenuPrefabs = {{LevelType::Building, Counted("BuildingMenu")},
-                                        {LevelType::Garden, Counted("GardenMenu")}};
-  f.gameController->FirstPlay();
-  EXPECT_TRUE(f.gameController->introCanvas->activeSelf());
+  HiddenFlowPanel(*f.gameController, &SceneFlow::Views::intro, "Intro");
+  EditFlowViews(*f.gameController, [&](SceneFlow::Views& v) {
+    v.levelSelects = {{LevelType::Building, Counted("BuildingMenu")}, {LevelType::Garden, Counted("GardenMenu")}};
+  });
+  f.gameController->flow().FirstPlay();
+  EXPECT_TRUE(f.gameController->flow().wired().intro->activeSelf());
   testing::EditProgress([&](DataHolder& h) { h.intro = true; });
-  f.gameController->FirstPlay();
+  f.gameController->flow().FirstPlay();
   f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "Building0");
   f.engine.LoadSceneNow("StartScene");
@@ -141,7 +145,7 @@ TEST_F(Flow, FirstPlayShowsTheIntroThenTheTutorialThenTheNewestOpenSection) {
     h.tutorial = true;
     h.isSectionOpen[LevelType::Garden] = true;
   });
-  f.gameController->FirstPlay();
+  f.gameController->flow().FirstPlay();
   f.Frames(2);
   EXPECT_EQ(made["GardenMenu"], 1);
   EXPECT_EQ(made["BuildingMenu"], 0);
@@ -149,53 +153,42 @@ TEST_F(Flow, FirstPlayShowsTheIntroThenTheTutorialThenTheNewestOpenSection) {
 
 TEST_F(Flow, ToStartInTheStartSceneClosesTheMenusWithoutAReload) {
   f.engine.LoadSceneNow("StartScene");
-  f.gameController->innermenu = f.engine.CreateObject("Menu");
-  WeakRef<SceneObject> menu = f.gameController->innermenu;
+  f.gameController->flow().AdoptMenu(f.engine.CreateObject("Menu"));
+  WeakRef<SceneObject> menu = f.gameController->flow().LevelSelect();
   SceneObject* marker = f.engine.CreateObject("SceneMarker");
   WeakRef<SceneObject> kept = marker;
-  f.gameController->ToStart();
+  f.gameController->flow().ToStart();
   f.Frames(1);
   EXPECT_FALSE(menu);
   EXPECT_TRUE(kept) << "the scene was not loaded again";
   // From a level it loads the start scene.
   f.engine.LoadSceneNow("Building2");
   f.Frames(1);
-  f.gameController->ToStart();
+  f.gameController->flow().ToStart();
   f.Frames(1);
   EXPECT_EQ(f.engine.activeSceneName(), "StartScene");
-  EXPECT_EQ(f.gameController->levelNumber, 0);
-}
-
-TEST_F(Flow, TimeAndMovesDisplaysNeverShowNegativeNumbers) {
-  f.gameController->SetTimer(-3);
-  EXPECT_EQ(f.gameController->timeCounterText, "0");
-  f.gameController->SetStep(0);
-  EXPECT_EQ(f.gameController->stepCounterText, "0");
-  f.gameController->SetTimer(42);
-  EXPECT_EQ(f.gameController->timeCounterText, "42");
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 2})) << "the level left is still the one the menus go by";
 }
 
 TEST_F(Flow, BackKeyTogglesTheQuitPanel) {
-  f.gameController->ExitPanel = f.engine.CreateObject("Exit", f.gameController->object());
-  f.gameController->ExitPanel->SetActive(false);
+  HiddenFlowPanel(*f.gameController, &SceneFlow::Views::quitPanel, "Exit");
   f.engine.input().PressBack();
   f.Frames(1);
-  EXPECT_TRUE(f.gameController->ExitPanel->activeSelf());
+  EXPECT_TRUE(f.gameController->flow().wired().quitPanel->activeSelf());
   f.engine.input().PressBack();
   f.Frames(1);
-  EXPECT_FALSE(f.gameController->ExitPanel->activeSelf());
+  EXPECT_FALSE(f.gameController->flow().wired().quitPanel->activeSelf());
 }
 
 TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQuitPanel) {
   f.Load(Level(LevelType::Building, 2));
   f.Frames(1);
   GameController& gc = *f.gameController;
-  Message& dialog = *gc.messageCanvas;
+  Message& dialog = *gc.flow().Dialog();
   DialogParts parts = dialog.Parts();
   parts.close = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
   dialog.Attach(parts);
-  gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
-  gc.ExitPanel->SetActive(false);
+  HiddenFlowPanel(gc, &SceneFlow::Views::quitPanel, "Exit");
   auto back = [this] {
     f.engine.input().PressBack();
     f.Frames(1);
@@ -205,15 +198,15 @@ TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQu
   dialog.Show(MessageType::LeaveLevel);  // shows its close button
   back();
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
-  EXPECT_FALSE(gc.ExitPanel->activeSelf());
+  EXPECT_FALSE(gc.flow().wired().quitPanel->activeSelf());
   EXPECT_EQ(Progress().Hearts(), hearts) << "closing the question leaves the level as it was";
 
   dialog.Show(MessageType::Invite);  // no close button
   back();
-  EXPECT_TRUE(gc.ExitPanel->activeSelf());
+  EXPECT_TRUE(gc.flow().wired().quitPanel->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Invite);
   back();
-  EXPECT_FALSE(gc.ExitPanel->activeSelf());
+  EXPECT_FALSE(gc.flow().wired().quitPanel->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Invite);
 }
 
@@ -221,17 +214,15 @@ TEST_F(Flow, HidingTheQuitPanelClearsTheBlurUnlessAnotherPanelStillNeedsIt) {
   f.Load(Level(LevelType::Building, 2));
   f.Frames(1);
   GameController& gc = *f.gameController;
-  gc.ExitPanel = f.engine.CreateObject("Exit", gc.object());
-  gc.ExitPanel->SetActive(false);
-  gc.shopCanvas = f.engine.CreateObject("Shop", gc.object());
-  gc.shopCanvas->SetActive(false);
+  HiddenFlowPanel(gc, &SceneFlow::Views::quitPanel, "Exit");
+  HiddenFlowPanel(gc, &SceneFlow::Views::shop, "Shop");
   SceneObject* menu = f.engine.CreateObject("LevelMenu");
   Canvas* menuCanvas = menu->AddComponent<Canvas>();
-  gc.innermenu = menu;
+  gc.flow().AdoptMenu(menu);
   Camera* main = Camera::Main();
   ASSERT_NE(main, nullptr);
   auto blurred = [&] { return menuCanvas->worldCamera.get() == main; };
-  gc.SetBlur(false);
+  gc.flow().SetBlur(false);
   ASSERT_FALSE(blurred());
 
   f.engine.input().PressBack();
@@ -243,10 +234,10 @@ TEST_F(Flow, HidingTheQuitPanelClearsTheBlurUnlessAnotherPanelStillNeedsIt) {
 
   f.engine.input().PressBack();
   f.Frames(1);
-  gc.SetExitPanelShown(false);  // the quit panel's No
+  gc.flow().SetExitPanelShown(false);  // the quit panel's No
   EXPECT_FALSE(blurred());
 
-  gc.Shop();
+  gc.flow().Shop();
   f.engine.input().PressBack();
   f.Frames(1);
   f.engine.input().PressBack();
@@ -261,21 +252,20 @@ TEST(LevelClock, HoldsUnderEveryDialogAndPanelAndLosesNoFrameOnRelease) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
   f.Frames(1);
   GameController& gc = *f.gameController;
-  for (SceneObject** panel : {&gc.ExitPanel, &gc.settingCanvas, &gc.shopCanvas}) {
-    *panel = f.engine.CreateObject("Panel", gc.object());
-    (*panel)->SetActive(false);
-  }
-  Message& dialog = *gc.messageCanvas;
+  for (SceneObject* SceneFlow::Views::*panel :
+       {&SceneFlow::Views::quitPanel, &SceneFlow::Views::settings, &SceneFlow::Views::shop})
+    HiddenFlowPanel(gc, panel, "Panel");
+  Message& dialog = *gc.flow().Dialog();
   struct Over {
     const char* name;
     std::function<void()> open, close;
   };
   const Over overs[] = {
-      {"restart question", [&] { gc.ShowRestartLevelMessage(); }, [&] { dialog.Back(false); }},
-      {"leave question", [&] { gc.ShowLeaveLevelMessage(); }, [&] { dialog.Back(false); }},
-      {"quit panel", [&] { gc.SetExitPanelShown(true); }, [&] { gc.SetExitPanelShown(false); }},
-      {"settings", [&] { gc.Setting(); }, [&] { gc.Setting(); }},
-      {"shop", [&] { gc.Shop(); }, [&] { gc.Shop(); }},
+      {"restart question", [&] { gc.flow().ShowRestartLevelMessage(); }, [&] { dialog.Back(false); }},
+      {"leave question", [&] { gc.flow().ShowLeaveLevelMessage(); }, [&] { dialog.Back(false); }},
+      {"quit panel", [&] { gc.flow().SetExitPanelShown(true); }, [&] { gc.flow().SetExitPanelShown(false); }},
+      {"settings", [&] { gc.flow().Setting(); }, [&] { gc.flow().Setting(); }},
+      {"shop", [&] { gc.flow().Shop(); }, [&] { gc.flow().Shop(); }},
   };
   const float frame = 1.0f / 60.0f;
   for (const Over& o : overs) {
@@ -307,7 +297,7 @@ TEST_F(Flow, TheLevelsEventsReachTheOneControllerAndNoneOnceItIsGone) {
   Events<LevelWon>::Raise(f.engine, {won});
   EXPECT_EQ(Progress().Score(), before + 3);
   Events<TimeLeftChanged>::Raise(f.engine, {7});
-  EXPECT_EQ(f.gameController->timeCounterText, "7");
+  EXPECT_EQ(f.gameController->bar().TimeShown(), "7");
 
   f.engine.Destroy(f.gameController->object());
   EXPECT_EQ(Events<LevelWon>::Listeners(f.engine), 0u) << "from the moment it is destroyed";

@@ -7,8 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "board/level_events.h"
 #include "flow/result_panels.h"
 #include "platform/analytics_recorder.h"
+#include "platform/events.h"
 #include "platform/ui.h"
 #include "progress/data_state.h"
 #include "scenes/ui_build.h"
@@ -31,7 +33,7 @@ LevelResultData Result(int32_t stars) {
 class Results : public ::testing::Test {
  protected:
   Results() {
-    f.gameController->levelNumber = 4;
+    f.gameManager->level = {LevelType::Building, 4};
     Progress().SetScore(0, false);
   }
   int32_t Stored() { return Progress().LevelStars(LevelType::Building, 4); }
@@ -45,7 +47,7 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
   };
   const Step steps[] = {{2, 2, 2}, {3, 3, 3}, {3, 3, 3}, {1, 3, 3}};
   for (const Step& s : steps) {
-    f.gameController->Win(Result(s.stars));
+    f.gameController->results().Win(Result(s.stars));
     EXPECT_EQ(Progress().Score(), s.wantScore) << "win with " << s.stars;
     EXPECT_EQ(Stored(), s.wantStored);
   }
@@ -60,27 +62,27 @@ TEST_F(Results, OnlyTheImprovementOverTheBestIsAwarded) {
 }
 
 TEST_F(Results, AWorseWinAfterABetterOneAwardsNothing) {
-  f.gameController->Win(Result(2));
-  f.gameController->Win(Result(1));
+  f.gameController->results().Win(Result(2));
+  f.gameController->results().Win(Result(1));
   EXPECT_EQ(Progress().Score(), 2);
   EXPECT_EQ(Stored(), 2);
 }
 
 TEST_F(Results, WinningTheHighestOpenLevelUnlocksTheNextOnly) {
   testing::EditProgress([&](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 4; });
-  f.gameController->Win(Result(3));
+  f.gameController->results().Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
-  f.gameController->levelNumber = 2;
-  f.gameController->Win(Result(3));
+  f.gameManager->level = {LevelType::Building, 2};
+  f.gameController->results().Win(Result(3));
   EXPECT_EQ(Progress().MaxLevelOpen(LevelType::Building), 5);
 }
 
 TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
   ASSERT_FALSE(Progress().TutorialDone());
-  f.gameController->Win(Result(1));
+  f.gameController->results().Win(Result(1));
   EXPECT_TRUE(Progress().TutorialDone());
-  EXPECT_FALSE(f.gameController->mapUpdate) << "one level won buys no step";
-  EXPECT_TRUE(f.gameController->win);
+  EXPECT_FALSE(f.gameController->results().MapUpgradeShown()) << "one level won buys no step";
+  EXPECT_TRUE(f.gameController->results().Won());
   auto saved = DataState().LoadSave();
   ASSERT_TRUE(saved.has_value());
   EXPECT_TRUE(saved->tutorial);
@@ -89,9 +91,9 @@ TEST_F(Results, TheFirstWinEndsTheTutorialAndSavesIt) {
 
 TEST_F(Results, GameWideLevelNumbers) {
   // The fixture's catalogue: 20 Building levels, 15 Garden levels.
-  EXPECT_EQ(OverallLevelNumber(LevelType::Building, 0), 1);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Garden, 0), 21);
-  EXPECT_EQ(OverallLevelNumber(LevelType::Mining, 2), 38);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Building, 0}), 1);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Garden, 0}), 21);
+  EXPECT_EQ(OverallLevelNumber({LevelType::Mining, 2}), 38);
 }
 
 // Panels of a game-over canvas: titles and robots per section, three stars.
@@ -131,12 +133,14 @@ struct Panels {
 };
 
 TEST_F(Results, WinPanelComesTwoSecondsLaterWithTheStarsOfThisWin) {
-  f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
+  LevelData level = MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}});
+  level.levelNumber = 1;
+  f.Load(level);
   f.Frames(1);
   Panels panels(f.engine);
   testing::EditProgress([&](DataHolder& h) { h.levelStars[LevelType::Building][1] = 3; });
-  f.gameController->levelNumber = 1;
-  f.gameController->Win(Result(2));
+  f.gameManager->level = {LevelType::Building, 1};
+  Events<LevelWon>::Raise(f.engine, {Result(2)});
   f.Frames(100);  // 1.67 s
   EXPECT_FALSE(panels.controller->winPanel->activeSelf());
   f.Frames(25);
@@ -158,17 +162,20 @@ TEST_F(Results, ALevelLeftBeforeItsWinPanelNeverShowsIt) {
     std::function<void(GameController&)> leave;
   };
   const Way ways[] = {
-      {"menu", [](GameController& gc) { gc.Menu({}, true); }},
-      {"another level", [](GameController& gc) { gc.LoadScene("Level"); }},
-      {"restart", [](GameController& gc) { gc.Repeat(); }},
-      {"start screen", [](GameController& gc) { gc.ToStart(); }},
+      {"menu", [](GameController& gc) { gc.flow().Menu({}, true); }},
+      {"another level",
+       [](GameController& gc) {
+         gc.flow().LoadLevel({LevelType::Building, 2});
+       }},
+      {"restart", [](GameController& gc) { gc.results().Repeat(); }},
+      {"start screen", [](GameController& gc) { gc.flow().ToStart(); }},
   };
   Panels panels(f.engine);  // persistent, as the game's are
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
     f.Frames(1);
-    f.gameController->Win(Result(3));
+    Events<LevelWon>::Raise(f.engine, {Result(3)});
     f.Frames(60);
     way.leave(*f.gameController);
     f.Frames(240);
@@ -181,12 +188,12 @@ TEST_F(Results, LosePanelRetriesWithHeartsAndOffersAVideoWithout) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 270}}}));
   f.Frames(1);
   Panels panels(f.engine);
-  f.gameController->Lose();
+  Events<LevelLost>::Raise(f.engine);
   EXPECT_TRUE(panels.controller->losePanel->activeSelf());
   EXPECT_EQ(panels.lose->retryButtonText->text, "Retry");
   panels.controller->Hide();
   Progress().SetHearts(0, false);
-  f.gameController->Lose();
+  Events<LevelLost>::Raise(f.engine);
   EXPECT_EQ(panels.lose->retryButtonText->text, LocalizedText("WatchAdsImage"));
   EXPECT_EQ(panels.lose->retryButtonIcon->sprite, "IconVideo");
   WeakRef<Player> before = f.player;
@@ -201,7 +208,7 @@ TEST_F(Results, LosePanelWithoutHeartsSaysWhenTheNextComesUntilItDoes) {
   f.Frames(1);
   Panels panels(f.engine);
   Text* line = panels.lose->noHeartsText;
-  f.gameController->Lose();
+  Events<LevelLost>::Raise(f.engine);
   f.Frames(1);
   EXPECT_FALSE(line->object()->activeSelf()) << "hearts left: no such line";
   EXPECT_EQ(panels.lose->retryButtonIcon->sprite, "IconRetry");
@@ -211,7 +218,7 @@ TEST_F(Results, LosePanelWithoutHeartsSaysWhenTheNextComesUntilItDoes) {
     h.hearts = 0;
     h.regenHeartsTimer = TimeSpan::FromSeconds(12 * 60 + 5);
   });
-  f.gameController->Lose();
+  Events<LevelLost>::Raise(f.engine);
   f.Frames(1);
   ASSERT_TRUE(line->object()->activeSelf());
   EXPECT_EQ(line->text, NoHeartsLine("12:05"));
@@ -237,7 +244,7 @@ TEST_F(Results, RepeatReloadsTheLevelWithoutSpendingAHeart) {
   f.Frames(1);
   WeakRef<Player> before = f.player;
   const int32_t hearts = Progress().Hearts();
-  f.gameController->Repeat();
+  f.gameController->results().Repeat();
   f.Frames(2);
   EXPECT_FALSE(before);
   EXPECT_NE(Player::instance.get(), nullptr);
@@ -249,13 +256,13 @@ TEST_F(Results, ResetLevelRestoresTheBoardUnlessWon) {
   f.Load(MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}}}));
   f.Frames(1);
   f.Tap(0, 2);
-  f.gameController->ResetLevel();
+  f.gameController->flow().ResetLevel();
   EXPECT_EQ(f.TileAt(0, 2)->Sides(), FromMask(T));
   f.Tap(0, 1);
   for (int i = 0; i < 3; ++i) f.Tap(0, 2);
   f.Frames(2);
-  ASSERT_TRUE(f.gameController->win);
-  f.gameController->ResetLevel();
+  ASSERT_TRUE(f.gameController->results().Won());
+  f.gameController->flow().ResetLevel();
   EXPECT_EQ(f.TileAt(0, 2)->Sides(), FromMask(L)) << "a won board stays as it is";
 }
 
@@ -268,7 +275,7 @@ TEST(ResultPanels, WinPanelStarsLandOneAfterAnotherEachWithAChime) {
     g.Frames(1);
     Panels panels(g.engine);
     GameOverUIController& c = *panels.controller;
-    g.gameController->Win(Result(stars));
+    Events<LevelWon>::Raise(g.engine, {Result(stars)});
     g.Frames(120);
     ASSERT_TRUE(c.winPanel->activeSelf());
     ASSERT_TRUE(c.Entering());
@@ -346,7 +353,7 @@ TEST(ResultPanels, TheWinPanelsTimeIsTheAllowanceLessWhatTheBarShowedLeft) {
     g.Tap(0, 1);  // the robot turns to face the source: the circuit closes
     for (int i = 0; i < 10 && g.player->enabled(); ++i) g.Frames(1);
     ASSERT_FALSE(g.player->enabled()) << "won";
-    const int shownLeft = std::stoi(g.gameController->timeCounterText);
+    const int shownLeft = std::stoi(g.gameController->bar().TimeShown());
     g.Frames(130);
     ASSERT_TRUE(panels.controller->winPanel->activeSelf());
     EXPECT_EQ(line->text, LocalizedText("ResultTime") + fmt::format(" 0:{:02}", 48 - shownLeft));

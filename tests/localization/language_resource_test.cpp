@@ -1,4 +1,4 @@
-// Checks of the shipped text resource: it parses, serves the three languages, and every
+// Checks of the shipped text resource: it parses, serves every offered language, and every
 // key the game asks for is there in each of them.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "board/types.h"
 #include "localization/localization.h"
 #include "platform/assets.h"
+#include "platform/prefs.h"
 
 namespace gh {
 namespace {
@@ -58,16 +59,37 @@ class LanguageResource : public ::testing::Test {
   ParsedLanguageResource parsed_;
 };
 
-TEST_F(LanguageResource, ServesTheThreeLanguagesWithEnglishAsFallback) {
-  ASSERT_EQ(parsed_.entries.size(), 3u);
-  EXPECT_EQ(parsed_.entries[0].num, "English");
-  EXPECT_EQ(parsed_.entries[1].num, "Russian Ukrainian Belarusian");
-  EXPECT_EQ(parsed_.entries[2].num, "Turkish");
-  const std::vector<std::pair<LanguageId, const char*>> names = {
-      {LanguageId::English, "English"},   {LanguageId::Russian, "Русский"},    {LanguageId::Ukrainian, "Русский"},
-      {LanguageId::Belarusian, "Русский"}, {LanguageId::Turkish, "Türkçe"},     {LanguageId::German, "English"},
-      {LanguageId::Unknown, "English"}};
+// The entries in the order of the file, the languages each serves and its own name.
+struct ShippedLanguage {
+  const char* num;
+  const char* name;
+};
+const std::vector<ShippedLanguage> kShipped = {{"English", "English"},
+                                               {"Russian Ukrainian Belarusian", "Русский"},
+                                               {"Turkish", "Türkçe"},
+                                               {"German", "Deutsch"},
+                                               {"French", "Français"},
+                                               {"Spanish", "Español"},
+                                               {"Portuguese", "Português (Brasil)"},
+                                               {"Italian", "Italiano"}};
+
+TEST_F(LanguageResource, ServesEveryOfferedLanguageWithEnglishAsFallback) {
+  ASSERT_EQ(parsed_.entries.size(), kShipped.size());
+  for (size_t i = 0; i < kShipped.size(); ++i) {
+    EXPECT_EQ(parsed_.entries[i].num, kShipped[i].num);
+    EXPECT_EQ(parsed_.entries[i].texts.at("name"), kShipped[i].name);
+  }
+  const std::vector<std::pair<LanguageId, const char*>> names = {{LanguageId::Ukrainian, "Русский"},
+                                                                 {LanguageId::Belarusian, "Русский"},
+                                                                 {LanguageId::Portuguese, "Português (Brasil)"},
+                                                                 {LanguageId::Dutch, "English"},
+                                                                 {LanguageId::Unknown, "English"}};
   for (const auto& [language, name] : names) EXPECT_EQ(TextsFor(language).at("name"), name) << LanguageName(language);
+  // Every language the game offers has an entry of its own.
+  for (LanguageId offered : LanguageState{}.language) {
+    const auto pick = PickLanguageEntry(parsed_.entries, offered);
+    EXPECT_TRUE(pick && (*pick > 0 || offered == LanguageId::English)) << LanguageName(offered) << " falls back";
+  }
 }
 
 TEST_F(LanguageResource, EveryLanguageHoldsEveryKeyAndTheSameKeys) {
@@ -98,6 +120,10 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
     // The price is put in place of COINS.
     for (const char* priced : {"MapUpdate", "MoreTimeForStars"})
       EXPECT_NE(t.at(priced).find("COINS"), std::string::npos) << entry.num << " " << priced;
+    // The day's result: its date, time, turns, streak and code are put in place of these words.
+    for (const char* word : {"DATE", "TIME", "TURNS", "STREAK", "CODE"})
+      EXPECT_NE(t.at("DailyShareText").find(word), std::string::npos) << entry.num << " " << word;
+    EXPECT_NE(t.at("PuzzleCodeRefused").find("CODE"), std::string::npos) << entry.num;
     // The planet's name is put in place of NAME.
     EXPECT_NE(t.at("PlanetNameLine").find("NAME"), std::string::npos) << entry.num;
     for (const auto& [key, text] : t) {
@@ -115,9 +141,10 @@ TEST_F(LanguageResource, TextsKeepTheShapeTheCodeBuildsOn) {
   }
 }
 
+// Each text is written in its language: Russian in Cyrillic, the others with letters of their
+// own somewhere, and no text left in English by mistake (the few words the languages share
+// with English aside).
 TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
-  // Each Russian text carries Cyrillic; Turkish uses its own letters somewhere; no
-  // translation was left in English by mistake (apart from the game's name).
   auto hasCyrillic = [](const std::string& s) {
     for (size_t i = 0; i + 1 < s.size(); ++i) {
       auto b = static_cast<unsigned char>(s[i]);
@@ -128,16 +155,48 @@ TEST_F(LanguageResource, TextsAreWrittenInTheirOwnScript) {
   const auto& russian = TextsFor(LanguageId::Russian);
   for (const auto& [key, text] : russian) EXPECT_TRUE(hasCyrillic(text)) << key << ": " << text;
 
+  struct Written {
+    LanguageId language;
+    std::vector<const char*> letters;
+    std::set<std::string> sameAsEnglish;  // words the language writes as English does
+  };
+  const std::vector<Written> languages = {
+      {LanguageId::Turkish, {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"}, {}},
+      {LanguageId::German, {"ä", "ö", "ü", "ß", "Ä", "Ö", "Ü"}, {"Level", "Shop", "Vibration", "PlanetNameLine"}},
+      {LanguageId::French, {"é", "è", "à", "ç", "ê", "œ", "û"}, {"Menu", "Mining"}},
+      {LanguageId::Spanish, {"ñ", "á", "é", "í", "ó", "ú", "¿", "¡"}, {"No"}},
+      {LanguageId::Portuguese, {"ã", "õ", "ç", "á", "é", "ê", "ó"}, {"Menu"}},
+      {LanguageId::Italian, {"à", "è", "é", "ì", "ò", "ù"}, {"Menu", "No"}},
+  };
   const auto& english = TextsFor(LanguageId::English);
-  const auto& turkish = TextsFor(LanguageId::Turkish);
-  int same = 0;
-  for (const auto& [key, text] : turkish)
-    if (english.at(key) == text) ++same, ADD_FAILURE() << "Turkish \"" << key << "\" reads as English: " << text;
-  EXPECT_EQ(same, 0);
-  bool turkishLetters = false;
-  for (const char* letter : {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"})
-    for (const auto& [key, text] : turkish) turkishLetters |= text.find(letter) != std::string::npos;
-  EXPECT_TRUE(turkishLetters);
+  for (const Written& w : languages) {
+    const auto& texts = TextsFor(w.language);
+    for (const auto& [key, text] : texts)
+      if (english.at(key) == text && !w.sameAsEnglish.count(key))
+        ADD_FAILURE() << LanguageName(w.language) << " \"" << key << "\" reads as English: " << text;
+    bool ownLetters = false;
+    for (const char* letter : w.letters)
+      for (const auto& [key, text] : texts) ownLetters |= text.find(letter) != std::string::npos;
+    EXPECT_TRUE(ownLetters) << LanguageName(w.language);
+  }
+}
+
+// The language button walks every language once, in its fixed order, and comes back round.
+TEST_F(LanguageResource, TheLanguageButtonReachesEveryLanguageAndWraps) {
+  PreferenceStore prefs;
+  LanguageState state;
+  Localization localization(
+      state, [this] { return std::optional<std::string>(xml_); }, &prefs);
+  localization.StartUp(/*firstStart=*/true, LanguageId::Italian);
+  std::vector<std::string> seen = {LookupText(state, "name")};
+  for (size_t i = 0; i < kShipped.size(); ++i) {
+    ASSERT_TRUE(localization.SetLanguage());
+    seen.push_back(LookupText(state, "name"));
+    EXPECT_EQ(prefs.GetString(kLanguagePreference), LanguageName(state.currentLanguage));
+  }
+  // The device's language first, then English, then the others as the game lists them.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Italiano", "English", "Русский", "Türkçe", "Deutsch", "Français",
+                                            "Español", "Português (Brasil)", "Italiano"}));
 }
 
 TEST_F(LanguageResource, LoadsThroughTheGameStartUp) {

@@ -92,11 +92,17 @@ TEST(LocalizationChoice, FirstStartPicksSystemLanguageOrFallsBack) {
   }
 }
 
-TEST(LocalizationChoice, LaterStartKnowsOnlyTheThreeStoredNames) {
+TEST(LocalizationChoice, LaterStartRestoresAStoredOfferedLanguage) {
   const std::vector<std::pair<const char*, L>> cases = {
-      {"Turkish", L::Turkish}, {"Russian", L::Russian}, {"English", L::English},
-      // Anything else leaves the configured default, even a supported language.
-      {"German", L::Ukrainian}, {"", L::Ukrainian}, {"turkish", L::Ukrainian}, {"Russian ", L::Ukrainian},
+      {"German", L::German},
+      {"English", L::English},
+      {"Ukrainian", L::Ukrainian},
+      // Anything else leaves the configured default: a language not offered, a damaged name.
+      {"Turkish", L::Ukrainian},
+      {"", L::Ukrainian},
+      {"german", L::Ukrainian},
+      {"German ", L::Ukrainian},
+      {"Unknown", L::Ukrainian},
   };
   for (const auto& [stored, expected] : cases) {
     Fixture f;
@@ -110,12 +116,35 @@ TEST(LocalizationChoice, LaterStartKnowsOnlyTheThreeStoredNames) {
     f.localization.StartUp(/*firstStart=*/false, L::German);
     SetLogSink(previous);
     EXPECT_EQ(f.state.currentLanguage, expected) << '"' << stored << '"';
-    // A stored name the game does not know is a damaged preference: the log says so.
-    const bool known = expected != L::Ukrainian;
+    // A stored name the game does not offer is a damaged preference: the log says so.
+    const bool known = expected != L::Ukrainian || std::string_view(stored) == "Ukrainian";
     const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
       return w.find("stored language \"" + std::string(stored) + "\"") != std::string::npos;
     });
     EXPECT_EQ(warned, !known) << '"' << stored << '"';
+  }
+}
+
+// The device's locale, as the desktop (SDL's preferred locales, LANG) and the browser
+// (navigator.language) give it, picks the language of a first start among those offered.
+TEST(LocalizationChoice, SystemLocalesPickTheOfferedLanguageOnAFirstStart) {
+  const std::vector<std::pair<const char*, L>> cases = {
+      {"de_DE.UTF-8", L::German},  {"de-AT", L::German},
+      {"fr-CA", L::French},        {"fr_FR@euro", L::French},
+      {"pt-BR", L::Portuguese},    {"pt_PT.UTF-8", L::Portuguese},  // the one Portuguese: Brazil's texts
+      {"es-419", L::Spanish},      {"es_ES", L::Spanish},
+      {"it", L::Italian},          {"it_CH.UTF-8", L::Italian},
+      {"tr_TR.UTF-8", L::Turkish}, {"ru", L::Russian},
+      {"uk_UA", L::Russian},       {"en_GB", L::English},
+      {"xx", L::English},          {"nl_NL", L::English},
+      {"C", L::English},           {"", L::English},
+  };
+  for (const auto& [locale, expected] : cases) {
+    Fixture f;  // the languages the game offers, English by default
+    ASSERT_EQ(f.state.language.size(), 8u);
+    f.localization.ChooseFirstStartLanguage(LanguageFromLocale(locale));
+    EXPECT_EQ(f.state.currentLanguage, expected) << '"' << locale << '"';
+    EXPECT_EQ(f.prefs.GetString(kLanguagePreference), LanguageName(expected)) << '"' << locale << '"';
   }
 }
 
@@ -310,6 +339,7 @@ TEST(LocalizationSwitch, RestartShowsTheLanguageSwitchedTo) {
   PreferenceStore prefs;
   for (L system : {L::English, L::Turkish}) {
     LanguageState state;
+    state.language = {L::English, L::Russian, L::Turkish};
     std::string xml = kThreeLanguages;
     Localization localization(state, [&] { return std::optional<std::string>(xml); }, &prefs);
     localization.StartUp(/*firstStart=*/system == L::English, system);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "flow/scene_flow.h"
 #include "menus/menu_fixture.h"
 #include "menus/menu_out.h"
 #include "menus/select_level_button.h"
@@ -127,10 +128,11 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
   f.Frames(60);  // the glide to page 1 is over
   Progress().SetHearts(0, false);
   f.Tap(menu->levelButton[12]->object());
-  EXPECT_EQ(f.gameController->afterADsLevelName, "Garden12");  // no heart: remembered for after a video
-  f.gameController->afterADsLevelName.clear();
+  // no heart: remembered for after a video
+  EXPECT_EQ(f.gameController->flow().AfterADsLevel(), (LevelId{LevelType::Garden, 12}));
+  f.gameController->flow().SetAfterADsLevel(std::nullopt);
   f.Tap(menu->levelButton[13]->object());
-  EXPECT_EQ(f.gameController->afterADsLevelName, "");
+  EXPECT_EQ(f.gameController->flow().AfterADsLevel(), std::nullopt);
 
   bool loaded = false;
   f.engine.RegisterScene("Garden9", [&loaded](Engine&) { loaded = true; });
@@ -141,13 +143,15 @@ TEST_F(InnerMenuTest, TappingAnUnlockedLevelAsksForItsSceneAndLockedOnesDoNothin
   EXPECT_EQ(f.engine.activeSceneName(), "Garden9");
 }
 
-TEST_F(InnerMenuTest, ResourcesFollowTheFlowController) {
+// Nobody tells the menu: the progress's own events do.
+TEST_F(InnerMenuTest, CountersFollowAChangeMadeElsewhere) {
   InnerMenu* menu = Open(LevelType::Building);
   Progress().SetScore(17, false);
   Progress().SetHearts(2, false);
-  f.gameController->UpdateResourcesValues();
   EXPECT_EQ(menu->starsText->text, "17");
   EXPECT_EQ(menu->heartsText->text, "2");
+  Progress().ContinueForStars(4);
+  EXPECT_EQ(menu->starsText->text, "13");
 }
 
 TEST_F(InnerMenuTest, HeartCountdownShowsMinutesAndSecondsOrFilled) {
@@ -161,44 +165,41 @@ TEST_F(InnerMenuTest, HeartCountdownShowsMinutesAndSecondsOrFilled) {
   for (const Case& c : {Case{TimeSpan::FromSeconds(4 * 60 + 7), "4:07"}, Case{TimeSpan::FromMinutes(12), "12:00"},
                         Case{TimeSpan::FromSeconds(3600 + 5 * 60 + 3), "5:03"}, Case{TimeSpan::FromSeconds(9), "0:09"}}) {
     testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = c.left; });
-    RefreshHeartCountdown(hearts, timer);
     EXPECT_EQ(timer->text, c.shown);
     EXPECT_EQ(hearts->text, "3");
   }
   Progress().SetHearts(f.gameManager->maxHearts, false);
-  hearts->text = "untouched";
-  RefreshHeartCountdown(hearts, timer);
   EXPECT_EQ(timer->text, LocalizedText("Filled"));
   EXPECT_NE(timer->text, "Filled");  // the shipped text, not the key
-  EXPECT_EQ(hearts->text, "untouched");
+  EXPECT_EQ(hearts->text, std::to_string(f.gameManager->maxHearts));
 }
 
-TEST_F(InnerMenuTest, HeartCountdownRefreshesOnceASecondWhileTheMenuLives) {
+TEST_F(InnerMenuTest, HeartCountdownFollowsTheRunningTimerUntilTheMenuGoes) {
   InnerMenu* menu = Open(LevelType::Building);
-  EXPECT_TRUE(menu->timer.running());
   Progress().SetHearts(1, false);
   testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromMinutes(20); });
   f.Seconds(1.1f);
   EXPECT_EQ(menu->heartsText->text, "1");
   EXPECT_EQ(menu->heartsTimerText->text.substr(0, 3), "19:");  // heart regeneration counts down too
-  RoutineHandle timer = menu->timer;  // the menu itself is freed with its object
+  WeakRef<Text> timer(menu->heartsTimerText);
   f.engine.Destroy(menu->object());
-  f.Frames(1);
-  EXPECT_FALSE(timer.running());
+  f.Seconds(1.1f);  // the ticks that follow reach no text of the menu gone
+  EXPECT_FALSE(timer);
+  EXPECT_LT(Progress().RegenHeartsTimer(), TimeSpan::FromSeconds(20 * 60 - 1));
 }
 
 TEST_F(InnerMenuTest, BackReplacesTheMenuWithTheCarouselOnTheSecondFrame) {
   InnerMenu* menu = Open(LevelType::Building);
-  f.gameController->innermenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> inner(menu->object());
   menu->LoadOutMenu();
-  EXPECT_TRUE(f.gameController->menuActive);
+  EXPECT_TRUE(f.gameController->flow().MenuRequested());
   f.Frames(1);
   EXPECT_FALSE(MenuOut::instance);
   f.Frames(1);
   ASSERT_TRUE(MenuOut::instance);
   EXPECT_FALSE(inner);
-  EXPECT_EQ(f.gameController->outMenu.get(), MenuOut::instance->object());
+  EXPECT_EQ(f.gameController->flow().Carousel(), MenuOut::instance->object());
 }
 
 }  // namespace

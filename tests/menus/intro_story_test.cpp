@@ -57,7 +57,8 @@ TEST_F(IntroStoryTest, PagesPerLanguageEndWithTheTutorialLevel) {
     LanguageId language;
     int pages;
   };
-  for (const Case& c : {Case{LanguageId::English, 5}, Case{LanguageId::Russian, 6}, Case{LanguageId::Turkish, 4}}) {
+  for (const Case& c : {Case{LanguageId::English, 5}, Case{LanguageId::Russian, 6}, Case{LanguageId::Turkish, 4},
+                        Case{LanguageId::German, 4}, Case{LanguageId::Portuguese, 4}}) {
     levelLoads = 0;
     Make(c.language);
     ASSERT_EQ(f->gameManager->languages.currentLanguage, c.language);

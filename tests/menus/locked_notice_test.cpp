@@ -66,7 +66,7 @@ TEST_F(LockedNotice, TheUpgradeCountsTheLevelsToGoOrNamesTheNextSection) {
 }
 
 TEST(LockedNoticeTexts, EveryLanguageFillsEveryPlaceholder) {
-  for (LanguageId language : {LanguageId::English, LanguageId::Russian, LanguageId::Turkish}) {
+  for (LanguageId language : LanguageState{}.language) {
     SCOPED_TRACE(LanguageName(language));
     testing::MenuFixture other(language);
     testing::EditProgress([](DataHolder& h) { h.maxLevelOpen[LevelType::Building] = 3; });

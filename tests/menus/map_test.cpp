@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "progress/save_file.h"
 #include "scenes/map_scene.h"
+#include "support/flow_views.h"
 #include "support/progress_edit.h"
 
 namespace gh {
@@ -252,7 +253,7 @@ TEST(WorldMap, TheMapFliesOnlyToAnAreaNotShownBeforeAndNeverForLong) {
 TEST(WorldMap, ClosingTheMapOpenedFromALevelSelectMakesThatLevelSelectAgain) {
   MapBench b;
   b.Progress({B, G}, {{B, 40}}, {{B, 5}});
-  b.f.gameController->Menu(b.f.gameController->LoadInnerMenu(G));
+  b.f.gameController->flow().Menu(b.f.gameController->flow().LoadInnerMenu(G));
   b.f.Frames(3);
   ASSERT_NE(InnerMenu::instance.get(), nullptr);
   FindPressableButton(b.f.engine, "MenuMap")->Press();
@@ -331,13 +332,11 @@ TEST(WorldMap, APurchaseThatOpensASectionLeavesTheCountdownAndAPanelSlideRunning
 
   ASSERT_TRUE(b.map->SetUpdate());
   EXPECT_TRUE(Progress().IsSectionOpen(G));
-  EXPECT_TRUE(b.map->timer.running());
   EXPECT_TRUE(b.map->down.running());
   b.map->heartsTimerText->text.clear();
   b.f.Seconds(4);
   EXPECT_FLOAT_EQ(b.map->buttonPanel->transform().localPosition.y, lowered);
   EXPECT_FALSE(b.map->heartsTimerText->text.empty());
-  EXPECT_TRUE(b.map->timer.running());
 }
 
 struct PulseCase {
@@ -357,11 +356,11 @@ TEST(WorldMap, AfterAPurchaseThePulseGoesOnOnlyWhileAnotherStepCanBeBought) {
     SCOPED_TRACE(c.name);
     MapBench b;
     b.Progress({B}, {{B, c.won}}, {{B, 1}}, c.stars);
-    b.f.gameController->StoryButtonAnim(true);
+    b.f.gameController->results().ShowMapUpgrade(true);
     b.map->Show();
     EXPECT_TRUE(b.map->buttonUpdateAnim->GetBool("mapUpdate"));
     ASSERT_TRUE(b.map->SetUpdate());
-    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
     EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
   }
 }
@@ -398,17 +397,17 @@ TEST(WorldMap, TheStartScreensMapButtonPulsesOnlyWhenTheMapWouldOfferAStep) {
     b.map->SetValue();
     ASSERT_EQ(b.map->UpgradeAvailable(), c.pulses);
     // Whatever the button showed before, the start screen asks again.
-    b.f.gameController->StoryButtonAnim(!c.pulses);
-    b.f.gameController->SetCamera();
-    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    b.f.gameController->results().ShowMapUpgrade(!c.pulses);
+    b.f.gameController->flow().SetCamera();
+    EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
     // A win of a level already won (no stars added) asks too.
-    b.f.gameController->StoryButtonAnim(!c.pulses);
-    b.f.gameController->levelNumber = 0;
+    b.f.gameController->results().ShowMapUpgrade(!c.pulses);
+    b.f.gameManager->level = {LevelType::Building, 0};
     LevelResultData result;
     result.isWin = true;
     result.levelStars = 1;
-    b.f.gameController->Win(result);
-    EXPECT_EQ(b.f.gameController->mapUpdate, c.pulses);
+    b.f.gameController->results().Win(result);
+    EXPECT_EQ(b.f.gameController->results().MapUpgradeShown(), c.pulses);
   }
 }
 
@@ -468,30 +467,29 @@ TEST(WorldMap, OnOpeningTheUpgradeButtonPulsesOnlyWhenAPressCanBuyAStep) {
     SCOPED_TRACE(c.name);
     MapBench b;
     b.Progress({B}, {{B, c.won}}, {}, c.stars);
-    b.f.gameController->StoryButtonAnim(true);
+    b.f.gameController->results().ShowMapUpgrade(true);
     b.map->Show();
     EXPECT_EQ(b.map->buttonUpdateAnim->GetBool("mapUpdate"), c.pulses);
     EXPECT_EQ(b.map->arrowAnim->GetBool("mapUpdate"), c.pulses);
   }
 }
 
-TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlagAndStopsTheCountdown) {
+TEST(WorldMap, ClosingWithTooFewStarsClearsTheFlag) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 3);
-  b.f.gameController->StoryButtonAnim(true);
+  b.f.gameController->results().ShowMapUpgrade(true);
   b.map->Show();
   ASSERT_TRUE(b.Pressable("MapBack"));
   FindPressableButton(b.f.engine, "MapBack")->Press();
   EXPECT_FALSE(b.map->isOpen());
-  EXPECT_FALSE(b.f.gameController->mapUpdate);
-  EXPECT_FALSE(b.map->timer.running());
+  EXPECT_FALSE(b.f.gameController->results().MapUpgradeShown());
 }
 
 TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {
   MapBench b;
   SceneObject* quit = b.f.engine.CreateObject("ExitPanel");
   quit->SetActive(false);
-  b.f.gameController->ExitPanel = quit;
+  EditFlowViews(*b.f.gameController, [&](SceneFlow::Views& v) { v.quitPanel = quit; });
   b.Progress({B}, {}, {});
   b.map->Show();
   b.f.Frames(1);
@@ -508,7 +506,7 @@ TEST(WorldMap, TheBackKeyClosesTheMapAndNotAlsoOpensTheQuitPanel) {
 TEST(WorldMap, TheArrowsSlideTheButtonPanelAndOnlyTheShownOneIsPressable) {
   MapBench b;
   b.Progress({B}, {{B, 8}}, {}, 10);
-  b.f.gameController->StoryButtonAnim(true);
+  b.f.gameController->results().ShowMapUpgrade(true);
   b.map->Show();
   b.f.Frames(2);
   FindPressableButton(b.f.engine, "MapArrowDown")->Press();

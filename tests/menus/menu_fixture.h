@@ -35,26 +35,23 @@ class MenuFixture {
     BuildCameras(engine, {0, 0, 0, 1});
     SceneObject* root = engine.CreateObject("GameManager");
     gameManager = root->AddComponent<GameManager>();
+    Catalogue sections;
     for (LevelType t : kAllLevelTypes) {
       LevelController c;
       c.levelType = t;
       c.maxLevel = levelsPerSection;
       c.gameTypesPerLevel.assign(static_cast<size_t>(levelsPerSection), GameType::Relax);
       c.timePerLevel.assign(static_cast<size_t>(levelsPerSection), 0);
-      switch (t) {
-        case LevelType::Building: gameManager->building = c; break;
-        case LevelType::Garden: gameManager->garden = c; break;
-        case LevelType::Mining: gameManager->mining = c; break;
-        case LevelType::Factory: gameManager->factory = c; break;
-        case LevelType::Science: gameManager->science = c; break;
-      }
+      sections.sections.push_back(c);
     }
+    gameManager->catalogue = std::make_shared<const Catalogue>(std::move(sections));
     engine.EndBatch();  // the root object loads the texts before anything reads one
 
     engine.BeginBatch();
     gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
-    gameController->outMenuPrefab = OutMenuTemplate();
-    for (LevelType t : kAllLevelTypes) gameController->innerMenuPrefabs.push_back({t, InnerMenuTemplate(t)});
+    SceneFlow::Views menus{.carousel = OutMenuTemplate()};
+    for (LevelType t : kAllLevelTypes) menus.levelSelects.push_back({t, InnerMenuTemplate(t)});
+    gameController->flow().Wire(std::move(menus));
     SceneObject* soundObject = engine.CreateObject("SoundManager");
     soundManager = soundObject->AddComponent<SoundManager>();
     auto* catalogue = soundObject->AddComponent<Sound>();

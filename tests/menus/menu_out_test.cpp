@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/scene_flow.h"
 #include "menus/all_canvas.h"
 #include "menus/inner_menu.h"
 #include "menus/menu_fixture.h"
@@ -48,7 +49,6 @@ TEST_F(MenuOutTest, OnlyTheFirstSectionOpenShowsItWithTheOthersLocked) {
   EXPECT_EQ(menu->levelFinishedCount->text, "12/40");
   EXPECT_EQ(menu->heartsText->text, std::to_string(Progress().Hearts()));
   EXPECT_EQ(menu->scoreText->text, std::to_string(Progress().Score()));
-  EXPECT_TRUE(menu->timer.running());
 }
 
 TEST_F(MenuOutTest, TheNewestOpenSectionIsInView) {
@@ -71,20 +71,18 @@ TEST_F(MenuOutTest, TappingALockedSectionOnlyPlaysTheRefusal) {
   const size_t before = f.Plays(SoundType::NotEnough);
   f.Tap(CardOf(menu->Levels[2]));  // the tap lands on the lock, the card takes it
   EXPECT_EQ(f.Plays(SoundType::NotEnough), before + 1);
-  EXPECT_FALSE(f.gameController->menuActive || f.gameController->menuEnabled);
+  EXPECT_FALSE(f.gameController->flow().MenuRequested());
   f.Seconds(1);
   EXPECT_TRUE(MenuOut::instance);
   EXPECT_EQ(menu->content->transform().localPosition.y, 0);
-  EXPECT_TRUE(menu->timer.running());
 }
 
 TEST_F(MenuOutTest, OpeningASectionSlidesOutAndHandsOverToItsLevelSelect) {
   testing::EditProgress([&](DataHolder& h) { h.isSectionOpen[LevelType::Garden] = true; });
   MenuOut* menu = Open();
-  f.gameController->outMenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> carousel(menu->object());
   f.Tap(CardOf(menu->Levels[1]));
-  EXPECT_FALSE(menu->timer.running());
   f.Frames(3);  // the flow's two-frame handshake
   ASSERT_TRUE(InnerMenu::instance);
   EXPECT_EQ(InnerMenu::instance->levelType, LevelType::Garden);
@@ -112,7 +110,7 @@ TEST_F(MenuOutTest, DragToTheNextPageUpdatesTheTextsAtOnce) {
   EXPECT_EQ(menu->levelFinishedCount->text, "0/40");
   f.engine.input().ReleasePointer({start.x - 60, start.y});
   f.Frames(1);
-  EXPECT_FALSE(f.gameController->menuActive);  // a swipe never opens the section under it
+  EXPECT_FALSE(f.gameController->flow().MenuRequested());  // a swipe never opens the section under it
 }
 
 TEST_F(MenuOutTest, ArrowClickFollowsWithTheTexts) {
@@ -126,20 +124,23 @@ TEST_F(MenuOutTest, BackReturnsToTheStartScreen) {
   f.engine.RegisterScene("StartScene", [](Engine&) {});
   f.engine.LoadSceneNow("StartScene");
   MenuOut* menu = Open();
-  f.gameController->outMenu = menu->object();
+  f.gameController->flow().AdoptMenu(menu->object());
   WeakRef<SceneObject> carousel(menu->object());
   menu->Back();
   f.Frames(1);
   EXPECT_FALSE(carousel);
 }
 
-TEST_F(MenuOutTest, ResourcesFollowTheFlowController) {
+// Nobody tells the carousel: the progress's own events do (a video's reward, the map's purchase).
+TEST_F(MenuOutTest, CountersAndLocksFollowAChangeMadeElsewhere) {
   MenuOut* menu = Open();
   Progress().SetScore(33, false);
   Progress().SetHearts(4, false);
-  f.gameController->UpdateResourcesValues();
   EXPECT_EQ(menu->scoreText->text, "33");
   EXPECT_EQ(menu->heartsText->text, "4");
+  ASSERT_TRUE(LockOf(menu->Levels[1])->activeSelf());
+  Progress().OpenSection(LevelType::Garden);
+  EXPECT_FALSE(LockOf(menu->Levels[1])->activeSelf());
 }
 
 TEST(AllCanvasTest, TheFirstHolderOfEachKindSurvivesAndLaterCopiesGo) {

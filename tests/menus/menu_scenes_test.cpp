@@ -123,7 +123,7 @@ namespace {
 // captions of its bottom bar at one size, and its title clear of the two counters, in every
 // language and every section.
 TEST(MenuTexts, LevelSelectTextsFitInEveryLanguage) {
-  for (LanguageId language : {LanguageId::English, LanguageId::Russian, LanguageId::Turkish}) {
+  for (LanguageId language : LanguageState{}.language) {
     testing::MenuFixture f(language);
     for (LevelType section : kAllLevelTypes) {
       SCOPED_TRACE(fmt::format("{} {}", LanguageName(language), LevelTypeName(section)));

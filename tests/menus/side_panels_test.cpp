@@ -57,8 +57,8 @@ class SidePanels : public ::testing::Test {
     Clock::Advance(TimeSpan::FromSeconds(1));
     Frames(60);
   }
-  Shop* shop() const { return gc->shopCanvas->GetComponent<Shop>(); }
-  Setting* setting() const { return gc->settingCanvas->GetComponent<Setting>(); }
+  Shop* shop() const { return gc->flow().wired().shop->GetComponent<Shop>(); }
+  Setting* setting() const { return gc->flow().wired().settings->GetComponent<Setting>(); }
   Button* ButtonNamed(const char* name) const {
     for (Button* b : engine.FindComponents<Button>())
       if (b->object()->name() == name) return b;
@@ -116,12 +116,12 @@ TEST_F(SidePanels, TheClaimButtonOpensExactlyWhenTheCooldownHasRunOut) {
   for (const auto& c : cases) {
     shop()->watchADCoutdown = static_cast<float>(c.cooldownMinutes);
     testing::EditProgress([&](DataHolder& h) { h.shopAccess = Clock::Now() - c.sinceClaim; });
-    gc->Shop();
+    gc->flow().Shop();
     Frames(1);
     EXPECT_EQ(ClaimOpen(), c.open) << c.sinceClaim.TotalSeconds();
     EXPECT_EQ(CountdownShown(), c.shown) << c.sinceClaim.TotalSeconds();
     EXPECT_EQ(shop()->routine.running(), !c.open) << c.sinceClaim.TotalSeconds();
-    gc->Shop();  // closed again
+    gc->flow().Shop();  // closed again
     Frames(1);
     EXPECT_FALSE(shop()->routine.running()) << "closing stops the countdown";
   }
@@ -144,16 +144,16 @@ TEST_F(SidePanels, AClaimTimeAheadOfTheClockLocksTheClaimForOneCooldownAtMost) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::EditProgress([&](DataHolder& h) { h.shopAccess = c.claimed(); });
-    gc->Shop();
+    gc->flow().Shop();
     Frames(2);
     EXPECT_FALSE(ClaimOpen());
     EXPECT_EQ(CountdownShown(), c.shown);
-    gc->Shop();
+    gc->flow().Shop();
     Clock::Advance(TimeSpan::FromMinutes(30));
-    gc->Shop();
+    gc->flow().Shop();
     Frames(2);
     EXPECT_EQ(ClaimOpen(), std::string_view(c.shown) == "30:0");
-    gc->Shop();
+    gc->flow().Shop();
     Frames(1);
   }
 }
@@ -165,7 +165,7 @@ TEST_F(SidePanels, TheCooldownCountsTheTimeThatPassedAcrossTheClocksGoingBack) {
   Progress().StampShopClaim(Clock::Now());
   Clock::Advance(TimeSpan::FromMinutes(70));
   ASSERT_EQ(Clock::Now().Minute(), 50);
-  gc->Shop();
+  gc->flow().Shop();
   Frames(2);
   EXPECT_TRUE(ClaimOpen());
   EXPECT_EQ(CountdownShown(), "Watch a video");
@@ -174,15 +174,15 @@ TEST_F(SidePanels, TheCooldownCountsTheTimeThatPassedAcrossTheClocksGoingBack) {
 TEST_F(SidePanels, TheCountdownTicksOnceASecondAndOpensTheClaimAtItsEnd) {
   shop()->watchADCoutdown = 30;
   testing::EditProgress([&](DataHolder& h) { h.shopAccess = Clock::Now() - TimeSpan::FromMinutes(30) + TimeSpan::FromSeconds(3); });
-  gc->Shop();
+  gc->flow().Shop();
   Frames(1);
   EXPECT_EQ(CountdownShown(), "0:3");
   Second();
   EXPECT_EQ(CountdownShown(), "0:2");
   // Closed and opened again: it goes on from the time left.
-  gc->Shop();
+  gc->flow().Shop();
   Clock::Advance(TimeSpan::FromSeconds(1));
-  gc->Shop();
+  gc->flow().Shop();
   Frames(1);
   EXPECT_EQ(CountdownShown(), "0:1");
   EXPECT_FALSE(ClaimOpen());
@@ -198,7 +198,7 @@ TEST_F(SidePanels, AClaimGivesAHeartStampsTheTimeAndIsRefusedDuringTheCooldown) 
   Progress().SetHearts(2, false);
   const DateTime firstRun = Progress().ShopAccess();
   ASSERT_LT(firstRun, Clock::Now() - TimeSpan::FromMinutes(30));
-  gc->Shop();
+  gc->flow().Shop();
   Frames(30);
   ASSERT_TRUE(Press("ShopFreeHearts"));
   Frames(2);
@@ -225,7 +225,7 @@ TEST_F(SidePanels, AClaimGivesAHeartStampsTheTimeAndIsRefusedDuringTheCooldown) 
 TEST_F(SidePanels, TheVideoButtonsPayHeartsAndStars) {
   Progress().SetHearts(1, false);
   Progress().SetScore(4, false);
-  gc->Shop();
+  gc->flow().Shop();
   Frames(30);
   ASSERT_TRUE(Press("ShopHeartsVideo"));
   ads.Watch();
@@ -241,10 +241,10 @@ TEST_F(SidePanels, TheVideoButtonsPayHeartsAndStars) {
 
 TEST_F(SidePanels, ClosingPutsTheContentBackAndTakesTheBlurOff) {
   // The panels open over a level select; opening moves it under the flow controller's canvas.
-  gc->Menu(InnerMenuTemplate(LevelType::Building));
+  gc->flow().Menu(InnerMenuTemplate(LevelType::Building));
   Frames(3);
-  ASSERT_TRUE(gc->innermenu);
-  Canvas* menuCanvas = gc->innermenu->GetComponent<Canvas>();
+  ASSERT_TRUE(gc->flow().LevelSelect());
+  Canvas* menuCanvas = gc->flow().LevelSelect()->GetComponent<Canvas>();
   Camera* panelCamera = Camera::Main()->object()->child(0)->GetComponent<Camera>();
   struct Case {
     const char* opener;
@@ -254,8 +254,8 @@ TEST_F(SidePanels, ClosingPutsTheContentBackAndTakesTheBlurOff) {
     const char* close;
   };
   const Case cases[] = {
-      {"shop", [this] { gc->Shop(); }, shop()->content, shop()->startPosition, "ShopClose"},
-      {"settings", [this] { gc->Setting(); }, setting()->content, setting()->startPosition, "SettingsClose"},
+      {"shop", [this] { gc->flow().Shop(); }, shop()->content, shop()->startPosition, "ShopClose"},
+      {"settings", [this] { gc->flow().Setting(); }, setting()->content, setting()->startPosition, "SettingsClose"},
   };
   for (const Case& c : cases) {
     c.open();
@@ -275,7 +275,7 @@ TEST_F(SidePanels, ClosingPutsTheContentBackAndTakesTheBlurOff) {
     c.open();
     Frames(1);
     EXPECT_GT(c.content->transform().localPosition.x, 1000) << c.opener;
-    gc->CloseSidePanel();
+    gc->flow().CloseSidePanel();
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(SidePanels, TheTogglesStoreTheMuteChoicesAndStayInViewCrossedOut) {
   for (const auto& t : toggles) {
     for (const bool storedMute : {false, true}) {
       PreferenceStore::Current().SetInt(t.key, storedMute ? 1 : 0);
-      gc->Setting();
+      gc->flow().Setting();
       Frames(30);
       UiImage* glyph = ButtonNamed(t.button)->object()->child(0)->GetComponent<UiImage>();
       ASSERT_NE(glyph, nullptr);
@@ -301,12 +301,12 @@ TEST_F(SidePanels, TheTogglesStoreTheMuteChoicesAndStayInViewCrossedOut) {
       EXPECT_GT(glyph->color.a, 0.4f) << t.button;
       ASSERT_TRUE(Press(t.button));
       EXPECT_EQ(PreferenceStore::Current().GetInt(t.key, -1), storedMute ? 1 : 0) << t.button;
-      gc->CloseSidePanel();
+      gc->flow().CloseSidePanel();
     }
   }
   // The sources follow at once.
   PreferenceStore::Current().SetInt("bgm_mute", 0);
-  gc->Setting();
+  gc->flow().Setting();
   Frames(30);
   ASSERT_TRUE(Press("SettingsMusic"));
   EXPECT_TRUE(SoundManager::instance->bgmSource->mute());
@@ -314,52 +314,52 @@ TEST_F(SidePanels, TheTogglesStoreTheMuteChoicesAndStayInViewCrossedOut) {
 
 TEST_F(SidePanels, TheLanguageButtonSwitchesClosesThePanelAndTheTextsFollow) {
   ASSERT_EQ(PreferenceStore::Current().GetString("Language", ""), "English");
-  gc->Menu(InnerMenuTemplate(LevelType::Building));
+  gc->flow().Menu(InnerMenuTemplate(LevelType::Building));
   Frames(3);
-  gc->ToStart();  // back on the start screen, as a player opens the settings
+  gc->flow().ToStart();  // back on the start screen, as a player opens the settings
   Frames(2);
-  gc->Setting();
+  gc->flow().Setting();
   Frames(30);
   ASSERT_TRUE(Press("SettingsLanguage"));
   Frames(3);
   EXPECT_EQ(PreferenceStore::Current().GetString("Language", ""), "Russian");
-  EXPECT_FALSE(gc->settingCanvas->activeSelf());
+  EXPECT_FALSE(gc->flow().wired().settings->activeSelf());
   EXPECT_EQ(setting()->content->transform().localPosition.x, 1300);
   EXPECT_EQ(engine.activeSceneName(), "StartScene");
-  gc->Setting();
+  gc->flow().Setting();
   Frames(30);
   Button* language = ButtonNamed("SettingsLanguage");
   EXPECT_EQ(language->object()->GetComponentInChildren<Text>()->text, "Русский");
-  gc->Shop();
-  EXPECT_EQ(CountdownShown(), "Посмотреть видео");
+  gc->flow().Shop();
+  EXPECT_EQ(CountdownShown(), "Смотреть");
 }
 
 TEST_F(SidePanels, ThePageButtonsOpenTheStoreAndTheStudiosPages) {
-  gc->Setting();
+  gc->flow().Setting();
   Frames(30);
   for (const char* name : {"SettingsLike", "SettingsSocial_Instagram", "SettingsSocial_Facebook",
                            "SettingsSocial_Twitter"})
     ASSERT_TRUE(Press(name)) << name;
   ASSERT_EQ(device.openedUrls.size(), 4u);
-  EXPECT_EQ(device.openedUrls[0], gc->messageCanvas->StorePageUrl());
+  EXPECT_EQ(device.openedUrls[0], gc->flow().Dialog()->StorePageUrl());
   EXPECT_EQ(device.openedUrls[1], setting()->instagramAddress);
   EXPECT_EQ(device.openedUrls[2], setting()->facebookAddress);
   EXPECT_EQ(device.openedUrls[3], setting()->twitterAddress);
-  EXPECT_TRUE(gc->settingCanvas->activeSelf()) << "the pages open beside the game; the panel stays";
+  EXPECT_TRUE(gc->flow().wired().settings->activeSelf()) << "the pages open beside the game; the panel stays";
 }
 
 TEST_F(SidePanels, TheBackKeyClosesAnOpenPanelBeforeItOffersToQuit) {
-  gc->Shop();
+  gc->flow().Shop();
   Frames(5);
   engine.input().backPressed = true;
   Frames(1);
   engine.input().backPressed = false;
-  EXPECT_FALSE(gc->shopCanvas->activeSelf());
-  EXPECT_FALSE(gc->ExitPanel->activeSelf());
+  EXPECT_FALSE(gc->flow().wired().shop->activeSelf());
+  EXPECT_FALSE(gc->flow().wired().quitPanel->activeSelf());
   engine.input().backPressed = true;
   Frames(1);
   engine.input().backPressed = false;
-  EXPECT_TRUE(gc->ExitPanel->activeSelf());
+  EXPECT_TRUE(gc->flow().wired().quitPanel->activeSelf());
 }
 
 TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
@@ -368,55 +368,55 @@ TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
     std::function<void()> arrive;  // to where the way in is shown
     const char* press;
   } ways[] = {
-      {"level select", [this] { gc->Menu(InnerMenuTemplate(LevelType::Building)); }, "MenuShop"},
-      {"carousel", [this] { gc->Menu(OutMenuTemplate()); }, "MenuShop"},
-      {"hearts notice", [this] { gc->ShowMessage(MessageType::NotEnoughHearts); }, "DialogLeft"},
-      {"stars notice", [this] { gc->ShowMessage(MessageType::NotEnoughStars); }, "DialogLeft"},
+      {"level select", [this] { gc->flow().Menu(InnerMenuTemplate(LevelType::Building)); }, "MenuShop"},
+      {"carousel", [this] { gc->flow().Menu(OutMenuTemplate()); }, "MenuShop"},
+      {"hearts notice", [this] { gc->flow().ShowMessage(MessageType::NotEnoughHearts); }, "DialogLeft"},
+      {"stars notice", [this] { gc->flow().ShowMessage(MessageType::NotEnoughStars); }, "DialogLeft"},
   };
   for (const auto& w : ways) {
     w.arrive();
     Frames(60);
     ASSERT_TRUE(Press(w.press)) << w.way;
     Frames(30);
-    EXPECT_TRUE(gc->shopCanvas->activeSelf()) << w.way;
-    EXPECT_EQ(gc->messageCanvas->Kind(), MessageType::Empty) << w.way << ": a notice gives way to the shop";
+    EXPECT_TRUE(gc->flow().wired().shop->activeSelf()) << w.way;
+    EXPECT_EQ(gc->flow().Dialog()->Kind(), MessageType::Empty) << w.way << ": a notice gives way to the shop";
     for (const char* name : {"ShopFreeHearts", "ShopHeartsVideo", "ShopStarsVideo"})
       EXPECT_NE(FindPressableButton(engine, name), nullptr) << w.way << " " << name;
     ASSERT_TRUE(Press("ShopClose")) << w.way;
-    EXPECT_FALSE(gc->shopCanvas->activeSelf()) << w.way;
-    gc->ToStart();
+    EXPECT_FALSE(gc->flow().wired().shop->activeSelf()) << w.way;
+    gc->flow().ToStart();
     Frames(2);
   }
 }
 
 TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
-  gc->ShowMessage(MessageType::NotEnoughStars);
+  gc->flow().ShowMessage(MessageType::NotEnoughStars);
   Frames(2);
-  gc->Shop();  // as the out-of-time offer does with too few stars: the dialog stays
+  gc->flow().Shop();  // as the out-of-time offer does with too few stars: the dialog stays
   Frames(30);
-  EXPECT_EQ(gc->messageCanvas->Kind(), MessageType::NotEnoughStars);
+  EXPECT_EQ(gc->flow().Dialog()->Kind(), MessageType::NotEnoughStars);
   ASSERT_TRUE(Press("ShopHeartsVideo")) << "the shop is the top-most thing";
   ads.Watch();
   Frames(1);
   // While a video is awaited the loading panel covers the shop.
   ads.availableByDefault = false;
   ASSERT_TRUE(Press("ShopStarsVideo"));
-  EXPECT_TRUE(gc->loadingAdsPanel->activeInHierarchy());
+  EXPECT_TRUE(gc->flow().wired().loadingPanel->activeInHierarchy());
   EXPECT_FALSE(Press("ShopClose"));
   Frames(60 * 7);  // the manager gives up waiting
-  EXPECT_FALSE(gc->loadingAdsPanel->activeInHierarchy());
+  EXPECT_FALSE(gc->flow().wired().loadingPanel->activeInHierarchy());
   ASSERT_TRUE(Press("ShopClose"));
-  EXPECT_EQ(gc->messageCanvas->Kind(), MessageType::NotEnoughStars) << "the dialog is still there";
+  EXPECT_EQ(gc->flow().Dialog()->Kind(), MessageType::NotEnoughStars) << "the dialog is still there";
   EXPECT_TRUE(Press("DialogClose"));
 }
 
 TEST_F(SidePanels, TheLoadingPanelLiesOverThePanelsAndUnderTheQuitPanel) {
-  gc->Shop();
+  gc->flow().Shop();
   Frames(30);
-  gc->loadingAdsPanel->SetActive(true);
+  gc->flow().wired().loadingPanel->SetActive(true);
   Frames(1);
   EXPECT_FALSE(Press("ShopClose")) << "the wait for a video covers the shop";
-  gc->SetExitPanelShown(true);
+  gc->flow().SetExitPanelShown(true);
   Frames(1);
   EXPECT_TRUE(Press("ExitNo")) << "the quit panel the back key brings is over the wait";
 }
@@ -436,7 +436,7 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   const float timer = player->State().seconds;
   ASSERT_NE(movesLeft, player->State().moveAllowance) << "a move was spent";
   const int32_t hearts = Progress().Hearts();
-  const std::string movesShown = gc->stepCounterText;
+  const std::string movesShown = gc->bar().MovesShown();
 
   GameManager::instance->ChangeLanguage();
   Frames(3);
@@ -445,9 +445,9 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   EXPECT_EQ(player->State().moves, movesLeft);
   EXPECT_GE(player->State().seconds, timer);
   EXPECT_EQ(Progress().Hearts(), hearts);
-  EXPECT_EQ(gc->stepCounterText, movesShown);
+  EXPECT_EQ(gc->bar().MovesShown(), movesShown);
   // The texts did follow: the level's caption is in the new language.
-  SceneObject* titles = gc->levelNameTextContainer;
+  SceneObject* titles = gc->bar().wired().titles;
   EXPECT_EQ(titles->child(0)->GetComponent<Text>()->text.rfind("Уровень", 0), 0u)
       << titles->child(0)->GetComponent<Text>()->text;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,10 +57,13 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLine) {
       {"wait 1s", "not a number of seconds"},
       {"wait nan", "not a number of seconds"},
       {"frames 2.5", "not a whole number"},
-      {"tap 10", "tap needs two numbers"},
+      {"tap 1 2 3", "tap needs two numbers, X and Y, or the NAME of a shown object"},
+      {"tap 10", "tap needs two numbers, X and Y"},
+      {"expect-texts-fit now", "expect-texts-fit needs no arguments"},
       {"tap 1081 5", "outside the 1080 x 1920 reference canvas"},
       {"tap x 5", "must be numbers"},
       {"tap-tile -1 0", "whole numbers from 0"},
+      {"right-tap-tile 0 x", "right-tap-tile: ROW and COLUMN must be whole numbers from 0"},
       {"click 1 2 3", "click needs two numbers, X and Y, or a button NAME"},
       {"click", "click needs two numbers"},
       {"down 5", "down needs two numbers"},
@@ -120,8 +124,11 @@ class InputProbe : public Component {
   void OnFrame() override {
     const Input& in = engine().input();
     std::string e = fmt::format("{}@{:.4f}:", engine().time().frameCount, engine().time().time);
-    if (in.pointerDown) e += fmt::format(" down {} {}", in.pointerPosition.x, in.pointerPosition.y);
+    if (in.pointerDown)
+      e +=
+          fmt::format(" down {} {}{}", in.pointerPosition.x, in.pointerPosition.y, in.pointerAlternate ? " other" : "");
     if (in.pointerUp) e += fmt::format(" up {} {}", in.pointerPosition.x, in.pointerPosition.y);
+    if (in.secondaryDown) e += fmt::format(" secondary {} {}", in.secondaryPosition.x, in.secondaryPosition.y);
     if (in.backPressed) e += " back";
     if (in.enterPressed) e += " enter-text";
     for (Key k : in.keys) e += fmt::format(" key{}", static_cast<int>(k));
@@ -315,6 +322,19 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
                                              "down 10 390"}));
   EXPECT_TRUE(todo.empty());
   EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
+  // right-tap-tile presses the secondary button at the tile's centre; tap-tile the plain press.
+  log.clear();
+  EXPECT_EQ(Run("right-tap-tile 0 1\ntap-tile 0 1\n", hooks), "ok");
+  std::string presses;
+  for (const auto& l : log)
+    if (auto p = l.find(" secondary "); p != std::string::npos) presses += l.substr(p);
+  for (const auto& l : log)
+    if (auto p = l.find(" down "); p != std::string::npos) presses += l.substr(p);
+  EXPECT_EQ(presses.find(" secondary 150 50"), 0u) << presses;
+  EXPECT_NE(presses.find(" down 150 50"), std::string::npos) << presses;
+  EXPECT_EQ(presses.find("other"), std::string::npos) << "neither is a Shift+tap: " << presses;
+  EXPECT_EQ(presses.find("secondary"), presses.rfind("secondary")) << presses;
+  EXPECT_NE(Run("right-tap-tile 2 0\n", hooks).find("no tile at row 2, column 0"), std::string::npos);
   EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
   EXPECT_NE(Run("expect-locked Next\n", hooks).find("no button 'Next' is shown and locked"), std::string::npos);
 }
@@ -361,6 +381,51 @@ TEST_F(ScriptRunTest, ShownHiddenAndTextChecksSeeWhatIsShown) {
     std::string verdict = run(c.script);
     EXPECT_NE(verdict.find(c.says), std::string::npos) << c.script << " -> " << verdict;
   }
+}
+
+// `tap NAME` touches the middle of a shown interface object, even a button that takes no tap;
+// `expect-texts-fit` reads the frame as drawn and names every text that does not fit.
+TEST_F(ScriptRunTest, TapAtAnObjectAndTextsThatFit) {
+  Engine engine;
+  engine.RegisterScene("S", [](Engine& e) {
+    SceneObject* canvas = e.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    SceneObject* locked = e.CreateObject("Locked", canvas);
+    locked->AddComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {200, 100}, {0, -400});
+    locked->AddComponent<Button>()->interactable = false;
+    SceneObject* caption = e.CreateObject("Caption", locked);
+    caption->AddComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {200, 100}, {});
+    caption->AddComponent<Text>()->text = "Go";
+    e.CreateObject("probe")->AddComponent<InputProbe>();
+  });
+  engine.LoadSceneNow("S");
+  auto run = [&](const std::string& text) {
+    log.clear();
+    ScriptParseError err;
+    auto script = ParseScript(text, "run.script", &err);
+    EXPECT_TRUE(script) << err.message;
+    ScriptRunner runner(*script, engine, {}, {});
+    for (int guard = 0; guard < 100 && !runner.finished(); ++guard) {
+      runner.BeforeFrame(540, 960);
+      if (runner.finished()) break;
+      engine.Step(ScriptRunner::kTimeStep);
+      runner.AfterFrame();
+    }
+    return runner.failed() ? runner.failure() : std::string("ok");
+  };
+  // 400 units below the middle of a 1080 x 1920 canvas drawn at half size: 200 px under 480.
+  EXPECT_EQ(run("tap Locked\n"), "ok");
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& l) { return l.find("down 270 680") != std::string::npos; }),
+            log.end());
+  EXPECT_NE(run("tap Nothing\n").find("no interface object 'Nothing' is shown"), std::string::npos);
+  EXPECT_EQ(run("frames 1\nexpect-texts-fit\n"), "ok");
+  engine.FindObject("Caption")->GetComponent<Text>()->text = "Gooooooooooooooooooooooooooooooo";
+  const std::string verdict = run("frames 1\nexpect-texts-fit\n");
+  EXPECT_NE(verdict.find("texts that do not fit at 540 x 960"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("Caption \"Goooo"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("a word does not fit"), std::string::npos) << verdict;
 }
 
 TEST_F(ScriptRunTest, ASolveThatNeverEndsFails) {

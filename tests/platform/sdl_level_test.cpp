@@ -122,8 +122,8 @@ std::map<std::pair<int, int>, std::string> LevelPerBoardShape() {
     auto level = LoadLevelFile(entry.path());
     if (!level) continue;
     const int order = static_cast<int>(level->levelType) * 1000 + level->levelNumber;
-    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->levelType, level->levelNumber));
-    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->levelType, level->levelNumber)};
+    auto [it, added] = first.try_emplace({level->Rows(), level->Columns()}, order, LevelSceneName(level->Id()));
+    if (!added && order < it->second.first) it->second = {order, LevelSceneName(level->Id())};
   }
   std::map<std::pair<int, int>, std::string> out;
   for (const auto& [shape, level] : first) out[shape] = level.second;
@@ -144,7 +144,7 @@ std::vector<std::pair<std::string, UiRect>> InterfaceRects(Engine& engine, int w
     UiGeometry g = ComputeUiGeometry(*o, w, h, &found);
     if (found) out.emplace_back(o->name(), g.ScreenBounds());
   };
-  if (GameController* gc = GameController::instance.get()) add(gc->TopPanel);
+  if (GameController* gc = GameController::instance.get()) add(gc->bar().wired().panel);
   for (Button* b : engine.FindComponents<Button>()) add(b->object());
   for (Text* t : engine.FindComponents<Text>())
     if (!t->text.empty()) add(t->object());

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_measurer.h"
+
 namespace gh {
 namespace {
 
-// One unit per byte at size 1; lines one unit apart.
-class ByteMeasurer : public TextMeasurer {
- public:
-  float Width(std::string_view s, float px, bool, std::string_view) const override {
-    return static_cast<float>(s.size()) * px;
-  }
-  float LineHeight(float px, std::string_view) const override { return px; }
-};
+using testing::ByteMeasurer;
 
 std::vector<std::string> Lines(std::string_view text, bool wrap, float width, TextBreakResult* r = nullptr) {
   ByteMeasurer m;
@@ -38,6 +33,9 @@ TEST(TextMeasureTest, BreaksAtSpacesNewlinesAndCutsOnlyOverlongWords) {
   EXPECT_EQ(r.width, 5);
   EXPECT_EQ(r.height, 2);
   EXPECT_EQ(Lines("aa  bb", true, 3), (Strs{"aa", "bb"}));       // spaces at the break vanish
+  // A no-break space keeps "!" with its word: the pair goes to the next line whole.
+  EXPECT_EQ(Lines("Oui aa\u00a0! b", true, 6), (Strs{"Oui", "aa\u00a0!", "b"}));
+  EXPECT_EQ(Lines("aa\u202f? b", true, 6), (Strs{"aa\u202f?", "b"}));
   EXPECT_EQ(Lines("one\n\ntwo", true, 10), (Strs{"one", "", "two"}));  // an empty line stays
   EXPECT_EQ(Lines("one\r\ntwo", false, 1, &r), (Strs{"one", "two"}));
   EXPECT_FALSE(r.fitsWidth);  // unwrapped lines wider than the box
@@ -54,7 +52,7 @@ TEST(TextMeasureTest, BreaksAtSpacesNewlinesAndCutsOnlyOverlongWords) {
 std::vector<TextLine> ReferenceLines(const TextMeasurer& m, std::string_view para, float px, float maxWidth) {
   std::vector<TextLine> lines;
   const float limit = maxWidth + 0.01f;
-  auto isSpace = [](char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; };
+  auto isSpace = [](char32_t c) { return c == U' ' || c == U'\t'; };
   auto width = [&](size_t s, size_t e) { return m.Width(para.substr(s, e - s), px, false, {}); };
   size_t lineStart = 0, lineEnd = 0, pos = 0;
   bool lineHasWord = false;

@@ -149,26 +149,29 @@ TEST_P(LevelInterface, ShowsTheDisplaysOfTheRuleSet) {
   LevelFixture f(GetParam().game);
   f.engine.BeginBatch();
   SceneObject* canvas = ui::MakeCanvas(f.engine, "Flow", nullptr, 0, f.gameController->object());
-  f.gameController->TopPanel = f.engine.CreateObject("TopPanel", canvas);
-  SceneObject* time = f.engine.CreateObject("TimeDisplay", f.gameController->TopPanel);
-  SceneObject* moves = f.engine.CreateObject("MovesDisplay", f.gameController->TopPanel);
-  f.gameController->timeCounter = f.engine.CreateObject("T", time)->AddComponent<Text>();
-  f.gameController->stepCounter = f.engine.CreateObject("S", moves)->AddComponent<Text>();
-  f.gameController->levelNameTextContainer = f.engine.CreateObject("Titles", f.gameController->TopPanel);
-  for (int i = 0; i < 5; ++i) f.engine.CreateObject("Title", f.gameController->levelNameTextContainer)->AddComponent<Text>();
-  f.gameController->freeHint = f.engine.CreateObject("Free", f.gameController->TopPanel)->AddComponent<Text>();
-  f.gameController->freeHint->text = "was";
+  SceneObject* top = f.engine.CreateObject("TopPanel", canvas);
+  SceneObject* time = f.engine.CreateObject("TimeDisplay", top);
+  SceneObject* moves = f.engine.CreateObject("MovesDisplay", top);
+  SceneObject* titles = f.engine.CreateObject("Titles", top);
+  for (int i = 0; i < 5; ++i) f.engine.CreateObject("Title", titles)->AddComponent<Text>();
+  f.gameController->bar().Wire({.panel = top,
+                                .titles = titles,
+                                .time = f.engine.CreateObject("T", time)->AddComponent<Text>(),
+                                .moves = f.engine.CreateObject("S", moves)->AddComponent<Text>()});
+  Text* freeHints = f.engine.CreateObject("Free", top)->AddComponent<Text>();
+  freeHints->text = "was";
+  f.gameController->hints().Wire({.freeHints = freeHints});
   f.engine.EndBatch();
   f.Load(Board());
   f.Frames(1);
-  EXPECT_TRUE(f.gameController->TopPanel->activeSelf());
+  EXPECT_TRUE(top->activeSelf());
   EXPECT_EQ(time->activeSelf(), GetParam().time);
   EXPECT_EQ(moves->activeSelf(), GetParam().moves);
-  EXPECT_EQ(f.gameController->levelNumber, 1);
-  SceneObject* title = f.gameController->levelNameTextContainer->child(0);
+  EXPECT_EQ(CurrentLevel(), (LevelId{LevelType::Building, 1}));
+  SceneObject* title = titles->child(0);
   EXPECT_TRUE(title->activeSelf());
   EXPECT_EQ(title->GetComponent<Text>()->text, "Level 2");
-  EXPECT_EQ(f.gameController->freeHint->text, "was") << "no free hints: the text is left alone";
+  EXPECT_EQ(freeHints->text, "was") << "no free hints: the text is left alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(RuleSets, LevelInterface,

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "platform/analytics.h"
+#include "platform/custom_prefs.h"
+#include "platform/engine.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "platform/custom_prefs.h"
+#include "progress/progress_events.h"
 #include "progress/save_file.h"
-#include "support/temp_data_dir.h"
 #include "support/progress_edit.h"
+#include "support/temp_data_dir.h"
 
 namespace gh {
 namespace {
@@ -113,6 +116,68 @@ TEST_F(DataStateTest, HeartAndStarOperationsReportToTheProfile) {
     c.op();
     EXPECT_EQ(state_.Score(), c.after);
     EXPECT_EQ(profile_.calls, c.calls);
+  }
+}
+
+// Each operation tells what it changed, once, whatever it calls inside; a refusal or a change to
+// the same value tells nothing.
+TEST_F(DataStateTest, AnOperationRaisesTheEventsOfWhatItChangedOnce) {
+  struct Raised {
+    int hearts = 0, stars = 0, timer = 0, hints = 0, sections = 0;
+    bool operator==(const Raised&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(DataState&)> op;
+    Raised raised;
+  };
+  const TimeSpan perHeart = TimeSpan::FromMinutes(30);
+  const std::vector<Case> cases = {
+      {"a heart granted", [](DataState& s) { s.IncreaseHearts(2); }, {.hearts = 1}},
+      {"a level's heart", [](DataState& s) { s.TakeLevelHeart(); }, {.hearts = 1}},
+      {"hearts set to what they are", [](DataState& s) { s.SetHearts(3, true); }, {}},
+      {"the countdown ticks",
+       [&](DataState& s) { s.TickHeartRegen(TimeSpan::FromSeconds(1), 5, perHeart); },
+       {.timer = 1}},
+      {"the countdown brings a heart",
+       [&](DataState& s) { s.TickHeartRegen(TimeSpan::FromMinutes(10), 5, perHeart); },
+       {.hearts = 1, .timer = 1}},
+      {"the countdown at the maximum",
+       [&](DataState& s) { s.TickHeartRegen(TimeSpan::FromSeconds(1), 3, perHeart); },
+       {}},
+      {"the refill for a closed game",
+       [&](DataState& s) { s.RefillClosedTime(TimeSpan::FromHours(2), 5, perHeart); },
+       {.hearts = 1, .timer = 1}},
+      {"stars granted", [](DataState& s) { s.IncreaseScore(3); }, {.stars = 1}},
+      {"a new level won", [](DataState& s) { s.RecordWin(LevelType::Building, 4, 3); }, {.stars = 1, .sections = 1}},
+      {"a level won again, no better", [](DataState& s) { s.RecordWin(LevelType::Building, 0, 3); }, {}},
+      {"continuing for stars", [](DataState& s) { s.ContinueForStars(2); }, {.stars = 1}},
+      {"a map step bought", [](DataState& s) { s.BuyMapStep(LevelType::Building, 5, 2); }, {.stars = 1, .sections = 1}},
+      {"a map step not afforded", [](DataState& s) { s.BuyMapStep(LevelType::Building, 5, 100); }, {}},
+      {"a section opened", [](DataState& s) { s.OpenSection(LevelType::Garden); }, {.sections = 1}},
+      {"an open section opened", [](DataState& s) { s.OpenSection(LevelType::Building); }, {}},
+      {"free hints", [](DataState& s) { s.AddFreeHints(2); }, {.hints = 1}},
+      {"the first run's state",
+       [](DataState& s) { s.StartFirstRun(Clock::Now()); },
+       {.hearts = 1, .stars = 1, .timer = 1, .sections = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    state_ = DataState();
+    Play(3, 10, 4);  // before the engine is given: nothing raised
+    state_.RaiseEventsOn(&engine);
+    Raised raised;
+    std::vector<Subscription> hearing;
+    Hear<HeartsChanged>(hearing, engine, [&](HeartsChanged&) { ++raised.hearts; });
+    Hear<StarsChanged>(hearing, engine, [&](StarsChanged&) { ++raised.stars; });
+    Hear<HeartTimerChanged>(hearing, engine, [&](HeartTimerChanged&) { ++raised.timer; });
+    Hear<FreeHintsChanged>(hearing, engine, [&](FreeHintsChanged&) { ++raised.hints; });
+    Hear<SectionsChanged>(hearing, engine, [&](SectionsChanged&) { ++raised.sections; });
+    c.op(state_);
+    EXPECT_EQ(raised, c.raised) << "hearts " << raised.hearts << ", stars " << raised.stars << ", timer "
+                                << raised.timer << ", hints " << raised.hints << ", sections " << raised.sections;
+    state_.RaiseEventsOn(nullptr);
   }
 }
 

@@ -47,7 +47,7 @@ TEST_F(Regeneration, TheLastSecondAddsAHeartRestartsTheTimerAndSaves) {
 
 TEST_F(Regeneration, TheLevelBarShowsAHeartThatCameBackDuringTheLevel) {
   Text* count = f.engine.CreateObject("HeartCount", f.gameController->object())->AddComponent<Text>();
-  f.gameController->heartCount = count;
+  f.gameController->bar().Wire({.hearts = count});
   Progress().SetHearts(3, false);
   testing::EditProgress([&](DataHolder& h) { h.regenHeartsTimer = TimeSpan::FromSeconds(2); });
   f.Load(MakeLevel({{{kTileSource, R}, {kTileRobot, T, 90}}}));

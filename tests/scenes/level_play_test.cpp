@@ -17,19 +17,20 @@ TEST(ShippedLevels, EachIsWonByTheLeastTapsThroughRealTaps) {
   int played = 0;
   for (const LevelController& section : catalogue->sections) {
     for (int32_t n = 0; n < section.maxLevel; ++n) {
-      Loaded<LevelData> level = LoadLevelFile(AssetsDir() / "levels" / LevelFileName(section.levelType, n));
+      Loaded<LevelData> level = LoadLevelFile(AssetsDir() / "levels" / LevelFileName({section.levelType, n}));
       ASSERT_TRUE(level) << level.error;
       LevelFixture f;
       f.Load(*level);
       f.Frames(1);
-      ASSERT_FALSE(f.gameController->win) << LevelSceneName(section.levelType, n) << " starts solved";
+      ASSERT_FALSE(f.gameController->results().Won()) << LevelSceneName({section.levelType, n}) << " starts solved";
       int taps = 0;
       while (auto next = NextSolutionTap()) {
         f.Tap(next->first, next->second);
-        ASSERT_LT(++taps, 400) << LevelSceneName(section.levelType, n);
+        ASSERT_LT(++taps, 400) << LevelSceneName({section.levelType, n});
       }
       f.Frames(3);
-      EXPECT_TRUE(f.gameController->win) << LevelSceneName(section.levelType, n) << " after " << taps << " taps";
+      EXPECT_TRUE(f.gameController->results().Won())
+          << LevelSceneName({section.levelType, n}) << " after " << taps << " taps";
       ++played;
     }
   }

@@ -49,7 +49,7 @@ TEST(LevelScene, TheWonRobotsBounceThenRest) {
     f.Tap(0, 2);
   }
   f.Frames(3);
-  ASSERT_TRUE(f.gameController->win);
+  ASSERT_TRUE(f.gameController->results().Won());
   SceneObject* figure = f.TileAt(0, 2)->RobotFigure()->object();
   bool bounced = false;
   for (int i = 0; i < 60; ++i) {

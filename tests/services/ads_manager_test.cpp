@@ -20,6 +20,7 @@
 #include "services/ads_manager.h"
 #include "services/ads_settings.h"
 #include "support/fake_ads.h"
+#include "support/flow_views.h"
 #include "support/level_fixture.h"
 
 namespace gh {
@@ -34,7 +35,7 @@ struct AdsBench {
     panel = f.engine.CreateObject("LoadingAdsPanel");
     f.engine.DontDestroyOnLoad(panel);
     panel->SetActive(false);
-    f.gameController->loadingAdsPanel = panel;
+    EditFlowViews(*f.gameController, [&](SceneFlow::Views& v) { v.loadingPanel = panel; });
     ads = BuildAdsManager(f.engine);
     f.engine.EndBatch();
     if (loadLevel) {
@@ -259,7 +260,7 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
     SCOPED_TRACE(static_cast<int>(c.reward));
     AdsBench b;
     b.f.engine.RegisterScene("Garden3", [](Engine& e) { e.CreateObject("Garden3Marker"); });
-    b.f.gameController->SetAfterADsLevelName("Garden3");
+    b.f.gameController->flow().SetAfterADsLevel(LevelId{LevelType::Garden, 3});
     int watched = 0;
     b.ads->ShowRewardedVideo(c.reward, {}, [&] { ++watched; });
     EXPECT_TRUE(b.f.player->Held());
@@ -345,7 +346,7 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     AdsBench b(c.game);
     int actions = 0;
-    b.f.gameController->ShowRewardedVideo(c.kind, [&] { ++actions; });
+    b.f.gameController->flow().ShowRewardedVideo(c.kind, [&] { ++actions; });
     EXPECT_TRUE(b.panel->activeSelf());
     EXPECT_EQ(b.sdk.shows, 1);
     b.sdk.Opened();

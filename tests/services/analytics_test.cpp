@@ -41,7 +41,7 @@ LevelResultData Result(bool isWin, int32_t stars, int32_t extraTime, int32_t tip
 
 TEST(AnalyticsLevelEvents, StartGoesToBothServicesUnderTheLevelName) {
   AnalyticsRecorder rec;
-  AnalyticsController::StartLevelProgress(LevelResultName(LevelType::Building, 0));
+  AnalyticsController::StartLevelProgress(LevelResultName(kFirstLevel));
   const std::vector<json> expected = {
       {{"service", "profile"}, {"operation", "StartProgression"}, {"parameters", {{"id", "Building 1"}}}},
       {{"service", "progression"},

@@ -91,16 +91,16 @@ class LevelFixture {
     building.maxLevel = 20;
     building.gameTypesPerLevel.assign(20, game);
     building.timePerLevel.assign(20, timeAllowance);
-    gameManager->building = building;
     LevelController garden = building;
     garden.levelType = LevelType::Garden;
     garden.maxLevel = 15;
     garden.gameTypesPerLevel.resize(15);
     garden.timePerLevel.resize(15);
-    gameManager->garden = garden;
+    gameManager->catalogue = std::make_shared<const Catalogue>(Catalogue{{building, garden}});
     gameController = engine.CreateObject("GameController")->AddComponent<GameController>();
     // A dialog without its layout: enough to see which kind was asked for.
-    gameController->messageCanvas = engine.CreateObject("Dialog", gameController->object())->AddComponent<Message>();
+    gameController->flow().Wire(
+        {.dialog = engine.CreateObject("Dialog", gameController->object())->AddComponent<Message>()});
     SceneObject* soundObject = engine.CreateObject("SoundManager");
     soundManager = soundObject->AddComponent<SoundManager>();
     auto* catalogue = soundObject->AddComponent<Sound>();
@@ -126,18 +126,26 @@ class LevelFixture {
   void Frames(int n, float seconds = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine.Step(seconds);
   }
-  MessageType Dialog() const { return gameController->messageCanvas->Kind(); }
+  MessageType Dialog() const { return gameController->flow().Dialog()->Kind(); }
 
   Tile* TileAt(int r, int c) const { return player->TileAt(r, c); }
 
-  // Taps the tile through the pointer and the ray cast, and runs the frame.
-  void Tap(int r, int c) {
-    Tile* t = TileAt(r, c);
-    Camera* cam = Camera::Main();
-    Vec2 screen = cam->WorldToScreen(t->object()->position(), device.screenWidth, device.screenHeight);
-    engine.input().PressPointer(screen);
+  // Where the tile's centre lies on the screen.
+  Vec2 ScreenOf(int r, int c) const {
+    return Camera::Main()->WorldToScreen(TileAt(r, c)->object()->position(), device.screenWidth, device.screenHeight);
+  }
+  // Taps the tile through the pointer and the ray cast (`shift`: with Shift held), and runs the
+  // frame.
+  void Tap(int r, int c, bool shift = false) {
+    const Vec2 screen = ScreenOf(r, c);
+    engine.input().PressPointer(screen, shift);
     Frames(1);
     engine.input().ReleasePointer(screen);
+  }
+  // A right click on the tile, and the frame.
+  void RightClick(int r, int c) {
+    engine.input().PressSecondary(ScreenOf(r, c));
+    Frames(1);
   }
 
   size_t Plays(SoundType cue) const { return audio.PlayCount(std::string(SoundTypeName(cue))); }

@@ -1,21 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "board/level_data.h"
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
+#include "platform/png.h"
 #include "tools/levelgen/counter.h"
-#include "tools/levelgen/generator.h"
+#include "tools/levelgen/curve.h"
 #include "tools/levelgen/levels.h"
-#include "tools/levelgen/solver.h"
 
 namespace gh::levelgen {
 namespace {
 
 // The plainest possible oracle: every distinct turn of every tile, tried in row-major order with
-// only the sides toward already placed tiles matched, and the game's closed-circuit rule on each
-// complete board. Returns the solutions found (up to `cap`).
+// only the sides toward already placed tiles matched (on a wrapping board the last column's and
+// the last row's far sides too), and the game's closed-circuit rule on each complete board.
+// Returns the solutions found (up to `cap`).
 std::vector<std::vector<SideMask>> BruteForce(const Puzzle& p, size_t cap = 16) {
   std::vector<std::vector<SideMask>> found;
   std::vector<SideMask> board(p.masks.size(), 0);
@@ -23,7 +29,7 @@ std::vector<std::vector<SideMask>> BruteForce(const Puzzle& p, size_t cap = 16) 
   auto place = [&](auto&& self, int i) -> void {
     if (found.size() >= cap) return;
     if (i == p.Cells()) {
-      if (ClosedCircuit(board, p.types, p.MaxRow(), p.MaxColumn())) found.push_back(board);
+      if (ClosedCircuit(board, p.types, p.MaxRow(), p.MaxColumn(), p.wraps)) found.push_back(board);
       return;
     }
     const SideMask m = p.masks[static_cast<size_t>(i)];
@@ -32,6 +38,12 @@ std::vector<std::vector<SideMask>> BruteForce(const Puzzle& p, size_t cap = 16) 
       const int r = i / w, c = i % w;
       if (r > 0 && IsOpen(t, kSideTop) != IsOpen(board[static_cast<size_t>(i - w)], kSideBottom)) continue;
       if (c > 0 && IsOpen(t, kSideLeft) != IsOpen(board[static_cast<size_t>(i - 1)], kSideRight)) continue;
+      if (p.wraps && c == w - 1 && w > 1 &&
+          IsOpen(t, kSideRight) != IsOpen(board[static_cast<size_t>(i - c)], kSideLeft))
+        continue;
+      if (p.wraps && r == p.height - 1 && p.height > 1 &&
+          IsOpen(t, kSideBottom) != IsOpen(board[static_cast<size_t>(c)], kSideTop))
+        continue;
       board[static_cast<size_t>(i)] = t;
       self(self, i + 1);
     }
@@ -87,60 +99,69 @@ TEST(LevelgenSolverTest, HandMadeBoards) {
 // Random boards made by opening random sides of a grid (loops, several pieces, blank cells), with
 // a source in some or all pieces, then turned at random. The counter must agree with brute force;
 // the solver may stall, but whatever it concludes must be true.
+// On wrapping boards (the second round) sides across the edges open too.
 TEST(LevelgenSolverTest, AgreesWithBruteForceOnRandomBoards) {
   Rng rng(99);
   Deducer d;
-  int solved = 0, contradictions = 0, ambiguous = 0;
-  for (int trial = 0; trial < 400; ++trial) {
-    Puzzle p;
-    p.width = 2 + static_cast<int>(rng.Below(3));
-    p.height = 2 + static_cast<int>(rng.Below(2));
-    p.masks.assign(static_cast<size_t>(p.Cells()), 0);
-    const uint32_t openChance = 300 + rng.Below(500);
-    for (int i = 0; i < p.Cells(); ++i) {
-      const int r = i / p.width, c = i % p.width;
-      if (c + 1 < p.width && rng.Chance(openChance)) {
-        p.masks[static_cast<size_t>(i)] |= 2;
-        p.masks[static_cast<size_t>(i + 1)] |= 8;
+  for (bool wraps : {false, true}) {
+    SCOPED_TRACE(wraps ? "wrapping" : "flat");
+    int solved = 0, contradictions = 0, ambiguous = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+      Puzzle p;
+      p.width = 2 + static_cast<int>(rng.Below(3));
+      p.height = 2 + static_cast<int>(rng.Below(2));
+      p.wraps = wraps;
+      p.masks.assign(static_cast<size_t>(p.Cells()), 0);
+      const uint32_t openChance = 300 + rng.Below(500);
+      for (int i = 0; i < p.Cells(); ++i) {
+        for (int side : {kSideRight, kSideBottom}) {
+          const int n = p.Neighbour(i, side);
+          // On a two-wide wrapping board both sides between a pair are distinct sides.
+          if (n < 0 || !rng.Chance(openChance)) continue;
+          p.masks[static_cast<size_t>(i)] |= static_cast<SideMask>(1 << side);
+          p.masks[static_cast<size_t>(n)] |= static_cast<SideMask>(1 << FacingSide(side));
+        }
       }
-      if (r + 1 < p.height && rng.Chance(openChance)) {
-        p.masks[static_cast<size_t>(i)] |= 4;
-        p.masks[static_cast<size_t>(i + p.width)] |= 1;
+      p.types.resize(p.masks.size());
+      for (size_t i = 0; i < p.masks.size(); ++i) p.types[i] = TypeForCell(p.masks[i]);
+      // One source, or a few.
+      const int sources = 1 + static_cast<int>(rng.Below(2));
+      for (int s = 0; s < sources; ++s) {
+        const size_t i = rng.Below(static_cast<uint32_t>(p.Cells()));
+        if (p.masks[i]) p.types[i] = kTileSource;
+      }
+      for (size_t i = 0; i < p.masks.size(); ++i)
+        p.masks[i] = ShiftClockwise(p.masks[i], static_cast<int>(rng.Below(4)));
+      SCOPED_TRACE(trial);
+      const auto brute = BruteForce(p, 64);
+      const CountResult count = CountSolutions(p, 64);
+      ASSERT_TRUE(count.complete);
+      ASSERT_EQ(count.solutions, static_cast<int>(brute.size()));
+      // Measuring works in another order and must come to the same end.
+      const Difficulty measured = d.Measure(p);
+      const SolveStatus status = d.Solve(p);
+      EXPECT_EQ(measured.status, status);
+      bool choice = false;  // some tile can lie more than one way
+      for (SideMask m : p.masks) choice = choice || DistinctRotations(m) > 1;
+      if (status == SolveStatus::Solved) EXPECT_EQ(measured.waves > 0, choice);
+      switch (status) {
+        case SolveStatus::Solved:
+          ++solved;
+          ASSERT_EQ(brute.size(), 1u);
+          EXPECT_EQ(d.Solution(), brute[0]);
+          break;
+        case SolveStatus::Contradiction:
+          ++contradictions;
+          EXPECT_TRUE(brute.empty());
+          break;
+        case SolveStatus::Ambiguous: ++ambiguous; break;
       }
     }
-    p.types.resize(p.masks.size());
-    for (size_t i = 0; i < p.masks.size(); ++i) p.types[i] = TypeForCell(p.masks[i]);
-    // One source, or a few.
-    const int sources = 1 + static_cast<int>(rng.Below(2));
-    for (int s = 0; s < sources; ++s) {
-      const size_t i = rng.Below(static_cast<uint32_t>(p.Cells()));
-      if (p.masks[i]) p.types[i] = kTileSource;
-    }
-    for (size_t i = 0; i < p.masks.size(); ++i) p.masks[i] = ShiftClockwise(p.masks[i], static_cast<int>(rng.Below(4)));
-    SCOPED_TRACE(trial);
-    const auto brute = BruteForce(p, 64);
-    const CountResult count = CountSolutions(p, 64);
-    ASSERT_TRUE(count.complete);
-    ASSERT_EQ(count.solutions, static_cast<int>(brute.size()));
-    switch (d.Solve(p)) {
-      case SolveStatus::Solved:
-        ++solved;
-        ASSERT_EQ(brute.size(), 1u);
-        EXPECT_EQ(d.Solution(), brute[0]);
-        break;
-      case SolveStatus::Contradiction:
-        ++contradictions;
-        EXPECT_TRUE(brute.empty());
-        break;
-      case SolveStatus::Ambiguous:
-        ++ambiguous;
-        break;
-    }
+    // The mix must exercise every outcome.
+    EXPECT_GT(solved, 20);
+    EXPECT_GT(contradictions, 20);
+    EXPECT_GT(ambiguous, 0);
   }
-  // The mix must exercise every outcome.
-  EXPECT_GT(solved, 20);
-  EXPECT_GT(contradictions, 20);
-  EXPECT_GT(ambiguous, 0);
 }
 
 // A spanning tree over the non-blank cells with one source and robots exactly at its ends.
@@ -164,7 +185,7 @@ void ExpectWellFormedNetwork(const Network& net) {
   EXPECT_EQ(sources, 1);
   EXPECT_EQ(p.types[static_cast<size_t>(net.source)], kTileSource);
   EXPECT_EQ(ends, 2 * (tiles - 1));  // a tree: one join fewer than tiles
-  EXPECT_TRUE(ClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn()));
+  EXPECT_TRUE(ClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn(), p.wraps));
 }
 
 TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
@@ -207,6 +228,60 @@ TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
   }
 }
 
+// Networks of several sources are forests of one tree per source; boards shaped by blank cells keep
+// exactly the shape's blanks. Both have one solution, which deduction alone finds.
+TEST(LevelgenGeneratorTest, SeveralSourcesAndShapedBoardsHaveOneSolution) {
+  struct Case {
+    const char* name;
+    int width, height, sources;
+    std::function<bool(int, int)> shape;
+  };
+  const auto ring = [](int r, int c) { return r >= 2 && r <= 3 && c >= 2 && c <= 2; };
+  const Case cases[] = {
+      {"two sources", 5, 5, 2, nullptr},
+      {"three sources", 6, 6, 3, nullptr},
+      {"two sources, wide", 6, 4, 2, nullptr},
+      {"a ring", 5, 6, 1, ring},
+      {"a ring with two sources", 5, 6, 2, ring},
+  };
+  Generator gen;
+  Deducer d;
+  Rng rng(17);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetworkParams params;
+    params.width = c.width;
+    params.height = c.height;
+    params.sources = c.sources;
+    params.shape = c.shape;
+    for (int n = 0; n < 12; ++n) {
+      const Network net = gen.Make(params, rng);
+      const Puzzle& p = net.solution;
+      ASSERT_EQ(p.Cells(), c.width * c.height);
+      int sources = 0, tiles = 0, ends = 0;
+      for (int i = 0; i < p.Cells(); ++i) {
+        const size_t u = static_cast<size_t>(i);
+        if (c.shape) EXPECT_EQ(p.masks[u] == 0, c.shape(i / p.width, i % p.width)) << i;
+        if (p.masks[u] == 0) continue;
+        ++tiles;
+        ends += std::popcount(static_cast<unsigned>(p.masks[u]));
+        sources += p.types[u] == kTileSource;
+      }
+      EXPECT_EQ(sources, c.sources);
+      EXPECT_EQ(ends, 2 * (tiles - c.sources));  // one tree per source
+      EXPECT_TRUE(ClosedCircuit(p.masks, p.types, p.MaxRow(), p.MaxColumn(), p.wraps));
+      Puzzle placed = p;
+      placed.masks = Scramble(p, rng);
+      ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
+      EXPECT_EQ(d.Solution(), p.masks);
+      const CountResult count = CountSolutions(placed, 2);
+      EXPECT_TRUE(count.complete);
+      EXPECT_EQ(count.solutions, 1);
+      EXPECT_EQ(static_cast<int>(BruteForce(placed, 2).size()), 1);
+    }
+  }
+}
+
 // Most trees solve at once; the repair has to work for the rest. Big bushy boards need it often
 // enough to see it happen.
 TEST(LevelgenGeneratorTest, RepairedNetworksStayValid) {
@@ -226,9 +301,9 @@ TEST(LevelgenGeneratorTest, RepairedNetworksStayValid) {
 
 TEST(LevelgenGeneratorTest, SameSeedSameBoards) {
   std::string a, b, c;
-  GenerateBoards(30, 7, 9, 42, [&](std::string_view line) { a += line; });
-  GenerateBoards(30, 7, 9, 42, [&](std::string_view line) { b += line; });
-  GenerateBoards(30, 7, 9, 43, [&](std::string_view line) { c += line; });
+  GenerateBoards(30, 7, 9, false, 42, [&](std::string_view line) { a += line; });
+  GenerateBoards(30, 7, 9, false, 42, [&](std::string_view line) { b += line; });
+  GenerateBoards(30, 7, 9, false, 43, [&](std::string_view line) { c += line; });
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
   // "7x9:" + 63 hex digits + ":" + source index, one a line.
@@ -242,12 +317,151 @@ TEST(LevelgenGeneratorTest, SameSeedSameBoards) {
   EXPECT_EQ(distinct.size(), 30u);
 }
 
+// Wrapping boards of the free-play sizes and the smallest and largest a code names: trees the
+// solver solves alone, with one solution by the counter too, and wires across the edges.
+TEST(LevelgenGeneratorTest, WrappingNetworksAreUniqueAndUseTheEdges) {
+  struct Case {
+    int width, height, boards;
+  };
+  const Case cases[] = {{5, 5, 20},  {7, 7, 10}, {9, 9, 6},   {8, 12, 4},
+                        {10, 14, 3}, {4, 4, 20}, {16, 16, 3}, {4, 16, 4}};
+  Generator gen;
+  Deducer d;
+  Rng rng(21);
+  int crossing = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << "w");
+    NetworkParams params;
+    params.width = c.width;
+    params.height = c.height;
+    params.wraps = true;
+    for (int n = 0; n < c.boards; ++n) {
+      const Network net = gen.Make(params, rng);
+      ASSERT_TRUE(net.solution.wraps);
+      ExpectWellFormedNetwork(net);
+      const Puzzle& s = net.solution;
+      bool usesEdge = false;
+      for (int r = 0; r < s.height; ++r) usesEdge |= IsOpen(s.masks[static_cast<size_t>(r * s.width)], kSideLeft);
+      for (int col = 0; col < s.width; ++col) usesEdge |= IsOpen(s.masks[static_cast<size_t>(col)], kSideTop);
+      crossing += usesEdge;
+      EXPECT_EQ(ClosedCircuit(s.masks, s.types, s.MaxRow(), s.MaxColumn()), !usesEdge);
+      Puzzle placed = s;
+      placed.masks = Scramble(s, rng);
+      ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
+      EXPECT_EQ(d.Solution(), s.masks);
+      const CountResult count = CountSolutions(placed, 2);
+      EXPECT_TRUE(count.complete);
+      EXPECT_EQ(count.solutions, 1);
+      // The same tiles on a flat board: a flat solution would be a second one on the wrapping board,
+      // so where the solution crosses an edge the flat board has none.
+      if (usesEdge) {
+        Puzzle flat = placed;
+        flat.wraps = false;
+        EXPECT_NE(d.Solve(flat), SolveStatus::Solved);
+        EXPECT_EQ(CountSolutions(flat, 2).solutions, 0);
+      }
+    }
+  }
+  EXPECT_GT(crossing, 50);
+}
+
+// A wrap across a side of two joins the same two cells twice: no such board is made, while three a
+// side still gives boards with one solution.
+TEST(LevelgenGeneratorTest, WrappingNeedsThreeCellsASide) {
+  Generator gen;
+  Rng rng(4);
+  for (const auto& [width, height, made] :
+       {std::tuple{2, 2, false}, {2, 6, false}, {6, 2, false}, {3, 3, true}, {3, 8, true}, {8, 3, true}}) {
+    SCOPED_TRACE(::testing::Message() << width << "x" << height << "w");
+    NetworkParams params;
+    params.width = width;
+    params.height = height;
+    params.wraps = true;
+    for (int n = 0; n < 10; ++n) {
+      const Network net = gen.Make(params, rng);
+      ASSERT_EQ(net.source >= 0, made);
+      if (!made) continue;
+      ExpectWellFormedNetwork(net);
+      Puzzle placed = net.solution;
+      placed.masks = Scramble(net.solution, rng);
+      const CountResult count = CountSolutions(placed, 2);
+      EXPECT_TRUE(count.complete);
+      EXPECT_EQ(count.solutions, 1);
+    }
+  }
+}
+
+TEST(LevelgenGeneratorTest, SameSeedSameWrappingBoardsAndPuzzleBoards) {
+  std::string a, b;
+  GenerateBoards(5, 9, 9, true, 7, [&](std::string_view line) { a += line; });
+  GenerateBoards(5, 9, 9, true, 7, [&](std::string_view line) { b += line; });
+  EXPECT_EQ(a, b);
+  std::string flat;
+  GenerateBoards(5, 9, 9, false, 7, [&](std::string_view line) { flat += line; });
+  EXPECT_NE(a, flat);
+  EXPECT_EQ(a.rfind("9x9w:", 0), 0u);
+  EXPECT_EQ(a.find(':', 5), 5u + 81u);
+  // A puzzle code's board is the first board of its seed.
+  const PlacedBoard p = BoardForPuzzle(9, 9, true, 7);
+  EXPECT_EQ(BoardLine(p.net, p.placed), a.substr(0, a.find('\n') + 1));
+  const PlacedBoard other = BoardForPuzzle(9, 9, true, 8);
+  EXPECT_NE(BoardLine(other.net, other.placed), BoardLine(p.net, p.placed));
+}
+
 TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTaps) {
   // The least taps themselves are board/board_state's LeastTaps (tests/board/board_state_test.cpp).
   for (int taps : {1, 7, 40, 150}) {
     EXPECT_GT(StepAllowance(taps), taps);
     EXPECT_GT(TimeAllowance(taps, taps), 2 * taps);
   }
+}
+
+// Counts the pixels of a column of the curve's upper band that are not background.
+int ColumnHeight(const Image& image, int level) {
+  int filled = 0;
+  const int x = 16 + level * 5 + 1;
+  for (int y = 17; y < 16 + 150; ++y)
+    filled += !(image.at(x, y) == Rgba{250, 248, 242, 255}) && !(image.at(x, y) == Rgba{225, 222, 215, 255});
+  return filled;
+}
+
+TEST(LevelgenCurveTest, ColumnsGrowWithTheMeasureAndSectionsKeepTheirColours) {
+  const std::vector<CurvePoint> points = {{LevelType::Building, 1, 0, 6},
+                                          {LevelType::Building, 4, 0, 6},
+                                          {LevelType::Building, 4, 4, 6},
+                                          {LevelType::Garden, 4, 0, 6}};
+  const Image image = DrawCurve(points);
+  ASSERT_FALSE(image.empty());
+  EXPECT_LT(ColumnHeight(image, 0), ColumnHeight(image, 1));
+  EXPECT_LT(ColumnHeight(image, 1), ColumnHeight(image, 2));  // whole-board steps stack on top
+  EXPECT_EQ(ColumnHeight(image, 1), ColumnHeight(image, 3));
+  const int bottom = 16 + 150 - 1;
+  EXPECT_EQ(image.at(16 + 1 * 5 + 1, bottom), image.at(16 + 2 * 5 + 1, bottom));
+  EXPECT_FALSE(image.at(16 + 1 * 5 + 1, bottom) == image.at(16 + 3 * 5 + 1, bottom));
+}
+
+// The picture in docs/levels.md is the one levelgen --curve draws of the shipped levels.
+TEST(LevelgenCurveTest, TheDocumentedCurveIsTheShippedLevelsCurve) {
+  const std::string dir = std::string(GRIDHAVEN_SOURCE_ASSETS) + "/levels";
+  const Loaded<Catalogue> catalogue = LoadCatalogueFile(dir + "/catalogue.json");
+  ASSERT_TRUE(catalogue) << catalogue.error;
+  std::vector<CurvePoint> points;
+  Deducer d;
+  for (const auto& section : catalogue->sections)
+    for (int32_t n = 0; n < section.maxLevel; ++n) {
+      const Loaded<LevelData> level = LoadLevelFile(dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json");
+      ASSERT_TRUE(level) << level.error;
+      const Puzzle puzzle = PuzzleOf(*level);
+      const Difficulty measured = d.Measure(puzzle);
+      ASSERT_EQ(measured.status, SolveStatus::Solved);
+      int tiles = 0;
+      for (SideMask m : puzzle.masks) tiles += m != 0;
+      points.push_back({section.levelType, measured.waves, measured.wholeBoardSteps, tiles});
+    }
+  const std::optional<Image> committed = ReadPng(std::string(GRIDHAVEN_SOURCE_ASSETS) + "/../docs/levels-curve.png");
+  ASSERT_TRUE(committed);
+  EXPECT_TRUE(committed->pixels == DrawCurve(points).pixels)
+      << "docs/levels-curve.png is not what `levelgen --curve docs/levels-curve.png assets/levels` draws";
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //   - every character of the texts of assets/Language.xml, read with the browser's own XML
 //     parser as the game reads it, and
 //   - every character the page drew with them while it played through its screens in
-//     English, Russian and Turkish (texts made by the code too: numbers, counters, dashes).
+//     every language (texts made by the code too: numbers, counters, dashes).
 // The fonts' character maps are read with fonttools' ttx.
 'use strict';
 
@@ -75,13 +75,13 @@ test('the fonts hold every character of the text resource', async () => {
     return doc.documentElement.textContent;
   }, xml);
   await context.close();
-  // All three languages are in it (the check is not run on an empty text).
-  for (const word of ['Level', 'Уровень', 'Seviye']) assert.ok(text.includes(word), `no "${word}" in the text resource`);
+  // Every language is in it (the check is not run on an empty text).
+  for (const word of ['Level', 'Уровень', 'Seviye', 'Züge', 'Niveau', 'Nivel', 'Nível', 'Livello']) assert.ok(text.includes(word), `no "${word}" in the text resource`);
   for (const face of faces) assert.deepEqual(missing(text, face.codes), [], `${face.name} lacks these characters`);
 });
 
-test('the fonts hold every character drawn in English, Russian and Turkish', async () => {
-  for (const language of ['English', 'Russian', 'Turkish']) {
+test('the fonts hold every character drawn in every language', async () => {
+  for (const language of ['English', 'Russian', 'Turkish', 'German', 'French', 'Spanish', 'Portuguese', 'Italian']) {
     const context = await browser.createBrowserContext();
     const {page, log} = await openPhonePage(context, null);
     // Every text the page draws on a canvas, with its font.

@@ -126,7 +126,7 @@ struct Search {
       std::vector<SideMask> masks;
       masks.reserve(cand.size());
       for (int i = 0; i < cells; ++i) masks.push_back(AndOf(i, cand[static_cast<size_t>(i)]));
-      if (ClosedCircuit(masks, p.types, p.MaxRow(), p.MaxColumn())) ++result.solutions;
+      if (ClosedCircuit(masks, p.types, p.MaxRow(), p.MaxColumn(), p.wraps)) ++result.solutions;
       return;
     }
     const uint8_t options = cand[static_cast<size_t>(pick)];
@@ -150,10 +150,7 @@ CountResult CountSolutions(const Puzzle& puzzle, int limit, int64_t nodeBudget) 
   std::vector<uint8_t> cand(static_cast<size_t>(s.cells));
   for (int i = 0; i < s.cells; ++i) {
     const size_t u = static_cast<size_t>(i);
-    const int r = i / puzzle.width, c = i % puzzle.width;
-    for (int j = 0; j < 4; ++j)
-      if (!LeadsOffBoard(r, c, j, puzzle.MaxRow(), puzzle.MaxColumn()))
-        s.neighbour[u * 4 + static_cast<size_t>(j)] = (r + kSideSteps[j].dRow) * puzzle.width + c + kSideSteps[j].dColumn;
+    for (int j = 0; j < 4; ++j) s.neighbour[u * 4 + static_cast<size_t>(j)] = puzzle.Neighbour(i, j);
     const SideMask m = puzzle.masks[u];
     cand[u] = static_cast<uint8_t>((1 << DistinctRotations(m)) - 1);
     if (m) {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "tools/levelgen/puzzle.h"
+#include "board/levelgen/puzzle.h"
 
 namespace gh::levelgen {
 

@@ -6,10 +6,11 @@
 #include <bit>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "board/board_state.h"
-#include "tools/levelgen/generator.h"
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/generator.h"
+#include "board/levelgen/solver.h"
 
 namespace gh::levelgen {
 
@@ -23,15 +24,103 @@ struct SectionPlan {
   int straight0, straight1;  // tendency to long runs (per 1024): few branches early on
   int taps0, taps1;          // least taps per tile wanted (per mille)
   bool cross;                // four-way pieces allowed
+  int measure0, measure1;    // the difficulty wanted (Difficulty::waves + 2 x whole-board steps);
+                             // 0: chosen by branching alone, as Town's levels are
 };
 
 constexpr SectionPlan kPlans[5] = {
-    {3, 3, 5, 6, 300, 120, 900, 450, 800, 1150, false},  // Building
-    {4, 4, 6, 7, 240, 100, 800, 350, 900, 1250, false},  // Garden
-    {4, 5, 6, 8, 200, 80, 700, 250, 1000, 1350, true},   // Mining
-    {5, 6, 7, 9, 150, 50, 600, 150, 1100, 1450, true},   // Factory
-    {6, 7, 8, 10, 100, 0, 500, 0, 1200, 1550, true},     // Science
+    {3, 3, 5, 6, 300, 120, 900, 450, 800, 1150, false, 0, 0},    // Building
+    {4, 4, 6, 7, 240, 100, 800, 350, 900, 1250, false, 1, 7},    // Garden
+    {4, 5, 6, 8, 200, 80, 700, 250, 1000, 1350, true, 2, 8},     // Mining
+    {5, 6, 7, 9, 150, 50, 900, 600, 1100, 1450, true, 3, 10},    // Factory
+    {6, 7, 8, 10, 100, 0, 500, 0, 1200, 1550, true, 3, 14},      // Science
 };
+
+// The shapes of Garden's shaped boards: blank cells that leave the rest in one piece, at least a
+// fifth of the board.
+enum class Shape { None, Cross, Flower, Ring };
+
+bool BlankIn(Shape shape, int w, int h, int r, int c) {
+  const bool corner = (r == 0 || r == h - 1) && (c == 0 || c == w - 1);
+  switch (shape) {
+    case Shape::None: return false;
+    case Shape::Cross: {
+      // A plus: a block cut from each corner.
+      const int bw = std::max(1, w / 3), bh = std::max(1, h / 3);
+      return (r < bh || r >= h - bh) && (c < bw || c >= w - bw);
+    }
+    case Shape::Flower: {
+      // Petals: the corners and the middle of each edge cut away.
+      const bool midRow = r == h / 2 || (h % 2 == 0 && r == h / 2 - 1);
+      const bool midColumn = c == w / 2 || (w % 2 == 0 && c == w / 2 - 1);
+      const bool edge = r == 0 || r == h - 1 || c == 0 || c == w - 1;
+      return corner || (edge && (((r == 0 || r == h - 1) && midColumn) || ((c == 0 || c == w - 1) && midRow)));
+    }
+    case Shape::Ring: {
+      // A hole in the middle, two cells of board around it, and the corners cut.
+      const bool hole = r >= 2 && r < h - 2 && c >= 2 && c < w - 2;
+      return corner || hole;
+    }
+  }
+  return false;
+}
+
+// What each level brings besides size. Garden: boards shaped by blank cells, the first of them
+// alone; Mines: two sources, then three; Factory: crossings and long straight runs. Every section
+// mixes its idea with plain levels after introducing it.
+struct Variant {
+  Shape shape = Shape::None;
+  int sources = 1;
+  uint32_t crossing = 0;
+  // Levels of one kind are compared with each other for growth.
+  int Kind() const { return static_cast<int>(shape) * 10 + sources + (crossing > 0 ? 100 : 0); }
+};
+
+Variant VariantFor(LevelType section, int n, int w, int h);
+
+// The level's variant, then the other shapes that blank at least a fifth of the board, then a
+// plain level: what the generator tries in turn.
+std::vector<Variant> VariantsFor(LevelType section, int n, int w, int h) {
+  std::vector<Variant> out{VariantFor(section, n, w, h)};
+  if (out[0].shape != Shape::None)
+    for (Shape other : {Shape::Cross, Shape::Flower, Shape::Ring}) {
+      if (other == out[0].shape) continue;
+      Variant v = out[0];
+      v.shape = other;
+      out.push_back(v);
+    }
+  // Shapes that cut less than a fifth of the board are no shaped level.
+  std::erase_if(out, [&](const Variant& v) {
+    if (v.shape == Shape::None) return false;
+    int blanks = 0;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) blanks += BlankIn(v.shape, w, h, r, c);
+    return blanks * 5 < w * h;
+  });
+  if (out.empty() || out[0].Kind() != Variant{}.Kind()) out.push_back(Variant{});
+  return out;
+}
+
+Variant VariantFor(LevelType section, int n, int w, int h) {
+  Variant v;
+  switch (section) {
+    case LevelType::Garden:
+      if (n % 2 == 0) {
+        const int side = std::min(w, h);
+        constexpr Shape cycle[3] = {Shape::Cross, Shape::Flower, Shape::Ring};
+        v.shape = cycle[(n / 2) % 3];
+        if (v.shape == Shape::Ring && side < 6) v.shape = Shape::Flower;
+        if (v.shape == Shape::Flower && side < 5) v.shape = Shape::Cross;
+      }
+      break;
+    case LevelType::Mining:
+      v.sources = n < 20 ? (n % 3 == 2 ? 1 : 2) : (n % 3 == 2 ? 2 : 3);
+      break;
+    case LevelType::Factory: v.crossing = n % 3 == 2 ? 0 : 1024; break;
+    default: break;
+  }
+  return v;
+}
 
 constexpr int kCandidates = 48;
 
@@ -45,7 +134,7 @@ int Lerp(int a, int b, int n) {
 struct Candidate {
   Network net;
   std::vector<SideMask> placed;
-  int tiles = 0, robots = 0, taps = 0, turned = 0, rounds = 0;
+  int tiles = 0, robots = 0, taps = 0, turned = 0, rounds = 0, measure = 0, crosses = 0;
 };
 
 Candidate Measure(Network net, Deducer& deducer) {
@@ -55,9 +144,12 @@ Candidate Measure(Network net, Deducer& deducer) {
     if (c.net.solution.masks[i] == 0) continue;
     ++c.tiles;
     c.robots += c.net.solution.types[i] == kTileRobot;
+    c.crosses += c.net.solution.masks[i] == 15;
   }
   deducer.Solve(c.net.solution);
   c.rounds = deducer.GlobalRounds();
+  const Difficulty d = deducer.Measure(c.net.solution);
+  c.measure = d.waves + 2 * d.wholeBoardSteps;
   return c;
 }
 
@@ -69,11 +161,12 @@ Candidate Measure(Network net, Deducer& deducer) {
 void ScrambleTo(Candidate& c, int taps, Rng& rng) {
   const std::vector<SideMask>& solved = c.net.solution.masks;
   const size_t cells = solved.size();
-  const size_t source = static_cast<size_t>(c.net.source);
+  const std::vector<int32_t>& types = c.net.solution.types;
+  auto isSource = [&](size_t i) { return types[i] == kTileSource; };
   std::vector<int> turns(cells, 0), limit(cells, 0);
   int total = 0, most = 0, least = 0;
   for (size_t i = 0; i < cells; ++i) {
-    if (i == source) {
+    if (isSource(i)) {
       least = QuarterTurnsToPattern(CanonicalMask(ShapeOf(solved[i])), solved[i]);
       total += least;
       most += least;
@@ -88,7 +181,7 @@ void ScrambleTo(Candidate& c, int taps, Rng& rng) {
   taps = std::clamp(taps, std::max(least, std::min(1, most)), most);
   while (total != taps) {
     const size_t i = rng.Below(static_cast<uint32_t>(cells));
-    if (i == source) continue;
+    if (isSource(i)) continue;
     if (total < taps && turns[i] < limit[i]) {
       ++turns[i];
       ++total;
@@ -101,34 +194,16 @@ void ScrambleTo(Candidate& c, int taps, Rng& rng) {
   c.taps = total;
   c.turned = 0;
   for (size_t i = 0; i < cells; ++i) {
-    c.placed[i] = i == source ? CanonicalMask(ShapeOf(solved[i])) : ShiftClockwise(solved[i], -turns[i]);
+    c.placed[i] = isSource(i) ? CanonicalMask(ShapeOf(solved[i])) : ShiftClockwise(solved[i], -turns[i]);
     c.turned += c.placed[i] != solved[i];
   }
 }
 
 LevelData BuildLevel(LevelType section, int number, const Candidate& c) {
-  const Puzzle& sol = c.net.solution;
-  LevelData level;
+  LevelData level = LevelOfBoard(c.net, c.placed);
   level.levelType = section;
   level.levelNumber = number;
-  level.maxRow = sol.height - 1;
-  level.maxColumn = sol.width - 1;
   level.stepForLevel = StepAllowance(c.taps);
-  for (int i = 0; i < sol.Cells(); ++i) {
-    const size_t u = static_cast<size_t>(i);
-    LevelTileData t;
-    t.indexRow = i / sol.width;
-    t.indexColumn = i % sol.width;
-    t.type = sol.types[u];
-    t.pathSide = FromMask(c.placed[u]);
-    t.angle = t.type == kTileBlank ? 0 : AngleOfPattern(c.placed[u]);
-    t.IsNet = t.type == kTileSource;
-    level.tiles.push_back(t);
-    // The solution angle is the one the fewest clockwise taps reach, so a hint asks for no more
-    // turns than needed even on pieces whose pattern repeats.
-    const int k = t.type == kTileBlank ? 0 : QuarterTurnsToPattern(c.placed[u], sol.masks[u]);
-    level.RightRotation.push_back(static_cast<float>(TurnAngle(t.angle, k)));
-  }
   return level;
 }
 
@@ -165,7 +240,8 @@ struct Previous {
 // Picks, among the networks with at least as many robots as the level before, the one nearest a
 // low quantile of the pack, so branching climbs steadily instead of jumping with a lucky draw.
 // Later sections prefer networks that need the whole-board rules. nullptr when none qualifies.
-const Candidate* Choose(const std::vector<Candidate>& all, const Previous& prev, bool preferDepth) {
+const Candidate* Choose(const std::vector<Candidate>& all, const Previous& prev, bool preferDepth, int measure,
+                        bool crossings) {
   std::vector<int> robots;
   for (const Candidate& c : all) robots.push_back(c.robots);
   std::sort(robots.begin(), robots.end());
@@ -175,7 +251,9 @@ const Candidate* Choose(const std::vector<Candidate>& all, const Previous& prev,
   for (const Candidate& c : all) {
     if (c.tiles < prev.tiles || c.robots < prev.robots) continue;
     long score = std::abs(c.robots - target) * 4L;
+    if (measure > 0) score = std::abs(c.robots - target) + std::abs(c.measure - measure) * 4L;
     if (preferDepth && c.rounds == 0) score += 3;
+    if (crossings && c.crosses == 0) score += 100;  // a crossing level shows one
     if (!best || score < bestScore) {
       best = &c;
       bestScore = score;
@@ -189,8 +267,7 @@ uint64_t LevelSeed(uint64_t seed, int section, int number) {
 }
 
 [[noreturn]] void Broken(const LevelData& level, const std::string& what) {
-  std::fprintf(stderr, "levelgen: made a broken level %s: %s\n",
-               LevelSceneName(level.levelType, level.levelNumber).c_str(), what.c_str());
+  std::fprintf(stderr, "levelgen: made a broken level %s: %s\n", LevelSceneName(level.Id()).c_str(), what.c_str());
   std::abort();
 }
 
@@ -212,6 +289,7 @@ Puzzle PuzzleOf(const LevelData& level) {
   Puzzle p;
   p.width = board.columns;
   p.height = board.rows;
+  p.wraps = board.wraps;
   p.masks = std::move(board.patterns);
   p.types = std::move(board.types);
   return p;
@@ -231,8 +309,9 @@ LevelSet MakeShippedLevels(uint64_t seed) {
     LevelController controller;
     controller.levelType = section;
     controller.maxLevel = kLevelsPerSection;
-    Previous prev;
-    int prevCells = 0, prevBlanks = 0;
+    // The level before of the same kind, and its share of blank cells.
+    std::map<int, Previous> before;
+    std::map<int, std::pair<int, int>> beforeCells;
     for (int n = 0; n < kLevelsPerSection; ++n) {
       Rng rng(LevelSeed(seed, s, n));
       const bool tutorial = section == LevelType::Building && n == 0;
@@ -240,23 +319,50 @@ LevelSet MakeShippedLevels(uint64_t seed) {
       params.width = Lerp(plan.columns0, plan.columns1, n);
       params.height = Lerp(plan.rows0, plan.rows1, n);
       const int cells = params.width * params.height;
-      params.blanks = (cells * Lerp(plan.blanks0, plan.blanks1, n) + 500) / 1000;
-      // Never fewer tiles, nor a larger share of blank cells, than the level before.
-      params.blanks = std::min(params.blanks, std::max(0, cells - prev.tiles));
-      if (prevCells > 0) params.blanks = std::min(params.blanks, prevBlanks * cells / prevCells);
       params.straight = static_cast<uint32_t>(Lerp(plan.straight0, plan.straight1, n));
       params.allowCross = plan.cross && !tutorial;
       std::vector<Candidate> all;
       const Candidate* chosen = nullptr;
-      for (int batch = 0; batch < 20 && !chosen; ++batch) {
-        for (int k = 0; k < kCandidates; ++k) all.push_back(Measure(gen.Make(params, rng), deducer));
-        chosen = Choose(all, prev, s >= 2);
+      Previous* prevOfKind = nullptr;
+      std::pair<int, int>* cellsOfKind = nullptr;
+      // The level's idea first; a shape or several sources that leave no board the solver solves
+      // alone give way to a plain level.
+      const std::vector<Variant> tries = VariantsFor(section, n, params.width, params.height);
+      for (size_t attempt = 0; attempt < tries.size() && !chosen; ++attempt) {
+        const Variant& variant = tries[attempt];
+        prevOfKind = &before[variant.Kind()];
+        cellsOfKind = &beforeCells[variant.Kind()];
+        const Previous& prev = *prevOfKind;
+        const auto& [prevCells, prevBlanks] = *cellsOfKind;
+        params.sources = variant.sources;
+        params.crossing = variant.crossing;
+        params.maxRestarts = variant.Kind() != Variant{}.Kind() ? 400 : 0;
+        params.shape = nullptr;
+        if (variant.shape != Shape::None) {
+          const int w = params.width, h = params.height;
+          params.shape = [shape = variant.shape, w, h](int r, int c) { return BlankIn(shape, w, h, r, c); };
+        }
+        params.blanks = (cells * Lerp(plan.blanks0, plan.blanks1, n) + 500) / 1000;
+        // Never fewer tiles, nor a larger share of blank cells, than the level of its kind before.
+        params.blanks = std::min(params.blanks, std::max(0, cells - prev.tiles));
+        if (prevCells > 0) params.blanks = std::min(params.blanks, prevBlanks * cells / prevCells);
+        all.clear();
+        for (int batch = 0; batch < 20 && !chosen; ++batch) {
+          for (int k = 0; k < kCandidates; ++k) {
+            Network net = gen.Make(params, rng);
+            if (net.source >= 0) all.push_back(Measure(std::move(net), deducer));
+          }
+          if (all.empty()) break;
+          chosen = Choose(all, prev, s >= 2, Lerp(plan.measure0, plan.measure1, n), variant.crossing > 0);
+        }
       }
       if (!chosen) {
         std::fprintf(stderr, "levelgen: no network for %s branches as much as the level before\n",
-                     LevelSceneName(section, n).c_str());
+                     LevelSceneName({section, n}).c_str());
         std::abort();
       }
+      Previous& prev = *prevOfKind;
+      auto& [prevCells, prevBlanks] = *cellsOfKind;
       Candidate pick = *chosen;
       const int wanted = std::max(prev.taps, (pick.tiles * Lerp(plan.taps0, plan.taps1, n) + 500) / 1000);
       ScrambleTo(pick, wanted, rng);
@@ -287,8 +393,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
 std::vector<std::pair<std::string, std::string>> LevelSetFiles(const LevelSet& set) {
   std::vector<std::pair<std::string, std::string>> files;
   files.emplace_back("catalogue.json", CatalogueToJson(set.catalogue));
-  for (const LevelData& level : set.levels)
-    files.emplace_back(LevelFileName(level.levelType, level.levelNumber), LevelToJson(level));
+  for (const LevelData& level : set.levels) files.emplace_back(LevelFileName(level.Id()), LevelToJson(level));
   return files;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/level_data.h"
-#include "tools/levelgen/puzzle.h"
+#include "board/levelgen/puzzle.h"
 
 namespace gh::levelgen {
 

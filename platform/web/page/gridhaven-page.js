@@ -49,7 +49,41 @@
       moved: 'Oyun artık başka bir sekmede açık. Bu sekme ilerlemeni artık kaydetmiyor.',
       playHere: 'Burada oyna',
     },
+    German: {
+      loading: 'Wird geladen …',
+      elsewhere: 'Das Spiel ist in einem anderen Tab geöffnet.',
+      moved: 'Das Spiel ist jetzt in einem anderen Tab geöffnet. Dieser Tab speichert deinen Fortschritt nicht mehr.',
+      playHere: 'Hier spielen',
+    },
+    French: {
+      loading: 'Chargement…',
+      elsewhere: 'Le jeu est ouvert dans un autre onglet.',
+      moved: 'Le jeu est maintenant ouvert dans un autre onglet. Cet onglet n’enregistre plus ta progression.',
+      playHere: 'Jouer ici',
+    },
+    Spanish: {
+      loading: 'Cargando…',
+      elsewhere: 'El juego está abierto en otra pestaña.',
+      moved: 'El juego ahora está abierto en otra pestaña. Esta pestaña ya no guarda tu progreso.',
+      playHere: 'Jugar aquí',
+    },
+    Portuguese: {
+      loading: 'Carregando…',
+      elsewhere: 'O jogo está aberto em outra aba.',
+      moved: 'O jogo agora está aberto em outra aba. Esta aba não salva mais o seu progresso.',
+      playHere: 'Jogar aqui',
+    },
+    Italian: {
+      loading: 'Caricamento…',
+      elsewhere: 'Il gioco è aperto in un’altra scheda.',
+      moved: 'Il gioco ora è aperto in un’altra scheda. Questa scheda non salva più i tuoi progressi.',
+      playHere: 'Gioca qui',
+    },
   };
+  // The browser's language codes of the page's languages (any region: pt-PT reads the
+  // Brazilian texts, as in the game).
+  var CODES = {en: 'English', ru: 'Russian', uk: 'Russian', be: 'Russian', tr: 'Turkish', de: 'German',
+               fr: 'French', es: 'Spanish', pt: 'Portuguese', it: 'Italian'};
   var LANGUAGE_KEY = 'gridhaven-language', PLAY_HERE_KEY = 'gridhaven-play-here';
 
   function stored(storage, key, value) {
@@ -65,8 +99,8 @@
     if (asked && TEXTS[asked]) return asked;
     var kept = stored('localStorage', LANGUAGE_KEY);
     if (kept && TEXTS[kept]) return kept;
-    var code = (navigator.language || 'en').toLowerCase();
-    return code.indexOf('ru') === 0 ? 'Russian' : code.indexOf('tr') === 0 ? 'Turkish' : 'English';
+    var code = (navigator.language || 'en').toLowerCase().split(/[-_]/)[0];
+    return CODES[code] || 'English';
   }
   function text(key) { return TEXTS[pageLanguage()][key]; }
   status.textContent = text('loading');
@@ -344,6 +378,16 @@
   var args = ['--screenshot-dir', '/shots'];
   if (params.get('language')) args.push('--language', params.get('language'));
   if (params.get('ads')) args.push('--ads', params.get('ads'));
+  // ?puzzle=CODE opens free play with that puzzle (a bad code is named, the start screen comes
+  // up); ?today=YYYY-MM-DD sets the date the game believes.
+  if (params.get('puzzle')) args.push('--puzzle', params.get('puzzle'));
+  // Only a real date: the game refuses to start on a bad --today.
+  var today = params.get('today') || '';
+  var day = new Date(today + 'T00:00:00Z');
+  if (/^[0-9]{4}-[0-9]{2}-[0-9]{2}$/.test(today) && today.slice(0, 4) !== '0000' && !isNaN(day.getTime()) &&
+      day.toISOString().slice(0, 10) === today) args.push('--today', today);
+  // A right click turns a tile the other way in free play, not open the browser's menu.
+  document.getElementById('canvas').addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
   window.Module = {
     canvas: document.getElementById('canvas'),

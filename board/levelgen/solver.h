@@ -8,9 +8,9 @@
 //  - no closed part: a group of tiles joined by known-open sides must not be closed off unless it
 //    can still be part of a solution (it holds a source, and everything when there is one source);
 //    a turn that would close such a group is dropped;
-//  - no loop: on a board whose pieces have exactly enough ends for a tree (one source, wires adding
-//    up to one fewer join than tiles) every solution is a tree, so a turn that would join a group to
-//    itself is dropped;
+//  - no loop: on a board whose pieces have exactly enough ends for one tree per source (wires adding
+//    up to as many joins as tiles less sources) every solution is such a forest, so a turn that
+//    would join a group to itself, or two groups that each hold a source, is dropped;
 //  - nothing cut off: with one source, a side that is the only possible way between two parts of the
 //    board must be open.
 // Solved means every cell is down to one pattern, which is then the only solution; Ambiguous means
@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/levelgen/puzzle.h"
+#include "board/levelgen/puzzle.h"
 
 namespace gh::levelgen {
 
@@ -28,10 +28,25 @@ enum class SolveStatus { Solved, Ambiguous, Contradiction };
 
 const char* SolveStatusName(SolveStatus s);
 
+// How hard a puzzle is to solve by deduction, as measured by Deducer::Measure.
+struct Difficulty {
+  SolveStatus status = SolveStatus::Ambiguous;
+  // The most waves of deductions in a row, each wave made from what the one before found (the
+  // first: what each tile's own shape and the board's edges tell, or a whole-board rule): how far
+  // a player must follow one line of thought.
+  int waves = 0;
+  // Tiles narrowed by a whole-board rule (a loop that must not close, a group that must not be
+  // closed off, a side that is the only way between two parts) rather than by neighbours alone.
+  int wholeBoardSteps = 0;
+};
+
 class Deducer {
  public:
   // Runs every rule until nothing more follows. The object can be reused; its buffers are kept.
   SolveStatus Solve(const Puzzle& puzzle);
+  // Solves the puzzle the same way, in waves of deductions, and says how hard that was. The
+  // result is the one Solve gives; only the order of the work differs.
+  Difficulty Measure(const Puzzle& puzzle);
 
   SolveStatus Status() const { return status_; }
   // Turns k (bit k: the cell's pattern turned k times clockwise) still possible for a cell; only
@@ -61,20 +76,26 @@ class Deducer {
     failed_ = true;
     return false;
   }
+  // Queues a cell to be looked at again, one link further down the chain being followed.
   void Push(int cell) {
-    if (!queued_[static_cast<size_t>(cell)]) {
-      queued_[static_cast<size_t>(cell)] = 1;
+    const size_t u = static_cast<size_t>(cell);
+    if (!queued_[u]) {
+      queued_[u] = 1;
+      depthOf_[u] = depth_ + 1;
       queue_.push_back(cell);
     }
   }
 
   int width_ = 0, height_ = 0, cells_ = 0;
-  int active_ = 0, sources_ = 0, unresolved_ = 0, globalRounds_ = 0;
+  int active_ = 0, sources_ = 0, unresolved_ = 0, globalRounds_ = 0, deepestChain_ = 0, wholeBoardSteps_ = 0;
+  int depth_ = 0;  // the wave being worked on: 0 for facts that need no other
+  bool inWaves_ = false;
   bool loopRule_ = false, failed_ = false;
   SolveStatus status_ = SolveStatus::Ambiguous;
   std::vector<int> neighbour_;  // cell * 4 + side -> cell, or -1 off the board
   std::vector<SideMask> mask_, open_, closed_;
   std::vector<uint8_t> cand_, queued_;
+  std::vector<int> depthOf_;  // per queued cell: its link in the chain that queued it
   std::vector<int> parent_, size_, free_, src_;
   std::vector<int> queue_;
   // Scratch for the bridge rule.

@@ -1,4 +1,4 @@
-#include "tools/levelgen/solver.h"
+#include "board/levelgen/solver.h"
 
 #include <array>
 #include <bit>
@@ -108,6 +108,8 @@ bool Deducer::DecideOpen(int cell, int side) {
     free_[static_cast<size_t>(a)] -= 2;
     return !Dead(a) || Fail();
   }
+  // Where every solution is a forest of one tree per source, two sources never meet.
+  if (loopRule_ && src_[static_cast<size_t>(a)] > 0 && src_[static_cast<size_t>(b)] > 0) return Fail();
   const size_t big = static_cast<size_t>(size_[static_cast<size_t>(a)] >= size_[static_cast<size_t>(b)] ? a : b);
   const size_t small = static_cast<size_t>(big == static_cast<size_t>(a) ? b : a);
   parent_[small] = static_cast<int>(big);
@@ -158,13 +160,14 @@ uint8_t Deducer::GlobalRules(int cell, uint8_t cand) {
       newSize += size_[static_cast<size_t>(r)];
       newSrc += src_[static_cast<size_t>(r)];
     }
-    if (repeat) {
+    if (repeat || (loopRule_ && newSrc > 1)) {
       if (loopRule_) keep &= static_cast<uint8_t>(~(1 << k));
       continue;
     }
     if (closing && newFree == 0 && (newSrc == 0 || (newSrc == sources_ && newSize < active_)))
       keep &= static_cast<uint8_t>(~(1 << k));
   }
+  if (keep != cand) ++wholeBoardSteps_;
   return keep;
 }
 
@@ -179,6 +182,7 @@ bool Deducer::Process(int cell) {
     if (c != cand_[u]) {
       if (std::popcount(c) == 1) --unresolved_;
       cand_[u] = c;
+      deepestChain_ = std::max(deepestChain_, depth_);
     }
     const SideMask newOpen = t.andOf[m][c] & static_cast<SideMask>(~open_[u]);
     const SideMask newClosed = static_cast<SideMask>(~t.orOf[m][c] & 15 & ~closed_[u]);
@@ -191,13 +195,33 @@ bool Deducer::Process(int cell) {
 }
 
 bool Deducer::RunQueue() {
+  if (inWaves_) {
+    // First in, first out: every cell is looked at one link after the cell that queued it, so
+    // the longest chain counts the waves of deductions a player goes through.
+    for (size_t head = 0; head < queue_.size(); ++head) {
+      const int cell = queue_[head];
+      queued_[static_cast<size_t>(cell)] = 0;
+      depth_ = depthOf_[static_cast<size_t>(cell)];
+      if (!Process(cell)) return false;
+    }
+    queue_.clear();
+    return true;
+  }
   while (!queue_.empty()) {
     const int cell = queue_.back();
     queue_.pop_back();
     queued_[static_cast<size_t>(cell)] = 0;
+    depth_ = depthOf_[static_cast<size_t>(cell)];
     if (!Process(cell)) return false;
   }
   return true;
+}
+
+Difficulty Deducer::Measure(const Puzzle& puzzle) {
+  inWaves_ = true;
+  const SolveStatus status = Solve(puzzle);
+  inWaves_ = false;
+  return {status, deepestChain_, wholeBoardSteps_};
 }
 
 // The whole-board rules again for every open cell: groups change as sides are learnt far away.
@@ -207,6 +231,7 @@ bool Deducer::Sweep(bool& changed) {
     const size_t u = static_cast<size_t>(i);
     if (std::popcount(cand_[u]) < 2) continue;
     const uint8_t before = cand_[u];
+    depth_ = 0;  // a whole-board rule starts a new line of thought
     if (!Process(i)) return false;
     if (cand_[u] != before) changed = true;
   }
@@ -292,10 +317,12 @@ bool Deducer::Bridges(bool& changed) {
     }
   }
   if (time < nodes) return Fail();  // some group can no longer reach the rest
+  depth_ = 0;
   for (int e : bridges) {
     const int from = edgeFrom_[static_cast<size_t>(e)];
     const int cell = from / 4, side = from % 4;
     if (open_[static_cast<size_t>(cell)] & (1 << side)) continue;
+    ++wholeBoardSteps_;
     if (!DecideOpen(cell, side)) return false;
     Push(cell);
     changed = true;
@@ -314,13 +341,14 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
   closed_.assign(n, 0);
   cand_.assign(n, 0);
   queued_.assign(n, 0);
+  depthOf_.assign(n, 0);
   parent_.resize(n);
   size_.assign(n, 1);
   free_.assign(n, 0);
   src_.assign(n, 0);
   queue_.clear();
   failed_ = false;
-  globalRounds_ = 0;
+  globalRounds_ = deepestChain_ = wholeBoardSteps_ = depth_ = 0;
   active_ = sources_ = unresolved_ = 0;
   int ends = 0;
   const Tables& t = T();
@@ -328,10 +356,7 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
     const size_t u = static_cast<size_t>(i);
     parent_[u] = i;
     mask_[u] = p.masks[u] & 15;
-    const int r = i / width_, c = i % width_;
-    for (int j = 0; j < 4; ++j)
-      if (!LeadsOffBoard(r, c, j, height_ - 1, width_ - 1))
-        neighbour_[u * 4 + static_cast<size_t>(j)] = (r + kSideSteps[j].dRow) * width_ + c + kSideSteps[j].dColumn;
+    for (int j = 0; j < 4; ++j) neighbour_[u * 4 + static_cast<size_t>(j)] = p.Neighbour(i, j);
     cand_[u] = t.allTurns[mask_[u]];
     if (mask_[u] != 0) {
       ++active_;
@@ -356,7 +381,9 @@ SolveStatus Deducer::Solve(const Puzzle& p) {
     free_[u] = mask_[u] ? 4 - std::popcount(closed) : 0;
     if (mask_[u]) Push(i);
   }
-  loopRule_ = sources_ == 1 && ends == 2 * (active_ - 1);
+  // With exactly one join fewer than tiles per source, every solution is a forest of one tree per
+  // source: a loop would leave a part without one.
+  loopRule_ = sources_ >= 1 && ends == 2 * (active_ - sources_);
   if (active_ > 0 && sources_ == 0) failed_ = true;
   if (failed_) return status_ = SolveStatus::Contradiction;
   for (int i = 0; i < cells_; ++i)

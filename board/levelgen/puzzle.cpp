@@ -1,4 +1,4 @@
-#include "tools/levelgen/puzzle.h"
+#include "board/levelgen/puzzle.h"
 
 namespace gh::levelgen {
 

@@ -1,5 +1,5 @@
-// Reading the text resource with the browser's XML parser (the desktop build uses
-// pugixml, localization/language_xml.cpp). The parser names no offsets, so an entry's
+// Reading the text resource with the browser's XML parser, for the web build only (the
+// desktop build uses pugixml, language_xml.cpp). The parser names no offsets, so an entry's
 // line is that of its start tag, found in the text.
 
 #include <nlohmann/json.hpp>

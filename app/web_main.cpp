@@ -1,7 +1,8 @@
 // gridhaven in a browser page: the same game behind the web backend. The program's
-// entry point, as app/main.cpp is the desktop's (it counts as a file of app/). The page
-// (page/index.html) mounts the data folder from IndexedDB before main runs and passes
-// the address's options as arguments (--script FILE, --language NAME, --ads ...).
+// entry point, as main.cpp is the desktop's; built by the web build only
+// (platform/web/CMakeLists.txt). The page (platform/web/page/index.html) mounts the data
+// folder from IndexedDB before main runs and passes the address's options as arguments
+// (--script FILE, --language NAME, --ads ...).
 
 #include <emscripten.h>
 #include <fmt/format.h>
@@ -13,6 +14,7 @@
 
 #include "app/options.h"
 #include "app/script_hooks.h"
+#include "flow/puzzle_play.h"
 #include "platform/analytics_desktop.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -96,6 +98,14 @@ EMSCRIPTEN_KEEPALIVE void gh_web_store_failed() { gh::Progress().NoteSaveFailure
 EMSCRIPTEN_KEEPALIVE void gh_web_store_works() { gh::Progress().NoteSavingWorks(); }
 
 // The page handed the game to another tab of the same site.
+// The puzzle in play (flow/puzzle_play.h PuzzleBoardText), for the browser test that compares it
+// with the native generator.
+EMSCRIPTEN_KEEPALIVE const char* gh_web_puzzle_board() {
+  static std::string text;
+  text = gh::PuzzleBoardText();
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void gh_web_hold() {
   if (g_game) g_game->Hold();
 }
@@ -111,6 +121,7 @@ int main(int argc, char** argv) {
   }
   gh::SetAssetsDir("/assets");
   gh::SetDataDirectory(options->dataDir ? *options->dataDir : std::filesystem::path("/data"));
+  gh::app::ApplyPuzzleOptions(*options, std::cerr);
 
   std::optional<gh::Script> script;
   if (options->script) {

@@ -13,12 +13,17 @@ namespace gh::levelgen {
 struct Puzzle {
   int width = 0;   // columns
   int height = 0;  // rows
+  bool wraps = false;  // opposite edges join (NeighbourCell in board/wiring.h)
   std::vector<SideMask> masks;
   std::vector<int32_t> types;
 
   int Cells() const { return width * height; }
   int MaxRow() const { return height - 1; }
   int MaxColumn() const { return width - 1; }
+  // The cell side j of `cell` leads to, or -1 off the board.
+  int Neighbour(int cell, int side) const {
+    return NeighbourCell(cell / width, cell % width, side, MaxRow(), MaxColumn(), wraps);
+  }
 };
 
 // A puzzle from rows of hex digits, one per cell (bit 0 top, 1 right, 2 bottom, 3 left), with 'S'
