@@ -48,6 +48,7 @@ ScriptHooks MakeScriptHooks(Engine& engine, ScriptScreen screen) {
     return TileScreenPoint(row, column, screen.width(), screen.height());
   };
   hooks.nextSolutionTap = [] { return NextSolutionTap(); };
+  hooks.tileState = [](int row, int column) { return TileStateAt(row, column); };
   hooks.boardReady = [] { return true; };
   hooks.levelShown = [] { return static_cast<bool>(Player::instance); };
   hooks.textFieldFocused = [&engine] {

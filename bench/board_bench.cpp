@@ -8,8 +8,8 @@
 #include "board/tile.h"
 #include "board/win_check.h"
 #include "board/wiring.h"
-#include "platform/engine.h"
 #include "flow/game_controller.h"
+#include "platform/engine.h"
 #include "progress/game_manager.h"
 #include "scenes/level_scene.h"
 
@@ -63,12 +63,13 @@ void BoardFrame(benchmark::State& state) {
   engine.Step(1.0f / 60);
   Player* player = Player::instance.get();
   // A straight piece in the middle of the first column: each tap cuts or rejoins it.
-  Tile* tile = player->TileAt(rows / 2, 0);
+  const Tile* tile = player->TileAt(rows / 2, 0);
+  LevelState played = player->State();
+  const size_t cell = static_cast<size_t>(tile->Cell());
   for (auto _ : state) {
-    player->TurnTile(*tile);   // the turn and the passes after it
-    player->NetCheck();        // the frame's own pass
-    if (player->meter >= 1) player->meter = 0;
-    benchmark::DoNotOptimize(player->winCheck->ClosedCircuit());
+    // The turn and the passes after it, the frame's own pass and the win check.
+    benchmark::DoNotOptimize(StepFrame(played, 1.0f / 60, false, cell));
+    played.phase = LevelPhase::Playing;  // a rejoined board is won: play on
   }
   state.counters["tiles"] = static_cast<double>(player->Tiles().size());
 }

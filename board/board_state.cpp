@@ -14,7 +14,6 @@ BoardState MakeBoard(int32_t rows, int32_t columns, bool wraps) {
   board.patterns.assign(cells, 0);
   board.angles.assign(cells, 0);
   board.solutionAngles.assign(cells, 0);
-  board.shownPower.assign(cells, false);
   board.computedPower.assign(cells, false);
   return board;
 }
@@ -27,7 +26,6 @@ BoardState BoardFromLevel(const LevelData& level) {
     board.types[i] = t.type;
     board.patterns[i] = ToMask(t.pathSide);
     board.angles[i] = NormalizeAngle(t.angle);
-    board.shownPower[i] = t.IsNet;
     board.computedPower[i] = t.IsNet;
   }
   for (size_t i = 0; i < board.CellCount(); ++i)
@@ -83,26 +81,11 @@ void RestartCell(BoardState& board, const BoardState& start, size_t cell) {
   if (cell >= board.CellCount() || cell >= start.CellCount()) return;
   board.patterns[cell] = start.patterns[cell];
   board.angles[cell] = start.angles[cell];
-  if (board.types[cell] == kTileSource) {
-    board.shownPower[cell] = true;
-    board.computedPower[cell] = true;
-  } else {
-    board.computedPower[cell] = start.computedPower[cell];
-    board.shownPower[cell] = !start.computedPower[cell];
-  }
-}
-
-bool ShowComputedPower(BoardState& board, size_t cell) {
-  if (cell >= board.CellCount() || board.shownPower[cell] == board.computedPower[cell]) return false;
-  board.shownPower[cell] = board.computedPower[cell];
-  return true;
+  board.computedPower[cell] = board.types[cell] == kTileSource || start.computedPower[cell];
 }
 
 bool ClosedCircuit(const BoardState& board, PowerView power) {
   switch (power) {
-    case PowerView::Shown:
-      return ClosedCircuit(board.patterns, board.types, board.shownPower, board.MaxRow(), board.MaxColumn(),
-                           board.wraps);
     case PowerView::Computed:
       return ClosedCircuit(board.patterns, board.types, board.computedPower, board.MaxRow(), board.MaxColumn(),
                            board.wraps);
@@ -114,6 +97,15 @@ bool ClosedCircuit(const BoardState& board, PowerView power) {
 SideMask SolutionPattern(const BoardState& board, size_t cell) {
   if (cell >= board.CellCount()) return 0;
   return ShiftClockwise(board.patterns[cell], QuarterTurnsBetween(board.angles[cell], board.solutionAngles[cell]));
+}
+
+bool CellIsRight(const BoardState& board, size_t cell) {
+  return cell < board.CellCount() && board.patterns[cell] == SolutionPattern(board, cell);
+}
+
+bool CellIsRightAt(const BoardState& board, size_t cell, int angle) {
+  return cell < board.CellCount() &&
+         board.patterns[cell] == ShiftClockwise(board.patterns[cell], QuarterTurnsBetween(board.angles[cell], angle));
 }
 
 std::vector<SideMask> SolutionPatterns(const BoardState& board) {

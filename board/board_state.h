@@ -1,7 +1,7 @@
 #pragma once
 // A level's board as a plain value: its size and, for every cell, the tile's type, its wire
-// pattern, the angle it is turned to, its solution angle, and its power as shown and as last
-// computed. Level play keeps one (the Tile components show it), and the level generator and the
+// pattern, the angle it is turned to, its solution angle, and its power as last computed. Level
+// play keeps one in its state (board/level_state.h; the Tile components show it), and the level generator and the
 // checks of the shipped levels read levels through it. The functions below are the rules of play
 // on it; the wiring itself (sides, quarter turns, neighbours) is board/wiring.h's.
 
@@ -25,7 +25,6 @@ struct BoardState {
   std::vector<SideMask> patterns;
   std::vector<int32_t> angles;          // whole degrees in [0, 360); a quarter turn takes 90 off
   std::vector<int32_t> solutionAngles;  // whole degrees in [0, 360)
-  std::vector<bool> shownPower;         // what the tiles show
   std::vector<bool> computedPower;      // what the passes computed; the tiles show it on their next frame
 
   int32_t MaxRow() const { return rows - 1; }
@@ -44,7 +43,7 @@ struct BoardState {
 // rows x columns blank cells at angle 0, nothing powered; wrapping when `wraps`.
 BoardState MakeBoard(int32_t rows, int32_t columns, bool wraps = false);
 // The board a level starts with: each tile's type, pattern, starting angle and power (sources
-// are powered, shown and computed), and the solution angles from RightRotation (a cell without
+// are powered), and the solution angles from RightRotation (a cell without
 // an entry keeps its starting angle as its solution). A cell no tile covers stays blank; of two
 // tiles in one cell the later counts; a tile outside the board is left out. The board wraps when
 // the level does.
@@ -64,21 +63,23 @@ bool PowerPass(BoardState& board);
 // `limit`; a pass that changes nothing has reached the fixed point, so the passes still due are
 // only counted. Returns the meter after them.
 int32_t PassesAfterTurn(BoardState& board, int32_t meter, int32_t limit);
-// A restart of one cell: its pattern, angle and computed power as at `start`; its shown power
-// the opposite, so that its tile shows the start's power afresh (a source stays powered).
+// A restart of one cell: its pattern, angle and computed power as at `start` (a source stays
+// powered).
 void RestartCell(BoardState& board, const BoardState& start, size_t cell);
-// A tile shows its computed power on its own frame: true when the shown power changed.
-bool ShowComputedPower(BoardState& board, size_t cell);
 
-// Which power the closed-circuit test reads: the tiles' shown power, the computed power they show
-// on their next frame, or the power that settles from the sources (PoweredCells).
-enum class PowerView { Shown, Computed, Settled };
+// Which power the closed-circuit test reads: the computed power, or the power that settles from
+// the sources (PoweredCells).
+enum class PowerView { Computed, Settled };
 // Won: every open side meets an open side, every non-blank cell has power, every source has an
 // open side (wiring.h's ClosedCircuit).
 bool ClosedCircuit(const BoardState& board, PowerView power);
 
 // The pattern a cell shows once turned from its angle to its solution angle.
 SideMask SolutionPattern(const BoardState& board, size_t cell);
+// Whether the cell lies right: its pattern is its solution's (a straight piece half a turn off,
+// or a cross at any angle, is right). `angle` asks the same of another solution angle.
+bool CellIsRight(const BoardState& board, size_t cell);
+bool CellIsRightAt(const BoardState& board, size_t cell, int angle);
 std::vector<SideMask> SolutionPatterns(const BoardState& board);
 // The board with every cell turned to its solution angle (power as it was).
 BoardState SolvedBoard(const BoardState& board);

@@ -26,7 +26,7 @@ void CounterCard::OnStarted() {
   Player* player = Player::instance.get();
   if (card) card->SetActive(false);
   if (!player || !card) return;
-  lesson_ = CounterLessonFor(player->gameType);
+  lesson_ = CounterLessonFor(player->Rules());
   if (!lesson_) return;
   const bool time = *lesson_ == Lesson::TimeCounter;
   if (title) title->text = LocalizedText(time ? "TimeCardTitle" : "MovesCardTitle");
@@ -39,7 +39,7 @@ void CounterCard::OnStarted() {
     restY_ = rect->anchoredPosition().y;
     KeepBoardAbove(restY_ + rect->sizeDelta.y / 2);
   }
-  player->holdClock = true;
+  player->HoldClockForCard();
   card->SetActive(true);
   PlaceCard(0);
 }
@@ -76,7 +76,7 @@ void CounterCard::OnFrame() {
   }
   PlaceCard(EaseOut(age_ / slideSeconds));
   // The first move is an answer too: the player has started.
-  if (Player* player = Player::instance.get(); player && player->stepCounter > 0) {
+  if (Player* player = Player::instance.get(); player && player->State().moves > 0) {
     Dismiss();
     return;
   }
@@ -91,7 +91,7 @@ void CounterCard::Dismiss() {
   MarkLessonSeen(*lesson_);
   leaving_ = true;
   age_ = 0;
-  if (Player* player = Player::instance.get()) player->holdClock = false;
+  if (Player* player = Player::instance.get()) player->ReleaseClockForCard();
   ReleaseCounter();
 }
 

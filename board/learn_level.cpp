@@ -15,13 +15,12 @@ namespace gh {
 
 namespace {
 
-// Whether the tile's target angle is `want`; a straight piece also counts at the opposite angle.
+// Whether the tile lies right at the solution angle `want` (board/board_state.h's CellIsRightAt: a
+// straight piece half a turn off counts).
 bool AtSolution(const Tile& tile, float want) {
-  const float angle = tile.rotationTile.AngleZ();
-  if (angle == want) return true;
-  if (tile.type != kTileStraight) return false;
-  auto half = [](float a) { return (a == 0.0f || a == 180.0f) ? 0 : ((a == 90.0f || a == 270.0f) ? 1 : -1); };
-  return half(angle) >= 0 && half(angle) == half(want);
+  const Player* player = Player::instance.get();
+  return player && tile.Cell() >= 0 &&
+         CellIsRightAt(player->State().board, static_cast<size_t>(tile.Cell()), static_cast<int>(want));
 }
 
 // The board's tiles with their solution angles, as level play holds them.
@@ -30,8 +29,8 @@ struct BoardView {
   const BoardState* board = nullptr;
   size_t size() const { return tiles ? tiles->size() : 0; }
   bool Right(size_t i) const {
-    const Tile& t = *(*tiles)[i];
-    return AtSolution(t, static_cast<float>(board->solutionAngles[static_cast<size_t>(t.Cell())]));
+    const int64_t cell = (*tiles)[i]->Cell();
+    return cell >= 0 && CellIsRight(*board, static_cast<size_t>(cell));
   }
 };
 
@@ -39,7 +38,7 @@ BoardView Board() {
   BoardView view;
   if (Player* player = Player::instance.get()) {
     view.tiles = &player->Tiles();
-    view.board = &player->board;
+    view.board = &player->State().board;
   }
   return view;
 }
@@ -52,8 +51,7 @@ void SetShown(Text* text, bool shown) {
 bool HintMarks(const Tile* tile) {
   Player* player = Player::instance.get();
   if (!player || !tile) return false;
-  const SceneObject* cube = player->tipCube.get();
-  return cube && cube->activeSelf() && tile->Cell() == player->tipTileIndex;
+  return player->MarkedCell() >= 0 && tile->Cell() == player->MarkedCell();
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ void LearnLevel::OnStarted() {
     SetEnabled(false);
     return;
   }
-  if (Player* player = Player::instance.get()) player->AllowChangeTipShine = false;
+  if (Player* player = Player::instance.get()) player->AllowTipShine(false);
   if (learn1) learn1->text = LocalizedText("Learn1");
   if (learn2) learn2->text = LocalizedText("Learn2");
   if (learnAstray) {
@@ -137,12 +135,12 @@ void LearnLevel::NoteRightTiles() {
 
 void LearnLevel::OnFrame() {
   Player* player = Player::instance.get();
-  if (player && player->isClosedCircuit) {
+  if (player && player->Won()) {
     EndGuide();
     return;
   }
-  if (player && player->stepCounter != stepCounter) {
-    stepCounter = player->stepCounter;
+  if (player && player->State().moves != stepCounter) {
+    stepCounter = player->State().moves;
     // An entry that moves into place i after a removal waits for the next move.
     for (size_t i = 0; i < _tiles.size(); ++i)
       if (IsListedTileRight(i)) CheckAndStep(static_cast<int32_t>(i));

@@ -45,7 +45,7 @@ struct MovesLeftChanged {
 struct LevelWon {
   LevelResultData result;
 };
-// A free-play puzzle or the day's puzzle was solved (Player::freePlay): its turns and whole seconds.
+// A free-play puzzle or the day's puzzle was solved (Player::FreePlay): its turns and whole seconds.
 struct PuzzleSolved {
   int32_t turns = 0;
   int32_t seconds = 0;

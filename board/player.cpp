@@ -5,9 +5,9 @@
 #include "audio/haptics.h"
 #include "audio/sound_manager.h"
 #include "board/board_fit.h"
+#include "board/game_numbers.h"
 #include "board/level_events.h"
 #include "board/tile.h"
-#include "board/win_check.h"
 #include "board/wiring.h"
 #include "platform/camera.h"
 #include "platform/datetime.h"
@@ -22,21 +22,37 @@ namespace gh {
 
 WeakRef<Player> Player::instance;
 
+void Player::Load(const LevelData& level) {
+  level_ = level.Id();
+  const BoardState board = BoardFromLevel(level);
+  state_ =
+      StartLevel(board, state_.game, state_.timeAllowance, level.stepForLevel, static_cast<int32_t>(board.CellCount()));
+}
+
+void Player::PlayFree(float seconds, int32_t turns) {
+  state_.freePlay = true;
+  state_.seconds = seconds;
+  state_.moves = turns;
+}
+
+void Player::SetState(const LevelState& state) {
+  if (state.board.CellCount() == state_.board.CellCount()) state_ = state;
+}
+
 void Player::OnCreated() {
   if (!ClaimSingleInstance(instance, this, /*keepAcrossLoads=*/false)) return;
-  if (freePlay) return;
-  LevelRulesAsked rules{level};
+  if (state_.freePlay) return;
+  LevelRulesAsked rules{level_};
   rules = Events<LevelRulesAsked>::Raise(engine(), rules);
   if (rules.answered) {
-    gameType = rules.gameType;
-    timerForLevel = rules.seconds;
+    state_.game = rules.gameType;
+    state_.timeAllowance = rules.seconds;
   }
   if (SceneObject* cube = Events<TipCubeAsked>::Raise(engine()).cube) {
     cube->SetActive(false);
-    tipCube = cube;
+    tipCube_ = cube;
   }
 }
-
 
 void Player::OnDestroyed() { Device::Current().SetLevelInPlay(false); }
 
@@ -53,52 +69,58 @@ void Player::OnStarted() {
   }
   engine().input().multiTouchEnabled = false;
   TakeTiles();
-  if (!freePlay) Events<LevelStarted>::Raise(engine(), {level, gameType});
-  NetCheck();
-  winCheck = GetComponent<WinCheck>();
-  if (freePlay) return;
-  Events<MovesLeftChanged>::Raise(engine(), {stepForLevel});
+  state_.passLimit = static_cast<int32_t>(tiles_.size()) / 2;
+  if (!state_.freePlay) Events<LevelStarted>::Raise(engine(), {level_, state_.game});
+  PowerPass(state_.board);
+  ++state_.meter;
+  if (state_.freePlay) return;
+  Events<MovesLeftChanged>::Raise(engine(), {state_.moveAllowance});
   Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::OnFrame() {
-  if (IsStopped || IsPaused) return;
-  const bool clockRuns = ClockRuns();
-  if (clockRuns) timer += engine().time().deltaTime;
-  // The shown seconds left change at each whole second: a backend resting between
-  // frames wakes for it.
-  if (clockRuns && (gameType == GameType::Time || gameType == GameType::TimeAndStep)) {
-    const double left = static_cast<double>(timerForLevel) - timer;
-    if (left > 0) engine().ChangesIn(left - std::floor(left));
+  if (!gh::TakesTaps(state_.phase)) return;
+  const Input& in = engine().input();
+  const bool panelOver = Events<PanelOverLevelAsked>::Raise(engine()).over;
+  Tile* const pointed = PressedTile();
+  Tile* pressed = pointed;
+  // In free play Shift+tap, or a right click, turns counter-clockwise; in a level a right click
+  // locks or unlocks the tile under it.
+  TurnDirection direction =
+      state_.freePlay && in.pointerAlternate ? TurnDirection::CounterClockwise : TurnDirection::Clockwise;
+  Tile* secondary = in.secondaryDown ? TileUnder(in.secondaryPosition) : nullptr;
+  if (state_.freePlay && secondary && !pressed) {
+    pressed = secondary;
+    direction = TurnDirection::CounterClockwise;
   }
-  if (!freePlay) ButtonFlashing();
-  Move();
-  if (!freePlay) TipMarkerCheck();
-  if (!check) return;
-
-  NetCheck();
-  if (meter >= 1) meter = 0;
-  if (winCheck && winCheck->ClosedCircuit() && !isClosedCircuit) Win();
-  if (gameType == GameType::Time || gameType == GameType::TimeAndStep)
+  std::optional<LevelState> before;
+  if (pressed) before = state_;
+  const FrameOutcome out =
+      StepFrame(state_, engine().time().deltaTime, panelOver,
+                pressed && pressed->Cell() >= 0 ? std::optional<size_t>(pressed->Cell()) : std::nullopt, direction);
+  if (!state_.freePlay) ButtonFlashing();
+  if (!state_.freePlay && secondary) ToggleLock(*secondary);
+  if (pressed && out.turned) {
+    undo_.push_back(std::move(*before));
+    TileTurned(*pressed, direction);
+  }
+  FollowHeldPress(pointed, pointed && out.turned);
+  if (!state_.freePlay) TipMarkerCheck();
+  if (out.won) Win();
+  if (state_.game == GameType::Time || state_.game == GameType::TimeAndStep) {
     Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
-  if (gameType != GameType::Relax && !hasContinue) {
-    const RunOutOf offer = RanOutOf();
-    // The win is decided first: no offer once the board is won, or about to be (the
-    // tiles show the power of the last turn in their next frame, and the win is seen then).
-    if (offer != RunOutOf::Nothing && !isClosedCircuit &&
-        !(winCheck && winCheck->ClosesOnNextFrame())) {
-      hasContinue = Events<LevelRanOut>::Raise(engine(), {offer}).offered;
-    }
+    // The shown seconds left change at each whole second: a backend resting between
+    // frames wakes for it.
+    const double left = static_cast<double>(state_.timeAllowance) - state_.seconds;
+    if (ClockRuns() && left > 0) engine().ChangesIn(left - std::floor(left));
   }
+  if (out.ranOut != RunOutOf::Nothing && Events<LevelRanOut>::Raise(engine(), {out.ranOut}).offered)
+    NoteOfferMade(state_);
 }
 
-bool Player::ClockRuns() const { return isPlaying && !holdClock && !Events<PanelOverLevelAsked>::Raise(engine()).over; }
-
-// The allowance is whole seconds (the catalogue's, and what is added to it), so the two
-// always sum to it.
-int32_t Player::SecondsLeft() const { return static_cast<int32_t>(timerForLevel - timer); }
-
-int32_t Player::SecondsPlayed() const { return static_cast<int32_t>(timerForLevel) - SecondsLeft(); }
+bool Player::ClockRuns() const {
+  return gh::ClockRuns(state_.phase) && !Events<PanelOverLevelAsked>::Raise(engine()).over;
+}
 
 bool Player::IsPointerOverUIObject() const {
   // Asked of the press as it landed: its click may have closed the dialog over the board
@@ -107,56 +129,94 @@ bool Player::IsPointerOverUIObject() const {
   return events && events->PressLandedOnInterface();
 }
 
-void Player::Move() {
+Tile* Player::PressedTile() const {
   const Input& in = engine().input();
-  if (!in.pointerDown) return;
+  return in.pointerDown && !IsPointerOverUIObject() ? TileUnder(in.pointerPosition) : nullptr;
+}
+
+Tile* Player::TileUnder(Vec2 screenPoint) const {
   Camera* cam = Camera::Main();
-  if (!cam) return;
+  if (!cam) return nullptr;
   RaycastHit hit;
-  if (!Raycast(*cam, in.pointerPosition, Device::Current().ScreenWidth(), Device::Current().ScreenHeight(), 100.0f,
-               hit))
+  if (!Raycast(*cam, screenPoint, Device::Current().ScreenWidth(), Device::Current().ScreenHeight(), 100.0f, hit))
+    return nullptr;
+  if (hit.object->tag() != "Tile") return nullptr;
+  return hit.object->GetComponent<Tile>();
+}
+
+void Player::TurnTile(Tile& t, TurnDirection direction) {
+  LevelState before = state_;
+  if (t.Cell() < 0 || !gh::TurnTile(state_, static_cast<size_t>(t.Cell()), direction)) return;
+  undo_.push_back(std::move(before));
+  TileTurned(t, direction);
+}
+
+void Player::FollowHeldPress(Tile* pressed, bool turned) {
+  const Input& in = engine().input();
+  if (pressed) {
+    held_ = pressed;
+    heldFor_ = 0;
+    heldTurned_ = turned;
     return;
-  if (hit.object->tag() != "Tile" || IsPointerOverUIObject()) return;
-  if (Tile* t = hit.object->GetComponent<Tile>()) TurnTile(*t, freePlay && in.pointerAlternate);
-}
-
-bool Player::OutOfMoves() const { return gameType == GameType::Step && stepForLevel - stepCounter <= 0; }
-
-bool Player::OutOfTime() const { return gameType == GameType::Time && timerForLevel - timer < 1.0f; }
-
-RunOutOf Player::RanOutOf() const {
-  if (OutOfMoves()) return RunOutOf::Moves;
-  if (OutOfTime()) return RunOutOf::Time;
-  return RunOutOf::Nothing;
-}
-
-void Player::TurnTile(Tile& t, bool counterClockwise) {
-  // With no moves left the board takes no taps: the offer of more moves, or the lose
-  // panel, is the way on.
-  if (OutOfMoves()) return;
-  isClosedCircuit = false;
-  check = false;
-  obj = t.object();
-  if (t.type != kTileBlank) {
-    ++stepCounter;
-    if (gameType == GameType::Step || gameType == GameType::TimeAndStep)
-      Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
   }
-  t.rotationTile = t.rotationTile * Quat::AboutZ(counterClockwise ? 90 : -90);
-  // A quarter counter-clockwise is three clockwise on the board.
-  for (int k = counterClockwise ? 3 : 1; k > 0; --k) Turn(t);
+  Tile* t = held_.get();
+  if (!t) return;
+  if (!in.pointerHeld || TileUnder(in.pointerPosition) != t) {
+    held_.Reset();
+    return;
+  }
+  heldFor_ += engine().time().deltaTime;
+  if (heldFor_ < kLockHoldSeconds) return;
+  held_.Reset();
+  const std::vector<int32_t> angles = state_.board.angles;
+  if (heldTurned_ && !undo_.empty() && TakeBackPress(state_, undo_.back())) {
+    undo_.pop_back();
+    ShowTurnsBack(angles);
+    if (state_.game == GameType::Step || state_.game == GameType::TimeAndStep)
+      Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
+  }
+  ToggleLock(*t);
+}
+
+void Player::ToggleLock(Tile& t) {
+  if (t.Cell() < 0 || !gh::ToggleLock(state_, static_cast<size_t>(t.Cell()))) return;
+  t.ShowLock(IsLocked(t.Cell()));
+  SoundManager::Play(SoundType::ButtonClick, 0.2f);
+}
+
+bool Player::Undo() {
+  if (undo_.empty()) return false;
+  const std::vector<int32_t> angles = state_.board.angles;
+  if (!UndoTurn(state_, undo_.back())) return false;
+  undo_.pop_back();
+  ShowTurnsBack(angles);
+  SoundManager::Play(SoundType::RotationTile, 0.2f);
+  return true;
+}
+
+void Player::ShowTurnsBack(const std::vector<int32_t>& was) {
+  const std::vector<int32_t>& now = state_.board.angles;
+  for (size_t i = 0; i < now.size() && i < was.size() && i < grid_.size(); ++i) {
+    if (!grid_[i] || was[i] == now[i]) continue;
+    // A quarter clockwise turns the view -90 degrees; three of them are a quarter the other way.
+    const int quarters = QuarterTurnsBetween(was[i], now[i]);
+    grid_[i]->rotationTile = grid_[i]->rotationTile * Quat::AboutZ(quarters == 3 ? 90.0f : -90.0f * quarters);
+  }
+}
+
+void Player::TileTurned(Tile& t, TurnDirection direction) {
+  if (t.type != kTileBlank && (state_.game == GameType::Step || state_.game == GameType::TimeAndStep))
+    Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
+  t.rotationTile = t.rotationTile * Quat::AboutZ(direction == TurnDirection::CounterClockwise ? 90 : -90);
   if (t.type == kTileSource || t.type == kTileRobot)
     SoundManager::Play(SoundType::RotationElement, 0.2f);
   else if (t.type != kTileBlank)
     SoundManager::Play(SoundType::RotationTile, 0.2f);
   if (t.type != kTileBlank) Buzz(kTurnVibrationMs);
-  DropComputedPower(board);
-  PassesAfterTurn();
-  check = true;
-  obj = nullptr;
 }
 
 void Player::TakeTiles() {
+  const BoardState& board = state_.board;
   grid_.assign(board.CellCount(), nullptr);
   for (SceneObject* o : engine().FindObjectsWithTag("Tile")) {
     Tile* t = o->GetComponent<Tile>();
@@ -183,126 +243,108 @@ void Player::TakeTiles() {
 }
 
 Tile* Player::TileAt(int32_t row, int32_t column) const {
+  const BoardState& board = state_.board;
   return board.Contains(row, column) && board.Index(row, column) < grid_.size() ? grid_[board.Index(row, column)]
                                                                                 : nullptr;
 }
 
 void Player::ResetBoard() {
-  for (Tile* t : tiles_) t->Reset();
+  RestartBoard(state_, start_);
+  undo_.clear();
+  for (Tile* t : tiles_) {
+    t->Reset();
+    t->ShowLock(false);
+  }
 }
-
-void Player::Turn(Tile& tile) {
-  if (tile.Cell() >= 0) TurnCell(board, static_cast<size_t>(tile.Cell()));
-}
-
-void Player::NetCheck() {
-  ++meter;
-  PowerPass(board);
-}
-
-void Player::PassesAfterTurn() { meter = gh::PassesAfterTurn(board, meter, static_cast<int32_t>(tiles_.size()) / 2); }
 
 void Player::Win() {
-  if (freePlay) {
-    Events<PuzzleSolved>::Raise(engine(), {stepCounter, static_cast<int32_t>(timer)});
-  } else {
-    const int32_t stars = WinStars(tipIsUsed, addTimeIsUsed);
-    Events<LevelWon>::Raise(engine(), {GetResultData(true, stars)});
-  }
-  isClosedCircuit = true;
-  check = false;
+  if (state_.freePlay)
+    Events<PuzzleSolved>::Raise(engine(), {state_.moves, static_cast<int32_t>(state_.seconds)});
+  else
+    Events<LevelWon>::Raise(engine(), {GetResultData(true, Stars(state_))});
   for (Tile* t : tiles_) t->Win();
   SoundManager::Play(SoundType::Win, 0.2f);
   Buzz(kWinVibrationMs);
   SetEnabled(false);
 }
 
-void Player::AddMoreTime(int32_t value) {
-  hasContinue = false;
-  CanTipShine = true;
-  addTimeIsUsed = true;
-  ++usedExtraTime;
-  timerForLevel += static_cast<float>(value);
+void Player::GiveUp() {
+  LoseLevel(state_);
+  SetEnabled(false);
+}
+
+void Player::HoldClockForCard() {
+  if (state_.phase == LevelPhase::Playing) state_.phase = LevelPhase::Starting;
+}
+
+void Player::AddMoreTime(int32_t seconds) {
+  canTipShine_ = true;
+  GrantExtraTime(state_, seconds);
   Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
 }
 
 void Player::More() {
-  if (gameType == GameType::Time) {
-    hasContinue = false;
-    addTimeIsUsed = true;
-    ++usedExtraTime;
-    timerForLevel += static_cast<float>(addTimeADReward);
-    Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
-  } else if (gameType == GameType::Step) {
-    // Moves added count as added time: one star less, and the limit applies again.
-    hasContinue = false;
-    addTimeIsUsed = true;
-    ++usedExtraTime;
-    stepForLevel += addStepADReward;
-    Events<MovesLeftChanged>::Raise(engine(), {stepForLevel - stepCounter});
-  }
+  GrantExtra(state_);
+  if (state_.game == GameType::Time) Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
+  if (state_.game == GameType::Step) Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
 }
 
 LevelResultData Player::GetResultData(bool isWin, int32_t stars) const {
   LevelResultData r;
   r.isWin = isWin;
-  r.levelName = LevelResultName(level);
+  r.levelName = LevelResultName(level_);
   r.score = 0;
-  r.duration = static_cast<int32_t>(timer);
-  r.usedTips = usedTips;
+  r.duration = static_cast<int32_t>(state_.seconds);
+  r.usedTips = state_.hintsUsed;
   r.levelStars = stars;
-  r.usedExtraTime = usedExtraTime;
+  r.usedExtraTime = state_.extrasGranted;
   return r;
 }
 
 // ---- hints ----
 
 bool Player::IsTileRight(size_t boardIndex) const {
-  if (boardIndex >= board.CellCount() || boardIndex >= grid_.size() || !grid_[boardIndex]) return false;
-  return board.angles[boardIndex] == board.solutionAngles[boardIndex];
+  return boardIndex < grid_.size() && grid_[boardIndex] && TileIsRight(state_, boardIndex);
+}
+
+int64_t Player::MarkedCell() const {
+  const SceneObject* cube = tipCube_.get();
+  return cube && cube->activeSelf() ? tipCell_ : -1;
 }
 
 void Player::GetTip(const std::function<void()>& callback) {
   Events<HintUsed>::Raise(engine());
-  tipIsUsed = true;
-  ++usedTips;
-  auto hintable = [this](size_t i) { return grid_[i] && grid_[i]->type != kTileBlank && !IsTileRight(i); };
+  UseHint(state_);
   // The cell a guide points at goes first; otherwise the first cell not yet right.
-  const int32_t asked = Events<HintCellAsked>::Raise(engine()).cell;
-  const bool takeAsked =
-      asked >= 0 && static_cast<size_t>(asked) < grid_.size() && hintable(static_cast<size_t>(asked));
-  for (size_t i = takeAsked ? static_cast<size_t>(asked) : 0; i < grid_.size(); ++i) {
-    if (!hintable(i)) continue;
-    tipTileIndex = static_cast<int32_t>(i);
-    if (SceneObject* cube = tipCube.get()) {
-      SceneObject* tileObject = grid_[i]->object();
-      cube->SetPosition(tileObject->position());
-      // The marker is made one scene unit wide; it covers the cell it marks.
-      if (const BoxCollider* cell = tileObject->GetComponent<BoxCollider>())
-        cube->transform().localScale = {cell->size.x, cell->size.y, 1};
-      cube->SetActive(true);
-    }
-    if (callback) callback();
-    return;
+  const std::optional<size_t> cell = HintCell(state_, Events<HintCellAsked>::Raise(engine()).cell);
+  if (!cell || *cell >= grid_.size() || !grid_[*cell]) return;
+  tipCell_ = static_cast<int64_t>(*cell);
+  if (SceneObject* cube = tipCube_.get()) {
+    SceneObject* tileObject = grid_[*cell]->object();
+    cube->SetPosition(tileObject->position());
+    // The marker is made one scene unit wide; it covers the cell it marks.
+    if (const BoxCollider* box = tileObject->GetComponent<BoxCollider>())
+      cube->transform().localScale = {box->size.x, box->size.y, 1};
+    cube->SetActive(true);
   }
+  if (callback) callback();
 }
 
 void Player::TipChecked() {
-  if (Events<TipButtonAsked>::Raise(engine()).shining) CanTipShine = false;
+  if (Events<TipButtonAsked>::Raise(engine()).shining) canTipShine_ = false;
 }
 
 void Player::TipMarkerCheck() {
-  SceneObject* cube = tipCube.get();
-  if (cube && cube->activeSelf() && IsTileRight(static_cast<size_t>(tipTileIndex))) cube->SetActive(false);
+  SceneObject* cube = tipCube_.get();
+  if (cube && cube->activeSelf() && IsTileRight(static_cast<size_t>(tipCell_))) cube->SetActive(false);
 }
 
 void Player::ButtonFlashing() {
-  if (!AllowChangeTipShine || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
+  if (!allowChangeTipShine_ || !Events<PlayProgressAsked>::Raise(engine()).tutorialDone) return;
   const TipButtonAsked button = Events<TipButtonAsked>::Raise(engine());
   if (!button.answered) return;
-  bool wanted = (timerForLevel - timer <= button.secondsBeforeEnd) && CanTipShine;
+  bool wanted = (state_.timeAllowance - state_.seconds <= button.secondsBeforeEnd) && canTipShine_;
   if (button.shining != wanted) Events<TipShineWanted>::Raise(engine(), {wanted});
-  if (!wanted && CanTipShine && ClockRuns()) engine().ChangesIn(timerForLevel - timer - button.secondsBeforeEnd);
 }
 
 void PauseLevelInPlay() {

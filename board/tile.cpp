@@ -4,6 +4,7 @@
 #include "board/player.h"
 #include "platform/animation.h"
 #include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 
 namespace gh {
@@ -35,11 +36,12 @@ SceneObject* Tile::WinDecoration() const { return type == kTileRobot ? object()-
 void Tile::ShowCell(Player& level, size_t cell) {
   level_ = &level;
   cell_ = cell;
+  shownPower_ = ComputedPower();
 }
 
-BoardState* Tile::Board() const {
-  Player* level = level_.get();
-  return level && cell_ < level->board.CellCount() ? &level->board : nullptr;
+const BoardState* Tile::Board() const {
+  const Player* level = level_.get();
+  return level && cell_ < level->State().board.CellCount() ? &level->State().board : nullptr;
 }
 
 int64_t Tile::Cell() const { return Board() ? static_cast<int64_t>(cell_) : -1; }
@@ -47,11 +49,6 @@ int64_t Tile::Cell() const { return Board() ? static_cast<int64_t>(cell_) : -1; 
 SideMask Tile::Pattern() const {
   const BoardState* b = Board();
   return b ? b->patterns[cell_] : SideMask{0};
-}
-
-bool Tile::ShownPower() const {
-  const BoardState* b = Board();
-  return b && b->shownPower[cell_];
 }
 
 bool Tile::ComputedPower() const {
@@ -97,9 +94,9 @@ void Tile::AnimateOrientation(float dt) {
 
 void Tile::Render(bool reset) {
   if (type == kTileSource) return;
-  BoardState* board = Board();
-  if (!board || !ShowComputedPower(*board, cell_)) return;
-  const bool powered = board->shownPower[cell_];
+  if (!Board() || shownPower_ == ComputedPower()) return;
+  shownPower_ = ComputedPower();
+  const bool powered = shownPower_;
   if (type != kTileRobot) {
     StopAllRoutines();
     if (SpriteRenderer* glow = GlowOverlay()) StartRoutine(Shine(glow, powered, 0.08f));
@@ -152,9 +149,41 @@ void Tile::Win() {
 
 void Tile::Reset() {
   rotationTile = startRotation;
-  if (BoardState* board = Board()) RestartCell(*board, level_->StartBoard(), cell_);
+  // The level has put the cell back; the tile shows the start's power afresh.
+  if (Board() && type != kTileSource) shownPower_ = !ComputedPower();
   SoundManager::Play(SoundType::Reload, 0.2f);
   Render(true);
+}
+
+void Tile::ShowLock(bool locked) {
+  SceneObject* mark = lockMark_.get();
+  if (!mark && !locked) return;
+  if (!mark) {
+    // Beside the tile, on the board, so that it stands upright whatever the tile's angle.
+    float cell = 1;
+    if (const BoxCollider* box = GetComponent<BoxCollider>()) cell = box->size.x;
+    SceneObject* disc = engine().CreateObject("LockMark", object()->parent());
+    const Vec3 at = object()->position();
+    disc->SetPosition({at.x + cell * 0.3f, at.y - cell * 0.3f, at.z});
+    auto* back = disc->AddComponent<SpriteRenderer>();
+    back->sprite = MakeSpriteKey("ButtonRound");
+    back->size = {cell * 0.42f, cell * 0.42f};
+    back->color = {0.1f, 0.1f, 0.12f, 0.9f};
+    back->sortingOrder = 20;
+    SceneObject* icon = engine().CreateObject("Padlock", disc);
+    auto* pad = icon->AddComponent<SpriteRenderer>();
+    pad->sprite = MakeSpriteKey("Lock");
+    pad->size = {cell * 0.3f, cell * 0.3f};
+    pad->sortingOrder = 21;
+    lockMark_ = disc;
+    mark = disc;
+  }
+  mark->SetActive(locked);
+}
+
+bool Tile::LockShown() const {
+  const SceneObject* mark = lockMark_.get();
+  return mark && mark->activeSelf();
 }
 
 }  // namespace gh

@@ -1,7 +1,8 @@
 #pragma once
-// One cell of a level's board on screen. Its pattern and power are the level's BoardState
-// (board/board_state.h), which level play turns and powers; the tile reads its cell there,
-// animates toward its target orientation and shows changes of power on its own frame.
+// One cell of a level's board on screen. Its pattern and power are the level's state
+// (board/level_state.h), which level play turns and powers; the tile reads its cell there,
+// animates toward its target orientation and shows changes of power on its own frame: the power
+// it shows is its own, a frame behind the level's.
 
 #include <cstdint>
 
@@ -41,7 +42,7 @@ class Tile : public Component {
   // The cell as the board holds it; nothing open and nothing powered while the tile shows none.
   SideMask Pattern() const;
   PathSide Sides() const { return FromMask(Pattern()); }
-  bool ShownPower() const;
+  bool ShownPower() const { return shownPower_; }
   bool ComputedPower() const;
 
   // Shows a change of the powered state; `reset` silences the robot's sounds.
@@ -49,6 +50,10 @@ class Tile : public Component {
   // Fades the sprite's opacity up to 1 or down to 0 by `increment` per frame.
   Routine Shine(SpriteRenderer* tile, bool isIncrement, float increment);
   void Win();
+  // Shows or hides the lock's mark: a padlock on a dark disc at the tile's lower right corner,
+  // read by its shape, not its colour.
+  void ShowLock(bool locked);
+  bool LockShown() const;
   // The restart: the cell back as the level started, the tile turning back to its start and
   // showing the start's power again.
   void Reset();
@@ -68,10 +73,12 @@ class Tile : public Component {
 
  private:
   void AnimateOrientation(float dt);
-  BoardState* Board() const;
+  const BoardState* Board() const;
 
   WeakRef<Player> level_;
   size_t cell_ = 0;
+  bool shownPower_ = false;
+  WeakRef<SceneObject> lockMark_;  // made on the first lock, beside the tile (it does not turn)
 };
 
 }  // namespace gh

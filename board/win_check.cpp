@@ -14,12 +14,7 @@ const Player* WinCheck::Level() const {
 
 bool WinCheck::ClosedCircuit() const {
   const Player* level = Level();
-  return level && gh::ClosedCircuit(level->board, PowerView::Shown);
-}
-
-bool WinCheck::ClosesOnNextFrame() const {
-  const Player* level = Level();
-  return level && gh::ClosedCircuit(level->board, PowerView::Computed);
+  return level && gh::ClosedCircuit(level->State().board, PowerView::Computed);
 }
 
 }  // namespace gh

@@ -1,6 +1,6 @@
 #pragma once
 // The closed-circuit test that decides a win, as a view of the level's board: the rule itself is
-// ClosedCircuit (board/board_state.h).
+// ClosedCircuit (board/board_state.h), and the level's frame step applies it (board/level_state.h).
 
 #include "platform/object.h"
 
@@ -10,12 +10,9 @@ class Player;
 
 class WinCheck : public Component {
  public:
-  // True when every open side meets an open side, every non-blank tile shows power
-  // and every source has an open side.
+  // True when every open side meets an open side, every non-blank tile has power and every
+  // source has an open side, on the power the level computed last.
   bool ClosedCircuit() const;
-  // The same test on the power that the last propagation computed, before the tiles show
-  // it (they take it on in their next frame): whether the board is about to be won.
-  bool ClosesOnNextFrame() const;
 
  protected:
   void OnStarted() override;

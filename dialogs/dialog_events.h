@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "board/game_numbers.h"
 #include "board/types.h"
 #include "services/ads_types.h"
 
@@ -19,7 +20,7 @@ struct MenuWanted {
 };
 // Asked by the dialog: how many stars continuing a level costs.
 struct ContinueCostAsked {
-  int32_t stars = 1;
+  int32_t stars = kContinuePriceStars;
 };
 // The map's upgrade dialog: what a step costs (unanswered without a map), the step bought,
 // the map left again.

@@ -7,6 +7,7 @@
 #include "art/palette.h"
 #include "art/sprites.h"
 #include "audio/sound_manager.h"
+#include "board/game_numbers.h"
 #include "board/level_events.h"
 #include "board/player.h"
 #include "dialogs/dialog_events.h"
@@ -109,20 +110,20 @@ void Message::OnCreated() { RefreshText(); }
 void Message::Show(MessageType messageType) {
   if (Player* player = RunningLevel()) {
     if (messageType == MessageType::ADsToTip) player->TipChecked();
-    player->AllowChangeTipShine = false;
+    player->AllowTipShine(false);
     Events<TipShineWanted>::Raise(engine(), {false});
   }
-  StopRoutine(showCloseCo);
+  StopRoutine(showCloseCo_);
 
   object()->SetActive(true);
-  _messageType = messageType;
-  SetShown(leftButton, true);
-  SetShown(rightButton, true);
-  SetShown(centerButton, false);
-  SetShown(closeButton, false);
-  if (rightButton) rightButton->interactable = true;
-  if (centerButton) centerButton->interactable = true;
-  SetText(bodyText, "");
+  kind_ = messageType;
+  SetShown(parts_.left, true);
+  SetShown(parts_.right, true);
+  SetShown(parts_.center, false);
+  SetShown(parts_.close, false);
+  if (parts_.right) parts_.right->interactable = true;
+  if (parts_.center) parts_.center->interactable = true;
+  SetText(parts_.body, "");
 
   const KindLayout* kind = FindKind(messageType);
   if (!kind) {
@@ -130,24 +131,21 @@ void Message::Show(MessageType messageType) {
     return;
   }
   if (messageType == MessageType::MoreTime) {
-    if (Player* player = RunningLevel()) {
-      player->isPlaying = false;
-      player->PauseGame();
-    }
+    if (Player* player = RunningLevel()) player->OpenOffer();
   }
   LayOut(messageType);
-  if (messageType == MessageType::MoreTime) showCloseCo = StartRoutine(ShowCloseAfter(moreTimeCloseDelay));
+  if (messageType == MessageType::MoreTime) showCloseCo_ = StartRoutine(ShowCloseAfter(moreTimeCloseDelay_));
 }
 
 void Message::LayOut(MessageType messageType) {
   const KindLayout& kind = *FindKind(messageType);
   switch (kind.layout) {
     case Layout::TwoButton: break;
-    case Layout::TwoButtonWithClose: SetShown(closeButton, true); break;
+    case Layout::TwoButtonWithClose: SetShown(parts_.close, true); break;
     case Layout::OneButtonWithClose: ShowOneButtonMessage(true); break;
     case Layout::OneButtonNoClose: ShowOneButtonMessage(false); break;
   }
-  SetShown(bodyText, true);
+  SetShown(parts_.body, true);
   SoundManager::Play(kind.sound, 0.2f);
 
   std::string body = kind.body[0] ? T(kind.body) : std::string();
@@ -162,8 +160,8 @@ void Message::LayOut(MessageType messageType) {
     case MessageType::GetHearts:
     case MessageType::GetHeartsAndStartLevel: {
       RefreshText();
-      std::uniform_int_distribution<size_t> pick(0, randomText.size() - 1);
-      body = randomText[pick(Random())];
+      std::uniform_int_distribution<size_t> pick(0, randomText_.size() - 1);
+      body = randomText_[pick(Random())];
       break;
     }
     case MessageType::MapUpdate: {
@@ -180,7 +178,7 @@ void Message::LayOut(MessageType messageType) {
     case MessageType::MoreTime: {
       const Player* player = RunningLevel();
       // The second offer is paid in stars, and says how many.
-      if (player && player->addTimeIsUsed) {
+      if (player && player->ExtraTaken()) {
         centerKey = "ContinueForStars";
         body = ReplaceAll(T("MoreTimeForStars"), "COINS", fmt::format("{}", ContinuePrice(engine())));
       } else {
@@ -190,12 +188,12 @@ void Message::LayOut(MessageType messageType) {
     }
     default: break;
   }
-  SetText(bodyText, body);
-  if (kind.left[0]) SetText(LeftButtonText, T(kind.left));
-  if (kind.right[0]) SetText(rightButtonText, T(kind.right));
-  if (!centerKey.empty()) SetText(centerButtonText, T(centerKey));
-  SetShown(rightButtonVideoIcon, std::string_view(kind.right) == "WatchAds");
-  SetShown(centerButtonVideoIcon, centerKey == "WatchAdsImage");
+  SetText(parts_.body, body);
+  if (kind.left[0]) SetText(parts_.leftCaption, T(kind.left));
+  if (kind.right[0]) SetText(parts_.rightCaption, T(kind.right));
+  if (!centerKey.empty()) SetText(parts_.centerCaption, T(centerKey));
+  SetShown(parts_.rightVideoIcon, std::string_view(kind.right) == "WatchAds");
+  SetShown(parts_.centerVideoIcon, centerKey == "WatchAdsImage");
 }
 
 Routine Message::ShowCloseAfter(float seconds) {
@@ -204,128 +202,157 @@ Routine Message::ShowCloseAfter(float seconds) {
     co_await NextFrame{};
     left -= engine().time().deltaTime;
   }
-  SetShown(closeButton, true);
-  showCloseCo = {};
+  SetShown(parts_.close, true);
+  showCloseCo_ = {};
 }
 
 void Message::ShowOneButtonMessage(bool showCloseBtn) {
-  SetShown(leftButton, false);
-  SetShown(rightButton, false);
-  SetShown(centerButton, true);
-  SetShown(closeButton, showCloseBtn);
+  SetShown(parts_.left, false);
+  SetShown(parts_.right, false);
+  SetShown(parts_.center, true);
+  SetShown(parts_.close, showCloseBtn);
 }
 
 void Message::Back(bool isPlayerContinue) {
+  HideAll();
   if (Player* player = RunningLevel()) {
-    player->AllowChangeTipShine = true;
+    player->AllowTipShine(true);
     if (isPlayerContinue) player->ResumeGame();
   }
-  HideAll();
 }
 
 void Message::HideAll() {
-  if (Player* player = RunningLevel()) player->isPlaying = true;
-  _messageType = MessageType::Empty;
-  SetShown(bodyText, false);
+  if (Player* player = RunningLevel()) player->CloseOffer();
+  kind_ = MessageType::Empty;
+  SetShown(parts_.body, false);
   object()->SetActive(false);
 }
 
 void Message::RefreshText() {
-  randomText.clear();
-  randomText.push_back(T("AddHearts"));
+  randomText_.clear();
+  randomText_.push_back(T("AddHearts"));
 }
 
 // ---- buttons ----
 
-void Message::ButtonClick(Button* pressedButton) {
-  if (!pressedButton) return;
-  const MessageType kind = _messageType;
-  if (pressedButton == leftButton) {
-    switch (kind) {
-      case MessageType::NotEnoughHearts:
-      case MessageType::NotEnoughStars:
-      case MessageType::GetHearts:
-      case MessageType::GetHeartsAndStartLevel: Shop(); break;
-      // Out of moves, turning the moves down gives the level up: the board takes no
-      // more taps.
-      case MessageType::MoreStep: GiveUpLevel(); break;
-      default: Back(false); break;
-    }
-    return;
-  }
+// What each button of each kind does. A button a kind does not list: the left and the center
+// close the dialog, the right has no action of its own (the dialog stays open).
+enum class DialogButton { Left, Right, Center };
 
-  WeakRef<Message> self(this);
-  auto close = [self] {
-    if (Message* m = self.get()) m->Back(false);
+struct DialogActions {
+  struct Row {
+    MessageType kind;
+    DialogButton button;
+    void (Message::*action)();
+  };
+  static constexpr Row kRows[] = {
+      {MessageType::NotEnoughHearts, DialogButton::Left, &Message::Shop},
+      {MessageType::NotEnoughStars, DialogButton::Left, &Message::Shop},
+      {MessageType::GetHearts, DialogButton::Left, &Message::Shop},
+      {MessageType::GetHeartsAndStartLevel, DialogButton::Left, &Message::Shop},
+      // Out of moves, turning the moves down gives the level up: the board takes no more taps.
+      {MessageType::MoreStep, DialogButton::Left, &Message::GiveUpLevel},
+
+      {MessageType::NotEnoughHearts, DialogButton::Right, &Message::WatchAdsForShopClaim},
+      {MessageType::NotEnoughStars, DialogButton::Right, &Message::VideoForStars},
+      {MessageType::TradeHeartsToTip, DialogButton::Right, &Message::GetTip},
+      {MessageType::Gift, DialogButton::Right, &Message::GetTip},
+      {MessageType::GetHearts, DialogButton::Right, &Message::VideoForHearts},
+      {MessageType::Invite, DialogButton::Right, &Message::Invite},
+      {MessageType::Like, DialogButton::Right, &Message::Like},
+      {MessageType::MapUpdate, DialogButton::Right, &Message::MapUpdate},
+      {MessageType::ShouldUpdate, DialogButton::Right, &Message::MapUpdate},
+      {MessageType::MapFullUpdated, DialogButton::Right, &Message::ReturnInMain},
+      {MessageType::ADsToTip, DialogButton::Right, &Message::VideoForTip},
+      {MessageType::MoreStep, DialogButton::Right, &Message::VideoForMoreMoves},
+
+      {MessageType::GetHearts, DialogButton::Center, &Message::VideoForHearts},
+      {MessageType::MoreTime, DialogButton::Center, &Message::MoreTime},
+      {MessageType::ADsToTip, DialogButton::Center, &Message::VideoForTip},
+      {MessageType::LeaveLevel, DialogButton::Center, &Message::LeaveLevel},
+      {MessageType::RestartLevel, DialogButton::Center, &Message::RestartLevel},
+      {MessageType::GetHeartsAndStartLevel, DialogButton::Center, &Message::VideoForHeartsAndStart},
   };
 
-  if (pressedButton == rightButton) {
-    switch (kind) {
-      case MessageType::NotEnoughHearts: WatchAds(true); break;
-      case MessageType::NotEnoughStars: RequestVideo(Rewards::MoreStars, close); break;
-      case MessageType::TradeHeartsToTip:
-      case MessageType::Gift: GetTip(); break;
-      case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
-      case MessageType::Invite: Invite(); break;
-      case MessageType::Like: Like(); break;
-      case MessageType::MapUpdate:
-      case MessageType::ShouldUpdate: MapUpdate(); break;
-      case MessageType::MapFullUpdated: ReturnInMain(); break;
-      case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
-      default: break;  // no action of its own; the dialog stays open
-    }
+  static void Run(Message& m, DialogButton button) {
+    for (const Row& row : kRows)
+      if (row.kind == m.kind_ && row.button == button) return (m.*row.action)();
+    if (button != DialogButton::Right) m.Back(false);
+  }
+};
+
+void Message::ButtonClick(Button* pressedButton) {
+  if (!pressedButton) return;
+  if (pressedButton == parts_.left)
+    DialogActions::Run(*this, DialogButton::Left);
+  else if (pressedButton == parts_.right)
+    DialogActions::Run(*this, DialogButton::Right);
+  else if (pressedButton == parts_.center)
+    DialogActions::Run(*this, DialogButton::Center);
+}
+
+std::function<void()> Message::Closer() {
+  return [self = WeakRef<Message>(this)] {
+    if (Message* m = self.get()) m->Back(false);
+  };
+}
+
+void Message::WatchAdsForShopClaim() { WatchAds(true); }
+
+void Message::VideoForStars() { RequestVideo(Rewards::MoreStars, Closer()); }
+
+void Message::VideoForHearts() { RequestVideo(Rewards::MoreHearts, Closer()); }
+
+void Message::VideoForHeartsAndStart() { RequestVideo(Rewards::MoreHeartsAndStartLevel, Closer()); }
+
+void Message::VideoForTip() { RequestVideo(Rewards::GetTip, Closer()); }
+
+// In a level, running out of moves can be answered with a video.
+void Message::VideoForMoreMoves() {
+  if (RunningLevel()) WatchAdsForTimeAndStep();
+}
+
+void Message::MoreTime() {
+  Player* player = RunningLevel();
+  // The first more time is a video's; the second is paid in stars.
+  if (!player || !player->ExtraTaken()) {
+    RequestVideo(Rewards::MoreTime, Closer());
     return;
   }
-
-  if (pressedButton == centerButton) {
-    switch (kind) {
-      case MessageType::GetHearts: RequestVideo(Rewards::MoreHearts, close); break;
-      case MessageType::MoreTime: {
-        Player* player = RunningLevel();
-        if (!player || !player->addTimeIsUsed) {
-          RequestVideo(Rewards::MoreTime, close);
-          break;
-        }
-        // Paid and saved at once, or refused below a fixed threshold whatever the price.
-        if (Progress().ContinueForStars(ContinuePrice(engine())) == DataState::ContinueResult::NotEnoughStars) {
-          Events<ShopWanted>::Raise(engine());
-          break;
-        }
-        const ADSManager* ads = Persistent<ADSManager>();
-        player->AddMoreTime(ads ? ads->m_time : 30);
-        player->ResumeGame();
-        Back(false);
-        break;
-      }
-      case MessageType::ADsToTip: RequestVideo(Rewards::GetTip, close); break;
-      case MessageType::LeaveLevel:
-        Progress().TakeLevelHeart();
-        Save("leaving a level");
-        Events<MenuWanted>::Raise(engine());
-        Back(false);
-        break;
-      case MessageType::RestartLevel: {
-        const bool heartLeft = Progress().TakeLevelHeart();
-        Save("restarting a level");
-        if (!heartLeft) {
-          Player* player = RunningLevel();
-          if (player) player->StopGame();
-          Events<LevelLost>::Raise(engine());
-          if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
-        } else {
-          Events<LevelRestartWanted>::Raise(engine());
-        }
-        Back(false);
-        break;
-      }
-      case MessageType::GetHeartsAndStartLevel: RequestVideo(Rewards::MoreHeartsAndStartLevel, close); break;
-      default: Back(false); break;
-    }
+  // Paid and saved at once, or refused below a fixed threshold whatever the price.
+  if (Progress().ContinueForStars(ContinuePrice(engine())) == DataState::ContinueResult::NotEnoughStars) {
+    Events<ShopWanted>::Raise(engine());
+    return;
   }
+  const ADSManager* ads = Persistent<ADSManager>();
+  player->AddMoreTime(ads ? ads->ExtraTimeValue() : kExtraTimeSeconds);
+  Back(false);
+  player->ResumeGame();
+}
+
+void Message::LeaveLevel() {
+  Progress().TakeLevelHeart();
+  Save("leaving a level");
+  Events<MenuWanted>::Raise(engine());
+  Back(false);
+}
+
+void Message::RestartLevel() {
+  const bool heartLeft = Progress().TakeLevelHeart();
+  Save("restarting a level");
+  if (!heartLeft) {
+    Player* player = RunningLevel();
+    if (player) player->StopGame();
+    Events<LevelLost>::Raise(engine());
+    if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
+  } else {
+    Events<LevelRestartWanted>::Raise(engine());
+  }
+  Back(false);
 }
 
 void Message::CloseButton() {
-  if (_messageType == MessageType::MoreTime || _messageType == MessageType::MoreStep) {
+  if (kind_ == MessageType::MoreTime || kind_ == MessageType::MoreStep) {
     GiveUpLevel();
     return;
   }
@@ -338,32 +365,33 @@ void Message::GiveUpLevel() {
   Player* player = RunningLevel();
   if (player) AnalyticsController::EndLevelProgress(player->GetResultData(false, 0));
   Events<LevelLost>::Raise(engine());
-  if (player) player->SetEnabled(false);
+  if (player) player->GiveUp();
   Back(false);
 }
 
 // ---- actions ----
 
 void Message::GetTip() {
-  Progress().AddFreeHints(2);
+  Progress().AddFreeHints(kGiftHints);
   Save("granting free hints");
   Back(false);
 }
 
 void Message::Invite() {
-  // The share picture: the pixels of iconShare's sprite at the size of its rectangle.
+  // The share picture: the pixels of parts_.iconShare's sprite at the size of its rectangle.
   std::string file;
-  if (!iconShare) {
+  if (!parts_.iconShare) {
     LogError("the invite has no share picture configured; sharing the text alone");
   } else {
-    const SpriteKey key = ParseSpriteKey(iconShare->sprite);
+    const SpriteKey key = ParseSpriteKey(parts_.iconShare->sprite);
     const std::optional<SpriteId> id = SpriteFromName(key.name);
     Vec2 size{0, 0};
-    if (const auto* rt = iconShare->GetComponent<RectTransform>()) size = rt->sizeDelta;
+    if (const auto* rt = parts_.iconShare->GetComponent<RectTransform>()) size = rt->sizeDelta;
     const int w = static_cast<int>(size.x + 0.5f);
     const int h = static_cast<int>(size.y + 0.5f);
     if (!id || w <= 0 || h <= 0) {
-      LogError("the share picture '{}' ({} x {}) cannot be drawn; sharing the text alone", iconShare->sprite, w, h);
+      LogError("the share picture '{}' ({} x {}) cannot be drawn; sharing the text alone", parts_.iconShare->sprite, w,
+               h);
     } else {
       const std::optional<LevelType> section = LevelTypeFromName(key.section);
       const Palette& palette = section ? PaletteFor(*section) : PaletteFor(LevelType::Building);
@@ -372,7 +400,7 @@ void Message::Invite() {
         EnsureDataDirectory();
         const std::string path = DataDirectory().string() + "/IconShare.png";
         if (WritePng(path, picture)) {
-          screenShotPath = path;
+          screenShotPath_ = path;
           file = path;
         }
       } catch (const std::exception& e) {
@@ -385,7 +413,12 @@ void Message::Invite() {
   Back(false);
 }
 
-std::string Message::StorePageUrl() const { return ReplaceAll(storePageAddress, "{0}", packageId); }
+void Message::SetStorePage(std::string address, std::string package) {
+  storePageAddress_ = std::move(address);
+  packageId_ = std::move(package);
+}
+
+std::string Message::StorePageUrl() const { return ReplaceAll(storePageAddress_, "{0}", packageId_); }
 
 void Message::Like() {
   Device::Current().OpenUrl(StorePageUrl());

@@ -27,10 +27,10 @@ void BoardCursor::OnDestroyed() {
 }
 
 bool BoardCursor::Playable(const Player& player) const {
-  if (player.IsStopped || player.IsPaused || !player.isPlaying || player.isClosedCircuit) return false;
+  if (!player.TakesTaps()) return false;
   const GameController* gc = Persistent<GameController>();
   const Message* dialog = gc ? gc->flow().Dialog() : nullptr;
-  return !(dialog && dialog->_messageType != MessageType::Empty);
+  return !(dialog && dialog->Kind() != MessageType::Empty);
 }
 
 bool BoardCursor::Take(Key key) {
@@ -56,19 +56,25 @@ bool BoardCursor::Take(Key key) {
       shown_ = true;
       return true;
     case Key::Activate:
-      if (shown_)
-        if (Tile* t = player->TileAt(row_, column_)) player->TurnTile(*t);
+    case Key::Lock: {
+      // The first key shows the cursor; once shown, the key acts on the tile under it.
+      Tile* t = shown_ ? player->TileAt(row_, column_) : nullptr;
+      if (t && key == Key::Activate) player->TurnTile(*t);
+      if (t && key == Key::Lock) player->ToggleLock(*t);
       shown_ = true;
       return true;
+    }
     case Key::Hint: return PressBarButton("HintButton");
     case Key::Restart: return PressBarButton("RestartButton");
-    default: return false;  // Lock and Undo: not for this board
+    case Key::Undo: return PressBarButton("UndoButton");
+    default: return false;
   }
 }
 
 void BoardCursor::Move(const Player& player, int dRow, int dColumn) {
   // Past cells without a tile to the next one that way; at the edge it stays.
-  for (int32_t r = row_ + dRow, c = column_ + dColumn; r >= 0 && c >= 0 && r <= player.maxRow && c <= player.maxColumn;
+  for (int32_t r = row_ + dRow, c = column_ + dColumn;
+       r >= 0 && c >= 0 && r <= player.State().board.MaxRow() && c <= player.State().board.MaxColumn();
        r += dRow, c += dColumn) {
     if (player.TileAt(r, c)) {
       row_ = r;

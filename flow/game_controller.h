@@ -30,8 +30,6 @@ namespace gh {
 class GameController : public Component {
  public:
   static WeakRef<GameController> instance;
-  // The stars that continuing a timed level costs (the dialog asks, ContinueCostAsked).
-  static constexpr int32_t kContinuePlayStarsCost = 1;
 
   SceneFlow& flow() { return flow_; }
   const SceneFlow& flow() const { return flow_; }

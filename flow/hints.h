@@ -18,9 +18,6 @@ class Hints {
     Text* freeHints = nullptr;              // the count; its parent is the badge
     Template cube{};                        // empty: a bare object named "TipCube"
   };
-  // Seconds before the end of a timed level at which the button starts to shine.
-  static constexpr float kSecondsBeforeEnd = 20;
-
   // `host` makes the cubes and raises the events; no hint between a win and its panel.
   Hints(Component& host, const LevelResults& results) : host_(host), results_(results) {}
   void Wire(Views views);

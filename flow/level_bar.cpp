@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "board/game_numbers.h"
 #include "localization/ui_localization.h"
 #include "platform/animation.h"
 #include "platform/object.h"
@@ -38,7 +39,7 @@ void LevelBar::Hide() {
 void LevelBar::SetTimer(int32_t time) {
   timeText_ = time <= 0 ? "0" : fmt::format("{}", time);
   if (views_.time) views_.time->text = timeText_;
-  ShowCounterWarning(views_.time, timeWarning_, time <= kTimeWarning, time > 0 && !countersFrozen_);
+  ShowCounterWarning(views_.time, timeWarning_, time <= kTimeWarningSeconds, time > 0 && !countersFrozen_);
 }
 
 void LevelBar::SetStep(int32_t moves) {

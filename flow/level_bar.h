@@ -16,10 +16,8 @@ class Text;
 class LevelBar {
  public:
   // The counters near their end: the pill and its number change colour in the last
-  // kTimeWarning seconds or kMovesWarning moves, and pulse while some are left.
-  static constexpr int32_t kTimeWarning = 10;
-  static constexpr int32_t kMovesWarning = 3;
-
+  // kTimeWarningSeconds seconds or kMovesWarning moves (board/game_numbers.h), and pulse while
+  // some are left.
   struct Views {
     SceneObject* panel = nullptr;   // the bar, hidden outside a level
     SceneObject* titles = nullptr;  // one title per section, in the sections' order

@@ -1,5 +1,6 @@
 // The events of the layers below that the flow answers, each with what it does.
 
+#include "board/game_numbers.h"
 #include "board/level_events.h"
 #include "dialogs/dialog_events.h"
 #include "dialogs/message.h"
@@ -40,7 +41,7 @@ void GameController::Listen() {
   });
   Hear<TipShineWanted>(listening_, e, [this](TipShineWanted& t) { hints_.Shine(t.shine); });
   Hear<TipButtonAsked>(listening_, e, [this](TipButtonAsked& a) {
-    a = {true, hints_.Shining(), Hints::kSecondsBeforeEnd};
+    a = {true, hints_.Shining(), kHintShineSecondsBeforeEnd};
   });
   Hear<TipCubeAsked>(listening_, e, [this](TipCubeAsked& a) { a.cube = hints_.MakeCube(); });
   Hear<CounterDisplayAsked>(listening_, e, [this](CounterDisplayAsked& a) { a.display = bar_.CounterDisplay(a.time); });
@@ -60,7 +61,7 @@ void GameController::Listen() {
   Hear<ShopWanted>(listening_, e, [this](ShopWanted&) { flow_.Shop(); });
   Hear<MenuWanted>(listening_, e,
                    [this](MenuWanted& m) { flow_.Menu(m.section ? flow_.LoadInnerMenu(*m.section) : Template{}); });
-  Hear<ContinueCostAsked>(listening_, e, [](ContinueCostAsked& a) { a.stars = kContinuePlayStarsCost; });
+  Hear<ContinueCostAsked>(listening_, e, [](ContinueCostAsked& a) { a.stars = kContinuePriceStars; });
   Hear<RewardedVideoWanted>(listening_, e,
                             [this](RewardedVideoWanted& v) { flow_.ShowRewardedVideo(v.kind, v.watched); });
   Hear<DialogWanted>(listening_, e, [this](DialogWanted& d) { flow_.ShowMessage(d.kind); });

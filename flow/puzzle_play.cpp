@@ -95,10 +95,10 @@ std::optional<PuzzleSpec> TakeLaunchPuzzle() {
 
 std::string PuzzleBoardText() {
   const Player* player = Player::instance.get();
-  if (!player || !player->freePlay) return {};
+  if (!player || !player->FreePlay()) return {};
   const PuzzleSpec& spec = CurrentPuzzle().spec;
   const levelgen::PlacedBoard made = levelgen::BoardForPuzzle(spec.columns, spec.rows, spec.wraps, spec.seed);
-  const BoardState& board = player->board;
+  const BoardState& board = player->State().board;
   std::string text = levelgen::BoardLine(made.net, made.placed);  // ends with its newline
   text += fmt::format("{}x{}{}:", board.columns, board.rows, board.wraps ? "w" : "");
   size_t source = 0;
@@ -150,7 +150,7 @@ void PuzzlePlay::OnStarted() {
   const PuzzleSession& s = CurrentPuzzle();
   if (newButton) newButton->SetActive(s.mode == PuzzleMode::FreePlay);
   if (solvedPanel) solvedPanel->SetActive(false);
-  if (Player* player = Player::instance.get()) keptAngles_ = player->board.angles;
+  if (Player* player = Player::instance.get()) keptAngles_ = player->State().board.angles;
   ShowTexts();
 }
 
@@ -170,8 +170,8 @@ void PuzzlePlay::ShowTexts() {
     codeText->text = fmt::format("{} {}", LocalizedText("PuzzleCode"), EncodePuzzleCode(s.spec).value_or(""));
   const Player* player = Player::instance.get();
   if (!player) return;
-  const int32_t seconds = solved_ ? solved_->seconds : static_cast<int32_t>(player->timer);
-  const int32_t turns = solved_ ? solved_->turns : player->stepCounter;
+  const int32_t seconds = solved_ ? solved_->seconds : static_cast<int32_t>(player->State().seconds);
+  const int32_t turns = solved_ ? solved_->turns : player->State().moves;
   if (timeText && seconds != shownSeconds_)
     timeText->text = fmt::format("{} {}", LocalizedText("PuzzleTime"), ClockText(seconds));
   if (turnsText && turns != shownTurns_) turnsText->text = fmt::format("{} {}", LocalizedText("PuzzleTurns"), turns);
@@ -183,10 +183,10 @@ void PuzzlePlay::ShowTexts() {
 void PuzzlePlay::KeepDailyAsPlayed() {
   const Player* player = Player::instance.get();
   const PuzzleSession& s = CurrentPuzzle();
-  if (!player || !s.date || player->board.angles == keptAngles_) return;
-  keptAngles_ = player->board.angles;
-  CurrentStats().dailyInProgress =
-      DailyInProgress{s.date->ToString(), keptAngles_, player->stepCounter, static_cast<int32_t>(player->timer)};
+  if (!player || !s.date || player->State().board.angles == keptAngles_) return;
+  keptAngles_ = player->State().board.angles;
+  CurrentStats().dailyInProgress = DailyInProgress{s.date->ToString(), keptAngles_, player->State().moves,
+                                                   static_cast<int32_t>(player->State().seconds)};
   SaveCurrentStats();
 }
 

@@ -108,9 +108,9 @@ void GameOverUIController::Win(int32_t stars) {
   if (winResultText) {
     // The level's play stopped with the win, so its counts are final.
     const Player* player = Player::instance.get();
-    const std::string line =
-        player ? WinResultLine(player->gameType, player->stepCounter, player->stepForLevel, player->SecondsPlayed())
-               : std::string();
+    const std::string line = player ? WinResultLine(player->Rules(), player->State().moves,
+                                                    player->State().moveAllowance, player->SecondsPlayed())
+                                    : std::string();
     winResultText->text = line;
     winResultText->object()->SetActive(!line.empty());
   }

@@ -96,8 +96,8 @@ void SceneFlow::HandleBackKey() {
   // The settings and the shop lie over everything but the quit panel, a dialog included.
   if (CloseSidePanel()) return;
   if (Message* dialog = views_.dialog; dialog && dialog->object()->activeSelf() &&
-                                       dialog->_messageType != MessageType::Empty && dialog->closeButton &&
-                                       dialog->closeButton->object()->activeInHierarchy()) {
+                                       dialog->Kind() != MessageType::Empty && dialog->Parts().close &&
+                                       dialog->Parts().close->object()->activeInHierarchy()) {
     dialog->CloseButton();
     return;
   }
@@ -191,7 +191,7 @@ void SceneFlow::Menu(const Template& menuTemplate, bool fromController) {
   else
     menuPrefab_ = LoadInnerMenu(current);
   if (Player* player = Player::instance.get()) {
-    if (!player->IsStopped) player->StopGame();
+    player->StopGame();
     // The menu opens over the level being left; nothing of the level shows through it.
     ClearLevelInterface();
   }
@@ -276,7 +276,6 @@ void SceneFlow::ResetLevel() {
   if (results_.Won()) return;
   if (Player* player = Player::instance.get()) {
     player->ResetBoard();
-    player->check = true;
   }
 }
 
@@ -328,7 +327,7 @@ void SceneFlow::SetBlur(bool value) {
 
 bool SceneFlow::PanelOverLevel() const {
   const bool dialog =
-      views_.dialog && views_.dialog->object()->activeSelf() && views_.dialog->_messageType != MessageType::Empty;
+      views_.dialog && views_.dialog->object()->activeSelf() && views_.dialog->Kind() != MessageType::Empty;
   auto shown = [](const SceneObject* panel) { return panel && panel->activeSelf(); };
   return dialog || shown(views_.quitPanel) || shown(views_.settings) || shown(views_.shop);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "board/game_numbers.h"
 #include "board/types.h"
 #include "menus/menu_base.h"
 #include "platform/events.h"
@@ -55,7 +56,7 @@ class Map : public Component {
 
   // ---- settings ----
   float speed = 5;
-  int32_t updateCost = 5;  // stars per upgrade step
+  int32_t updateCost = kMapStepPrice;  // stars per upgrade step
 
   // ---- configured by the scene ----
   SceneObject* content = nullptr;      // the scrolling map content

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/game_numbers.h"
 #include "menus/menu_base.h"
 #include "platform/datetime.h"
 #include "platform/math.h"
@@ -25,7 +26,7 @@ class Shop : public Component {
   // ---- configured by the scene ----
   SceneObject* content = nullptr;  // the sliding content
   float speed = 5;                 // start speed factor of the slide
-  float watchADCoutdown = 30;      // cooldown of the claim button, in minutes
+  float watchADCoutdown = kShopClaimCooldownMinutes;  // cooldown of the claim button, in minutes
   Button* watchAdsButton = nullptr;
   Text* countDownText = nullptr;
   // The claim button's glyph: a video while the claim is open, a clock while it waits (may be null).

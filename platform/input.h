@@ -35,6 +35,9 @@ struct Input {
   Vec2 pointerPosition;
   // When off, only the first touch is tracked (the backend honours it).
   bool multiTouchEnabled = true;
+  // The secondary button (a right click on a desktop) went down in this frame, and where.
+  bool secondaryDown = false;
+  Vec2 secondaryPosition;
   // The back key (Escape on a desktop) went down in this frame.
   bool backPressed = false;
 
@@ -63,6 +66,10 @@ struct Input {
     pointerHeld = false;
     pointerPosition = at;
   }
+  void PressSecondary(Vec2 at) {
+    secondaryDown = true;
+    secondaryPosition = at;
+  }
   void PressBack() { backPressed = true; }
   void TypeText(std::string_view utf8) { textInput.append(utf8); }
   void PressBackspace() { backspacePressed = true; }
@@ -73,6 +80,7 @@ struct Input {
   void EndFrame() {
     pointerDown = false;
     pointerUp = false;
+    secondaryDown = false;
     backPressed = false;
     textInput.clear();
     backspacePressed = false;

@@ -91,7 +91,9 @@ constexpr StepSpec kSteps[] = {
     {"frames", ScriptStep::Kind::Frames},
     {"tap", ScriptStep::Kind::Tap},
     {"tap-tile", ScriptStep::Kind::TapTile},
+    {"expect-tile", ScriptStep::Kind::ExpectTile},
     {"right-tap-tile", ScriptStep::Kind::RightTapTile},
+    {"hold-tile", ScriptStep::Kind::HoldTile},
     {"click", ScriptStep::Kind::Click},
     {"down", ScriptStep::Kind::Down},
     {"up", ScriptStep::Kind::Up},
@@ -167,13 +169,26 @@ std::string ParseStep(const std::vector<std::string>& w, ScriptStep& step) {
       return {};
     }
     case K::TapTile:
-    case K::RightTapTile: {
+    case K::RightTapTile:
+    case K::HoldTile: {
       if (auto e = expect(2, "two whole numbers, ROW and COLUMN"); !e.empty()) return e;
       int64_t r, c;
       if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
         return fmt::format("{}: ROW and COLUMN must be whole numbers from 0", word);
       step.row = static_cast<int>(r);
       step.column = static_cast<int>(c);
+      return {};
+    }
+    case K::ExpectTile: {
+      if (auto e = expect(3, "ROW, COLUMN and an ANGLE, locked or unlocked"); !e.empty()) return e;
+      int64_t r, c, angle;
+      if (!ParseInt(w[1], r) || !ParseInt(w[2], c) || r < 0 || c < 0 || r > 1000 || c > 1000)
+        return "expect-tile: ROW and COLUMN must be whole numbers from 0";
+      if (w[3] != "locked" && w[3] != "unlocked" && (!ParseInt(w[3], angle) || angle < 0 || angle >= 360 || angle % 90))
+        return "expect-tile: the third word must be an angle (0, 90, 180, 270), locked or unlocked";
+      step.row = static_cast<int>(r);
+      step.column = static_cast<int>(c);
+      step.name = w[3];
       return {};
     }
     case K::Key: {
@@ -332,6 +347,14 @@ void ScriptRunner::Advance(int w, int h) {
         input.ReleasePointer(tapAt_);
         phase_ = Phase::Next;
         return;
+      case Phase::HoldUp:
+        if (framesLeft_ > 0) {
+          --framesLeft_;
+          return;
+        }
+        input.ReleasePointer(tapAt_);
+        phase_ = Phase::Next;
+        return;
       case Phase::Solve: {
         if (solveTapped_) {
           input.ReleasePointer(tapAt_);
@@ -402,7 +425,8 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
       return tap(ComputeUiGeometry(*o, w, h).ScreenCenter());
     }
     case K::TapTile:
-    case K::RightTapTile: {
+    case K::RightTapTile:
+    case K::HoldTile: {
       if (!hooks_.tilePoint) {
         Fail(step, "this game has no board to tap");
         return false;
@@ -413,8 +437,16 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
                                engine_.activeSceneName()));
         return false;
       }
-      // A right click on the tile: the other kind of press.
-      return tap(*at, step.kind == K::RightTapTile);
+      if (step.kind == K::TapTile) return tap(*at);
+      if (step.kind == K::HoldTile) {
+        // Held as long as a long press takes and a little more, then let go.
+        tap(*at);
+        framesLeft_ = std::llround(kHoldSeconds / kTimeStep);
+        phase_ = Phase::HoldUp;
+        return true;
+      }
+      input.PressSecondary(*at);
+      return true;
     }
     case K::Press: {
       auto at = hooks_.buttonPoint ? hooks_.buttonPoint(step.name) : std::nullopt;
@@ -519,6 +551,20 @@ bool ScriptRunner::StartStep(const ScriptStep& step, int w, int h) {
         Fail(step, fmt::format("the scene is '{}'", engine_.activeSceneName()));
       }
       return false;
+    case K::ExpectTile: {
+      const auto tile = hooks_.tileState ? hooks_.tileState(step.row, step.column) : std::nullopt;
+      if (!tile) {
+        Fail(step, fmt::format("no tile at row {}, column {}", step.row, step.column));
+        return false;
+      }
+      const auto [angle, locked] = *tile;
+      if (step.name == "locked" || step.name == "unlocked") {
+        if (locked != (step.name == "locked")) Fail(step, locked ? "the tile is locked" : "the tile is unlocked");
+      } else if (std::to_string(angle) != step.name) {
+        Fail(step, fmt::format("the tile is at {} degrees", angle));
+      }
+      return false;
+    }
     case K::ExpectDialog: {
       if (!hooks_.currentDialog) {
         Fail(step, "this game has no dialogs");

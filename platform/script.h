@@ -55,7 +55,9 @@ struct ScriptStep {
     Down,
     Up,
     ExpectFocus,
+    ExpectTile,
     RightTapTile,
+    HoldTile,
     ExpectTextsFit
   };
   Kind kind = Kind::Frames;
@@ -65,7 +67,7 @@ struct ScriptStep {
   int64_t count = 0;     // frames
   Vec2 point;            // tap, click, down, up, in reference pixels
   bool atButton = false;    // click, tap: at the object `name`, not at `point`
-  int row = 0, column = 0;  // tap-tile, right-tap-tile
+  int row = 0, column = 0;  // tap-tile, right-tap-tile, hold-tile, expect-tile
   std::string name;      // press, key, type (the text), screenshot, load-scene, expect-scene, expect-dialog,
                          // expect-shown, expect-hidden, expect-text (the object), expect-locked, expect-focus
   std::string expected;  // expect-text: the text
@@ -101,6 +103,9 @@ struct ScriptHooks {
   // The next tile to tap on the way to the current level's solution, as (row, column);
   // nothing when every tile is at its solution angle. Asked again after each tap.
   std::function<std::optional<std::pair<int, int>>()> nextSolutionTap;
+  // The tile at row, column of the current level: its angle (whole degrees in [0, 360)) and
+  // whether it is locked; nothing when there is no such tile.
+  std::function<std::optional<std::pair<int, bool>>(int row, int column)> tileState;
   // False while the board cannot take a tap yet (a tile is still turning).
   std::function<bool()> boardReady;
   // True while a level is being played; `solve` fails outside one (and when this is empty).
@@ -128,6 +133,8 @@ struct ScriptHooks {
 class ScriptRunner {
  public:
   static constexpr float kTimeStep = 1.0f / 60.0f;
+  // How long hold-tile holds the pointer down.
+  static constexpr float kHoldSeconds = 0.5f;
 
   ScriptRunner(Script script, Engine& engine, ScriptHooks hooks, std::filesystem::path screenshotDir);
 
@@ -146,7 +153,7 @@ class ScriptRunner {
   int64_t solveFrameLimit = 60 * 600;
 
  private:
-  enum class Phase { Next, Frames, TapUp, Solve };
+  enum class Phase { Next, Frames, TapUp, HoldUp, Solve };
   void Fail(const ScriptStep& step, const std::string& reason);
   void Advance(int screenWidth, int screenHeight);  // runs immediate steps up to one that takes frames
   bool StartStep(const ScriptStep& step, int screenWidth, int screenHeight);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/game_numbers.h"
 #include "board/types.h"
 #include "platform/datetime.h"
 #include "progress/data_holder.h"
@@ -117,10 +118,8 @@ class DataState {
   // Takes the heart a level costs when it is left, restarted or given up (none when none is
   // held). Returns whether a heart is left for another try.
   bool TakeLevelHeart();
-  // Stars that must be held to continue a timed level, whatever continuing costs.
-  static constexpr int32_t kContinueStarsThreshold = 5;
   // Continuing a timed level whose time ran out, for `price` stars: refused below the
-  // threshold; otherwise paid and saved at once, so a quit right after keeps the payment.
+  // threshold (kContinueStarsThreshold, board/game_numbers.h); otherwise paid and saved at once, so a quit right after keeps the payment.
   enum class ContinueResult { Paid, NotEnoughStars };
   ContinueResult ContinueForStars(int32_t price);
 

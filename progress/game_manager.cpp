@@ -153,7 +153,7 @@ GameType CurrentGameType() {
 
 int32_t MaxHeartsInForce() {
   const GameManager* gm = Persistent<GameManager>();
-  return gm ? gm->maxHearts : kDefaultMaxHearts;
+  return gm ? gm->maxHearts : kMaxHearts;
 }
 
 std::optional<int32_t> SectionLevelCount(LevelType section) {
@@ -164,7 +164,7 @@ std::optional<int32_t> SectionLevelCount(LevelType section) {
 
 TimeSpan HeartRegenTimeInForce() {
   const GameManager* gm = Persistent<GameManager>();
-  return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kDefaultRegenHeartMinutes);
+  return TimeSpan::FromMinutes(gm ? gm->regenHeartTime : kHeartRegenMinutes);
 }
 
 int32_t OverallLevelNumber(LevelId level) {

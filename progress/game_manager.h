@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/game_numbers.h"
 #include "board/level_data.h"
 #include "board/types.h"
 #include "localization/localization.h"
@@ -21,18 +22,15 @@
 
 namespace gh {
 
-// The configuration's defaults, which also stand where no GameManager runs.
-inline constexpr int32_t kDefaultMaxHearts = 5;
-inline constexpr int32_t kDefaultRegenHeartMinutes = 30;
-
+// The configuration's defaults (board/game_numbers.h) also stand where no GameManager runs.
 class GameManager : public Component {
  public:
   static WeakRef<GameManager> instance;
 
   // The section catalogue, shared with the scene list that read it (never copied).
   std::shared_ptr<const Catalogue> catalogue;
-  int32_t maxHearts = kDefaultMaxHearts;
-  int32_t regenHeartTime = kDefaultRegenHeartMinutes;  // minutes per heart
+  int32_t maxHearts = kMaxHearts;
+  int32_t regenHeartTime = kHeartRegenMinutes;  // minutes per heart
   int32_t MaxHearts() const { return maxHearts; }
   int32_t RegenHeartsMinutes() const { return regenHeartTime; }
 

@@ -1,7 +1,6 @@
 #include "scenes/dialog_scene.h"
 
 #include "art/palette.h"
-#include "board/player.h"
 #include "dialogs/message.h"
 #include "platform/ads_desktop.h"
 #include "platform/files.h"
@@ -76,13 +75,14 @@ Message* BuildMessageDialog(Engine& engine, SceneObject* canvasParent) {
   SceneObject* emblemBack = MakeRect(engine, panel, "DialogEmblem", kTop, {330, 330}, {0, 10});
   ui::AddImage(emblemBack, "ButtonRound", pal.panel)->raycastTarget = false;
   SceneObject* icon = MakeRect(engine, emblemBack, "DialogIcon", kCenter, {280, 280}, {});
-  message->iconShare = ui::AddImage(icon, "Logo");
-  message->iconShare->raycastTarget = false;
-  message->iconShare->preserveAspect = true;
+  DialogParts parts;
+  parts.iconShare = ui::AddImage(icon, "Logo");
+  parts.iconShare->raycastTarget = false;
+  parts.iconShare->preserveAspect = true;
 
-  message->bodyText = ui::MakeText(engine, panel, "DialogBody", "", kCenter, {800, 500}, {0, 40}, 62,
-                                   pal.textOnPanel, TextAlign::Center, false);
-  message->bodyText->minSize = 28;
+  parts.body = ui::MakeText(engine, panel, "DialogBody", "", kCenter, {800, 500}, {0, 40}, 62, pal.textOnPanel,
+                            TextAlign::Center, false);
+  parts.body->minSize = 28;
 
   auto left = MakeButton(engine, panel, "DialogLeft", kBottom, {390, 160}, {-210, 140}, "ButtonSecondary", " ",
                          pal.textOnAccent);
@@ -92,32 +92,28 @@ Message* BuildMessageDialog(Engine& engine, SceneObject* canvasParent) {
                            pal.textOnAccent);
   auto close = MakeButton(engine, panel, "DialogClose", {1, 1}, {130, 130}, {-30, -30}, "ButtonRound", {}, {},
                           "IconClose", pal.textOnAccent);
-  message->leftButton = left.button;
-  message->rightButton = right.button;
-  message->centerButton = center.button;
-  message->closeButton = close.button;
-  message->LeftButtonText = left.caption;
-  message->rightButtonText = right.caption;
-  message->centerButtonText = center.caption;
-  message->rightButtonVideoIcon = VideoBadge(engine, right.object, "DialogRightVideo", pal);
-  message->centerButtonVideoIcon = VideoBadge(engine, center.object, "DialogCenterVideo", pal);
+  parts.left = left.button;
+  parts.right = right.button;
+  parts.center = center.button;
+  parts.close = close.button;
+  parts.leftCaption = left.caption;
+  parts.rightCaption = right.caption;
+  parts.centerCaption = center.caption;
+  parts.rightVideoIcon = VideoBadge(engine, right.object, "DialogRightVideo", pal);
+  parts.centerVideoIcon = VideoBadge(engine, center.object, "DialogCenterVideo", pal);
+  message->Attach(parts);
 
   Button* leftButton = left.button;
   Button* rightButton = right.button;
   Button* centerButton = center.button;
   ui::OnClick(leftButton, [message, leftButton] { message->ButtonClick(leftButton); });
   ui::OnClick(rightButton, [message, rightButton] { message->ButtonClick(rightButton); });
-  // In a level, running out of moves can be answered with a video: the offer's right
-  // button has no action of its own, so the scene binds one.
-  ui::OnClick(rightButton, [message] {
-    if (message->_messageType == MessageType::MoreStep && Player::instance) message->WatchAdsForTimeAndStep();
-  });
   ui::OnClick(centerButton, [message, centerButton] { message->ButtonClick(centerButton); });
   ui::OnClick(close.button, [message] { message->CloseButton(); });
 
   center.object->SetActive(false);
   close.object->SetActive(false);
-  message->bodyText->object()->SetActive(false);
+  parts.body->object()->SetActive(false);
   dialog->SetActive(false);
   engine.EndBatch();
   return message;
@@ -146,7 +142,7 @@ SceneObject* BuildLoadingAdsPanel(Engine& engine, SceneObject* canvasParent) {
 
 ADSManager* BuildAdsManager(Engine& engine, SceneObject* loadingPanel) {
   if (ADSManager* existing = ADSManager::instance.get()) {
-    if (loadingPanel) existing->m_loadingADsPanel = loadingPanel;
+    if (loadingPanel) existing->UseLoadingPanel(loadingPanel);
     return existing;
   }
   engine.BeginBatch();
@@ -158,9 +154,8 @@ ADSManager* BuildAdsManager(Engine& engine, SceneObject* loadingPanel) {
     SetCurrentAdsSdk(provider);
   }
   auto* manager = o->AddComponent<ADSManager>();
-  manager->settings = LoadAdsSettings(DataDirectory() / kAdsSettingsFileName);
-  manager->sdk = CurrentAdsSdk();
-  if (loadingPanel) manager->m_loadingADsPanel = loadingPanel;
+  manager->Configure(LoadAdsSettings(DataDirectory() / kAdsSettingsFileName), CurrentAdsSdk());
+  if (loadingPanel) manager->UseLoadingPanel(loadingPanel);
   engine.EndBatch();
   return manager;
 }

@@ -284,11 +284,7 @@ Player* BuildLevelScene(Engine& engine, const LevelData& level) {
   SceneObject* levelObject = engine.CreateObject("Level");
   if (level.learnLevel) BuildLearnLevel(engine, *level.learnLevel, board, cell);
   auto* player = levelObject->AddComponent<Player>();
-  player->level = level.Id();
-  player->maxRow = level.maxRow;
-  player->maxColumn = level.maxColumn;
-  player->stepForLevel = level.stepForLevel;
-  player->board = BoardFromLevel(level);
+  player->Load(level);
   levelObject->AddComponent<WinCheck>();
   levelObject->AddComponent<BoardCursor>()->cellSize = cell;
   BuildCounterCard(engine, level.levelType);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "art/palette.h"
+#include "board/game_numbers.h"
 #include "dialogs/message.h"
 #include "menus/button_pressed.h"
 #include "menus/setting.h"
@@ -118,8 +119,8 @@ void BuildShop(Engine& engine, SceneObject* canvas, SceneFlow::Views& flow, cons
 
   // What one video pays, as the ad manager grants it (the shop may be built before it).
   const ADSManager* ads = ADSManager::instance.get();
-  const std::string heartsPaid = fmt::format("+{}", ads ? ads->m_hearts : 1);
-  const std::string starsPaid = fmt::format("+{}", ads ? ads->m_stars : 3);
+  const std::string heartsPaid = fmt::format("+{}", ads ? ads->HeartsValue() : kVideoHearts);
+  const std::string starsPaid = fmt::format("+{}", ads ? ads->StarsValue() : kVideoStars);
   OfferParts free = BuildOffer(engine, frame.box, "ShopFreeHearts", -530, "Heart", "ShopFreeBonus", pal);
   free.amount->text = heartsPaid;
   shop->watchAdsButton = free.button;

@@ -59,6 +59,12 @@ void BuildPuzzleBar(Engine& engine, PuzzlePlay* play, const Palette& pal) {
   auto restart = MakeButton(engine, top, "RestartButton", {1, 1}, {130, 130}, {-95, -90}, "ButtonRound", {}, {},
                             "IconRetry", pal.textOnAccent);
   OnClick(restart.button, [play] { play->Restart(); });
+  // Undo under the leave button, beside the time: the last turn taken back, clear of the title.
+  auto undo = MakeButton(engine, top, "UndoButton", {0, 1}, {110, 110}, {75, -225}, "ButtonRound", {}, {}, "IconBack",
+                         pal.textOnAccent);
+  OnClick(undo.button, [] {
+    if (Player* player = Player::instance.get()) player->Undo();
+  });
   play->title =
       MakeText(engine, top, "PuzzleTitle", "", kTop, {700, 70}, {0, -65}, 48, pal.text, TextAlign::Center, true);
   play->codeText = MakeText(engine, top, "PuzzleCodeText", "", kTop, {700, 60}, {0, -130}, 42, pal.textMuted,
@@ -106,11 +112,10 @@ void BuildPuzzleScene(Engine& engine) {
   }
   const DailyInProgress* kept = ResumeDaily(*level, session);
   Player* player = BuildLevelScene(engine, *level);
-  player->freePlay = true;
-  if (kept) {
-    player->timer = static_cast<float>(kept->seconds);
-    player->stepCounter = kept->turns;
-  }
+  if (kept)
+    player->PlayFree(static_cast<float>(kept->seconds), kept->turns);
+  else
+    player->PlayFree();
   // The solved panel has the room below the board.
   if (SceneObject* board = engine.FindObject("Board"))
     if (BoardFit* fit = board->GetComponent<BoardFit>()) fit->bottomUnits = kSolvedPanelHeight + 2 * kSolvedPanelMargin;

@@ -15,8 +15,11 @@ namespace gh {
 std::optional<Vec2> TileScreenPoint(int row, int column, int screenWidth, int screenHeight);
 // The next tile to tap, in board order, for the least taps to the solution: a tile is
 // done once its pattern is the one it has at its solution angle (so a straight piece
-// needs at most one tap). Nothing when the board is solved or there is no level.
+// needs at most one tap); a locked tile is left as it lies. Nothing when the board is solved or
+// there is no level.
 std::optional<std::pair<int, int>> NextSolutionTap();
+// The angle of the tile at (row, column) on the current level, and whether it is locked.
+std::optional<std::pair<int, bool>> TileStateAt(int row, int column);
 // The open dialog's kind, or "none".
 std::string CurrentDialogName();
 

@@ -9,6 +9,7 @@
 #include "art/sounds.h"
 #include "audio/sound_manager.h"
 #include "board/lessons.h"
+#include "board/player.h"
 #include "dialogs/message.h"
 #include "flow/game_controller.h"
 #include "flow/result_panels.h"
@@ -101,6 +102,12 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
                             "IconRetry", pal.textOnAccent);
   OnClick(restart.button, [] {
     if (auto* c = Controller()) c->flow().ShowRestartLevelMessage();
+  });
+  // Undo beside restart: the last turn taken back.
+  auto undo = MakeButton(engine, top, "UndoButton", {1, 1}, {120, 120}, {-230, -90}, "ButtonRound", {}, {}, "IconBack",
+                         pal.textOnAccent);
+  OnClick(undo.button, [] {
+    if (Player* player = Player::instance.get()) player->Undo();
   });
   // The settings without leaving the level: under the restart button, at the hint's right.
   auto settings = MakeButton(engine, top, "LevelSettingsButton", {1, 1}, {120, 120}, {-95, -215}, "ButtonRound", {}, {},

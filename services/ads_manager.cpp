@@ -21,17 +21,22 @@ constexpr float kRetrySeconds = 3.0f;
 
 WeakRef<ADSManager> ADSManager::instance;
 
+void ADSManager::Configure(AdsSettings adsSettings, AdsSdk* adsSdk) {
+  settings_ = std::move(adsSettings);
+  sdk_ = adsSdk;
+}
+
 // ---- set-up ----
 
 void ADSManager::OnCreated() {
   if (instance.get()) return;  // a later copy stays idle
   instance = this;
-  if (!sdk) sdk = CurrentAdsSdk();
-  if (!sdk) {
+  if (!sdk_) sdk_ = CurrentAdsSdk();
+  if (!sdk_) {
     LogWarning("rewarded videos: no ad provider is installed; no video will ever be available");
     return;
   }
-  sdk->ValidateIntegration();
+  sdk_->ValidateIntegration();
   WeakRef<ADSManager> self(this);
   AdsHandlers handlers;
   handlers.opened = [self] {
@@ -46,21 +51,21 @@ void ADSManager::OnCreated() {
   handlers.showFailed = [self](const std::string& error) {
     if (ADSManager* m = self.get()) m->RewardedVideoAdShowFailedEvent(error);
   };
-  sdk->SetHandlers(std::move(handlers));
-  sdk->Init(settings.appKey, AdUnit::RewardedVideo);
-  for (const auto& [key, value] : settings.metaData) sdk->SetMetaData(key, value);
+  sdk_->SetHandlers(std::move(handlers));
+  sdk_->Init(settings_.appKey, AdUnit::RewardedVideo);
+  for (const auto& [key, value] : settings_.metaData) sdk_->SetMetaData(key, value);
 }
 
 void ADSManager::OnDestroyed() {
   if (instance.get() != this) return;
   instance.Reset();
-  if (sdk) sdk->SetHandlers({});
+  if (sdk_) sdk_->SetHandlers({});
 }
 
 void ADSManager::OnApplicationPaused(bool paused) {
   if (instance.get() != this) return;
   LogInfo("rewarded videos: application {}", paused ? "paused" : "resumed");
-  if (sdk) sdk->OnApplicationPause(paused);
+  if (sdk_) sdk_->OnApplicationPause(paused);
 }
 
 // ---- requests ----
@@ -71,46 +76,46 @@ void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMes
 
 void ADSManager::ShowRewardedVideo(Rewards reward, std::function<void()> hideMessage,
                                    std::function<void()> onWatched) {
-  m_reward = reward;
-  m_hideMessage = std::move(hideMessage);
-  m_onWatched = std::move(onWatched);
+  reward_ = reward;
+  hideMessage_ = std::move(hideMessage);
+  onWatched_ = std::move(onWatched);
   SetLoadingPanel(true);
   PauseLevelInPlay();  // the level holds still while the video loads and plays
 
-  if (sdk && sdk->IsRewardedVideoAvailable()) {
+  if (sdk_ && sdk_->IsRewardedVideoAvailable()) {
     LogInfo("Show AD");
     ExecuteHideMessage();
-    m_counterWaitRewardedAD = 0;
+    retries_ = 0;
     // A retry still pending from an earlier request would show a second video.
-    StopRoutine(m_waitReward);
-    sdk->ShowRewardedVideo();
+    StopRoutine(waitReward_);
+    sdk_->ShowRewardedVideo();
     return;
   }
 
   LogInfo("Rewarded Video Not Available");
-  if (m_counterWaitRewardedAD >= kLastRetry) {
+  if (retries_ >= kLastRetry) {
     LogInfo("Stop ad wait, return to the game");
-    m_counterWaitRewardedAD = 0;
+    retries_ = 0;
     SetLoadingPanel(false);
     ResumeLevelInPlay();
-    StopRoutine(m_waitReward);
+    StopRoutine(waitReward_);
     return;
   }
-  StopRoutine(m_waitReward);
-  m_waitReward = StartRoutine(WaitReward());
-  if (!m_waitReward.running()) LogError("rewarded videos: the manager is not running; the request is dropped");
+  StopRoutine(waitReward_);
+  waitReward_ = StartRoutine(WaitReward());
+  if (!waitReward_.running()) LogError("rewarded videos: the manager is not running; the request is dropped");
 }
 
 Routine ADSManager::WaitReward() {
   LogInfo("Wait reward ad 3 sec and retry");
   co_await WaitRealSeconds{kRetrySeconds};
-  ++m_counterWaitRewardedAD;
-  ShowRewardedVideo(m_reward, m_hideMessage, m_onWatched);
+  ++retries_;
+  ShowRewardedVideo(reward_, hideMessage_, onWatched_);
 }
 
 void ADSManager::ExecuteHideMessage() {
-  std::function<void()> hide = std::move(m_hideMessage);
-  m_hideMessage = nullptr;
+  std::function<void()> hide = std::move(hideMessage_);
+  hideMessage_ = nullptr;
   if (hide) hide();
 }
 
@@ -125,9 +130,11 @@ void ADSManager::RewardedVideoAdOpenedEvent() {
 void ADSManager::RewardedVideoAdShowFailedEvent(const std::string& /*error*/) {
   LogInfo("AD Rewarded ShowFailed");
   SetLoadingPanel(false);
-  ResumeLevelInPlay();
+  // The dialog goes first: closing the offer of more time leaves the level held, and the
+  // resume lets it run.
   ExecuteHideMessage();
-  m_onWatched = nullptr;  // nothing was watched
+  ResumeLevelInPlay();
+  onWatched_ = nullptr;  // nothing was watched
 }
 
 void ADSManager::RewardedVideoAdClosedEvent() {
@@ -141,25 +148,25 @@ void ADSManager::RewardedVideoAdRewardedEvent(const std::string& /*placement*/) 
   SetLoadingPanel(false);
   ResumeLevelInPlay();
   GrantReward();
-  std::function<void()> watched = std::move(m_onWatched);
-  m_onWatched = nullptr;
+  std::function<void()> watched = std::move(onWatched_);
+  onWatched_ = nullptr;
   if (watched) watched();
 }
 
 void ADSManager::GrantReward() {
-  switch (m_reward) {
+  switch (reward_) {
     case Rewards::None: break;
     case Rewards::MoreTime:
-      if (Player* player = Player::instance.get()) player->AddMoreTime(m_time);
+      if (Player* player = Player::instance.get()) player->AddMoreTime(kExtraTimeSeconds);
       break;
     case Rewards::MoreHearts:
     case Rewards::MoreHeartsAndStartLevel:
-      Progress().IncreaseHearts(m_hearts);
+      Progress().IncreaseHearts(kVideoHearts);
       Save("a rewarded video");
-      if (m_reward == Rewards::MoreHeartsAndStartLevel) Events<WaitingLevelWanted>::Raise(engine());
+      if (reward_ == Rewards::MoreHeartsAndStartLevel) Events<WaitingLevelWanted>::Raise(engine());
       break;
     case Rewards::MoreStars:
-      Progress().IncreaseScore(m_stars);
+      Progress().IncreaseScore(kVideoStars);
       Save("a rewarded video");
       break;
     case Rewards::GetTip:
@@ -174,7 +181,7 @@ void ADSManager::GrantReward() {
 void ADSManager::SetLoadingPanel(bool shown) {
   // Without a panel of its own the manager uses the flow controller's, the one that
   // the controller's own video requests show, so one panel comes and goes.
-  SceneObject* panel = m_loadingADsPanel.get();
+  SceneObject* panel = loadingPanel_.get();
   if (!panel) panel = Events<LoadingPanelAsked>::Raise(engine()).panel;
   if (panel) panel->SetActive(shown);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "board/game_numbers.h"
 #include "platform/ads.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -18,25 +19,22 @@ class ADSManager : public Component {
  public:
   static WeakRef<ADSManager> instance;
 
-  // Shown while a video is awaited; the flow controller's loading panel when empty.
-  WeakRef<SceneObject> m_loadingADsPanel;
-  int32_t m_hearts = 1;
-  int32_t m_stars = 3;
-  int32_t m_time = 30;
-  Rewards m_reward = Rewards::None;
-  std::function<void()> m_hideMessage;
-  RoutineHandle m_waitReward;
-  int32_t m_counterWaitRewardedAD = 0;
-  // The extra action of the request in progress (see the three-argument overload);
-  // cleared once run, or when showing fails.
-  std::function<void()> m_onWatched;
+  // The SDK's settings (a scene setting; see services/ads_settings.h) and the SDK itself: the
+  // one in force (CurrentAdsSdk) unless given before the manager is created.
+  void Configure(AdsSettings adsSettings, AdsSdk* adsSdk);
+  AdsSdk* Sdk() const { return sdk_; }
+  // Shown while a video is awaited; the flow controller's loading panel when none is given.
+  void UseLoadingPanel(SceneObject* panel) { loadingPanel_ = panel; }
 
-  // The SDK's settings (a scene setting; see services/ads_settings.h) and the SDK
-  // itself: the one in force (CurrentAdsSdk) unless set before the manager is created.
-  AdsSettings settings;
-  AdsSdk* sdk = nullptr;
-
-  int32_t ExtraTimeValue() const { return m_time; }
+  // What a video gives (board/game_numbers.h).
+  int32_t HeartsValue() const { return kVideoHearts; }
+  int32_t StarsValue() const { return kVideoStars; }
+  int32_t ExtraTimeValue() const { return kExtraTimeSeconds; }
+  // The reward of the request in progress, the checks for a video it has made, and whether it
+  // waits to check again.
+  Rewards PendingReward() const { return reward_; }
+  int32_t Retries() const { return retries_; }
+  bool WaitingToRetry() const { return waitReward_.running(); }
 
   void ShowRewardedVideo(Rewards reward, std::function<void()> hideMessage);
   // The same, and `onWatched` runs once, after the reward, when the video has been
@@ -59,6 +57,17 @@ class ADSManager : public Component {
   Routine WaitReward();
   void GrantReward();
   void SetLoadingPanel(bool shown);
+
+  WeakRef<SceneObject> loadingPanel_;
+  Rewards reward_ = Rewards::None;
+  std::function<void()> hideMessage_;
+  RoutineHandle waitReward_;
+  int32_t retries_ = 0;
+  // The extra action of the request in progress (see the three-argument overload); cleared once
+  // run, or when showing fails.
+  std::function<void()> onWatched_;
+  AdsSettings settings_;
+  AdsSdk* sdk_ = nullptr;
 };
 
 }  // namespace gh

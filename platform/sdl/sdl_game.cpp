@@ -298,10 +298,11 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID &&
-          (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) && !finger_ && !input.pointerHeld)
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger_ && !input.pointerHeld)
         input.PressPointer(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                           e.button.button == SDL_BUTTON_RIGHT || (SDL_GetModState() & KMOD_SHIFT) != 0);
+                           (SDL_GetModState() & KMOD_SHIFT) != 0);
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT && !finger_)
+        input.PressSecondary(WindowToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)

@@ -71,8 +71,9 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       gh_js_audio_unlock();
-      // A right click, or a click with Shift held, is the other kind of press.
-      if (e->button == 0 || e->button == 2) game.PointerDown(e->targetX, e->targetY, e->button == 2 || e->shiftKey);
+      // A click with Shift held is the other kind of press; a right click is the secondary one.
+      if (e->button == 0) game.PointerDown(e->targetX, e->targetY, e->shiftKey);
+      if (e->button == 2) game.SecondaryDown(e->targetX, e->targetY);
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: game.PointerMove(e->targetX, e->targetY); break;
     case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -291,6 +292,12 @@ void WebGame::PointerDown(double x, double y, bool alternate) {
   Wake();
   pointerHeld_ = true;
   engine_->input().PressPointer(ToDrawable(x, y), alternate);
+}
+
+void WebGame::SecondaryDown(double x, double y) {
+  if (runner_) return;
+  Wake();
+  engine_->input().PressSecondary(ToDrawable(x, y));
 }
 
 void WebGame::PointerMove(double x, double y) {

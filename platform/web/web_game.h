@@ -100,6 +100,9 @@ class WebGame {
   // Browser event handlers (static trampolines in the .cpp call these).
   bool multiTouch() const;
   void PointerDown(double cssX, double cssY, bool alternate = false);
+  // The secondary button (a right click) went down: it locks a tile, or turns it counter-clockwise
+  // in free play.
+  void SecondaryDown(double cssX, double cssY);
   void PointerMove(double cssX, double cssY);
   void PointerUp(double cssX, double cssY);
   // Whether the key is the game's (the page must not act on it too).

@@ -30,7 +30,7 @@ BoardState Board(const std::vector<std::vector<Cell>>& rows) {
       b.patterns[i] = cell.mask;
       b.angles[i] = AngleOfPattern(cell.mask);
       b.solutionAngles[i] = cell.solutionAngle >= 0 ? cell.solutionAngle : b.angles[i];
-      b.shownPower[i] = b.computedPower[i] = cell.type == S;
+      b.computedPower[i] = cell.type == S;
     }
   return b;
 }
@@ -56,12 +56,11 @@ TEST(BoardStateTurn, AQuarterClockwiseOfPatternAndAngleFourTimesRound) {
   EXPECT_EQ(b, Board({{{C, T | R}, {X, 0}}}));
 }
 
-TEST(BoardStateTurn, DroppingComputedPowerSparesTheSourcesAndTheShownPower) {
+TEST(BoardStateTurn, DroppingComputedPowerSparesTheSources) {
   BoardState b = Board({{{S, R}, {I, L | R}, {O, L}}});
-  b.computedPower = b.shownPower = {true, true, true};
+  b.computedPower = {true, true, true};
   DropComputedPower(b);
   EXPECT_EQ(Powered(b.computedPower), "100");
-  EXPECT_EQ(Powered(b.shownPower), "111");
 }
 
 struct PassCase {
@@ -77,10 +76,6 @@ TEST_P(PowerPasses, SweepRowMajorAndNeverTakePowerAway) {
   BoardState b = Board(GetParam().rows);
   for (int i = 0; i < GetParam().passes; ++i) PowerPass(b);
   EXPECT_EQ(Powered(b.computedPower), GetParam().computed);
-  for (size_t i = 0; i < b.CellCount(); ++i)
-    if (b.types[i] != S) {
-      EXPECT_FALSE(b.shownPower[i]) << "the tiles show power, not the pass";
-    }
 }
 
 const Cell kLR{I, L | R};
@@ -126,15 +121,6 @@ TEST(PowerPasses, AfterATurnTheMeterCountsPassesUpToTheLimit) {
   EXPECT_EQ(Powered(short_.computedPower), "111111");
 }
 
-TEST(PowerPasses, ATileShowsTheComputedPowerOnce) {
-  BoardState b = Board({{{S, R}, {O, L}}});
-  PowerPass(b);
-  EXPECT_TRUE(ShowComputedPower(b, 1));
-  EXPECT_TRUE(b.shownPower[1]);
-  EXPECT_FALSE(ShowComputedPower(b, 1)) << "nothing new to show";
-  EXPECT_FALSE(ShowComputedPower(b, 7));
-}
-
 // On a wrapping board the passes carry power across the edges, by the same row-major sweep: a
 // step across the right or bottom edge lands on a cell the pass has already gone by, so it waits
 // for the next pass, while the left and top edges lead to cells still to come.
@@ -174,7 +160,7 @@ TEST(BoardClosedCircuitWrapping, WonOnlyWhenTheEdgesJoin) {
   EXPECT_TRUE(b.wraps);
   b.types = {S, X, O};
   b.patterns = {L, 0, R};
-  b.computedPower = b.shownPower = {true, false, false};
+  b.computedPower = {true, false, false};
   EXPECT_TRUE(ClosedCircuit(b, PowerView::Settled));
   EXPECT_FALSE(ClosedCircuit(b, PowerView::Computed)) << "no pass has carried the power yet";
   EXPECT_EQ(PassesAfterTurn(b, 0, 5), 5);
@@ -192,8 +178,8 @@ TEST(BoardClosedCircuitWrapping, WonOnlyWhenTheEdgesJoin) {
 struct CircuitCase {
   const char* name;
   std::vector<std::vector<Cell>> rows;
-  int computePasses;  // power passes run before the test; the shown power is never set here
-  bool shown, computed, settled;
+  int computePasses;  // power passes run before the test
+  bool computed, settled;
 };
 
 class BoardClosedCircuit : public ::testing::TestWithParam<CircuitCase> {};
@@ -202,30 +188,25 @@ TEST_P(BoardClosedCircuit, OnEachKindOfPower) {
   const CircuitCase& c = GetParam();
   BoardState b = Board(c.rows);
   for (int i = 0; i < c.computePasses; ++i) PowerPass(b);
-  EXPECT_EQ(ClosedCircuit(b, PowerView::Shown), c.shown);
   EXPECT_EQ(ClosedCircuit(b, PowerView::Computed), c.computed);
   EXPECT_EQ(ClosedCircuit(b, PowerView::Settled), c.settled);
-  // The tiles taking on the computed power makes the shown test agree with the computed one.
-  for (size_t i = 0; i < b.CellCount(); ++i) ShowComputedPower(b, i);
-  EXPECT_EQ(ClosedCircuit(b, PowerView::Shown), c.computed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardClosedCircuit,
     ::testing::Values(
-        CircuitCase{"joinedButNotYetComputed", {{{S, R}, kLR, {O, L}}}, 0, false, false, true},
-        CircuitCase{"joinedAndComputed", {{{S, R}, kLR, {O, L}}}, 1, false, true, true},
-        CircuitCase{"joinedLeftwardHalfComputed", {{{O, R}, kLR, {S, L}}}, 1, false, false, true},
-        CircuitCase{"endOffTheBoard", {{{S, R}, kLR, kLR}}, 3, false, false, false},
-        CircuitCase{"endFacingAClosedSide", {{{S, R}, {C, L | B}}, {{X, 0}, {O, L}}}, 3, false, false, false},
-        CircuitCase{"sourceWithNoOpenSide", {{{S, R}, {O, L}}, {{S, 0}, {X, 0}}}, 3, false, false, false},
+        CircuitCase{"joinedButNotYetComputed", {{{S, R}, kLR, {O, L}}}, 0, false, true},
+        CircuitCase{"joinedAndComputed", {{{S, R}, kLR, {O, L}}}, 1, true, true},
+        CircuitCase{"joinedLeftwardHalfComputed", {{{O, R}, kLR, {S, L}}}, 1, false, true},
+        CircuitCase{"endOffTheBoard", {{{S, R}, kLR, kLR}}, 3, false, false},
+        CircuitCase{"endFacingAClosedSide", {{{S, R}, {C, L | B}}, {{X, 0}, {O, L}}}, 3, false, false},
+        CircuitCase{"sourceWithNoOpenSide", {{{S, R}, {O, L}}, {{S, 0}, {X, 0}}}, 3, false, false},
         CircuitCase{"loopAwayFromTheSource",
                     {{{S, R}, {O, L}, {X, 0}}, {{C, R | B}, {C, L | B}, {X, 0}}, {{C, T | R}, {C, T | L}, {X, 0}}},
                     5,
                     false,
-                    false,
                     false},
-        CircuitCase{"blanksNeedNoPower", {{{S, B}, {X, 0}}, {{O, T}, {X, 0}}}, 1, false, true, true}),
+        CircuitCase{"blanksNeedNoPower", {{{S, B}, {X, 0}}, {{O, T}, {X, 0}}}, 1, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardLeastTaps, ClockwiseTapsToEachSolutionSummed) {
@@ -293,24 +274,19 @@ TEST(BoardFromLevelData, TilesInTheirCellsAndTheLaterOfTwoCounts) {
   EXPECT_EQ(b.types, (std::vector<int32_t>{S, C, X}));
   EXPECT_EQ(b.patterns, (std::vector<SideMask>{R, T | R, 0}));
   EXPECT_EQ(b.solutionAngles, (std::vector<int32_t>{0, 270, 0}));
-  EXPECT_EQ(Powered(b.shownPower), "100");
   EXPECT_EQ(Powered(b.computedPower), "100");
 }
 
-TEST(BoardRestart, ACellGoesBackAndShowsItsStartPowerAfresh) {
+TEST(BoardRestart, ACellGoesBackToItsStart) {
   const BoardState start = Board({{{S, R}, kLR, {O, L}}});
   BoardState b = start;
   TurnCell(b, 0);
   TurnCell(b, 1);
-  b.shownPower = b.computedPower = {false, true, true};
+  b.computedPower = {false, true, true};
   for (size_t i = 0; i < 3; ++i) RestartCell(b, start, i);
   EXPECT_EQ(b.patterns, start.patterns);
   EXPECT_EQ(b.angles, start.angles);
-  EXPECT_EQ(Powered(b.computedPower), "100");
-  // Shown power opposite to the computed, so each tile's next frame shows it; a source stays lit.
-  EXPECT_EQ(Powered(b.shownPower), "111");
-  EXPECT_FALSE(ShowComputedPower(b, 0));
-  EXPECT_TRUE(ShowComputedPower(b, 1));
+  EXPECT_EQ(Powered(b.computedPower), "100") << "a source stays lit";
 }
 
 TEST(BoardStars, ThreeLessOneForAHintAndOneForExtraTimeOrMoves) {

@@ -21,7 +21,7 @@ TEST_P(ClosedCircuit, AfterPowerHasSettled) {
   f.Load(MakeLevel(GetParam().rows));
   // Settle without letting a win disable level play: the test is read directly.
   f.Frames(10);
-  EXPECT_EQ(f.player->winCheck->ClosedCircuit(), GetParam().closed);
+  EXPECT_EQ(f.player->GetComponent<WinCheck>()->ClosedCircuit(), GetParam().closed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +52,8 @@ TEST(ClosedCircuitTiming, PassesOnlyOnAFrameAfterTheTilesShowTheirPower) {
   // The tap's passes powered everything, but the tiles have not shown it yet.
   EXPECT_TRUE(f.TileAt(0, 2)->ComputedPower());
   EXPECT_FALSE(f.TileAt(0, 2)->ShownPower());
-  EXPECT_FALSE(f.player->winCheck->ClosedCircuit());
+  EXPECT_TRUE(f.player->GetComponent<WinCheck>()->ClosedCircuit()) << "the level's power closes it";
+  EXPECT_FALSE(f.player->Won()) << "the win waits for the frame that shows it";
   EXPECT_FALSE(f.gameController->results().Won());
   f.Frames(1);
   EXPECT_TRUE(f.gameController->results().Won());
@@ -75,7 +76,7 @@ TEST(Propagation, CutBeyondATurnedTileLosesPowerForGood) {
   }
   EXPECT_FALSE(f.TileAt(1, 3)->ShownPower());
   EXPECT_TRUE(f.TileAt(0, 0)->ComputedPower());
-  EXPECT_EQ(f.player->meter, 0) << "reset after the frame's pass";
+  EXPECT_EQ(f.player->State().meter, 0) << "reset after the frame's pass";
 }
 
 // A snake from the bottom-right source that runs left, right, then left again along
@@ -102,7 +103,7 @@ TEST(Propagation, LongUpAndLeftPathCompletesOverLaterFrames) {
   EXPECT_TRUE(f.TileAt(0, 2)->ComputedPower());
   EXPECT_FALSE(f.TileAt(0, 1)->ComputedPower());
   EXPECT_FALSE(robot->ComputedPower());
-  EXPECT_EQ(f.player->meter, 0);
+  EXPECT_EQ(f.player->State().meter, 0);
   f.Frames(1);
   EXPECT_TRUE(f.TileAt(0, 1)->ComputedPower());
   EXPECT_FALSE(robot->ComputedPower());

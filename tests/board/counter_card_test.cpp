@@ -51,14 +51,14 @@ TEST_F(Card, TheClockWaitsWhileTheCardShowsAndRunsOnceItIsAnswered) {
   EXPECT_EQ(card->title->text, LocalizedText("TimeCardTitle"));
   EXPECT_EQ(card->body->text, LocalizedText("TimeCardText"));
   f.Frames(600);  // ten seconds of reading
-  EXPECT_EQ(f.player->timer, 0.0f);
+  EXPECT_EQ(f.player->State().seconds, 0.0f);
   EXPECT_EQ(f.gameController->bar().TimeShown(), "30");
   EXPECT_TRUE(LessonDue(Lesson::TimeCounter)) << "seen only once answered";
   ASSERT_TRUE(card->okButton->Press());
   EXPECT_FALSE(LessonDue(Lesson::TimeCounter));
   f.Frames(60);
   EXPECT_FALSE(Shown()) << "it slides away";
-  EXPECT_NEAR(f.player->timer, 1.0f, 0.05f);
+  EXPECT_NEAR(f.player->State().seconds, 1.0f, 0.05f);
   EXPECT_EQ(f.gameController->bar().TimeShown(), "29");
 }
 
@@ -85,7 +85,7 @@ TEST_F(Card, AnyAnswerIsRememberedAndTheNextLevelShowsNoCard) {
     Start();
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(card->lesson().has_value());
-    EXPECT_FALSE(f.player->holdClock);
+    EXPECT_FALSE((f.player->State().phase == LevelPhase::Starting));
   }
 }
 
@@ -151,9 +151,9 @@ TEST_F(Card, TheFirstMoveTurnsItsTileAndCounts) {
   Start();
   f.Tap(0, 1);
   f.Frames(1);
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
   EXPECT_EQ(f.TileAt(0, 1)->rotationTile.AngleZ(), 270.0f);
-  EXPECT_FALSE(f.player->holdClock);
+  EXPECT_FALSE((f.player->State().phase == LevelPhase::Starting));
 }
 
 class MovesCard : public Card {
@@ -181,7 +181,7 @@ TEST_F(RelaxCard, ALevelWithoutACounterShowsNone) {
   Start();
   EXPECT_FALSE(Shown());
   f.Frames(60);
-  EXPECT_GT(f.player->timer, 0.9f);
+  EXPECT_GT(f.player->State().seconds, 0.9f);
 }
 
 }  // namespace

@@ -20,25 +20,24 @@ LevelData HintBoard() {
                     {{kTileSource, T}, {kTileRobot, T}, {kTileBlank, 0}}});
 }
 
-TEST(Hints, MarkTheFirstWrongNonBlankTileAndHideOnceItIsRight) {
+TEST(Hints, MarkTheFirstNonBlankTileNotRightAndHideOnceItIsRight) {
   LevelFixture f;
   f.Load(HintBoard());
   f.Frames(1);
   int calls = 0;
   f.player->GetTip([&] { ++calls; });
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(f.player->tipTileIndex, 1) << "the straight: its wiring would do, but its angle is off";
-  SceneObject* cube = f.player->tipCube.get();
+  EXPECT_EQ(f.player->MarkedCell(), 2) << "not the straight: half a turn off, it already lies right";
+  SceneObject* cube = f.player->TipMarker();
   ASSERT_TRUE(cube->activeSelf());
-  EXPECT_EQ(cube->position().xy(), f.TileAt(0, 1)->object()->position().xy());
-  f.Tap(0, 1);
-  f.Tap(0, 1);  // 0 -> 270 -> 180: right; the marker goes before the turn has been drawn
+  EXPECT_EQ(cube->position().xy(), f.TileAt(0, 2)->object()->position().xy());
+  f.Tap(0, 2);  // one turn: right; the marker goes before the turn has been drawn
   EXPECT_FALSE(cube->activeSelf());
-  f.Tap(0, 1);
+  f.Tap(0, 2);
   f.Frames(2);
   EXPECT_FALSE(cube->activeSelf()) << "it does not come back when the tile is turned away again";
-  EXPECT_TRUE(f.player->tipIsUsed);
-  EXPECT_EQ(f.player->usedTips, 1);
+  EXPECT_TRUE((f.player->State().hintsUsed > 0));
+  EXPECT_EQ(f.player->State().hintsUsed, 1);
 }
 
 TEST(Hints, OnABoardWithEveryTileRightNoMarkerButTheHintIsCounted) {
@@ -48,8 +47,8 @@ TEST(Hints, OnABoardWithEveryTileRightNoMarkerButTheHintIsCounted) {
   int calls = 0;
   f.player->GetTip([&] { ++calls; });
   EXPECT_EQ(calls, 0);
-  EXPECT_FALSE(f.player->tipCube->activeSelf());
-  EXPECT_TRUE(f.player->tipIsUsed);
+  EXPECT_FALSE(f.player->TipMarker()->activeSelf());
+  EXPECT_TRUE((f.player->State().hintsUsed > 0));
 }
 
 TEST(Hints, EveryHintTheLevelGivesCountsOneUsedClueInThePlayerProfile) {
@@ -78,7 +77,7 @@ TEST(Hints, BeforeTheFirstWinTheButtonHintsAtOnceAfterwardsItOffersAVideo) {
   Subscription heard = Events<TipGiven>::Subscribe(f.engine, [&](TipGiven&) { ++tips; });
   f.gameController->hints().GetTip();
   EXPECT_EQ(tips, 1);
-  EXPECT_TRUE(f.player->tipCube->activeSelf());
+  EXPECT_TRUE(f.player->TipMarker()->activeSelf());
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   testing::EditProgress([&](DataHolder& h) { h.tutorial = true; });
   f.gameController->hints().GetTip();

@@ -48,7 +48,7 @@ TEST_F(Guide, WalksTheListedTilesAndHandsOverToTheHintButton) {
   Start({{0, 1}, {0, 2}, {1, 2}});
   EXPECT_EQ(learn->learn1->text, LocalizedText("Learn1"));
   EXPECT_TRUE(learn->learn1->object()->activeSelf());
-  EXPECT_FALSE(f.player->AllowChangeTipShine);
+  EXPECT_FALSE(f.player->TipShineAllowed());
   f.Tap(0, 1);  // straight: right
   f.Frames(1);
   EXPECT_EQ(learn->counter, 1);
@@ -170,7 +170,7 @@ TEST_F(ShippedGuide, MarksEveryTileItAsksForTheRobotsLastTurnIncluded) {
   EXPECT_EQ(Text(), "none");
   EXPECT_EQ(Box(), "hidden") << "the hint's marker stands on the robot: the box leaves it to that";
   TapAndLook(1, 2);
-  EXPECT_TRUE(f.player->isClosedCircuit);
+  EXPECT_TRUE(f.player->Won());
   f.Frames(1);
   EXPECT_EQ(Box(), "hidden");
   EXPECT_EQ(Text(), "none");
@@ -225,7 +225,7 @@ TEST_F(ShippedGuide, AWrongTapShowsTheGentleTextAndTheGuideGoesOnAfterwards) {
   EXPECT_EQ(Text(), "2");
   EXPECT_EQ(Box(), "1,2");
   TapAndLook(1, 2);
-  EXPECT_TRUE(f.player->isClosedCircuit) << "the tutorial stays winnable";
+  EXPECT_TRUE(f.player->Won()) << "the tutorial stays winnable";
 }
 
 TEST_F(ShippedGuide, AHintMarksTheTileTheBoxMarks) {
@@ -250,7 +250,7 @@ TEST_F(ShippedGuide, AHintMarksTheTileTheBoxMarks) {
     f.Frames(1);
     const Tile* hinted = f.player->Tiles()[0];
     for (const Tile* t : f.player->Tiles())
-      if (t->Cell() == f.player->tipTileIndex) hinted = t;
+      if (t->Cell() == f.player->MarkedCell()) hinted = t;
     EXPECT_EQ(fmt::format("{},{}", hinted->indexRow, hinted->indexColumn), m.box);
     EXPECT_EQ(Box(), "hidden");
   }
@@ -279,7 +279,7 @@ TEST(GuideAfterTheTutorial, ThePlainLevelShowsTheCellsAndNoGuide) {
   EXPECT_FALSE(learn->learn1->object()->activeSelf());
   EXPECT_FALSE(learn->box->activeSelf());
   EXPECT_FALSE(learn->enabled());
-  EXPECT_TRUE(f.player->AllowChangeTipShine);
+  EXPECT_TRUE(f.player->TipShineAllowed());
 }
 
 }  // namespace

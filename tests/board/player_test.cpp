@@ -40,11 +40,11 @@ TEST(PlayerTap, BlankCellTurnsWithoutAMoveOrASound) {
   Tile* blank = f.TileAt(1, 1);
   f.Tap(1, 1);
   EXPECT_EQ(blank->rotationTile.AngleZ(), 270.0f);
-  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.player->State().moves, 0);
   EXPECT_EQ(f.audio.PlayCount(), sounds);
-  EXPECT_EQ(f.player->meter, 0) << "the board was recomputed and the frame's pass ran";
+  EXPECT_EQ(f.player->State().meter, 0) << "the board was recomputed and the frame's pass ran";
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
   EXPECT_EQ(f.Plays(SoundType::RotationTile), 1u);
   f.Tap(0, 2);
   EXPECT_EQ(f.Plays(SoundType::RotationElement), 1u);
@@ -58,8 +58,24 @@ TEST(PlayerTap, TapOnAnInterfaceElementOverTheBoardDoesNothing) {
   ui::AddImage(ui::MakeFill(f.engine, canvas, "Veil"), "", Color{0, 0, 0, 0.3f});
   f.Frames(1);
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.player->State().moves, 0);
   EXPECT_EQ(f.TileAt(0, 1)->Sides(), FromMask(T | B));
+}
+
+TEST(PlayerTap, InALevelARightClickLocksAndShiftTapTurnsClockwise) {
+  LevelFixture f;
+  f.Load(Small());
+  f.Frames(2);
+  const size_t wire = f.player->State().board.Index(0, 1);
+  const int32_t turned = TurnAngle(f.player->State().board.angles[wire]);
+  f.Tap(0, 1, /*shift=*/true);
+  EXPECT_EQ(f.player->State().board.angles[wire], turned) << "Shift changes nothing in a level";
+  f.RightClick(0, 1);
+  EXPECT_TRUE(f.player->IsLocked(static_cast<int64_t>(wire)));
+  EXPECT_EQ(f.player->State().board.angles[wire], turned);
+  EXPECT_EQ(f.player->State().moves, 1) << "a lock is no move";
+  f.RightClick(0, 1);
+  EXPECT_FALSE(f.player->IsLocked(static_cast<int64_t>(wire)));
 }
 
 struct DisplayCase {
@@ -76,7 +92,7 @@ TEST_P(MoveDisplay, CountsEveryMoveButShowsThemOnlyWhereMovesAreLimited) {
   EXPECT_EQ(f.gameController->bar().MovesShown(), "10");
   f.Tap(0, 1);
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->stepCounter, 2);
+  EXPECT_EQ(f.player->State().moves, 2);
   EXPECT_EQ(f.gameController->bar().MovesShown(), GetParam().movesShown ? "8" : "10");
 }
 
@@ -97,7 +113,7 @@ TEST(PlayerLimits, StepLevelAsksForMoreMovesWhenNoneAreLeftAndOnlyOnce) {
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   f.Tap(0, 1);  // the last move
   EXPECT_EQ(f.Dialog(), MessageType::MoreStep);
-  EXPECT_TRUE(f.player->hasContinue);
+  EXPECT_TRUE(f.player->State().offerMade);
   f.gameController->flow().Dialog()->Back(true);
   f.Tap(0, 1);
   f.Frames(5);
@@ -114,14 +130,14 @@ TEST(PlayerLimits, TimeLevelAsksWhenLessThanASecondRemainsAndAgainAfterTimeIsAdd
   EXPECT_EQ(f.gameController->bar().TimeShown(), "1");
   f.Frames(2, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::MoreTime);
-  EXPECT_TRUE(f.player->IsPaused) << "the offer of more time pauses the level";
+  EXPECT_TRUE(f.player->Held()) << "the offer of more time pauses the level";
   f.gameController->flow().Dialog()->Back(true);
   f.Frames(3, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   EXPECT_EQ(f.gameController->bar().TimeShown(), "0") << "a negative remainder shows as 0";
   f.player->AddMoreTime(30);
-  EXPECT_FALSE(f.player->hasContinue);
-  EXPECT_EQ(f.player->usedExtraTime, 1);
+  EXPECT_FALSE(f.player->State().offerMade);
+  EXPECT_EQ(f.player->State().extrasGranted, 1);
   f.Frames(20, 1.0f);
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
   f.Frames(10, 1.0f);
@@ -213,7 +229,7 @@ TEST(PlayerLimits, ABoardSolvedAsTheLimitRunsOutIsAWinWithoutAnOffer) {
     f.Frames(1);
     SolveSmall(f);
     EXPECT_EQ(f.Dialog(), MessageType::Empty) << "the board is won, not out of moves";
-    f.player->timer = 9.5f;
+    EditLevel(f.player, [&](LevelState& s) { s.seconds = 9.5f; });
     f.Frames(2, 0.6f);
     EXPECT_TRUE(f.gameController->results().Won());
     EXPECT_EQ(f.Dialog(), MessageType::Empty);
@@ -233,11 +249,11 @@ TEST(PlayerLimits, WithNoMovesLeftTheBoardTakesNoTaps) {
   f.Tap(0, 1);
   f.Tap(1, 0);  // a blank cell too
   f.Frames(2);
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
   EXPECT_EQ(f.TileAt(0, 1)->Sides(), before);
   f.player->More();  // moves bought: taps count again
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->stepCounter, 2);
+  EXPECT_EQ(f.player->State().moves, 2);
   EXPECT_NE(f.TileAt(0, 1)->Sides(), before);
 }
 
@@ -272,9 +288,9 @@ TEST(PlayerResult, DescribesTheLevelForResultsAndAnalytics) {
   LevelFixture f;
   f.Load(Small());
   f.Frames(1);
-  f.player->timer = 41.9f;
-  f.player->usedTips = 2;
-  f.player->usedExtraTime = 1;
+  EditLevel(f.player, [&](LevelState& s) { s.seconds = 41.9f; });
+  EditLevel(f.player, [&](LevelState& s) { s.hintsUsed = 2; });
+  EditLevel(f.player, [&](LevelState& s) { s.extrasGranted = 1; });
   LevelResultData r = f.player->GetResultData(false, 0);
   EXPECT_FALSE(r.isWin);
   EXPECT_EQ(r.levelName, "Building 2");
@@ -289,19 +305,19 @@ TEST(PlayerPause, PausedLevelStandsStillAndStoppedLevelStaysStopped) {
   f.Load(Small());
   f.Frames(1);
   f.player->PauseGame();
-  const float t = f.player->timer;
+  const float t = f.player->State().seconds;
   f.Frames(10, 1.0f);
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->timer, t);
-  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.player->State().seconds, t);
+  EXPECT_EQ(f.player->State().moves, 0);
   f.player->ResumeGame();
-  f.player->isPlaying = false;  // a dialog holds the clock; taps still work
+  f.player->HoldClockForCard();  // the first counter card holds the clock; taps still work
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->timer, t);
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().seconds, t);
+  EXPECT_EQ(f.player->State().moves, 1);
   f.player->StopGame();
   f.Tap(0, 1);
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
 }
 
 TEST(PlayerMore, AddsTimeInTimeLevelsAndMovesInStepLevels) {
@@ -310,21 +326,21 @@ TEST(PlayerMore, AddsTimeInTimeLevelsAndMovesInStepLevels) {
     f.Load(Small());
     f.Frames(1);
     f.player->More();
-    EXPECT_EQ(f.player->timerForLevel, 90.0f);
-    EXPECT_TRUE(f.player->addTimeIsUsed);
+    EXPECT_EQ(f.player->State().timeAllowance, 90.0f);
+    EXPECT_TRUE(f.player->ExtraTaken());
   }
   {
     LevelFixture f(GameType::Step);
     f.Load(Small());
     f.Frames(1);
     f.Tap(0, 1);
-    f.player->hasContinue = true;
+    EditLevel(f.player, [&](LevelState& s) { s.offerMade = true; });
     f.player->More();
-    EXPECT_EQ(f.player->stepForLevel, 30);
+    EXPECT_EQ(f.player->State().moveAllowance, 30);
     EXPECT_EQ(f.gameController->bar().MovesShown(), "29");
-    EXPECT_FALSE(f.player->hasContinue) << "the limit applies again to the added moves";
-    EXPECT_TRUE(f.player->addTimeIsUsed) << "added moves cost a star, as added time does";
-    EXPECT_EQ(f.player->usedExtraTime, 1);
+    EXPECT_FALSE(f.player->State().offerMade) << "the limit applies again to the added moves";
+    EXPECT_TRUE(f.player->ExtraTaken()) << "added moves cost a star, as added time does";
+    EXPECT_EQ(f.player->State().extrasGranted, 1);
   }
 }
 
@@ -421,10 +437,10 @@ TEST(PlayerLoss, TheReasonFollowsWhatRanOut) {
     panels->loseReasonText = f.engine.CreateObject("Reason", panels->losePanel)->AddComponent<Text>();
     panels->losePanel->SetActive(false);
     f.engine.EndBatch();
-    f.player->stepForLevel = c.moveLimit;
-    f.player->stepCounter = c.moves;
-    f.player->timerForLevel = c.allowance;
-    f.player->timer = c.played;
+    EditLevel(f.player, [&](LevelState& s) { s.moveAllowance = c.moveLimit; });
+    EditLevel(f.player, [&](LevelState& s) { s.moves = c.moves; });
+    EditLevel(f.player, [&](LevelState& s) { s.timeAllowance = c.allowance; });
+    EditLevel(f.player, [&](LevelState& s) { s.seconds = c.played; });
     EXPECT_EQ(f.player->RanOutOf(), c.want);
     Events<LevelLost>::Raise(f.engine);
     ASSERT_TRUE(panels->losePanel->activeSelf());

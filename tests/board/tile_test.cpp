@@ -29,7 +29,7 @@ TEST(TileRobot, PlaysRobotOnOnceWhenPoweredInPlayAndResetIsSilent) {
 
   // Reset changes the shown power back without a sound, but the figure and the light follow.
   const size_t offBefore = f.Plays(SoundType::RobotOff);
-  robot->Reset();
+  f.player->ResetBoard();
   EXPECT_FALSE(robot->ShownPower());
   EXPECT_FALSE(robot->LitIndicator()->activeSelf());
   EXPECT_TRUE(robot->RobotFigure()->IsTriggerSet("off"));
@@ -37,7 +37,7 @@ TEST(TileRobot, PlaysRobotOnOnceWhenPoweredInPlayAndResetIsSilent) {
   f.Frames(1);
   EXPECT_EQ(robot->RobotFigure()->currentState(), "off");
   EXPECT_EQ(f.Plays(SoundType::RobotOff), offBefore);
-  EXPECT_EQ(f.Plays(SoundType::Reload), 1u);
+  EXPECT_EQ(f.Plays(SoundType::Reload), 1u) << "one cue for the whole board";
 }
 
 TEST(TileRender, UnchangedPowerStartsNoFadeAndSourcesNeverChange) {
@@ -49,10 +49,10 @@ TEST(TileRender, UnchangedPowerStartsNoFadeAndSourcesNeverChange) {
   EXPECT_FALSE(wire->ShownPower());
   EXPECT_EQ(wire->RunningRoutineCount(), 0u);
   EXPECT_EQ(wire->GlowOverlay()->color.a, 0.0f);
-  f.player->board.computedPower[f.player->board.Index(0, 0)] = false;
+  EditLevel(f.player, [](LevelState& s) { s.board.computedPower[s.board.Index(0, 0)] = false; });
   f.Frames(2);
   EXPECT_TRUE(source->ShownPower());
-  source->Reset();
+  f.player->ResetBoard();
   EXPECT_TRUE(source->ShownPower());
   EXPECT_TRUE(source->ComputedPower());
 }
@@ -116,7 +116,7 @@ TEST(TileTurns, FourQuarterTurnsRestorePatternAndAngle) {
   EXPECT_EQ(corner->Sides(), start);
   EXPECT_EQ(corner->rotationTile.AngleZ(), angle);
   EXPECT_EQ(seen, (std::vector<float>{270, 180, 90, 0}));
-  EXPECT_EQ(f.player->stepCounter, 4);
+  EXPECT_EQ(f.player->State().moves, 4);
 }
 
 TEST(TileReset, RestoresThePatternAtOnceAndTurnsBackOverLaterFrames) {
@@ -130,7 +130,7 @@ TEST(TileReset, RestoresThePatternAtOnceAndTurnsBackOverLaterFrames) {
   f.Frames(60);  // the turn animation has landed (within the equality threshold)
   const Quat landed = corner->object()->rotation();
   ASSERT_GT(Quat::Dot(landed, corner->rotationTile), 0.999999f);
-  corner->Reset();
+  f.player->ResetBoard();
   EXPECT_EQ(corner->Sides(), start);
   EXPECT_EQ(corner->rotationTile.AngleZ(), 0.0f);
   EXPECT_EQ(corner->object()->rotation(), landed) << "the shown orientation has not moved yet";

@@ -3,6 +3,8 @@
 // (over a scripted ad SDK).
 #include <gtest/gtest.h>
 
+#include "board/game_numbers.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -183,10 +185,10 @@ std::vector<Kind> AllKinds() {
 
 Button* ButtonOf(const Message& m, Which w) {
   switch (w) {
-    case Which::Left: return m.leftButton;
-    case Which::Right: return m.rightButton;
-    case Which::Center: return m.centerButton;
-    case Which::Close: return m.closeButton;
+    case Which::Left: return m.Parts().left;
+    case Which::Right: return m.Parts().right;
+    case Which::Center: return m.Parts().center;
+    case Which::Close: return m.Parts().close;
   }
   return nullptr;
 }
@@ -217,21 +219,28 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
 
       // Opened: kind, sound, layout, body, captions.
       ASSERT_TRUE(b.open());
-      EXPECT_EQ(b.dialog->_messageType, k.kind);
+      EXPECT_EQ(b.dialog->Kind(), k.kind);
       EXPECT_EQ(b.f.Plays(k.sound), soundsBefore + 1);
-      EXPECT_EQ(DialogBench::shown(b.dialog->leftButton), k.left);
-      EXPECT_EQ(DialogBench::shown(b.dialog->rightButton), k.right);
-      EXPECT_EQ(DialogBench::shown(b.dialog->centerButton), k.center);
-      EXPECT_EQ(DialogBench::shown(b.dialog->closeButton), k.close);
-      EXPECT_TRUE(DialogBench::shown(b.dialog->bodyText));
-      EXPECT_EQ(b.dialog->bodyText->text, k.body(b));
-      if (k.left) { EXPECT_EQ(b.dialog->LeftButtonText->text, Loc(k.leftKey)); }
-      if (k.right) { EXPECT_EQ(b.dialog->rightButtonText->text, Loc(k.rightKey)); }
-      if (k.center) { EXPECT_EQ(b.dialog->centerButtonText->text, Loc(k.centerKey)); }
-      EXPECT_EQ(b.dialog->rightButtonVideoIcon->activeInHierarchy(), k.right && std::string(k.rightKey) == "WatchAds");
-      EXPECT_EQ(b.dialog->centerButtonVideoIcon->activeInHierarchy(),
+      EXPECT_EQ(DialogBench::shown(b.dialog->Parts().left), k.left);
+      EXPECT_EQ(DialogBench::shown(b.dialog->Parts().right), k.right);
+      EXPECT_EQ(DialogBench::shown(b.dialog->Parts().center), k.center);
+      EXPECT_EQ(DialogBench::shown(b.dialog->Parts().close), k.close);
+      EXPECT_TRUE(DialogBench::shown(b.dialog->Parts().body));
+      EXPECT_EQ(b.dialog->Parts().body->text, k.body(b));
+      if (k.left) {
+        EXPECT_EQ(b.dialog->Parts().leftCaption->text, Loc(k.leftKey));
+      }
+      if (k.right) {
+        EXPECT_EQ(b.dialog->Parts().rightCaption->text, Loc(k.rightKey));
+      }
+      if (k.center) {
+        EXPECT_EQ(b.dialog->Parts().centerCaption->text, Loc(k.centerKey));
+      }
+      EXPECT_EQ(b.dialog->Parts().rightVideoIcon->activeInHierarchy(),
+                k.right && std::string(k.rightKey) == "WatchAds");
+      EXPECT_EQ(b.dialog->Parts().centerVideoIcon->activeInHierarchy(),
                 k.center && std::string(k.centerKey) == "WatchAdsImage");
-      EXPECT_FALSE(player->AllowChangeTipShine);
+      EXPECT_FALSE(player->TipShineAllowed());
 
       const int32_t hearts = Progress().Hearts();
       const int32_t hints = Progress().FreeHint();
@@ -252,30 +261,30 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
       switch (p.outcome) {
         case Outcome::Closes:
           EXPECT_FALSE(b.open());
-          EXPECT_EQ(b.dialog->_messageType, MessageType::Empty);
-          EXPECT_FALSE(DialogBench::shown(b.dialog->bodyText));
-          EXPECT_TRUE(player->AllowChangeTipShine);
-          EXPECT_TRUE(player->isPlaying);
+          EXPECT_EQ(b.dialog->Kind(), MessageType::Empty);
+          EXPECT_FALSE(DialogBench::shown(b.dialog->Parts().body));
+          EXPECT_TRUE(player->TipShineAllowed());
+          EXPECT_TRUE((player->State().phase != LevelPhase::OfferOpen));
           break;
         case Outcome::Stays:
           EXPECT_TRUE(b.open());
-          EXPECT_EQ(b.dialog->_messageType, k.kind);
+          EXPECT_EQ(b.dialog->Kind(), k.kind);
           break;
         case Outcome::OpensShop:
           EXPECT_TRUE(b.shop->activeSelf());
           EXPECT_FALSE(b.open());
-          EXPECT_TRUE(player->isPlaying);
-          EXPECT_FALSE(player->AllowChangeTipShine);  // closed through Shop, not Back
+          EXPECT_TRUE((player->State().phase != LevelPhase::OfferOpen));
+          EXPECT_FALSE(player->TipShineAllowed());  // closed through Shop, not Back
           break;
         case Outcome::Video:
           EXPECT_EQ(b.sdk.checks, 1);
           EXPECT_EQ(b.sdk.shows, 1);
-          EXPECT_EQ(b.ads->m_reward, p.reward);
+          EXPECT_EQ(b.ads->PendingReward(), p.reward);
           EXPECT_FALSE(b.open());  // the close action runs as the video starts
           break;
         case Outcome::FlowVideo:
           EXPECT_EQ(b.sdk.shows, 1);
-          EXPECT_EQ(b.ads->m_reward, p.reward);
+          EXPECT_EQ(b.ads->PendingReward(), p.reward);
           EXPECT_TRUE(b.open());  // until the video has been watched
           b.sdk.Watch();
           EXPECT_FALSE(b.open());
@@ -289,10 +298,10 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
           const auto& share = b.f.device.shares[0];
           EXPECT_EQ(share.text, Loc("Share"));
           EXPECT_EQ(share.file, b.f.data.dir.string() + "/IconShare.png");
-          EXPECT_EQ(b.dialog->screenShotPath, share.file);
+          EXPECT_EQ(b.dialog->ScreenShotPath(), share.file);
           std::optional<Image> picture = ReadPng(share.file);
           ASSERT_TRUE(picture);
-          const Vec2 size = b.dialog->iconShare->GetComponent<RectTransform>()->sizeDelta;
+          const Vec2 size = b.dialog->Parts().iconShare->GetComponent<RectTransform>()->sizeDelta;
           EXPECT_EQ(picture->width, static_cast<int>(size.x));
           EXPECT_EQ(picture->height, static_cast<int>(size.y));
           EXPECT_FALSE(b.open());
@@ -301,18 +310,18 @@ TEST(MessageDialog, EveryKindOpensAsItsTableSaysAndEveryButtonDoesWhatItsTableSa
         case Outcome::OpensStore:
           ASSERT_EQ(b.f.device.openedUrls.size(), 1u);
           EXPECT_EQ(b.f.device.openedUrls[0], b.dialog->StorePageUrl());
-          EXPECT_NE(b.dialog->StorePageUrl().find(b.dialog->packageId), std::string::npos);
+          EXPECT_NE(b.dialog->StorePageUrl().find(b.dialog->PackageId()), std::string::npos);
           EXPECT_TRUE(CustomPrefs::GetBool("like"));
           EXPECT_FALSE(b.open());
           break;
         case Outcome::StarsShort:
           EXPECT_TRUE(b.open());
-          EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughStars);
+          EXPECT_EQ(b.dialog->Kind(), MessageType::NotEnoughStars);
           break;
         case Outcome::LeavesLevel:
           EXPECT_EQ(Progress().Hearts(), hearts - 1);
           EXPECT_TRUE(b.f.gameController->flow().MenuRequested());
-          EXPECT_TRUE(player->IsStopped);
+          EXPECT_TRUE((player->State().phase == LevelPhase::Lost));
           EXPECT_FALSE(b.open());
           break;
         case Outcome::RestartsLevel:
@@ -341,28 +350,28 @@ TEST(MessageDialog, EmptyAndUnknownKindsCloseAtOnce) {
     b.dialog->Show(MessageType::Gift);
     b.dialog->Show(static_cast<MessageType>(value));
     EXPECT_FALSE(b.open());
-    EXPECT_EQ(b.dialog->_messageType, MessageType::Empty);
-    EXPECT_TRUE(b.f.player->AllowChangeTipShine);
+    EXPECT_EQ(b.dialog->Kind(), MessageType::Empty);
+    EXPECT_TRUE(b.f.player->TipShineAllowed());
   }
 }
 
 TEST(MessageDialog, MoreTimePausesTheLevelAndRevealsItsCloseButtonAfterThreeSecondsOfGameTime) {
   DialogBench b(GameType::Time, 600);
   b.dialog->Show(MessageType::MoreTime);
-  EXPECT_TRUE(b.f.player->IsPaused);
-  EXPECT_FALSE(b.f.player->isPlaying);
+  EXPECT_TRUE(b.f.player->Held());
+  EXPECT_FALSE((b.f.player->State().phase != LevelPhase::OfferOpen));
   b.f.Frames(174);  // 2.9 s
-  EXPECT_FALSE(b.dialog->closeButton->object()->activeSelf());
+  EXPECT_FALSE(b.dialog->Parts().close->object()->activeSelf());
   b.f.Frames(7);
-  EXPECT_TRUE(b.dialog->closeButton->object()->activeSelf());
-  EXPECT_FALSE(b.dialog->showCloseCo.running());
+  EXPECT_TRUE(b.dialog->Parts().close->object()->activeSelf());
+  EXPECT_FALSE(b.dialog->CloseButtonPending());
 
   // Showing again starts the wait over; another kind drops it.
   b.dialog->Show(MessageType::MoreTime);
   b.f.Frames(60);
   b.dialog->Show(MessageType::MoreStep);
   b.f.Frames(240);
-  EXPECT_FALSE(b.dialog->closeButton->object()->activeSelf());
+  EXPECT_FALSE(b.dialog->Parts().close->object()->activeSelf());
 }
 
 TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
@@ -376,17 +385,17 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
     // A dearer price, answered after the flow's own answer.
     Subscription price = Events<ContinueCostAsked>::Subscribe(b.f.engine, [](ContinueCostAsked& a) { a.stars = 2; });
     Player* player = b.f.player;
-    player->addTimeIsUsed = true;
+    EditLevel(player, [](LevelState& s) { s.extrasGranted = 1; });
     Progress().SetScore(c.stars, false);
-    const float allowance = player->timerForLevel;
+    const float allowance = player->State().timeAllowance;
     b.dialog->Show(MessageType::MoreTime);
-    EXPECT_EQ(b.dialog->centerButtonText->text, Loc("ContinueForStars"));
+    EXPECT_EQ(b.dialog->Parts().centerCaption->text, Loc("ContinueForStars"));
     // The price is stated: the body names the stars this continuing costs.
     std::string body = Loc("MoreTimeForStars");
     body.replace(body.find("COINS"), 5, "2");
-    EXPECT_EQ(b.dialog->bodyText->text, body);
-    EXPECT_FALSE(b.dialog->centerButtonVideoIcon->activeSelf());
-    ASSERT_TRUE(b.dialog->centerButton->Press());
+    EXPECT_EQ(b.dialog->Parts().body->text, body);
+    EXPECT_FALSE(b.dialog->Parts().centerVideoIcon->activeSelf());
+    ASSERT_TRUE(b.dialog->Parts().center->Press());
     EXPECT_EQ(b.sdk.checks, 0);
     if (c.continues) {
       EXPECT_EQ(Progress().Score(), c.stars - 2);
@@ -394,13 +403,13 @@ TEST(MessageDialog, MoreTimeASecondTimeCostsStarsOrOpensTheShop) {
       std::optional<LoadedSave> saved = LoadSaveFile();
       ASSERT_TRUE(saved);
       EXPECT_EQ(saved->holder.score, c.stars - 2);
-      EXPECT_FLOAT_EQ(player->timerForLevel, allowance + static_cast<float>(b.ads->m_time));
-      EXPECT_FALSE(player->IsPaused);
+      EXPECT_FLOAT_EQ(player->State().timeAllowance, allowance + static_cast<float>(kExtraTimeSeconds));
+      EXPECT_FALSE(player->Held());
       EXPECT_FALSE(b.open());
       EXPECT_FALSE(b.shop->activeSelf());
     } else {
       EXPECT_EQ(Progress().Score(), c.stars);
-      EXPECT_FLOAT_EQ(player->timerForLevel, allowance);
+      EXPECT_FLOAT_EQ(player->State().timeAllowance, allowance);
       EXPECT_TRUE(b.shop->activeSelf());
       EXPECT_TRUE(b.open());
     }
@@ -414,16 +423,16 @@ TEST(MessageDialog, RestartWithTheLastHeartLosesTheLevelAndWithMoreRestartsIt) {
     Progress().SetHearts(hearts, false);
     Player* player = b.f.player;
     b.dialog->Show(MessageType::RestartLevel);
-    ASSERT_TRUE(b.dialog->centerButton->Press());
+    ASSERT_TRUE(b.dialog->Parts().center->Press());
     EXPECT_EQ(Progress().Hearts(), hearts - 1);
     auto ends = b.analytics.Calls("profile", "EndProgression");
     if (hearts == 1) {
-      EXPECT_TRUE(player->IsStopped);
+      EXPECT_TRUE((player->State().phase == LevelPhase::Lost));
       ASSERT_EQ(ends.size(), 1u);
       EXPECT_EQ(ends[0]["parameters"]["id"], "Building 2");
       EXPECT_EQ(b.f.Plays(SoundType::Reload), 0u);
     } else {
-      EXPECT_FALSE(player->IsStopped);
+      EXPECT_FALSE((player->State().phase == LevelPhase::Lost));
       EXPECT_TRUE(ends.empty());
       EXPECT_EQ(b.f.Plays(SoundType::Reload), 1u);
       WeakRef<Player> before(player);
@@ -441,55 +450,55 @@ TEST(MessageDialog, MapUpdateShowsThePriceAndBuysOnlyWithEnoughStars) {
   std::string expected = Loc("MapUpdate");
   ASSERT_NE(expected.find("COINS"), std::string::npos);
   expected.replace(expected.find("COINS"), 5, "120");
-  EXPECT_EQ(b.dialog->bodyText->text, expected);
-  EXPECT_EQ(b.dialog->bodyText->text.find("COINS"), std::string::npos);
+  EXPECT_EQ(b.dialog->Parts().body->text, expected);
+  EXPECT_EQ(b.dialog->Parts().body->text.find("COINS"), std::string::npos);
 
   // Stars spent meanwhile: the price is checked at the moment of buying.
   Progress().SetScore(119, false);
-  ASSERT_TRUE(b.dialog->rightButton->Press());
-  EXPECT_EQ(b.dialog->_messageType, MessageType::NotEnoughStars);
-  EXPECT_EQ(b.dialog->bodyText->text, Loc("NotEnoughtStarsPrt1") + "119. " + Loc("NotEnoughtHeartsPrt2"));
+  ASSERT_TRUE(b.dialog->Parts().right->Press());
+  EXPECT_EQ(b.dialog->Kind(), MessageType::NotEnoughStars);
+  EXPECT_EQ(b.dialog->Parts().body->text, Loc("NotEnoughtStarsPrt1") + "119. " + Loc("NotEnoughtHeartsPrt2"));
 
   Progress().SetScore(120, false);
   b.dialog->Show(MessageType::MapUpdate);
-  ASSERT_TRUE(b.dialog->rightButton->Press());
+  ASSERT_TRUE(b.dialog->Parts().right->Press());
   EXPECT_FALSE(b.open());
 }
 
 TEST(MessageDialog, AHeartOfferFollowsAChangeOfLanguage) {
   DialogBench b;
   b.dialog->Show(MessageType::GetHearts);
-  const std::string before = b.dialog->bodyText->text;
+  const std::string before = b.dialog->Parts().body->text;
   b.dialog->Back(false);
   GameManager* gm = b.f.gameManager;
   ASSERT_TRUE(gm->localization->SetLanguage());
   ASSERT_NE(gm->languages.currentLanguage, LanguageId::English);
   b.dialog->Show(MessageType::GetHearts);
-  EXPECT_EQ(b.dialog->bodyText->text, Loc("AddHearts"));
-  EXPECT_NE(b.dialog->bodyText->text, before);
-  ASSERT_EQ(b.dialog->randomText.size(), 1u);
+  EXPECT_EQ(b.dialog->Parts().body->text, Loc("AddHearts"));
+  EXPECT_NE(b.dialog->Parts().body->text, before);
+  ASSERT_EQ(b.dialog->RandomTexts().size(), 1u);
 }
 
 TEST(MessageDialog, RunningOutOfMovesIsAnsweredWithAVideoThatAddsMoves) {
   DialogBench b(GameType::Step);
   Player* player = b.f.player;
-  player->stepForLevel = 2;
+  EditLevel(player, [](LevelState& s) { s.moveAllowance = 2; });
   b.f.Tap(0, 0);
   b.f.Tap(0, 0);
   b.f.Frames(2);
-  ASSERT_EQ(b.dialog->_messageType, MessageType::MoreStep);
-  ASSERT_TRUE(b.dialog->rightButton->Press());
+  ASSERT_EQ(b.dialog->Kind(), MessageType::MoreStep);
+  ASSERT_TRUE(b.dialog->Parts().right->Press());
   EXPECT_EQ(b.sdk.shows, 1);
-  EXPECT_TRUE(player->IsPaused);
+  EXPECT_TRUE(player->Held());
   EXPECT_TRUE(b.f.gameController->flow().wired().loadingPanel->activeSelf());
   b.sdk.Opened();
   EXPECT_FALSE(b.f.gameController->flow().wired().loadingPanel->activeSelf());
   EXPECT_TRUE(b.open());
   b.sdk.Rewarded();
   b.sdk.Closed();
-  EXPECT_EQ(player->stepForLevel, 2 + Player::addStepADReward);
-  EXPECT_EQ(b.f.gameController->bar().MovesShown(), std::to_string(Player::addStepADReward));
-  EXPECT_FALSE(player->IsPaused);
+  EXPECT_EQ(player->State().moveAllowance, 2 + kExtraMoves);
+  EXPECT_EQ(b.f.gameController->bar().MovesShown(), std::to_string(kExtraMoves));
+  EXPECT_FALSE(player->Held());
   EXPECT_FALSE(b.open());
   EXPECT_TRUE(player->enabled());
 }
@@ -498,11 +507,11 @@ TEST(MessageDialog, HeartsOfferWatchedThroughTheDialogGrantsAHeart) {
   DialogBench b;
   Progress().SetHearts(0, false);
   b.dialog->Show(MessageType::NotEnoughHearts);
-  EXPECT_EQ(b.dialog->bodyText->text, Loc("NotEnoughtHeartsPrt1") + "0. " + Loc("NotEnoughtHeartsPrt2"));
+  EXPECT_EQ(b.dialog->Parts().body->text, Loc("NotEnoughtHeartsPrt1") + "0. " + Loc("NotEnoughtHeartsPrt2"));
   const DateTime before = Progress().ShopAccess();
-  ASSERT_TRUE(b.dialog->rightButton->Press());
+  ASSERT_TRUE(b.dialog->Parts().right->Press());
   b.sdk.Watch();
-  EXPECT_EQ(Progress().Hearts(), b.ads->m_hearts);
+  EXPECT_EQ(Progress().Hearts(), b.ads->HeartsValue());
   EXPECT_GT(Progress().ShopAccess(), before);
   EXPECT_FALSE(b.open());
 }

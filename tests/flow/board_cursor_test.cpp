@@ -62,7 +62,7 @@ TEST_F(BoardCursorTest, TheFirstKeyShowsItTheArrowsMoveItAndSpaceTurnsTheTileUnd
 
   const float before = t->rotationTile.AngleZ(), other = f.TileAt(0, 1)->rotationTile.AngleZ();
   Keys({Key::Activate});
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
   EXPECT_GT(std::fabs(t->rotationTile.AngleZ() - before), 45.0f) << "the tile under the cursor turned";
   EXPECT_EQ(f.TileAt(0, 1)->rotationTile.AngleZ(), other);
 
@@ -74,24 +74,24 @@ TEST_F(BoardCursorTest, TheFirstKeyShowsItTheArrowsMoveItAndSpaceTurnsTheTileUnd
   Keys({Key::Activate});
   EXPECT_TRUE(cursor->shown());
   EXPECT_EQ(At(), std::make_pair(1, 1));
-  EXPECT_EQ(f.player->stepCounter, 2) << "the tap counted; showing the cursor turned nothing";
+  EXPECT_EQ(f.player->State().moves, 2) << "the tap counted; showing the cursor turned nothing";
 }
 
 TEST_F(BoardCursorTest, WithADialogOverTheLevelTheKeysLeaveTheBoardAlone) {
   Keys({Key::Down});
   ASSERT_TRUE(cursor->shown());
-  f.gameController->flow().Dialog()->_messageType = MessageType::RestartLevel;
+  f.gameController->flow().Dialog()->Show(MessageType::RestartLevel);
   f.Frames(1);
   EXPECT_FALSE(cursor->shown()) << "hidden under the dialog";
   EXPECT_FALSE(Ring());
   Keys({Key::Down, Key::Activate});
   EXPECT_EQ(At(), std::make_pair(0, 0));
-  EXPECT_EQ(f.player->stepCounter, 0);
+  EXPECT_EQ(f.player->State().moves, 0);
 
-  f.gameController->flow().Dialog()->_messageType = MessageType::Empty;
+  f.gameController->flow().Dialog()->HideAll();
   Keys({Key::Down, Key::Down, Key::Activate});
   EXPECT_EQ(At(), std::make_pair(1, 0));
-  EXPECT_EQ(f.player->stepCounter, 1);
+  EXPECT_EQ(f.player->State().moves, 1);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(Flow, TheWinPanelsMenuPressedWhileTheNextLevelLoadsIsIgnored) {
   EXPECT_EQ(f.engine.activeSceneName(), "Building5");
   EXPECT_EQ(made["BuildingMenu"], 0);
   ASSERT_NE(Player::instance.get(), nullptr);
-  EXPECT_FALSE(Player::instance->IsStopped);
+  EXPECT_NE(Player::instance->State().phase, LevelPhase::Lost);
 }
 
 TEST_F(Flow, AfterTheLastLevelOfASectionTheSectionEndPanelShows) {
@@ -185,7 +185,9 @@ TEST_F(Flow, BackKeyIsTheDialogsCloseButtonWhereItShowsOneAndOtherwiseOpensTheQu
   f.Frames(1);
   GameController& gc = *f.gameController;
   Message& dialog = *gc.flow().Dialog();
-  dialog.closeButton = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
+  DialogParts parts = dialog.Parts();
+  parts.close = f.engine.CreateObject("DialogClose", dialog.object())->AddComponent<Button>();
+  dialog.Attach(parts);
   HiddenFlowPanel(gc, &SceneFlow::Views::quitPanel, "Exit");
   auto back = [this] {
     f.engine.input().PressBack();
@@ -268,15 +270,15 @@ TEST(LevelClock, HoldsUnderEveryDialogAndPanelAndLosesNoFrameOnRelease) {
   const float frame = 1.0f / 60.0f;
   for (const Over& o : overs) {
     SCOPED_TRACE(o.name);
-    const float before = f.player->timer;
+    const float before = f.player->State().seconds;
     o.open();
     f.Frames(360);  // 6 s
-    EXPECT_FLOAT_EQ(f.player->timer, before);
+    EXPECT_FLOAT_EQ(f.player->State().seconds, before);
     o.close();
     f.Frames(1);
-    EXPECT_FLOAT_EQ(f.player->timer, before + frame);
+    EXPECT_FLOAT_EQ(f.player->State().seconds, before + frame);
     f.Frames(59);
-    EXPECT_NEAR(f.player->timer, before + 1.0f, 1e-4f);
+    EXPECT_NEAR(f.player->State().seconds, before + 1.0f, 1e-4f);
   }
   EXPECT_EQ(f.Dialog(), MessageType::Empty);
 }

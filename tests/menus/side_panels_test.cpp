@@ -379,7 +379,7 @@ TEST_F(SidePanels, EveryWayInOpensAShopThatIsOnTopAndPressable) {
     ASSERT_TRUE(Press(w.press)) << w.way;
     Frames(30);
     EXPECT_TRUE(gc->flow().wired().shop->activeSelf()) << w.way;
-    EXPECT_EQ(gc->flow().Dialog()->_messageType, MessageType::Empty) << w.way << ": a notice gives way to the shop";
+    EXPECT_EQ(gc->flow().Dialog()->Kind(), MessageType::Empty) << w.way << ": a notice gives way to the shop";
     for (const char* name : {"ShopFreeHearts", "ShopHeartsVideo", "ShopStarsVideo"})
       EXPECT_NE(FindPressableButton(engine, name), nullptr) << w.way << " " << name;
     ASSERT_TRUE(Press("ShopClose")) << w.way;
@@ -394,7 +394,7 @@ TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
   Frames(2);
   gc->flow().Shop();  // as the out-of-time offer does with too few stars: the dialog stays
   Frames(30);
-  EXPECT_EQ(gc->flow().Dialog()->_messageType, MessageType::NotEnoughStars);
+  EXPECT_EQ(gc->flow().Dialog()->Kind(), MessageType::NotEnoughStars);
   ASSERT_TRUE(Press("ShopHeartsVideo")) << "the shop is the top-most thing";
   ads.Watch();
   Frames(1);
@@ -406,7 +406,7 @@ TEST_F(SidePanels, TheShopAskedForByAnOpenDialogIsDrawnAndPressedAboveItsDim) {
   Frames(60 * 7);  // the manager gives up waiting
   EXPECT_FALSE(gc->flow().wired().loadingPanel->activeInHierarchy());
   ASSERT_TRUE(Press("ShopClose"));
-  EXPECT_EQ(gc->flow().Dialog()->_messageType, MessageType::NotEnoughStars) << "the dialog is still there";
+  EXPECT_EQ(gc->flow().Dialog()->Kind(), MessageType::NotEnoughStars) << "the dialog is still there";
   EXPECT_TRUE(Press("DialogClose"));
 }
 
@@ -432,9 +432,9 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   Frames(1);
   engine.input().ReleasePointer(*tile);
   Frames(30);
-  const int32_t movesLeft = player->StepCounter();
-  const float timer = player->Timer();
-  ASSERT_NE(movesLeft, player->stepForLevel) << "a move was spent";
+  const int32_t movesLeft = player->State().moves;
+  const float timer = player->State().seconds;
+  ASSERT_NE(movesLeft, player->State().moveAllowance) << "a move was spent";
   const int32_t hearts = Progress().Hearts();
   const std::string movesShown = gc->bar().MovesShown();
 
@@ -442,8 +442,8 @@ TEST_F(SidePanels, SwitchingTheLanguageInALevelKeepsTheLevelAsItIs) {
   Frames(3);
   EXPECT_EQ(PreferenceStore::Current().GetString("Language", ""), "Russian");
   EXPECT_EQ(Player::instance.get(), player) << "the level was not made again";
-  EXPECT_EQ(player->StepCounter(), movesLeft);
-  EXPECT_GE(player->Timer(), timer);
+  EXPECT_EQ(player->State().moves, movesLeft);
+  EXPECT_GE(player->State().seconds, timer);
   EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(gc->bar().MovesShown(), movesShown);
   // The texts did follow: the level's caption is in the new language.

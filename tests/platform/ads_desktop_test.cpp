@@ -169,7 +169,7 @@ TEST(DesktopAds, TheManagerPaysOutThroughTheProviderInEveryMode) {
       ADSManager* ads = BuildAdsManager(f.engine);
       auto* provider = dynamic_cast<DesktopAdsProvider*>(CurrentAdsSdk());
       ASSERT_NE(provider, nullptr);
-      EXPECT_EQ(ads->sdk, provider);
+      EXPECT_EQ(ads->Sdk(), provider);
       EXPECT_TRUE(provider->initialized());
       EXPECT_EQ(provider->metaData().size(), 4u);
       f.Frames(1);
@@ -197,7 +197,7 @@ TEST(DesktopAds, TheManagerPaysOutThroughTheProviderInEveryMode) {
         EXPECT_EQ(Progress().Hearts(), hearts);
         close->Press();
         f.Frames(1);
-        EXPECT_EQ(Progress().Hearts(), hearts + ads->m_hearts);
+        EXPECT_EQ(Progress().Hearts(), hearts + ads->HeartsValue());
       }
     }
     EXPECT_EQ(CurrentAdsSdk(), nullptr);  // the provider went with its engine

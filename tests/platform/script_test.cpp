@@ -128,6 +128,7 @@ class InputProbe : public Component {
       e +=
           fmt::format(" down {} {}{}", in.pointerPosition.x, in.pointerPosition.y, in.pointerAlternate ? " other" : "");
     if (in.pointerUp) e += fmt::format(" up {} {}", in.pointerPosition.x, in.pointerPosition.y);
+    if (in.secondaryDown) e += fmt::format(" secondary {} {}", in.secondaryPosition.x, in.secondaryPosition.y);
     if (in.backPressed) e += " back";
     if (in.enterPressed) e += " enter-text";
     for (Key k : in.keys) e += fmt::format(" key{}", static_cast<int>(k));
@@ -321,14 +322,18 @@ TEST_F(ScriptRunTest, GameHooksDriveTilesButtonsAndDialogs) {
                                              "down 10 390"}));
   EXPECT_TRUE(todo.empty());
   EXPECT_NE(Run("tap-tile 2 0\n", hooks).find("tap-tile 2 0: no tile at row 2, column 0"), std::string::npos);
-  // right-tap-tile presses the tile's centre as the other kind of press; tap-tile as the plain one.
+  // right-tap-tile presses the secondary button at the tile's centre; tap-tile the plain press.
   log.clear();
   EXPECT_EQ(Run("right-tap-tile 0 1\ntap-tile 0 1\n", hooks), "ok");
   std::string presses;
   for (const auto& l : log)
+    if (auto p = l.find(" secondary "); p != std::string::npos) presses += l.substr(p);
+  for (const auto& l : log)
     if (auto p = l.find(" down "); p != std::string::npos) presses += l.substr(p);
-  EXPECT_NE(presses.find("down 150 50 other"), std::string::npos) << presses;
-  EXPECT_EQ(presses.find("other"), presses.rfind("other")) << presses;
+  EXPECT_EQ(presses.find(" secondary 150 50"), 0u) << presses;
+  EXPECT_NE(presses.find(" down 150 50"), std::string::npos) << presses;
+  EXPECT_EQ(presses.find("other"), std::string::npos) << "neither is a Shift+tap: " << presses;
+  EXPECT_EQ(presses.find("secondary"), presses.rfind("secondary")) << presses;
   EXPECT_NE(Run("right-tap-tile 2 0\n", hooks).find("no tile at row 2, column 0"), std::string::npos);
   EXPECT_NE(Run("expect-dialog none\n", hooks).find("the dialog shown is 'LeaveLevel'"), std::string::npos);
   EXPECT_NE(Run("expect-locked Next\n", hooks).find("no button 'Next' is shown and locked"), std::string::npos);

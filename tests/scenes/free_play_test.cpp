@@ -34,14 +34,8 @@ class PuzzlePlayTest : public ::testing::Test {
     f_.Frames(2);
     f_.player = Player::instance.get();
   }
-  // Taps the tile as the other kind of press (a right click).
-  void TapBack(int r, int c) {
-    Tile* t = f_.TileAt(r, c);
-    Vec2 screen = Camera::Main()->WorldToScreen(t->object()->position(), f_.device.screenWidth, f_.device.screenHeight);
-    f_.engine.input().PressPointer(screen, /*alternate=*/true);
-    f_.Frames(1);
-    f_.engine.input().ReleasePointer(screen);
-  }
+  // Taps the tile as the other kind of press (Shift held).
+  void TapBack(int r, int c) { f_.Tap(r, c, /*shift=*/true); }
   void Solve() {
     for (int taps = 0; auto next = NextSolutionTap(); ++taps) {
       ASSERT_LT(taps, 500);
@@ -62,12 +56,12 @@ TEST_F(PuzzlePlayTest, FreePlayPlaysTheCodesBoardTurnsBothWaysAndCostsNothing) {
   const int32_t hearts = Progress().Hearts();
   Open({PuzzleMode::FreePlay, spec, std::nullopt});
   ASSERT_TRUE(f_.player);
-  EXPECT_TRUE(f_.player->freePlay);
+  EXPECT_TRUE(f_.player->FreePlay());
   const BoardState expected = BoardFromLevel(*PuzzleLevel(spec));
-  EXPECT_TRUE(f_.player->board.wraps);
-  EXPECT_EQ(f_.player->board.patterns, expected.patterns);
-  EXPECT_EQ(f_.player->board.angles, expected.angles);
-  EXPECT_EQ(f_.player->board.types, expected.types);
+  EXPECT_TRUE(f_.player->State().board.wraps);
+  EXPECT_EQ(f_.player->State().board.patterns, expected.patterns);
+  EXPECT_EQ(f_.player->State().board.angles, expected.angles);
+  EXPECT_EQ(f_.player->State().board.types, expected.types);
   // The generator's line of the code, and the board in play in the same form: the same cells but
   // the source, which a level always starts at angle 0.
   const std::string text = PuzzleBoardText();
@@ -83,15 +77,15 @@ TEST_F(PuzzlePlayTest, FreePlayPlaysTheCodesBoardTurnsBothWaysAndCostsNothing) {
     if (i != source) EXPECT_EQ(inPlay[head + i], generated[head + i]) << "cell " << i;
 
   // Turned back, then forward again: the angle and the pattern return, each press a turn.
-  const size_t cell = f_.player->board.Index(1, 1);
-  const int32_t angle = f_.player->board.angles[cell];
-  const SideMask pattern = f_.player->board.patterns[cell];
+  const size_t cell = f_.player->State().board.Index(1, 1);
+  const int32_t angle = f_.player->State().board.angles[cell];
+  const SideMask pattern = f_.player->State().board.patterns[cell];
   TapBack(1, 1);
-  EXPECT_EQ(f_.player->board.angles[cell], NormalizeAngle(angle + 90));
-  EXPECT_EQ(f_.player->board.patterns[cell], ShiftClockwise(pattern, 3));
+  EXPECT_EQ(f_.player->State().board.angles[cell], NormalizeAngle(angle + 90));
+  EXPECT_EQ(f_.player->State().board.patterns[cell], ShiftClockwise(pattern, 3));
   f_.Tap(1, 1);
-  EXPECT_EQ(f_.player->board.angles[cell], angle);
-  EXPECT_EQ(f_.player->stepCounter, 2);
+  EXPECT_EQ(f_.player->State().board.angles[cell], angle);
+  EXPECT_EQ(f_.player->State().moves, 2);
 
   Solve();
   ASSERT_TRUE(Play());
@@ -103,6 +97,30 @@ TEST_F(PuzzlePlayTest, FreePlayPlaysTheCodesBoardTurnsBothWaysAndCostsNothing) {
   EXPECT_EQ(CurrentStats().freePlay["5x5w"].solved, 1);
 }
 
+TEST_F(PuzzlePlayTest, ARightClickTurnsBackWhileLockAndUndoWorkAsInALevel) {
+  Open({PuzzleMode::FreePlay, PuzzleSpec{5, 5, false, 99}, std::nullopt});
+  ASSERT_TRUE(f_.player);
+  const size_t cell = f_.player->State().board.Index(1, 1);
+  ASSERT_NE(f_.player->State().board.types[cell], kTileBlank);
+  const int32_t angle = f_.player->State().board.angles[cell];
+  Tile* tile = f_.TileAt(1, 1);
+  const float shown = tile->rotationTile.AngleZ();
+  f_.RightClick(1, 1);
+  EXPECT_EQ(f_.player->State().board.angles[cell], NormalizeAngle(angle + 90));
+  EXPECT_FALSE(f_.player->IsLocked(static_cast<int64_t>(cell))) << "in free play a right click is no lock";
+  EXPECT_EQ(f_.player->State().moves, 1);
+  ASSERT_TRUE(f_.player->Undo());
+  EXPECT_EQ(f_.player->State().board.angles[cell], angle);
+  EXPECT_NEAR(tile->rotationTile.AngleZ(), shown, 0.01f) << "the tile turns back the way it came";
+  EXPECT_EQ(f_.player->State().moves, 1) << "an undo gives no turn back";
+  f_.player->ToggleLock(*tile);
+  f_.Tap(1, 1);
+  TapBack(1, 1);
+  f_.RightClick(1, 1);
+  EXPECT_EQ(f_.player->State().board.angles[cell], angle) << "a locked tile takes no turn either way";
+  EXPECT_TRUE(f_.player->IsLocked(static_cast<int64_t>(cell)));
+}
+
 TEST_F(PuzzlePlayTest, TheDaysPuzzleIsKeptAsPlayedAndOpensAsItWasLeft) {
   const CalendarDate today = *CalendarDate::Parse("2027-01-06");
   SetToday(today);
@@ -111,12 +129,12 @@ TEST_F(PuzzlePlayTest, TheDaysPuzzleIsKeptAsPlayedAndOpensAsItWasLeft) {
   f_.player = Player::instance.get();
   ASSERT_TRUE(f_.player);
   EXPECT_EQ(CurrentPuzzle().spec, DailySpec(today));
-  const std::vector<int32_t> start = f_.player->board.angles;
+  const std::vector<int32_t> start = f_.player->State().board.angles;
   f_.Tap(0, 0);
   f_.Frames(1);
   TapBack(2, 3);
   f_.Frames(1);
-  const std::vector<int32_t> left = f_.player->board.angles;
+  const std::vector<int32_t> left = f_.player->State().board.angles;
   ASSERT_NE(left, start);
 
   // The game closed and opened again the same day: the file holds the board as it was left.
@@ -127,16 +145,16 @@ TEST_F(PuzzlePlayTest, TheDaysPuzzleIsKeptAsPlayedAndOpensAsItWasLeft) {
   OpenDailyPuzzle(f_.engine);
   f_.Frames(2);
   f_.player = Player::instance.get();
-  EXPECT_EQ(f_.player->board.angles, left);
-  EXPECT_EQ(f_.player->stepCounter, 2);
+  EXPECT_EQ(f_.player->State().board.angles, left);
+  EXPECT_EQ(f_.player->State().moves, 2);
 
   // Another day opens its own puzzle from its start.
   SetToday(today.Next());
   OpenDailyPuzzle(f_.engine);
   f_.Frames(2);
   f_.player = Player::instance.get();
-  EXPECT_EQ(f_.player->board.angles, BoardFromLevel(*PuzzleLevel(DailySpec(today.Next()))).angles);
-  EXPECT_EQ(f_.player->stepCounter, 0);
+  EXPECT_EQ(f_.player->State().board.angles, BoardFromLevel(*PuzzleLevel(DailySpec(today.Next()))).angles);
+  EXPECT_EQ(f_.player->State().moves, 0);
 
   // The day's puzzle restarted: from its start, what was kept dropped.
   SetToday(today);
@@ -146,7 +164,7 @@ TEST_F(PuzzlePlayTest, TheDaysPuzzleIsKeptAsPlayedAndOpensAsItWasLeft) {
   Play()->Restart();
   f_.Frames(2);
   f_.player = Player::instance.get();
-  EXPECT_EQ(f_.player->board.angles, start);
+  EXPECT_EQ(f_.player->State().board.angles, start);
   EXPECT_FALSE(CurrentStats().dailyInProgress);
 
   Solve();

@@ -2,6 +2,8 @@
 // seconds, the close action, every reward, and the flow controller's own requests.
 #include <gtest/gtest.h>
 
+#include "board/game_numbers.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,7 +96,7 @@ TEST(AdsManager, SetsTheSdkUpOnceAndPassesPausesOn) {
   b.sdk.availableByDefault = true;
   b.ads->ShowRewardedVideo(Rewards::MoreStars, {});
   b.sdk.Watch();
-  EXPECT_EQ(Progress().Score(), b.ads->m_stars);
+  EXPECT_EQ(Progress().Score(), b.ads->StarsValue());
 }
 
 TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
@@ -126,14 +128,14 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
     });
     b.Note();
     EXPECT_TRUE(b.panel->activeSelf());
-    EXPECT_TRUE(b.f.player->IsPaused);
+    EXPECT_TRUE(b.f.player->Held());
     b.RunUntil(start + 12);
     SetLogSink(previous);
 
     ASSERT_EQ(b.checkTimes.size(), c.checks.size());
     for (size_t i = 0; i < c.checks.size(); ++i) EXPECT_NEAR(b.checkTimes[i] - start, c.checks[i], 0.05) << i;
-    EXPECT_EQ(b.ads->m_counterWaitRewardedAD, 0);
-    EXPECT_FALSE(b.ads->m_waitReward.running());
+    EXPECT_EQ(b.ads->Retries(), 0);
+    EXPECT_FALSE(b.ads->WaitingToRetry());
     if (c.shownAt >= 0) {
       ASSERT_EQ(b.showTimes.size(), 1u);
       EXPECT_NEAR(b.showTimes[0] - start, c.shownAt, 0.05);
@@ -147,7 +149,7 @@ TEST(AdsManager, ChecksForAVideoAtZeroThreeAndSixSecondsAtMost) {
       EXPECT_TRUE(b.showTimes.empty());
       EXPECT_EQ(closes, 0);  // the dialog that asked stays open
       EXPECT_FALSE(b.panel->activeSelf());
-      EXPECT_FALSE(b.f.player->IsPaused);
+      EXPECT_FALSE(b.f.player->Held());
       EXPECT_EQ(Progress().Hearts(), hearts);
       EXPECT_NE(std::find(log.begin(), log.end(), "Stop ad wait, return to the game"), log.end());
       EXPECT_EQ(std::count(log.begin(), log.end(), "Wait reward ad 3 sec and retry"), 2);
@@ -162,14 +164,14 @@ TEST(AdsManager, ANewRequestWhileARetryIsPendingReplacesItAndContinuesTheCount) 
   b.ads->ShowRewardedVideo(Rewards::MoreHearts, {});
   b.Note();
   b.RunUntil(start + 4);  // one retry made, at 3 s
-  EXPECT_EQ(b.ads->m_counterWaitRewardedAD, 1);
+  EXPECT_EQ(b.ads->Retries(), 1);
   b.ads->ShowRewardedVideo(Rewards::MoreStars, {});
   b.Note();
   b.RunUntil(start + 12);
   ASSERT_EQ(b.checkTimes.size(), 4u);
   EXPECT_NEAR(b.checkTimes[2] - start, 4, 0.05);
   EXPECT_NEAR(b.checkTimes[3] - start, 7, 0.05);  // the third check of the count: the last
-  EXPECT_EQ(b.ads->m_reward, Rewards::MoreStars);
+  EXPECT_EQ(b.ads->PendingReward(), Rewards::MoreStars);
   EXPECT_FALSE(b.panel->activeSelf());
 }
 
@@ -193,12 +195,12 @@ TEST(AdsManager, TheRewardArrivingAfterTheClosedEventIsStillGranted) {
   const int32_t hearts = Progress().Hearts();
   b.sdk.Opened();
   b.sdk.Closed();
-  EXPECT_FALSE(b.f.player->IsPaused);
+  EXPECT_FALSE(b.f.player->Held());
   EXPECT_EQ(Progress().Hearts(), hearts);
   EXPECT_EQ(watched, 0);
   b.sdk.Rewarded();
-  EXPECT_EQ(Progress().Hearts(), hearts + b.ads->m_hearts);
-  EXPECT_FALSE(b.f.player->IsPaused);
+  EXPECT_EQ(Progress().Hearts(), hearts + b.ads->HeartsValue());
+  EXPECT_FALSE(b.f.player->Held());
   EXPECT_EQ(watched, 1);
 }
 
@@ -212,37 +214,37 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
        [](AdsBench& b) {
          EXPECT_EQ(Progress().Hearts(), 5);
          EXPECT_EQ(Progress().Score(), 0);
-         EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600);
+         EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600);
        }},
       {Rewards::MoreTime,
        [](AdsBench& b) {
-         EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + 45);
-         EXPECT_TRUE(b.f.player->addTimeIsUsed);
+         EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600 + kExtraTimeSeconds);
+         EXPECT_TRUE(b.f.player->ExtraTaken());
        }},
       {Rewards::MoreHearts,
        [](AdsBench&) {
-         EXPECT_EQ(Progress().Hearts(), 7);
+         EXPECT_EQ(Progress().Hearts(), 5 + kVideoHearts);
          std::optional<DataHolder> saved = DataState().LoadSave();
          ASSERT_TRUE(saved);
-         EXPECT_EQ(saved->hearts, 7);
+         EXPECT_EQ(saved->hearts, 5 + kVideoHearts);
        }},
       {Rewards::MoreHeartsAndStartLevel,
        [](AdsBench& b) {
-         EXPECT_EQ(Progress().Hearts(), 7);
+         EXPECT_EQ(Progress().Hearts(), 5 + kVideoHearts);
          b.f.Frames(1);
          EXPECT_EQ(b.f.engine.activeSceneName(), "Garden3");
        }},
       {Rewards::MoreStars,
        [](AdsBench&) {
-         EXPECT_EQ(Progress().Score(), 4);
+         EXPECT_EQ(Progress().Score(), kVideoStars);
          std::optional<DataHolder> saved = DataState().LoadSave();
          ASSERT_TRUE(saved);
-         EXPECT_EQ(saved->score, 4);
+         EXPECT_EQ(saved->score, kVideoStars);
        }},
       {Rewards::GetTip,
        [](AdsBench& b) {
-         EXPECT_EQ(b.f.player->usedTips, 1);
-         EXPECT_TRUE(b.f.player->tipIsUsed);
+         EXPECT_EQ(b.f.player->State().hintsUsed, 1);
+         EXPECT_TRUE((b.f.player->State().hintsUsed > 0));
        }},
       {Rewards::RetryLevel,
        [](AdsBench& b) {
@@ -259,17 +261,14 @@ TEST(AdsManager, EveryRewardIsGrantedOnceTheVideoWasWatched) {
     AdsBench b;
     b.f.engine.RegisterScene("Garden3", [](Engine& e) { e.CreateObject("Garden3Marker"); });
     b.f.gameController->flow().SetAfterADsLevel(LevelId{LevelType::Garden, 3});
-    b.ads->m_hearts = 2;
-    b.ads->m_stars = 4;
-    b.ads->m_time = 45;
     int watched = 0;
     b.ads->ShowRewardedVideo(c.reward, {}, [&] { ++watched; });
-    EXPECT_TRUE(b.f.player->IsPaused);
+    EXPECT_TRUE(b.f.player->Held());
     b.sdk.Watch();
     EXPECT_EQ(watched, 1);
     EXPECT_FALSE(b.panel->activeSelf());
     if (Player::instance) {
-      EXPECT_FALSE(Player::instance->IsPaused);
+      EXPECT_FALSE(Player::instance->Held());
     }
     c.check(b);
   }
@@ -301,7 +300,7 @@ TEST(AdsManager, TheCloseActionRunsOnceAndAFailedShowGrantsNothing) {
   b.sdk.ShowFailed();
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(b.panel->activeSelf());
-  EXPECT_FALSE(b.f.player->IsPaused);
+  EXPECT_FALSE(b.f.player->Held());
 
   // A failure before the video opened: the close action still runs, once; no reward
   // and no completion, even if a stray reward event follows.
@@ -309,11 +308,9 @@ TEST(AdsManager, TheCloseActionRunsOnceAndAFailedShowGrantsNothing) {
   b.sdk.availability = {true};
   closes = 0;
   b.ads->ShowRewardedVideo(Rewards::None, [&] { ++closes; }, [&] { ++watched; });
-  b.ads->m_hideMessage = [&] { ++closes; };  // pending again, as a scene binding might leave it
+  EXPECT_EQ(closes, 1);
   b.sdk.ShowFailed();
-  EXPECT_EQ(closes, 2);
-  b.sdk.ShowFailed();
-  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(closes, 1) << "the close action ran as the video was shown, and only then";
   b.sdk.Rewarded();
   EXPECT_EQ(watched, 0);
   EXPECT_EQ(Progress().Hearts(), hearts);
@@ -328,7 +325,7 @@ TEST(AdsManager, TheCompletionActionSurvivesTheRetriesAndRunsAfterTheReward) {
   b.RunUntil(b.f.engine.time().unscaledTime + 4);
   ASSERT_EQ(b.sdk.shows, 1);
   b.sdk.Watch();
-  EXPECT_EQ(heartsSeen, hearts + b.ads->m_hearts);
+  EXPECT_EQ(heartsSeen, hearts + b.ads->HeartsValue());
 }
 
 TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
@@ -340,10 +337,10 @@ TEST(AdsManager, FlowControllerRequestsPayByKindAndRunTheirActionOnceWatched) {
   const std::vector<Case> cases = {
       {ADSType::RewardedVideoAds, GameType::Relax, [](AdsBench&) { EXPECT_EQ(Progress().Hearts(), 6); }},
       {ADSType::MoreTimeAndStepAds, GameType::Time,
-       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->timerForLevel, 600 + Player::addTimeADReward); }},
+       [](AdsBench& b) { EXPECT_FLOAT_EQ(b.f.player->State().timeAllowance, 600 + kExtraTimeSeconds); }},
       {ADSType::MoreTimeAndStepAds, GameType::Step,
-       [](AdsBench& b) { EXPECT_EQ(b.f.player->stepForLevel, 10 + Player::addStepADReward); }},
-      {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->usedTips, 1); }},
+       [](AdsBench& b) { EXPECT_EQ(b.f.player->State().moveAllowance, 10 + kExtraMoves); }},
+      {ADSType::GetTipAds, GameType::Relax, [](AdsBench& b) { EXPECT_EQ(b.f.player->State().hintsUsed, 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));

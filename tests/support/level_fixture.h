@@ -61,6 +61,14 @@ inline LevelData MakeLevel(const std::vector<std::vector<Cell>>& rows, GameType 
   return level;
 }
 
+// Changes the level's state as `edit` does (a test's way to set a clock or a count).
+template <typename Edit>
+void EditLevel(Player* player, Edit edit) {
+  LevelState state = player->State();
+  edit(state);
+  player->SetState(state);
+}
+
 // Masks by open sides.
 inline constexpr SideMask T = 1, R = 2, B = 4, L = 8;
 
@@ -118,18 +126,26 @@ class LevelFixture {
   void Frames(int n, float seconds = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine.Step(seconds);
   }
-  MessageType Dialog() const { return gameController->flow().Dialog()->_messageType; }
+  MessageType Dialog() const { return gameController->flow().Dialog()->Kind(); }
 
   Tile* TileAt(int r, int c) const { return player->TileAt(r, c); }
 
-  // Taps the tile through the pointer and the ray cast, and runs the frame.
-  void Tap(int r, int c) {
-    Tile* t = TileAt(r, c);
-    Camera* cam = Camera::Main();
-    Vec2 screen = cam->WorldToScreen(t->object()->position(), device.screenWidth, device.screenHeight);
-    engine.input().PressPointer(screen);
+  // Where the tile's centre lies on the screen.
+  Vec2 ScreenOf(int r, int c) const {
+    return Camera::Main()->WorldToScreen(TileAt(r, c)->object()->position(), device.screenWidth, device.screenHeight);
+  }
+  // Taps the tile through the pointer and the ray cast (`shift`: with Shift held), and runs the
+  // frame.
+  void Tap(int r, int c, bool shift = false) {
+    const Vec2 screen = ScreenOf(r, c);
+    engine.input().PressPointer(screen, shift);
     Frames(1);
     engine.input().ReleasePointer(screen);
+  }
+  // A right click on the tile, and the frame.
+  void RightClick(int r, int c) {
+    engine.input().PressSecondary(ScreenOf(r, c));
+    Frames(1);
   }
 
   size_t Plays(SoundType cue) const { return audio.PlayCount(std::string(SoundTypeName(cue))); }

@@ -450,6 +450,9 @@
     history.pushState({gridhaven: 'game'}, '');
   });
   window.addEventListener('pagehide', function () { if (window.FS && FS.syncfs) persist(); });
+  // A right click on the board locks a tile: the browser's own menu stays away from the game.
+  var canvas = document.getElementById('canvas');
+  if (canvas) canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
   if ('serviceWorker' in navigator && location.protocol !== 'file:' && !params.has('no-offline')) {
     window.addEventListener('load', function () {
