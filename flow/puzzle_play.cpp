@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "audio/sound_manager.h"
 #include "board/level_events.h"
@@ -285,7 +288,16 @@ std::string StatsText(const Stats& stats, const DataState& progress, CalendarDat
   }
   text += "\n\n" + LocalizedText("FreePlayTitle");
   bool any = false;
-  for (const auto& [size, s] : stats.freePlay) {
+  // Smaller boards first, a flat board before its wrapping one (the file keeps them by name,
+  // where "10x14" comes before "5x5").
+  std::vector<std::pair<std::string, FreePlaySizeStats>> sizes(stats.freePlay.begin(), stats.freePlay.end());
+  const auto order = [](const std::string& size) {
+    int columns = 0, rows = 0;
+    std::sscanf(size.c_str(), "%dx%d", &columns, &rows);
+    return std::tuple{columns * rows, columns, !size.empty() && size.back() == 'w'};
+  };
+  std::stable_sort(sizes.begin(), sizes.end(), [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
+  for (const auto& [size, s] : sizes) {
     if (s.solved == 0) continue;
     any = true;
     text += fmt::format("\n{}: {} {}, {} {}, {} {}", SizeLabel(size), s.solved, LocalizedText("StatsSolved"),

@@ -201,6 +201,8 @@ TEST(StatsTextTest, ShowsEverySizePlayedWithItsTimesAndTheDailyCounts) {
   Stats s;
   for (int32_t seconds : {200, 100, 150}) s.RecordFreePlay("9x9", seconds);
   s.RecordFreePlay("5x5w", 42);
+  s.RecordFreePlay("10x14", 300);
+  s.RecordFreePlay("5x5", 30);
   s.RecordDaily(*CalendarDate::Parse("2027-01-01"), 90);
   s.RecordDaily(*CalendarDate::Parse("2027-01-02"), 80);
   const std::string text = StatsText(s, Progress(), *CalendarDate::Parse("2027-01-03"));
@@ -209,6 +211,13 @@ TEST(StatsTextTest, ShowsEverySizePlayedWithItsTimesAndTheDailyCounts) {
   EXPECT_NE(text.find("5 x 5, FreePlayWrapShort: 1 StatsSolved, StatsBest 0:42"), std::string::npos) << text;
   EXPECT_NE(text.find("DailyStreak 2, StatsLongest 2, StatsDays 2, StatsBest 1:20"), std::string::npos) << text;
   EXPECT_EQ(text.find("StatsNoneYet"), std::string::npos) << text;
+  // Smaller boards first, a flat board before its wrapping one.
+  const size_t small = text.find("5 x 5:"), wrapped = text.find("5 x 5, FreePlayWrapShort"), nine = text.find("9 x 9:"),
+               large = text.find("10 x 14:");
+  ASSERT_NE(large, std::string::npos) << text;
+  EXPECT_LT(small, wrapped) << text;
+  EXPECT_LT(wrapped, nine) << text;
+  EXPECT_LT(nine, large) << text;
   EXPECT_NE(StatsText(Stats{}, Progress(), *CalendarDate::Parse("2027-01-03")).find("StatsNoneYet"), std::string::npos);
 }
 
