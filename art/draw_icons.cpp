@@ -149,6 +149,18 @@ void DrawIcon(SpriteId id, Canvas& c) {
     case SpriteId::IconVibrationOn: s = [](V2 p) { return Buzzing(p); }; break;
     case SpriteId::IconVibrationOff: s = [](V2 p) { return Slashed(p, Buzzing(p)); }; break;
     case SpriteId::IconClose: s = [](V2 p) { return Cross(p, {0.5f, 0.5f}, 0.22f); }; break;
+    case SpriteId::IconUndo:
+      // An arc over the top, its head on the left pointing down: a turn taken back.
+      s = [](V2 p) {
+        const V2 c{0.54f, 0.6f};
+        const float r = 0.26f, hs = 0.14f;
+        const float arc = sdf::Arc(p, c, r, -kPi, 0.15f * kPi, kStroke);
+        const V2 end = c + V2{-r, 0}, down{0, 1}, out{-1, 0};
+        std::array<V2, 3> head = {end + down * hs, end - out * hs * 0.95f - down * hs * 0.2f,
+                                  end + out * hs * 0.95f - down * hs * 0.2f};
+        return std::min(arc, sdf::Polygon(p, head) - 0.015f);
+      };
+      break;
     case SpriteId::IconRetry:
       s = [](V2 p) { return CircleArrow(p, {0.5f, 0.52f}, 0.27f, -kPi * 0.35f, kPi * 1.3f); };
       break;

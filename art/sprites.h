@@ -47,7 +47,7 @@ namespace gh {
   X(IconShop) X(IconMap) X(IconSoundOn) X(IconSoundOff) X(IconMusicOn) X(IconMusicOff)         \
   X(IconClose) X(IconRetry) X(IconVideo) X(IconHome) X(IconPause) X(IconClock) X(IconMoves)    \
   X(IconShare) X(IconLanguage) X(IconDot) X(IconPhoto) X(IconPage) X(IconBird)                 \
-  X(IconVibrationOn) X(IconVibrationOff) X(IconCheck)                                          \
+  X(IconVibrationOn) X(IconVibrationOff) X(IconCheck) X(IconUndo)                              \
   /* Sections, map, logo, backgrounds */                                                       \
   X(SectionCard) X(SectionEmblem) X(MapArea) X(MapStep) X(Logo) X(IntroPicture)                \
   X(MenuBackground) X(LevelBackground) X(PlanetRestored)

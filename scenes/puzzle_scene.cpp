@@ -60,7 +60,7 @@ void BuildPuzzleBar(Engine& engine, PuzzlePlay* play, const Palette& pal) {
                             "IconRetry", pal.textOnAccent);
   OnClick(restart.button, [play] { play->Restart(); });
   // Undo under the leave button, beside the time: the last turn taken back, clear of the title.
-  auto undo = MakeButton(engine, top, "UndoButton", {0, 1}, {110, 110}, {75, -225}, "ButtonRound", {}, {}, "IconBack",
+  auto undo = MakeButton(engine, top, "UndoButton", {0, 1}, {110, 110}, {75, -225}, "ButtonRound", {}, {}, "IconUndo",
                          pal.textOnAccent);
   OnClick(undo.button, [] {
     if (Player* player = Player::instance.get()) player->Undo();

@@ -104,7 +104,7 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
     if (auto* c = Controller()) c->flow().ShowRestartLevelMessage();
   });
   // Undo beside restart: the last turn taken back.
-  auto undo = MakeButton(engine, top, "UndoButton", {1, 1}, {120, 120}, {-230, -90}, "ButtonRound", {}, {}, "IconBack",
+  auto undo = MakeButton(engine, top, "UndoButton", {1, 1}, {120, 120}, {-230, -90}, "ButtonRound", {}, {}, "IconUndo",
                          pal.textOnAccent);
   OnClick(undo.button, [] {
     if (Player* player = Player::instance.get()) player->Undo();
