@@ -16,26 +16,13 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {execFileSync} = require('child_process');
-const {launchBrowser, openPhonePage, serve, decodePng, waitForScript, root} = require('./harness');
+const {openPhonePage, serve, decodePng, waitForScript, useWebBuild} = require('./harness');
 
-const dist = path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist');
-
-let server, browser;
-
-test.before(async () => {
-  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (make web)`);
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const web = useWebBuild();
 
 test('the start screen is drawn in a phone-shaped page', async () => {
-  const context = await browser.createBrowserContext();
-  const {page} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page} = await openPhonePage(context, web.server.url('/?language=English'));
   await page.waitForFunction(() => window.Gridhaven && Gridhaven.firstFrameMs !== null, {timeout: 20000});
   // The logo scene hands over to the start screen after its load.
   await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
@@ -59,8 +46,8 @@ test('the start screen is drawn in a phone-shaped page', async () => {
 });
 
 test('the new player road plays by script, and the progress survives a reload', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?script=/e2e/new_player.script'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?script=/e2e/new_player.script'));
   assert.equal(await waitForScript(page, 180000), 'passed', log.join('\n'));
   assert.ok(log.some((l) => l.includes('analytics: level end "Building 1" (won)')), 'the tutorial was not won');
   // The script's screenshots are PNG files in the page, read like any other.
@@ -75,7 +62,7 @@ test('the new player road plays by script, and the progress survives a reload', 
 
   // The next launch in the same browser: the page starts from IndexedDB.
   log.length = 0;
-  await page.goto(server.url('/?script=/e2e/second_launch.script'));
+  await page.goto(web.server.url('/?script=/e2e/second_launch.script'));
   assert.equal(await waitForScript(page, 60000), 'passed', log.join('\n'));
   const reloaded = Buffer.from(await page.evaluate(() => Array.from(Gridhaven.readFile('/data/state.s'))));
   assert.ok(reloaded.length > 100);
@@ -94,8 +81,8 @@ test('the new player road plays by script, and the progress survives a reload', 
 });
 
 test('the road into the game is played by touch, the planet named on the keyboard', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
   const tap = async (button) => {
     const at = await page.waitForFunction((b) => window.Module && Module.calledRun && Gridhaven.buttonPoint(b),
                                           {timeout: 10000, polling: 100}, button)
@@ -122,8 +109,8 @@ test('the road into the game is played by touch, the planet named on the keyboar
 });
 
 test('a hidden page is a loss of focus and a pause, and the services keep their files', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
   await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
   const reminders = () => log.filter((l) => l.includes('reminder scheduled')).length;
   // The start schedules one; losing the focus schedules the next.
@@ -145,8 +132,8 @@ test('a hidden page is a loss of focus and a pause, and the services keep their 
 });
 
 test('hearts come back for the time the page was hidden', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
   await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 20000});
   // A restart costs a heart: 4 of 5, the next in 30 minutes.
   assert.ok(await page.evaluate(() => Gridhaven.runScript(
@@ -170,8 +157,8 @@ test('hearts come back for the time the page was hidden', async () => {
 });
 
 test('once opened, the page starts without a network', async () => {
-  const own = await serve(dist);  // a server of its own, to be taken away
-  const context = await browser.createBrowserContext();
+  const own = await serve(web.dist);  // a server of its own, to be taken away
+  const context = await web.browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, own.url('/'));
   // The offline copy is complete once the service worker is active.
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
@@ -184,8 +171,8 @@ test('once opened, the page starts without a network', async () => {
 });
 
 test('a frame that changes a part of the picture draws that part as a whole frame would', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
   await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 20000});
   // A level against the clock: its countdown changes once a second, nothing else.
   assert.ok(await page.evaluate(() => Gridhaven.runScript('wait 3\nload-scene Garden12\nwait 2')));
@@ -209,8 +196,8 @@ test('a frame that changes a part of the picture draws that part as a whole fram
 });
 
 test('the browser back navigation is the back key', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
   await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 20000});
   const press = async (button) => {
     assert.ok(await page.evaluate((b) => Gridhaven.runScript('press ' + b + '\nwait 0.5'), button));

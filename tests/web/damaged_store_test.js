@@ -9,21 +9,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, openPhonePage, serve, root} = require('./harness');
+const {openPhonePage, useWebBuild} = require('./harness');
 
-const dist = path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist');
-let server, browser;
-
-test.before(async () => {
-  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (make web)`);
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const web = useWebBuild();
 
 const started = (page) =>
   page.waitForFunction(() => window.Gridhaven && Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 30000});
@@ -33,8 +21,8 @@ for (const [name, file, bytes] of [
   ['a preference file that is no JSON', '/data/preferences.json', '{"FirstPlay": 1, "Language": '],
 ]) {
   test(`${name} in the browser's store is reported and the game plays on`, async () => {
-    const context = await browser.createBrowserContext();
-    const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+    const context = await web.browser.createBrowserContext();
+    const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
     await started(page);
     await page.evaluate(async (file, bytes) => {
       Module.FS.writeFile(file, new TextEncoder().encode(bytes));

@@ -149,4 +149,23 @@ function decodePng(buf) {
   return {width, height, pixels: out};
 }
 
-module.exports = {root, serve, launchBrowser, openPhonePage, waitForScript, decodePng};
+// For one test file: the built page (GRIDHAVEN_DIST, default build-web/dist) served and a
+// browser launched before its tests, both closed after them. The returned object's `server`
+// and `browser` are set once the tests run.
+function useWebBuild() {
+  const test = require('node:test');
+  const assert = require('node:assert/strict');
+  const web = {dist: path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist'), server: null, browser: null};
+  test.before(async () => {
+    assert.ok(fs.existsSync(path.join(web.dist, 'index.html')), `no web build in ${web.dist} (make web)`);
+    web.server = await serve(web.dist);
+    web.browser = await launchBrowser();
+  });
+  test.after(async () => {
+    if (web.browser) await web.browser.close();
+    if (web.server) web.server.close();
+  });
+  return web;
+}
+
+module.exports = {root, serve, launchBrowser, openPhonePage, waitForScript, decodePng, useWebBuild};

@@ -7,21 +7,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, openPhonePage, serve, waitForScript, root} = require('./harness');
+const {openPhonePage, waitForScript, root, useWebBuild} = require('./harness');
 
-const dist = path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist');
-let server, browser;
-
-test.before(async () => {
-  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (make web)`);
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const web = useWebBuild();
 
 // The angle a tile of Building5 starts at, from its level file.
 function startAngle(row, column) {
@@ -30,8 +18,8 @@ function startAngle(row, column) {
 }
 
 test('a long press locks a tile, a right click unlocks it, and undo takes a turn back', async () => {
-  const context = await browser.createBrowserContext();
-  const {page, log} = await openPhonePage(context, server.url('/?language=English'));
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));
   const script = async (text) => {
     assert.ok(await page.evaluate((t) => Gridhaven.runScript(t), text), text);
     assert.equal(await waitForScript(page, 30000), 'passed', `${text}\n${log.join('\n')}`);

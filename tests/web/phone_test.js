@@ -14,22 +14,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, openPhonePage, serve, waitForScript, root} = require('./harness');
+const {openPhonePage, waitForScript, useWebBuild} = require('./harness');
 
-const dist = path.resolve(root, process.env.GRIDHAVEN_DIST || 'build-web/dist');
-
-let server, browser;
-
-test.before(async () => {
-  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (make web)`);
-  server = await serve(dist);
-  browser = await launchBrowser();
-});
-
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const web = useWebBuild();
 
 // Records the calls of the page's device interfaces before the page's own code runs.
 async function recordDeviceCalls(page) {
@@ -62,10 +49,10 @@ async function runScript(page, text, timeout = 60000) {
 }
 
 test('a level by keyboard buzzes on its turns and its win, holds the screen awake, and asks for no permission', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await web.browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, null);
   await recordDeviceCalls(page);
-  await page.goto(server.url('/?script=/e2e/keyboard_level.script'));
+  await page.goto(web.server.url('/?script=/e2e/keyboard_level.script'));
   assert.equal(await waitForScript(page, 120000), 'passed', log.join('\n'));
   const calls = await page.evaluate(() => window.__calls);
   assert.ok(calls.vibrate.filter((ms) => ms === 12).length >= 5, `turn buzzes: ${calls.vibrate}`);
@@ -89,10 +76,10 @@ test('a level by keyboard buzzes on its turns and its win, holds the screen awak
 });
 
 test('the page\'s own keys play: Tab and Enter in the menu, the arrows and Space on the board', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await web.browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, null);
   await recordDeviceCalls(page);
-  await page.goto(server.url('/?language=English'));
+  await page.goto(web.server.url('/?language=English'));
   await page.waitForFunction(() => Gridhaven.log.some((l) => l.includes('rewarded videos')), {timeout: 30000});
   await new Promise((r) => setTimeout(r, 1500));
   await page.keyboard.press('Tab');
@@ -111,10 +98,10 @@ test('the page\'s own keys play: Tab and Enter in the menu, the arrows and Space
 });
 
 test('prefers-reduced-motion reaches the game, and changes while it runs', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await web.browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, null);
   await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
-  await page.goto(server.url('/?script=/e2e/reduced_motion.script'));
+  await page.goto(web.server.url('/?script=/e2e/reduced_motion.script'));
   assert.equal(await waitForScript(page, 120000), 'passed', log.join('\n'));
   assert.ok(log.some((l) => l.includes('reduced motion on')), log.join('\n'));
   await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'no-preference'}]);
@@ -123,11 +110,11 @@ test('prefers-reduced-motion reaches the game, and changes while it runs', async
 });
 
 test('the manifest opens the page like an app', async () => {
-  const manifest = JSON.parse(fs.readFileSync(path.join(dist, 'manifest.webmanifest'), 'utf8'));
+  const manifest = JSON.parse(fs.readFileSync(path.join(web.dist, 'manifest.webmanifest'), 'utf8'));
   assert.equal(manifest.display, 'fullscreen');
   assert.equal(manifest.orientation, 'portrait');
   assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
   assert.match(manifest.background_color, /^#[0-9a-f]{6}$/i);
-  const html = fs.readFileSync(path.join(dist, 'index.html'), 'utf8');
+  const html = fs.readFileSync(path.join(web.dist, 'index.html'), 'utf8');
   assert.match(html, /<meta name="theme-color" content="#[0-9a-f]{6}">/i);
 });
