@@ -38,6 +38,9 @@ struct Difficulty {
   // Tiles narrowed by a whole-board rule (a loop that must not close, a group that must not be
   // closed off, a side that is the only way between two parts) rather than by neighbours alone.
   int wholeBoardSteps = 0;
+
+  // One number for both: the waves, with each whole-board step counted twice.
+  int Score() const { return waves + 2 * wholeBoardSteps; }
 };
 
 class Deducer {

@@ -174,8 +174,7 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
 // How hard the deduction solver finds a level: its waves with its whole-board steps counted twice.
 int Hardness(const LevelData& level) {
   levelgen::Deducer deducer;
-  const levelgen::Difficulty d = deducer.Measure(levelgen::PuzzleOf(level));
-  return d.waves + 2 * d.wholeBoardSteps;
+  return deducer.Measure(levelgen::PuzzleOf(level)).Score();
 }
 
 // Within a section the boards grow and the measured difficulty rises, quarter by quarter, from a

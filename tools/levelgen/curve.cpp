@@ -1,5 +1,9 @@
 #include "tools/levelgen/curve.h"
 
+#include "board/level_data.h"
+#include "board/levelgen/solver.h"
+#include "tools/levelgen/levels.h"
+
 #include <algorithm>
 #include <array>
 
@@ -83,6 +87,30 @@ Image DrawCurve(const std::vector<CurvePoint>& levels) {
     Number(image, x, labelTop, level);
   }
   return image;
+}
+
+std::optional<std::vector<CurvePoint>> MeasureLevels(const std::string& dir, std::string& error) {
+  const Loaded<Catalogue> catalogue = LoadCatalogueFile(dir + "/catalogue.json");
+  if (!catalogue) {
+    error = catalogue.error;
+    return std::nullopt;
+  }
+  std::vector<CurvePoint> points;
+  Deducer deducer;
+  for (const auto& section : catalogue->sections)
+    for (int32_t n = 0; n < section.maxLevel; ++n) {
+      const Loaded<LevelData> level = LoadLevelFile(dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json");
+      if (!level) {
+        error = level.error;
+        return std::nullopt;
+      }
+      const Puzzle puzzle = PuzzleOf(*level);
+      const Difficulty d = deducer.Measure(puzzle);
+      int tiles = 0;
+      for (SideMask m : puzzle.masks) tiles += m != 0;
+      points.push_back({section.levelType, d.waves, d.wholeBoardSteps, tiles});
+    }
+  return points;
 }
 
 }  // namespace gh::levelgen

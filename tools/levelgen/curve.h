@@ -4,6 +4,7 @@
 // level (its waves of deductions, dark, with the whole-board steps stacked on them, light); the
 // lower band shows its size in tiles. Under the bands, the level numbers 1, 40, 80, ... 200.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,9 @@ struct CurvePoint {
 };
 
 Image DrawCurve(const std::vector<CurvePoint>& levels);
+
+// Every level of the catalogue in `dir`, in the order they are played, measured by the deduction
+// solver; nullopt, with `error` set, when a file cannot be read.
+std::optional<std::vector<CurvePoint>> MeasureLevels(const std::string& dir, std::string& error);
 
 }  // namespace gh::levelgen

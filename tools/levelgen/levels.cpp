@@ -24,7 +24,7 @@ struct SectionPlan {
   int straight0, straight1;  // tendency to long runs (per 1024): few branches early on
   int taps0, taps1;          // least taps per tile wanted (per mille)
   bool cross;                // four-way pieces allowed
-  int measure0, measure1;    // the difficulty wanted (Difficulty::waves + 2 x whole-board steps);
+  int measure0, measure1;    // the difficulty wanted (Difficulty::Score);
                              // 0: chosen by branching alone, as Town's levels are
 };
 
@@ -149,7 +149,7 @@ Candidate Measure(Network net, Deducer& deducer) {
   deducer.Solve(c.net.solution);
   c.rounds = deducer.GlobalRounds();
   const Difficulty d = deducer.Measure(c.net.solution);
-  c.measure = d.waves + 2 * d.wholeBoardSteps;
+  c.measure = d.Score();
   return c;
 }
 

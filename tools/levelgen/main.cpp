@@ -118,29 +118,14 @@ int Solve(const std::vector<std::string_view>& files) {
 
 // The levels of the catalogue in DIR, in the order they are played, measured and drawn.
 int Curve(const std::string& out, const std::string& dir) {
-  const Loaded<Catalogue> catalogue = LoadCatalogueFile(dir + "/catalogue.json");
-  if (!catalogue) {
-    std::fprintf(stderr, "levelgen: %s\n", catalogue.error.c_str());
+  std::string error;
+  const std::optional<std::vector<CurvePoint>> points = MeasureLevels(dir, error);
+  if (!points) {
+    std::fprintf(stderr, "levelgen: %s\n", error.c_str());
     return 1;
   }
-  std::vector<CurvePoint> points;
-  Deducer deducer;
-  for (const auto& section : catalogue->sections)
-    for (int32_t n = 0; n < section.maxLevel; ++n) {
-      const std::string file = dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json";
-      const Loaded<LevelData> level = LoadLevelFile(file);
-      if (!level) {
-        std::fprintf(stderr, "levelgen: %s\n", level.error.c_str());
-        return 1;
-      }
-      const Puzzle puzzle = PuzzleOf(*level);
-      const Difficulty d = deducer.Measure(puzzle);
-      int tiles = 0;
-      for (SideMask m : puzzle.masks) tiles += m != 0;
-      points.push_back({section.levelType, d.waves, d.wholeBoardSteps, tiles});
-    }
-  if (!WritePng(out, DrawCurve(points))) return 1;
-  std::printf("wrote the curve of %zu levels to %s\n", points.size(), out.c_str());
+  if (!WritePng(out, DrawCurve(*points))) return 1;
+  std::printf("wrote the curve of %zu levels to %s\n", points->size(), out.c_str());
   return 0;
 }
 
