@@ -28,7 +28,7 @@ struct SectionPlan {
   int taps0, taps1;          // least taps per tile wanted (per mille)
   bool cross;                // four-way pieces allowed
   int measure0, measure1;    // the difficulty wanted (Difficulty::Score); 0: chosen by
-                             // branching alone (Town's own plan is below, TownLesson)
+                             // branching alone (Town's own plan is below, kTownLessonSizes)
 };
 
 constexpr SectionPlan kPlans[5] = {
