@@ -232,6 +232,92 @@ TEST_F(ShippedLevelsTest, DifficultyGrowsWithinAndAcrossSections) {
   EXPECT_EQ(firstArea[0], 9);  // the smallest boards are 3 x 3
 }
 
+// What a player meets on a board, for Town's lessons: counted on the solution, and the taps its
+// tiles are away from it at the start.
+struct Sights {
+  int straights = 0, longestRun = 0, tees = 0, threeTaps = 0, waves = 0, wholeBoardSteps = 0;
+  bool blankAmidTiles = false;  // a blank cell with a tile on each of its four sides
+};
+
+Sights SightsOf(const LevelData& level) {
+  Sights s;
+  const levelgen::Puzzle p = levelgen::PuzzleOf(level);
+  const std::vector<SideMask> solved = levelgen::SolutionOf(level);
+  auto at = [&](int cell) { return cell < 0 ? SideMask{0} : solved[static_cast<size_t>(cell)]; };
+  for (int i = 0; i < p.Cells(); ++i) {
+    const SideMask m = at(i);
+    s.tees += std::popcount(static_cast<unsigned>(m)) == 3;
+    if (m == 0) {
+      bool amid = true;
+      for (int j = 0; j < 4; ++j) amid = amid && at(p.Neighbour(i, j)) != 0;
+      s.blankAmidTiles = s.blankAmidTiles || amid;
+    }
+    if (m != 0b0101 && m != 0b1010) continue;
+    ++s.straights;
+    int run = 1;
+    for (int k = p.Neighbour(i, m == 0b0101 ? 2 : 1); at(k) == m; k = p.Neighbour(k, m == 0b0101 ? 2 : 1)) ++run;
+    s.longestRun = std::max(s.longestRun, run);
+  }
+  for (const LevelTileData& t : level.tiles) {
+    const int right =
+        static_cast<int>(level.RightRotation[static_cast<size_t>(t.indexRow * level.Columns() + t.indexColumn)]);
+    s.threeTaps += t.type != kTileBlank && QuarterTurnsBetween(t.angle, right) == 3;
+  }
+  levelgen::Deducer deducer;
+  const levelgen::Difficulty d = deducer.Measure(p);
+  s.waves = d.waves;
+  s.wholeBoardSteps = d.wholeBoardSteps;
+  return s;
+}
+
+// Town's first ten levels grow by a row or a column every level or two, and each brings one
+// thing a player has not met before (docs/levels.md): none of the levels before it shows it.
+TEST_F(ShippedLevelsTest, TownsFirstLevelsGrowFastAndBringOneThingEach) {
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  constexpr int kLessons = 10;
+  int sameSize = 1;
+  for (int n = 1; n < kLessons; ++n) {
+    SCOPED_TRACE(n);
+    const LevelData &before = Level(LevelType::Building, n - 1), &level = Level(LevelType::Building, n);
+    const int wider = level.Columns() - before.Columns(), taller = level.Rows() - before.Rows();
+    EXPECT_TRUE((wider == 0 && taller == 0) || (wider + taller == 1 && wider >= 0 && taller >= 0));
+    sameSize = wider + taller == 0 ? sameSize + 1 : 1;
+    EXPECT_LE(sameSize, 2) << "three levels of one size";
+  }
+  std::vector<Sights> sights;
+  for (int n = 0; n < kLessons; ++n) sights.push_back(SightsOf(Level(LevelType::Building, n)));
+  struct FirstAt {
+    const char* what;
+    int level;
+    bool (*shows)(const Sights&);
+  };
+  const FirstAt firsts[] = {
+      {"a straight piece", 1, [](const Sights& s) { return s.straights > 0; }},
+      {"two straight pieces in line", 2, [](const Sights& s) { return s.longestRun >= 2; }},
+      {"a T-piece", 3, [](const Sights& s) { return s.tees > 0; }},
+      {"two T-pieces", 4, [](const Sights& s) { return s.tees >= 2; }},
+      {"three tiles three taps from solved", 5, [](const Sights& s) { return s.threeTaps >= 3; }},
+      {"three waves of deduction", 6, [](const Sights& s) { return s.waves >= 3; }},
+      {"a blank cell amid tiles", 7, [](const Sights& s) { return s.blankAmidTiles; }},
+      {"a whole-board step", 8, [](const Sights& s) { return s.wholeBoardSteps > 0; }},
+  };
+  for (const FirstAt& f : firsts) {
+    SCOPED_TRACE(f.what);
+    for (int n = 0; n < f.level; ++n) EXPECT_FALSE(f.shows(sights[static_cast<size_t>(n)])) << "already at " << n;
+    EXPECT_TRUE(f.shows(sights[static_cast<size_t>(f.level)]));
+    // The last lesson puts them all together.
+    EXPECT_TRUE(f.shows(sights[kLessons - 1]));
+  }
+  // The first level that counts moves and the first with a clock keep their places, where the
+  // one-time cards about their counters come.
+  ASSERT_TRUE(*catalogue_) << catalogue_->error;
+  const LevelController* town = (*catalogue_)->Find(LevelType::Building);
+  ASSERT_NE(town, nullptr);
+  const std::vector<GameType>& rules = town->gameTypesPerLevel;
+  EXPECT_EQ(std::find(rules.begin(), rules.end(), GameType::Step) - rules.begin(), 5);
+  EXPECT_EQ(std::find(rules.begin(), rules.end(), GameType::Time) - rules.begin(), 7);
+}
+
 // Each section after Town brings one idea, first alone at its first level, then mixed with plain
 // levels: Garden boards shaped by blank cells (at least a fifth of the board), Mines two sources
 // and later three, Factory crossings.

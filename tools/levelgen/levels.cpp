@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include "board/board_state.h"
 #include "board/levelgen/generator.h"
@@ -24,8 +27,8 @@ struct SectionPlan {
   int straight0, straight1;  // tendency to long runs (per 1024): few branches early on
   int taps0, taps1;          // least taps per tile wanted (per mille)
   bool cross;                // four-way pieces allowed
-  int measure0, measure1;    // the difficulty wanted (Difficulty::Score);
-                             // 0: chosen by branching alone, as Town's levels are
+  int measure0, measure1;    // the difficulty wanted (Difficulty::Score); 0: chosen by
+                             // branching alone (Town's own plan is below, kTownLessonSizes)
 };
 
 constexpr SectionPlan kPlans[5] = {
@@ -122,7 +125,7 @@ Variant VariantFor(LevelType section, int n, int w, int h) {
   return v;
 }
 
-constexpr int kCandidates = 48;
+constexpr int kCandidates = 48, kBatches = 20;
 
 // Rounded linear step from a (level 0) to b (level 39), in whole numbers so every machine agrees.
 int Lerp(int a, int b, int n) {
@@ -262,6 +265,140 @@ const Candidate* Choose(const std::vector<Candidate>& all, const Previous& prev,
   return best;
 }
 
+// Town, the first section, grows faster at its start than a straight line from its first board
+// to its last: each of its first levels brings one thing a player has not met before, on a board
+// a row or a column larger every level or two, and the rest grow on from there (docs/levels.md
+// lists what each brings). Every Town level has the same few blank cells, so their share falls as
+// the boards grow.
+constexpr int kTownBlanks = 3;
+
+// The boards of the tutorial and the lessons after it.
+constexpr std::pair<int, int> kTownLessonSizes[] = {{3, 3}, {3, 3}, {3, 4}, {3, 4}, {4, 4},
+                                                    {4, 4}, {4, 5}, {4, 5}, {5, 5}, {5, 5}};
+constexpr int kTownLessonCount = static_cast<int>(std::size(kTownLessonSizes));
+// After the lessons the boards keep the last lesson's width and gain a row halfway through the rest.
+constexpr int kTownLastRows = 6;
+
+bool TownLessonLevel(LevelType section, int n) {
+  return section == LevelType::Building && n > 0 && n < kTownLessonCount;
+}
+
+// The board size of a level; Town's own, the other sections a straight line through the section.
+std::pair<int, int> BoardSize(LevelType section, int n, const SectionPlan& plan) {
+  if (section != LevelType::Building || n == 0)
+    return {Lerp(plan.columns0, plan.columns1, n), Lerp(plan.rows0, plan.rows1, n)};
+  if (n < kTownLessonCount) return kTownLessonSizes[n];
+  const auto [columns, rows] = kTownLessonSizes[kTownLessonCount - 1];
+  const bool secondHalf = (n - kTownLessonCount) * 2 >= kLevelsPerSection - kTownLessonCount;
+  return {columns, secondHalf ? kTownLastRows : rows};
+}
+
+// The difficulty wanted (Difficulty::Score; 0: chosen by branching alone). After its lessons Town
+// is chosen by the measure too, rising from where they leave off.
+constexpr int kTownMeasure0 = 2, kTownMeasure1 = 6;
+
+int MeasureWanted(LevelType section, int n, const SectionPlan& plan) {
+  if (section == LevelType::Building && n > 0) return Lerp(kTownMeasure0, kTownMeasure1, n);
+  return Lerp(plan.measure0, plan.measure1, n);
+}
+
+int BlanksWanted(LevelType section, int n, int cells, const SectionPlan& plan) {
+  if (section == LevelType::Building && n > 0) return kTownBlanks;
+  return (cells * Lerp(plan.blanks0, plan.blanks1, n) + 500) / 1000;
+}
+
+// What a player meets on a board, as far as Town's lessons go.
+struct Traits {
+  int straights = 0, straightRun = 0, tees = 0, waves = 0, wholeBoard = 0;
+  bool innerBlank = false;  // a blank cell with a tile on each of its four sides
+  int threeTaps = 0;        // tiles a quarter turn past their solved turn (three taps away)
+};
+
+Traits TraitsOf(const Puzzle& p, Deducer& deducer) {
+  Traits t;
+  auto at = [&](int cell) { return cell < 0 ? SideMask{0} : p.masks[static_cast<size_t>(cell)]; };
+  for (int i = 0; i < p.Cells(); ++i) {
+    const SideMask m = at(i);
+    t.tees += std::popcount(static_cast<unsigned>(m)) == 3;
+    if (m == 0) {
+      bool inner = true;
+      for (int j = 0; j < 4; ++j) inner = inner && at(p.Neighbour(i, j)) != 0;
+      t.innerBlank = t.innerBlank || inner;
+    }
+    if (m != 0b0101 && m != 0b1010) continue;
+    ++t.straights;
+    const int along = m == 0b0101 ? 2 : 1;
+    int run = 1;
+    for (int k = p.Neighbour(i, along); at(k) == m; k = p.Neighbour(k, along)) ++run;
+    t.straightRun = std::max(t.straightRun, run);
+  }
+  const Difficulty d = deducer.Measure(p);
+  t.waves = d.waves;
+  t.wholeBoard = d.wholeBoardSteps;
+  return t;
+}
+
+// The thing Town's lesson `lesson` (1 on) brings. Lesson 5, the first level that counts moves, is
+// about the scramble: tiles a quarter turn past their place cost three taps.
+constexpr int kTownScrambleLesson = 5, kTownThings = 8;
+
+bool Shows(int lesson, const Traits& t) {
+  switch (lesson) {
+    case 1: return t.straights > 0;     // a straight piece: two looks only
+    case 2: return t.straightRun >= 2;  // straight pieces in line
+    case 3: return t.tees > 0;          // a T-piece: the wire branches
+    case 4: return t.tees >= 2;         // two of them
+    case 5: return t.threeTaps >= 3;    // turns that cost three taps
+    case 6: return t.waves >= 3;        // a chain of consequences
+    case 7: return t.innerBlank;        // a hole inside the board (the first clock)
+    case 8: return t.wholeBoard > 0;    // a step that needs the whole board
+    default: return false;
+  }
+}
+
+// Lesson n shows its own thing and nothing a later lesson brings; the last shows all of them.
+// `scrambled`: whether the traits count the starting turns, or only the network.
+bool Fits(int n, const Traits& t, bool scrambled) {
+  for (int m = 1; m <= kTownThings; ++m) {
+    if (m == kTownScrambleLesson && !scrambled) continue;
+    const bool wanted = n > kTownThings || m == n;
+    if (wanted ? !Shows(m, t) : m > n && Shows(m, t)) return false;
+  }
+  return true;
+}
+
+// A lesson level takes, of the networks that fit its lesson and do not shrink from the level
+// before, the one with the fewest robots more than before and then the lowest measure: the
+// lesson alone, no harder than it needs to be. One with more than one robot more than before
+// only when the last batch is in. nullptr when none fits.
+const Candidate* ChooseLesson(const std::vector<Candidate>& all, const Previous& prev, int n, Deducer& deducer,
+                              bool lastBatch) {
+  const Candidate* best = nullptr;
+  long bestScore = 0;
+  for (const Candidate& c : all) {
+    if (c.tiles < prev.tiles || c.robots < prev.robots) continue;
+    if (!Fits(n, TraitsOf(c.net.solution, deducer), false)) continue;
+    const long score = (c.robots - prev.robots) * 100L + c.measure;
+    if (!best || score < bestScore) {
+      best = &c;
+      bestScore = score;
+    }
+  }
+  return best && (lastBatch || best->robots <= prev.robots + 1) ? best : nullptr;
+}
+
+// Whether a level's starting turns fit what it teaches: the tutorial's guide walks three to five
+// tiles; a Town lesson level shows the cost of a turn only from the lesson that brings it.
+bool StartFits(LevelType section, int n, const Candidate& c, Deducer& deducer) {
+  if (section != LevelType::Building) return true;
+  if (n == 0) return c.turned >= 3 && c.turned <= 5;
+  if (n >= kTownLessonCount) return true;
+  Traits t = TraitsOf(c.net.solution, deducer);
+  for (size_t i = 0; i < c.placed.size(); ++i)
+    t.threeTaps += c.placed[i] != 0 && QuarterTurnsToPattern(c.placed[i], c.net.solution.masks[i]) == 3;
+  return Fits(n, t, true);
+}
+
 uint64_t LevelSeed(uint64_t seed, int section, int number) {
   return seed * 0x100000001B3ull + static_cast<uint64_t>(section) * 1000 + static_cast<uint64_t>(number);
 }
@@ -316,8 +453,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
       Rng rng(LevelSeed(seed, s, n));
       const bool tutorial = section == LevelType::Building && n == 0;
       NetworkParams params;
-      params.width = Lerp(plan.columns0, plan.columns1, n);
-      params.height = Lerp(plan.rows0, plan.rows1, n);
+      std::tie(params.width, params.height) = BoardSize(section, n, plan);
       const int cells = params.width * params.height;
       params.straight = static_cast<uint32_t>(Lerp(plan.straight0, plan.straight1, n));
       params.allowCross = plan.cross && !tutorial;
@@ -342,18 +478,20 @@ LevelSet MakeShippedLevels(uint64_t seed) {
           const int w = params.width, h = params.height;
           params.shape = [shape = variant.shape, w, h](int r, int c) { return BlankIn(shape, w, h, r, c); };
         }
-        params.blanks = (cells * Lerp(plan.blanks0, plan.blanks1, n) + 500) / 1000;
+        params.blanks = BlanksWanted(section, n, cells, plan);
         // Never fewer tiles, nor a larger share of blank cells, than the level of its kind before.
         params.blanks = std::min(params.blanks, std::max(0, cells - prev.tiles));
         if (prevCells > 0) params.blanks = std::min(params.blanks, prevBlanks * cells / prevCells);
         all.clear();
-        for (int batch = 0; batch < 20 && !chosen; ++batch) {
+        for (int batch = 0; batch < kBatches && !chosen; ++batch) {
           for (int k = 0; k < kCandidates; ++k) {
             Network net = gen.Make(params, rng);
             if (net.source >= 0) all.push_back(Measure(std::move(net), deducer));
           }
           if (all.empty()) break;
-          chosen = Choose(all, prev, s >= 2, Lerp(plan.measure0, plan.measure1, n), variant.crossing > 0);
+          chosen = TownLessonLevel(section, n)
+                       ? ChooseLesson(all, prev, n, deducer, batch + 1 == kBatches)
+                       : Choose(all, prev, s >= 2, MeasureWanted(section, n, plan), variant.crossing > 0);
         }
       }
       if (!chosen) {
@@ -366,8 +504,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
       Candidate pick = *chosen;
       const int wanted = std::max(prev.taps, (pick.tiles * Lerp(plan.taps0, plan.taps1, n) + 500) / 1000);
       ScrambleTo(pick, wanted, rng);
-      // The guide needs at least three tiles to walk and should not drag on.
-      for (int tries = 0; tutorial && (pick.turned < 3 || pick.turned > 5); ++tries) {
+      for (int tries = 0; !StartFits(section, n, pick, deducer); ++tries) {
         if (tries > 1000) std::abort();
         ScrambleTo(pick, wanted, rng);
       }
