@@ -408,12 +408,17 @@ TEST(LevelgenGeneratorTest, SameSeedSameWrappingBoardsAndPuzzleBoards) {
   EXPECT_NE(BoardLine(other.net, other.placed), BoardLine(p.net, p.placed));
 }
 
-TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTaps) {
+TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTapsThatGrowsWithTheDifficulty) {
   // The least taps themselves are board/board_state's LeastTaps (tests/board/board_state_test.cpp).
-  for (int taps : {1, 7, 40, 150}) {
-    EXPECT_GT(StepAllowance(taps), taps);
-    EXPECT_GT(TimeAllowance(taps, taps), 2 * taps);
-  }
+  for (int taps : {1, 7, 40, 150})
+    for (int difficulty : {0, 1, 6, 20}) {
+      SCOPED_TRACE(testing::Message() << taps << " taps, difficulty " << difficulty);
+      EXPECT_GE(StepAllowance(taps, difficulty), taps + 4);
+      EXPECT_GT(TimeAllowance(taps, taps, difficulty), 2 * taps);
+      EXPECT_GT(StepAllowance(taps, difficulty + 1), StepAllowance(taps, difficulty));
+      EXPECT_GT(TimeAllowance(taps, taps, difficulty + 1), TimeAllowance(taps, taps, difficulty));
+      EXPECT_GT(StepAllowance(taps + 3, difficulty), StepAllowance(taps, difficulty));
+    }
 }
 
 // Counts the pixels of a column of the curve's upper band that are not background.
