@@ -173,9 +173,8 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
 // edge the near ends of the tiles at the opposite edge, so a wire that leaves one side is seen
 // coming in at the other and meets (or misses) the tile it joins there.
 constexpr float kWrapStrip = 0.3f;
-// The strip's copies are drawn fainter than the board they repeat, its cell frames most.
+// The strip's copies are drawn fainter than the board they repeat.
 constexpr float kWrapFade = 0.6f;
-constexpr float kWrapFrameFade = 0.35f;
 
 // Keeps a copy of a tile's turning part in step with it: each copied sprite takes its
 // original's picture, colour, opacity, turn and whether it is shown.
@@ -216,14 +215,12 @@ void CopySprites(Engine& engine, SceneObject* from, SceneObject* to, SpriteClip*
 }
 
 // The strip round a wrapping board: for every tile at an edge and every side of it that leads
-// off the board, its frame and the part of it that turns (wire, rotor) placed one board further
-// on the other side, where `clip` (the board grown by the strip) lets only its near edge show.
-void BuildWrapStrip(Engine& engine, SceneObject* board, const LevelData& level, float cell,
-                    const std::string& section) {
+// off the board, the part of it that turns (wire, rotor) placed one board further on the other
+// side, where `clip` (the board's own, grown by the strip) lets only its near edge show. The
+// cells' frames are left out: the wire ends alone read as the board going on, and cost less to
+// draw.
+void BuildWrapStrip(Engine& engine, SceneObject* board, const LevelData& level, float cell, SpriteClip* clip) {
   SceneObject* strip = engine.CreateObject("WrapStrip", board);
-  auto* clip = strip->AddComponent<SpriteClip>();
-  clip->size = {(static_cast<float>(level.Columns()) + 2 * kWrapStrip) * cell,
-                (static_cast<float>(level.Rows()) + 2 * kWrapStrip) * cell};
   for (const LevelTileData& d : level.tiles) {
     const std::string name = "Tile_" + std::to_string(d.indexRow) + "_" + std::to_string(d.indexColumn);
     SceneObject* tileObject = board->FindChild(name);
@@ -235,13 +232,8 @@ void BuildWrapStrip(Engine& engine, SceneObject* board, const LevelData& level, 
       const int column = d.indexColumn - kSideSteps[side].dColumn * level.Columns();
       const Vec3 at{(static_cast<float>(column) - static_cast<float>(level.maxColumn) / 2.0f) * cell,
                     -(static_cast<float>(row) - static_cast<float>(level.maxRow) / 2.0f) * cell, 0};
-      const std::string copyName = "WrapCopy_" + std::to_string(row) + "_" + std::to_string(column);
-      SceneObject* frame = engine.CreateObject(copyName + "_Frame", strip);
-      frame->transform().localPosition = {at.x, at.y, 0.5f};
-      auto* frameSprite = AddSprite(frame, d.type == kTileBlank ? "TileBlank" : "TileBackground", section, cell,
-                                    kOrderBackground, {1, 1, 1, kWrapFrameFade});
-      frameSprite->clip = clip;
       if (d.type == kTileBlank) continue;
+      const std::string copyName = "WrapCopy_" + std::to_string(row) + "_" + std::to_string(column);
       SceneObject* turning = tile->RotatingPart() ? tile->RotatingPart() : tileObject;
       SceneObject* copy = engine.CreateObject(copyName, strip);
       copy->transform().localPosition = at;
@@ -352,12 +344,14 @@ Player* BuildLevelScene(Engine& engine, const LevelData& level) {
   const float cell = BoardCellSize(level.Columns());
   // Wires end at their cell's edge so that neighbours meet; at the board's own edge an open
   // end would stick out past the cell frames, so the board cuts its wires off there. On a
-  // wrapping board the wires that cross the edge run up to it, where they go on at the far side.
+  // wrapping board the wires that cross the edge run up to it, where they go on at the far side:
+  // nothing of a tile reaches past its cell, so there the clip is the strip's round the board,
+  // which the board's sprites and the strip's share (one clip for all draws faster).
   auto* edge = board->AddComponent<SpriteClip>();
-  const float inset = level.wraps ? 0.0f : 2 * kFrameInset * cell;
+  const float inset = level.wraps ? -2 * kWrapStrip * cell : 2 * kFrameInset * cell;
   edge->size = {static_cast<float>(level.Columns()) * cell - inset, static_cast<float>(level.Rows()) * cell - inset};
   for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section, edge);
-  if (level.wraps) BuildWrapStrip(engine, board, level, cell, section);
+  if (level.wraps) BuildWrapStrip(engine, board, level, cell, edge);
   // Level play fits the camera to the board when it starts, the fit again on a resize.
   auto* fit = board->AddComponent<BoardFit>();
   const float around = level.wraps ? 2 * kWrapStrip * cell : 0.0f;
