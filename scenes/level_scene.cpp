@@ -169,6 +169,82 @@ SceneObject* BuildTile(Engine& engine, SceneObject* board, const LevelTileData& 
   return o;
 }
 
+// On a wrapping board a strip of this share of a cell runs round the board, showing at each
+// edge the near ends of the tiles at the opposite edge, so a wire that leaves one side is seen
+// coming in at the other and meets (or misses) the tile it joins there.
+constexpr float kWrapStrip = 0.3f;
+// The strip's copies are drawn fainter than the board they repeat.
+constexpr float kWrapFade = 0.6f;
+
+// Keeps a copy of a tile's turning part in step with it: each copied sprite takes its
+// original's picture, colour, opacity, turn and whether it is shown.
+class WrapGhost : public Component {
+ public:
+  std::vector<std::pair<WeakRef<SpriteRenderer>, WeakRef<SpriteRenderer>>> copies;  // original, copy
+
+ protected:
+  void OnFrame() override {
+    for (auto& [from, to] : copies) {
+      SpriteRenderer* a = from.get();
+      SpriteRenderer* b = to.get();
+      if (!a || !b) continue;
+      if (b->sprite != a->sprite) b->sprite = a->sprite;
+      b->color = a->color;
+      b->fade = a->fade * kWrapFade;
+      b->object()->transform().localRotation = a->object()->transform().localRotation;
+      if (b->object()->activeSelf() != a->object()->activeSelf()) b->object()->SetActive(a->object()->activeSelf());
+    }
+  }
+};
+
+// Copies `from` and everything under it that draws a sprite as `to`'s children, clipped to `clip`.
+void CopySprites(Engine& engine, SceneObject* from, SceneObject* to, SpriteClip* clip, WrapGhost* ghost) {
+  if (auto* s = from->GetComponent<SpriteRenderer>()) {
+    auto* copy = to->AddComponent<SpriteRenderer>();
+    copy->sprite = s->sprite;
+    copy->size = s->size;
+    copy->sortingOrder = s->sortingOrder;
+    copy->clip = clip;
+    ghost->copies.emplace_back(s, copy);
+  }
+  to->transform().localRotation = from->transform().localRotation;
+  for (SceneObject* child : from->children()) {
+    if (!child->GetComponentInChildren<SpriteRenderer>(true)) continue;
+    CopySprites(engine, child, engine.CreateObject(child->name(), to), clip, ghost);
+  }
+}
+
+// The strip round a wrapping board: for every tile at an edge and every side of it that leads
+// off the board, the part of it that turns (wire, rotor) placed one board further on the other
+// side, where `clip` (the board's own, grown by the strip) lets only its near edge show. The
+// cells' frames are left out: the wire ends alone read as the board going on, and cost less to
+// draw.
+void BuildWrapStrip(Engine& engine, SceneObject* board, const LevelData& level, float cell, SpriteClip* clip) {
+  SceneObject* strip = engine.CreateObject("WrapStrip", board);
+  for (const LevelTileData& d : level.tiles) {
+    const std::string name = "Tile_" + std::to_string(d.indexRow) + "_" + std::to_string(d.indexColumn);
+    SceneObject* tileObject = board->FindChild(name);
+    Tile* tile = tileObject ? tileObject->GetComponent<Tile>() : nullptr;
+    if (!tile) continue;
+    for (int side = 0; side < 4; ++side) {
+      if (!LeadsOffBoard(d.indexRow, d.indexColumn, side, level.maxRow, level.maxColumn)) continue;
+      const int row = d.indexRow - kSideSteps[side].dRow * level.Rows();
+      const int column = d.indexColumn - kSideSteps[side].dColumn * level.Columns();
+      const Vec3 at{(static_cast<float>(column) - static_cast<float>(level.maxColumn) / 2.0f) * cell,
+                    -(static_cast<float>(row) - static_cast<float>(level.maxRow) / 2.0f) * cell, 0};
+      if (d.type == kTileBlank) continue;
+      const std::string copyName = "WrapCopy_" + std::to_string(row) + "_" + std::to_string(column);
+      SceneObject* turning = tile->RotatingPart() ? tile->RotatingPart() : tileObject;
+      SceneObject* copy = engine.CreateObject(copyName, strip);
+      copy->transform().localPosition = at;
+      auto* ghost = copy->AddComponent<WrapGhost>();
+      SceneObject* root = copy;
+      if (turning != tileObject) root = engine.CreateObject(turning->name(), copy);
+      CopySprites(engine, turning, root, clip, ghost);
+    }
+  }
+}
+
 // The tutorial's guide: its texts on a canvas of the level, the highlight box and the
 // board's frame that stands in its place once the tutorial is over.
 void BuildLearnLevel(Engine& engine, const LearnLevelData& data, SceneObject* board, float cell) {
@@ -268,14 +344,19 @@ Player* BuildLevelScene(Engine& engine, const LevelData& level) {
   const float cell = BoardCellSize(level.Columns());
   // Wires end at their cell's edge so that neighbours meet; at the board's own edge an open
   // end would stick out past the cell frames, so the board cuts its wires off there. On a
-  // wrapping board the wires that cross the edge run up to it, where they go on at the far side.
+  // wrapping board the wires that cross the edge run up to it, where they go on at the far side:
+  // nothing of a tile reaches past its cell, so there the clip is the strip's round the board,
+  // which the board's sprites and the strip's share (one clip for all draws faster).
   auto* edge = board->AddComponent<SpriteClip>();
-  const float inset = level.wraps ? 0.0f : 2 * kFrameInset * cell;
+  const float inset = level.wraps ? -2 * kWrapStrip * cell : 2 * kFrameInset * cell;
   edge->size = {static_cast<float>(level.Columns()) * cell - inset, static_cast<float>(level.Rows()) * cell - inset};
   for (const LevelTileData& d : level.tiles) BuildTile(engine, board, d, level, cell, section, edge);
+  if (level.wraps) BuildWrapStrip(engine, board, level, cell, edge);
   // Level play fits the camera to the board when it starts, the fit again on a resize.
   auto* fit = board->AddComponent<BoardFit>();
-  fit->boardSize = {cell * static_cast<float>(level.Columns()), cell * static_cast<float>(level.Rows())};
+  const float around = level.wraps ? 2 * kWrapStrip * cell : 0.0f;
+  fit->boardSize = {cell * static_cast<float>(level.Columns()) + around,
+                    cell * static_cast<float>(level.Rows()) + around};
   fit->topUnits = level.learnLevel ? kTutorialTopClearance : kBoardTopClearance;
   fit->bottomUnits = kBoardBottomClearance;
   fit->background = bg;

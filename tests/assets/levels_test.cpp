@@ -109,11 +109,7 @@ TEST_F(ShippedLevelsTest, CatalogueRuleSetsAndTimes) {
     std::set<GameType> used(section.gameTypesPerLevel.begin(), section.gameTypesPerLevel.end());
     // Running out in TimeAndStep has no consequence, so no level uses it.
     EXPECT_EQ(used, (std::set<GameType>{GameType::Relax, GameType::Time, GameType::Step}));
-    for (int n = 0; n < kLevelsPerSection; ++n) {
-      const Measures m = Measure(Level(section.levelType, n));
-      EXPECT_EQ(section.timePerLevel[static_cast<size_t>(n)], levelgen::TimeAllowance(m.taps, m.tiles)) << n;
-      EXPECT_GT(section.timePerLevel[static_cast<size_t>(n)], 2 * m.taps) << n;
-    }
+    EXPECT_EQ(section.timePerLevel.size(), static_cast<size_t>(kLevelsPerSection));
   }
   const LevelController* building = (*catalogue_)->Find(LevelType::Building);
   ASSERT_NE(building, nullptr);
@@ -160,21 +156,56 @@ TEST_F(ShippedLevelsTest, EveryLevelIsAFairPuzzleWithOneSolution) {
     // Each solution angle is the one the fewest clockwise taps reach; allowances follow from them.
     for (size_t i = 0; i < level.tiles.size(); ++i) {
       const LevelTileData& t = level.tiles[i];
-      const int right = static_cast<int>(level.RightRotation[static_cast<size_t>(t.indexRow * level.Columns() + t.indexColumn)]);
+      const int right =
+          static_cast<int>(level.RightRotation[static_cast<size_t>(t.indexRow * level.Columns() + t.indexColumn)]);
       const int turns = QuarterTurnsBetween(t.angle, right);
       const int distinct = DistinctRotations(ToMask(t.pathSide));
       EXPECT_LT(turns, distinct) << "tile " << i;
     }
     EXPECT_GT(m.taps, 0);
-    EXPECT_EQ(level.stepForLevel, levelgen::StepAllowance(m.taps));
-    EXPECT_GT(level.stepForLevel, m.taps);
   }
 }
 
 // How hard the deduction solver finds a level: its waves with its whole-board steps counted twice.
 int Hardness(const LevelData& level) {
   levelgen::Deducer deducer;
-  return deducer.Measure(levelgen::PuzzleOf(level)).Score();
+  const levelgen::Difficulty d = deducer.Measure(levelgen::PuzzleOf(level));
+  EXPECT_EQ(d.status, levelgen::SolveStatus::Solved) << LevelSceneName(level.Id());
+  return d.waves + 2 * d.wholeBoardSteps;
+}
+
+// The move and time allowances of every level follow its least taps, tiles and measured
+// difficulty by the rule docs/levels.md gives, measured here from the files as the player gets
+// them, and leave room for wrong turns that grows with the difficulty.
+TEST_F(ShippedLevelsTest, AllowancesFollowTheMeasureWithRoomForWrongTurns) {
+  ASSERT_TRUE(*catalogue_) << catalogue_->error;
+  ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
+  for (const LevelController& section : (*catalogue_)->sections) {
+    ASSERT_EQ(section.timePerLevel.size(), static_cast<size_t>(kLevelsPerSection));
+    for (int n = 0; n < kLevelsPerSection; ++n) {
+      const LevelData& level = Level(section.levelType, n);
+      SCOPED_TRACE(LevelSceneName(level.Id()));
+      const Measures m = Measure(level);
+      const int score = Hardness(level);
+      const int moves = level.stepForLevel;
+      const int seconds = section.timePerLevel[static_cast<size_t>(n)];
+      const GameType rules = section.gameTypesPerLevel[static_cast<size_t>(n)];
+      const bool countsMoves = rules == GameType::Step || rules == GameType::TimeAndStep;
+      const int room = 4 + m.taps / 3 + 2 * score;
+      EXPECT_EQ(moves, m.taps + room + (countsMoves ? room % 2 : 0));
+      EXPECT_EQ(seconds, 20 + 2 * m.taps + m.tiles + 4 * score);
+      // A tap too many on a corner costs three more to bring it round again: the moves allow at
+      // least one such slip, and two more taps for every point of difficulty.
+      EXPECT_GE(moves - m.taps, 4 + 2 * score);
+      // Wasted taps come in twos or fours: with an even room the last move can be the winning one.
+      if (countsMoves) {
+        EXPECT_EQ((moves - m.taps) % 2, 0);
+      }
+      // A brisk player finds and taps a tile a second; on top of that the time leaves every
+      // tile a look and three seconds of thought for each point of difficulty.
+      EXPECT_GE(seconds, m.taps + m.tiles + 3 * score);
+    }
+  }
 }
 
 // Within a section the boards grow and the measured difficulty rises, quarter by quarter, from a
@@ -320,7 +351,7 @@ TEST_F(ShippedLevelsTest, TownsFirstLevelsGrowFastAndBringOneThingEach) {
 
 // Each section after Town brings one idea, first alone at its first level, then mixed with plain
 // levels: Garden boards shaped by blank cells (at least a fifth of the board), Mines two sources
-// and later three, Factory crossings.
+// and later three, Factory crossings; Science's last ten levels wrap, and no other level does.
 TEST_F(ShippedLevelsTest, EachSectionBringsItsIdea) {
   ASSERT_EQ(levels_->size(), 5u * kLevelsPerSection);
   auto crosses = [](const LevelData& level) {
@@ -332,16 +363,25 @@ TEST_F(ShippedLevelsTest, EachSectionBringsItsIdea) {
   for (int n = 0; n < kLevelsPerSection; ++n) {
     SCOPED_TRACE(n);
     const Measures garden = Measure(Level(LevelType::Garden, n));
-    if (garden.blanks * 5 >= garden.columns * garden.rows) ++shaped; else ++plainGarden;
-    if (n % 2 == 0) EXPECT_GE(garden.blanks * 5, garden.columns * garden.rows);
+    if (garden.blanks * 5 >= garden.columns * garden.rows)
+      ++shaped;
+    else
+      ++plainGarden;
+    if (n % 2 == 0) {
+      EXPECT_GE(garden.blanks * 5, garden.columns * garden.rows);
+    }
     EXPECT_EQ(garden.sources, 1);
     const Measures mines = Measure(Level(LevelType::Mining, n));
     threeSources += mines.sources == 3;
     oneSource += mines.sources == 1;
-    if (n >= 20) EXPECT_GE(mines.sources, 2);
+    if (n >= 20) {
+      EXPECT_GE(mines.sources, 2);
+    }
     crossing += crosses(Level(LevelType::Factory, n)) > 0;
     for (LevelType t : {LevelType::Building, LevelType::Garden, LevelType::Factory, LevelType::Science})
       EXPECT_EQ(Measure(Level(t, n)).sources, 1);
+    for (LevelType t : kAllLevelTypes)
+      EXPECT_EQ(Level(t, n).wraps, t == LevelType::Science && n >= kLevelsPerSection - 10) << LevelTypeName(t);
   }
   EXPECT_EQ(Measure(Level(LevelType::Mining, 0)).sources, 2);
   EXPECT_GT(crosses(Level(LevelType::Factory, 0)), 0);
@@ -415,7 +455,8 @@ TEST_F(ShippedLevelsTest, TutorialGuideWalksTilesThatNeedTurning) {
 
 TEST_F(ShippedLevelsTest, CommittedFilesAreExactlyWhatTheDocumentedCommandMakes) {
   const levelgen::LevelSet set = levelgen::MakeShippedLevels(levelgen::kShippedSeed);
-  const fs::path temp = fs::temp_directory_path() / fmt::format("gridhaven-levels-{}", ::testing::UnitTest::GetInstance()->random_seed());
+  const fs::path temp =
+      fs::temp_directory_path() / fmt::format("gridhaven-levels-{}", ::testing::UnitTest::GetInstance()->random_seed());
   fs::remove_all(temp);
   ASSERT_EQ(levelgen::WriteLevelSet(set, temp), "");
   std::set<std::string> expected;

@@ -194,6 +194,17 @@ TEST(SdlLevelScene, EveryBoardShapeFitsEveryScreenClearOfTheBars) {
         board = {std::min(board.xMin, r.xMin), std::min(board.yMin, r.yMin), std::max(board.xMax, r.xMax),
                  std::max(board.yMax, r.yMax)};
       }
+      // A wrapping board's strip round its edge is part of the board: on screen, clear of the bars.
+      if (engine.FindObject("WrapStrip")) {
+        SceneObject* edge = engine.FindObject("Board");
+        ASSERT_NE(edge, nullptr);
+        const Vec2 size = edge->GetComponent<SpriteClip>()->size * pixelsPerUnit;
+        const Vec2 c = cam->WorldToScreen(edge->position(), w, h);
+        const UiRect r{c.x - size.x / 2, c.y - size.y / 2, c.x + size.x / 2, c.y + size.y / 2};
+        EXPECT_TRUE(r.xMin >= 0 && r.yMin >= 0 && r.xMax <= w && r.yMax <= h) << "the strip leaves the screen";
+        for (const auto& [name, bar] : bars) EXPECT_FALSE(Overlap(r, bar)) << "the strip under " << name;
+        board = r;
+      }
       float barBottom = 0;
       for (const auto& [name, bar] : bars)
         if (bar.yMax < h / 2.0f) barBottom = std::max(barBottom, bar.yMax);

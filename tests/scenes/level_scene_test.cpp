@@ -1,6 +1,8 @@
 // How a level scene shows the board: drawing only, the rules are the board's.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "art/palette.h"
 #include "board/tile.h"
 #include "platform/animation.h"
@@ -62,6 +64,54 @@ TEST(LevelScene, TheWonRobotsBounceThenRest) {
   f.Frames(30);
   EXPECT_FLOAT_EQ(rest.x, 1.0f);
   EXPECT_EQ(figure->transform().localScale.x, rest.x) << "still moving";
+}
+
+// A wrapping board has a strip round its edge that repeats, faintly, the near edge of the tiles
+// at the opposite edge, turning and lighting with them; a flat board has none.
+TEST(LevelScene, AWrappingBoardsStripShowsTheOppositeEdgeAndFollowsItsTiles) {
+  LevelFixture f;
+  LevelData level = MakeLevel({{{kTileSource, R}, {kTileStraight, T | B, 270}, {kTileRobot, T, 90}}});
+  f.Load(level);
+  f.Frames(1);
+  EXPECT_EQ(f.engine.FindObject("WrapStrip"), nullptr);
+
+  level.wraps = true;
+  f.Load(level);
+  f.Frames(2);
+  SceneObject* strip = f.engine.FindObject("WrapStrip");
+  ASSERT_NE(strip, nullptr);
+  // The robot at the right end is seen again one cell left of the source; the straight piece
+  // in the middle, whose top and bottom lead off the board, above and below itself.
+  SceneObject* robotCopy = strip->FindChild("WrapCopy_0_-1");
+  SceneObject* below = strip->FindChild("WrapCopy_1_1");
+  ASSERT_NE(robotCopy, nullptr);
+  ASSERT_NE(below, nullptr);
+  EXPECT_NE(strip->FindChild("WrapCopy_-1_1"), nullptr);
+  EXPECT_NE(strip->FindChild("WrapCopy_0_3"), nullptr) << "the source, right of the robot";
+  EXPECT_EQ(strip->FindChild("WrapCopy_0_2"), nullptr) << "no copy over the board itself";
+  const Vec3 source = f.TileAt(0, 0)->object()->position(), wire = f.TileAt(0, 1)->object()->position();
+  const float cell = wire.x - source.x;
+  EXPECT_NEAR(robotCopy->position().x, source.x - cell, 1e-4f);
+  EXPECT_NEAR(robotCopy->position().y, source.y, 1e-4f);
+  EXPECT_NEAR(below->position().x, wire.x, 1e-4f);
+  EXPECT_NEAR(below->position().y, wire.y - cell, 1e-4f);
+
+  // Turned into the power, the wire's copy turns with it and its glow lights, fainter.
+  Tile* tile = f.TileAt(0, 1);
+  const Quat before = below->transform().localRotation;
+  f.Tap(0, 1);
+  f.Frames(60);
+  ASSERT_TRUE(tile->ShownPower());
+  EXPECT_GT(std::fabs(Quat::Dot(below->transform().localRotation, tile->object()->transform().localRotation)), 0.9999f);
+  EXPECT_LT(std::fabs(Quat::Dot(below->transform().localRotation, before)), 0.9f) << "it turned";
+  SpriteRenderer* glow = tile->GlowOverlay();
+  auto* glowCopy = below->child(0) ? below->child(0)->GetComponent<SpriteRenderer>() : nullptr;
+  ASSERT_NE(glowCopy, nullptr);
+  EXPECT_EQ(glowCopy->sprite, glow->sprite);
+  EXPECT_EQ(glowCopy->color.a, glow->color.a);
+  EXPECT_GT(glowCopy->color.a, 0.0f);
+  EXPECT_GT(glowCopy->fade, 0.0f);
+  EXPECT_LT(glowCopy->fade, glow->fade);
 }
 
 // The system's bars take the colour of the level's section while it is played.

@@ -143,7 +143,9 @@ TEST(LevelgenSolverTest, AgreesWithBruteForceOnRandomBoards) {
       EXPECT_EQ(measured.status, status);
       bool choice = false;  // some tile can lie more than one way
       for (SideMask m : p.masks) choice = choice || DistinctRotations(m) > 1;
-      if (status == SolveStatus::Solved) EXPECT_EQ(measured.waves > 0, choice);
+      if (status == SolveStatus::Solved) {
+        EXPECT_EQ(measured.waves > 0, choice);
+      }
       switch (status) {
         case SolveStatus::Solved:
           ++solved;
@@ -194,8 +196,8 @@ TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
     int boards;
   };
   const Case cases[] = {
-      {{2, 2, 0, 0, true, 0}, 20},    {{3, 3, 3, 900, false, 0}, 40}, {{5, 4, 4, 500, false, 0}, 40},
-      {{8, 10, 0, 0, true, 0}, 20},   {{7, 9, 10, 1024, true, 0}, 20}, {{13, 13, 0, 0, true, 0}, 10},
+      {{2, 2, 0, 0, true, 0}, 20},  {{3, 3, 3, 900, false, 0}, 40},  {{5, 4, 4, 500, false, 0}, 40},
+      {{8, 10, 0, 0, true, 0}, 20}, {{7, 9, 10, 1024, true, 0}, 20}, {{13, 13, 0, 0, true, 0}, 10},
   };
   Generator gen;
   Deducer d;
@@ -238,10 +240,8 @@ TEST(LevelgenGeneratorTest, SeveralSourcesAndShapedBoardsHaveOneSolution) {
   };
   const auto ring = [](int r, int c) { return r >= 2 && r <= 3 && c >= 2 && c <= 2; };
   const Case cases[] = {
-      {"two sources", 5, 5, 2, nullptr},
-      {"three sources", 6, 6, 3, nullptr},
-      {"two sources, wide", 6, 4, 2, nullptr},
-      {"a ring", 5, 6, 1, ring},
+      {"two sources", 5, 5, 2, nullptr},          {"three sources", 6, 6, 3, nullptr},
+      {"two sources, wide", 6, 4, 2, nullptr},    {"a ring", 5, 6, 1, ring},
       {"a ring with two sources", 5, 6, 2, ring},
   };
   Generator gen;
@@ -261,7 +261,9 @@ TEST(LevelgenGeneratorTest, SeveralSourcesAndShapedBoardsHaveOneSolution) {
       int sources = 0, tiles = 0, ends = 0;
       for (int i = 0; i < p.Cells(); ++i) {
         const size_t u = static_cast<size_t>(i);
-        if (c.shape) EXPECT_EQ(p.masks[u] == 0, c.shape(i / p.width, i % p.width)) << i;
+        if (c.shape) {
+          EXPECT_EQ(p.masks[u] == 0, c.shape(i / p.width, i % p.width)) << i;
+        }
         if (p.masks[u] == 0) continue;
         ++tiles;
         ends += std::popcount(static_cast<unsigned>(p.masks[u]));
@@ -408,12 +410,22 @@ TEST(LevelgenGeneratorTest, SameSeedSameWrappingBoardsAndPuzzleBoards) {
   EXPECT_NE(BoardLine(other.net, other.placed), BoardLine(p.net, p.placed));
 }
 
-TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTaps) {
+TEST(LevelgenGeneratorTest, AllowancesLeaveRoomBeyondTheLeastTapsThatGrowsWithTheDifficulty) {
   // The least taps themselves are board/board_state's LeastTaps (tests/board/board_state_test.cpp).
-  for (int taps : {1, 7, 40, 150}) {
-    EXPECT_GT(StepAllowance(taps), taps);
-    EXPECT_GT(TimeAllowance(taps, taps), 2 * taps);
-  }
+  for (int taps : {1, 7, 40, 150})
+    for (int difficulty : {0, 1, 6, 20}) {
+      SCOPED_TRACE(testing::Message() << taps << " taps, difficulty " << difficulty);
+      for (GameType rules : {GameType::Relax, GameType::Step, GameType::TimeAndStep}) {
+        EXPECT_GE(StepAllowance(taps, difficulty, rules), taps + 4);
+        EXPECT_GT(StepAllowance(taps, difficulty + 1, rules), StepAllowance(taps, difficulty, rules));
+        EXPECT_GT(StepAllowance(taps + 3, difficulty, rules), StepAllowance(taps, difficulty, rules));
+      }
+      // Where moves count, the room beyond the least taps is even, so the last move can win.
+      EXPECT_EQ((StepAllowance(taps, difficulty, GameType::Step) - taps) % 2, 0);
+      EXPECT_EQ((StepAllowance(taps, difficulty, GameType::TimeAndStep) - taps) % 2, 0);
+      EXPECT_GT(TimeAllowance(taps, taps, difficulty), 2 * taps);
+      EXPECT_GT(TimeAllowance(taps, taps, difficulty + 1), TimeAllowance(taps, taps, difficulty));
+    }
 }
 
 // Counts the pixels of a column of the curve's upper band that are not background.
@@ -449,7 +461,8 @@ TEST(LevelgenCurveTest, TheDocumentedCurveIsTheShippedLevelsCurve) {
   Deducer d;
   for (const auto& section : catalogue->sections)
     for (int32_t n = 0; n < section.maxLevel; ++n) {
-      const Loaded<LevelData> level = LoadLevelFile(dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json");
+      const Loaded<LevelData> level =
+          LoadLevelFile(dir + "/" + LevelSceneName(LevelId{section.levelType, n}) + ".json");
       ASSERT_TRUE(level) << level.error;
       const Puzzle puzzle = PuzzleOf(*level);
       const Difficulty measured = d.Measure(puzzle);

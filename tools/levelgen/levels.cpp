@@ -75,9 +75,13 @@ struct Variant {
   Shape shape = Shape::None;
   int sources = 1;
   uint32_t crossing = 0;
+  bool wraps = false;  // the board's opposite edges join
   // Levels of one kind are compared with each other for growth.
-  int Kind() const { return static_cast<int>(shape) * 10 + sources + (crossing > 0 ? 100 : 0); }
+  int Kind() const { return static_cast<int>(shape) * 10 + sources + (crossing > 0 ? 100 : 0) + (wraps ? 1000 : 0); }
 };
+
+// Science ends on boards whose opposite edges join: its last ten levels wrap.
+bool WrapsAt(LevelType section, int n) { return section == LevelType::Science && n >= kLevelsPerSection - 10; }
 
 Variant VariantFor(LevelType section, int n, int w, int h);
 
@@ -122,6 +126,7 @@ Variant VariantFor(LevelType section, int n, int w, int h) {
     case LevelType::Factory: v.crossing = n % 3 == 2 ? 0 : 1024; break;
     default: break;
   }
+  v.wraps = WrapsAt(section, n);
   return v;
 }
 
@@ -206,7 +211,6 @@ LevelData BuildLevel(LevelType section, int number, const Candidate& c) {
   LevelData level = LevelOfBoard(c.net, c.placed);
   level.levelType = section;
   level.levelNumber = number;
-  level.stepForLevel = StepAllowance(c.taps);
   return level;
 }
 
@@ -410,9 +414,16 @@ uint64_t LevelSeed(uint64_t seed, int section, int number) {
 
 }  // namespace
 
-int32_t StepAllowance(int leastTaps) { return leastTaps + 5 + leastTaps / 2; }
+int32_t StepAllowance(int leastTaps, int difficulty, GameType rules) {
+  int room = 4 + leastTaps / 3 + 2 * difficulty;
+  // Taps beyond the least come in twos (a straight piece round once) or fours, so a win always
+  // comes an even number of moves after the least: where moves are counted, an odd room would
+  // leave the last move unusable.
+  if (rules == GameType::Step || rules == GameType::TimeAndStep) room += room % 2;
+  return leastTaps + room;
+}
 
-int32_t TimeAllowance(int leastTaps, int tiles) { return 20 + 2 * leastTaps + tiles; }
+int32_t TimeAllowance(int leastTaps, int tiles, int difficulty) { return 20 + 2 * leastTaps + tiles + 4 * difficulty; }
 
 GameType GameTypeFor(LevelType section, int levelNumber) {
   const int s = static_cast<int>(section);
@@ -472,6 +483,7 @@ LevelSet MakeShippedLevels(uint64_t seed) {
         const auto& [prevCells, prevBlanks] = *cellsOfKind;
         params.sources = variant.sources;
         params.crossing = variant.crossing;
+        params.wraps = variant.wraps;
         params.maxRestarts = variant.Kind() != Variant{}.Kind() ? 400 : 0;
         params.shape = nullptr;
         if (variant.shape != Shape::None) {
@@ -515,11 +527,15 @@ LevelSet MakeShippedLevels(uint64_t seed) {
       const Puzzle puzzle = PuzzleOf(level);
       if (deducer.Solve(puzzle) != SolveStatus::Solved || deducer.Solution() != SolutionOf(level))
         Broken(level, "the solver does not find the solution alone");
+      // The allowances follow the level as a player meets it: its least taps, its tiles and how
+      // hard the deduction solver found it.
+      const int difficulty = deducer.Measure(puzzle).Score();
+      level.stepForLevel = StepAllowance(pick.taps, difficulty, GameTypeFor(section, n));
       prev = {pick.tiles, pick.taps, pick.robots};
       prevCells = cells;
       prevBlanks = cells - pick.tiles;
       controller.gameTypesPerLevel.push_back(GameTypeFor(section, n));
-      controller.timePerLevel.push_back(TimeAllowance(pick.taps, pick.tiles));
+      controller.timePerLevel.push_back(TimeAllowance(pick.taps, pick.tiles, difficulty));
       set.levels.push_back(std::move(level));
     }
     set.catalogue.sections.push_back(std::move(controller));

@@ -16,10 +16,13 @@ inline constexpr uint64_t kShippedSeed = 1;
 inline constexpr int kLevelsPerSection = 40;
 inline constexpr int kMaxShippedColumns = 8;
 
-// Move and time allowances from the least number of taps that solve a level; `tiles` counts the
-// non-blank cells. Both leave room for a few wrong taps and for reading the board.
-int32_t StepAllowance(int leastTaps);
-int32_t TimeAllowance(int leastTaps, int tiles);
+// Move and time allowances from the least number of taps that solve a level, its non-blank
+// `tiles` and its `difficulty` (Difficulty::Score of the deduction solver's measure). Both leave
+// room for wrong taps and for reading the board, and more of it the harder the level:
+//   moves: leastTaps + 4 + leastTaps / 3 + 2 * difficulty
+//   seconds: 20 + 2 * leastTaps + tiles + 4 * difficulty
+int32_t StepAllowance(int leastTaps, int difficulty, GameType rules);
+int32_t TimeAllowance(int leastTaps, int tiles, int difficulty);
 // The rule set of a level: Relax for the first Building levels, then Relax, Time and Step in turn.
 GameType GameTypeFor(LevelType section, int levelNumber);
 
