@@ -335,6 +335,32 @@ TEST_F(SdlBackendTest, TheRealMeasurerAgreesWithTheFont) {
   EXPECT_EQ(f.Width("", 32, false, {}), 0);
 }
 
+// Past the faces kept open, a face is set to the next size asked for instead of opened
+// again: what it measures and draws then is what a face opened at that size gives.
+TEST_F(SdlBackendTest, AFaceSetToAnotherSizeMeasuresAndDrawsAsOneOpenedAtIt) {
+  SdlFonts& used = game.fonts();
+  const std::string text = "Gridhaven çalışıyor 0:41";
+  for (int px = 20; px < 60; ++px) {  // more sizes of both weights than are kept open
+    used.Width("x", static_cast<float>(px), px % 3 == 0, {});
+    SdlFonts fresh;
+    ASSERT_TRUE(fresh.Open(std::filesystem::path(GRIDHAVEN_BUILD_ASSETS) / "fonts/DejaVuSans.ttf",
+                           std::filesystem::path(GRIDHAVEN_BUILD_ASSETS) / "fonts/DejaVuSans-Bold.ttf"));
+    const int asked = 20 + (px * 7) % 40;  // now and then a size set on a face used before
+    const bool bold = px % 2 == 0;
+    SCOPED_TRACE(fmt::format("{} px{}", asked, bold ? " bold" : ""));
+    EXPECT_EQ(used.Width(text, static_cast<float>(asked), bold, {}),
+              fresh.Width(text, static_cast<float>(asked), bold, {}));
+    EXPECT_EQ(used.LineHeight(static_cast<float>(asked), {}), fresh.LineHeight(static_cast<float>(asked), {}));
+    SDL_Surface* a = used.Render(text, static_cast<float>(asked), bold, false, 2000, -1);
+    SDL_Surface* b = fresh.Render(text, static_cast<float>(asked), bold, false, 2000, -1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->w, b->w);
+    EXPECT_EQ(a->h, b->h);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+  }
+}
+
 // A scene through BuildDrawList and the main loop's frame: the board lands where its
 // camera puts it, the interface text is drawn, and a PNG of the frame reads back
 // through another decoder (SDL2_image) the same.
