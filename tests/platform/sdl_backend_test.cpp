@@ -539,6 +539,40 @@ TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
   }
 }
 
+// A resized window is drawn whole once at its new size, whether the frame comes before the
+// loop reads the window's events (the wait for input already took them in) or after; the
+// events read later draw nothing again. The picture is the one a whole redraw makes.
+TEST_F(SdlBackendTest, AResizedWindowIsDrawnWholeOnceAtItsNewSize) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  cam->backgroundColor = kBackground;
+  SceneObject* tile = engine.CreateObject("TileBackground");
+  tile->AddComponent<SpriteRenderer>()->sprite = "TileBackground";
+  game.Frame(engine, 1 / 60.0f);
+  for (bool eventsFirst : {true, false}) {
+    SCOPED_TRACE(eventsFirst ? "events read before the frame" : "a frame before the events are read");
+    const int w = eventsFirst ? 480 : 540, h = eventsFirst ? 900 : 960;
+    SDL_SetWindowSize(game.window(), w, h);
+    ASSERT_EQ(game.drawableWidth(), w);
+    uint64_t before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f, false, /*pumpEvents=*/eventsFirst);
+    EXPECT_EQ(game.counters().pixelsDrawn - before, static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
+    before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f);
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_EQ(game.counters().pixelsDrawn, before);
+    Image shown = game.Screenshot();
+    ASSERT_EQ(shown.width, w);
+    DrawList list;
+    BuildDrawList(engine, w, h, list);
+    Image whole = Draw(list);
+    int differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(shown.pixels[i], whole.pixels[i], 1);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 // A new scene's first frame lets go of the old scene's pictures, and only those.
 TEST_F(SdlBackendTest, TexturesTheNextFrameDoesNotDrawAreLetGo) {
   DrawCommand label;
