@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "art/palette.h"
+#include "art/sprites.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -333,6 +335,36 @@ TEST_F(SdlBackendTest, TheRealMeasurerAgreesWithTheFont) {
   EXPECT_GT(f.LineHeight(32, {}), 32);
   EXPECT_LT(f.LineHeight(32, {}), 48);
   EXPECT_EQ(f.Width("", 32, false, {}), 0);
+}
+
+// A picture turned by quarter turns is its upright drawing turned, whichever pictures of
+// other sprites, sections, steps and sizes were made before it (they are kept a while).
+TEST(SpriteArtTest, AQuarterTurnedPictureIsItsOwnUprightDrawingTurned) {
+  struct Case {
+    const char* name;
+    const char* section;
+    int step, w, h;
+  };
+  const Case cases[] = {
+      {"WireCorner", "Science", 0, 126, 126}, {"WireCorner", "Garden", 0, 126, 126},
+      {"WireCorner", "Science", 0, 127, 127}, {"GlowTee", "Science", 0, 126, 126},
+      {"MapStep", "Mining", 1, 90, 60},       {"MapStep", "Mining", 2, 90, 60},
+      {"WireTee", "Science", 0, 40, 30},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const Case& c : cases)
+      for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE(fmt::format("{}@{} step {} {}x{} turned {}", c.name, c.section, c.step, c.w, c.h, q));
+        const std::optional<SpriteArt> art = ResolveSprite(c.name, c.section, c.step);
+        ASSERT_TRUE(art);
+        Image upright = RenderSpriteSized(*SpriteFromName(c.name), q % 2 ? c.h : c.w, q % 2 ? c.w : c.h,
+                                          PaletteFor(*LevelTypeFromName(c.section)), c.step);
+        Image turned = RenderSpriteArt(*art, c.w, c.h, q);
+        EXPECT_EQ(turned.width, c.w);
+        EXPECT_EQ(turned.pixels, RotateQuarterTurns(upright, q).pixels);
+        // Many sizes of one sprite in between: more pictures than are kept.
+        if (round == 1) RenderSpriteArt(*art, 20 + q * 7 + c.w % 5, 20 + q * 7 + c.w % 5, 1);
+      }
 }
 
 // Past the faces kept open, a face is set to the next size asked for instead of opened
