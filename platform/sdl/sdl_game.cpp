@@ -394,13 +394,18 @@ void SdlGame::Draw(Engine& engine) {
     sceneChanged_ = false;
   }
   if (sizeChanges_ != sizeChangesDrawn_) forceRedraw_ = true;
-  const bool steady = !forceRedraw_ && !renderer_->incomplete();
-  if (steady && SameDrawList(building_, shown_)) return;
-  // A target that keeps its picture is drawn again only where the frame changed, unless
-  // that is most of the screen anyway.
+  const bool steady = !forceRedraw_;
+  if (steady && !renderer_->incomplete() && SameDrawList(building_, shown_)) return;
+  // A target that keeps its picture is drawn again only where the frame changed (and where
+  // pictures stood in for the exact ones last time), unless that is most of the screen anyway.
   changed_.clear();
   if (steady && keepsPicture_ && backbufferHolds_) {
     changed_ = ChangedArea(shown_, building_);
+    if (renderer_->incomplete()) {
+      for (const PixelRect& r : renderer_->standIns())
+        if (!r.empty()) changed_.push_back(r);
+      changed_ = MergedRects(std::move(changed_));
+    }
     // A stretched picture cut off by the area would be sampled differently from a whole
     // one: an area that cuts such a picture takes all of it.
     for (bool grown = !changed_.empty(); grown;) {
@@ -421,6 +426,7 @@ void SdlGame::Draw(Engine& engine) {
     for (const PixelRect& r : changed_) pixels += r.area();
     if (pixels * 5 > static_cast<long long>(w) * h * 3) changed_.clear();
   }
+  renderer_->BeginFrame();
   const bool cleared = !building_.commands.empty() && building_.commands.front().kind == DrawCommand::Kind::Clear;
   SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
   if (changed_.empty()) {

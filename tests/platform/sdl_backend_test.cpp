@@ -605,6 +605,45 @@ TEST_F(SdlBackendTest, AResizedWindowIsDrawnWholeOnceAtItsNewSize) {
   }
 }
 
+// After a resize in a busy frame, pictures of the old size stand in; the frames that make
+// them exactly draw again only where they stand, and end with the picture a whole frame makes.
+TEST_F(SdlBackendTest, StandInsAreDrawnAgainWhereTheyStandUntilExact) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  cam->backgroundColor = kBackground;
+  const char* keys[] = {"TileBackground", "WireCorner", "WireStraight", "RobotRotor"};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* o = engine.CreateObject(keys[i]);
+    o->transform().localPosition = {i % 2 ? 1.5f : -1.5f, i / 2 ? 3.0f : -3.0f, 0};
+    o->AddComponent<SpriteRenderer>()->sprite = keys[i];
+  }
+  game.renderer().rasterBudgetMs = 1e-6;  // one picture made a frame
+  game.Frame(engine, 1 / 60.0f);
+  EXPECT_FALSE(game.renderer().incomplete());
+  SDL_SetWindowSize(game.window(), 500, 900);
+  game.Frame(engine, 1 / 60.0f);
+  EXPECT_EQ(game.renderer().standIns().size(), 3u);
+  int frames = 0;
+  while (game.renderer().incomplete() && frames < 10) {
+    const uint64_t before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_GT(game.counters().pixelsDrawn - before, 0u);
+    EXPECT_LT(game.counters().pixelsDrawn - before, 500u * 900u / 4);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 3);
+  Image shown = game.Screenshot();
+  DrawList list;
+  BuildDrawList(engine, 500, 900, list);
+  game.renderer().rasterBudgetMs = 0;
+  Image whole = Draw(list);
+  ASSERT_EQ(shown.width, whole.width);
+  int differ = 0;
+  for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(shown.pixels[i], whole.pixels[i], 1);
+  EXPECT_EQ(differ, 0);
+}
+
 // A new scene's first frame lets go of the old scene's pictures, and only those.
 TEST_F(SdlBackendTest, TexturesTheNextFrameDoesNotDrawAreLetGo) {
   DrawCommand label;
