@@ -79,6 +79,46 @@ Canvas::Canvas(int width, int height, float unit, int rowBegin, int rowEnd)
       row0_(std::clamp(rowBegin, 0, height_)), rowEnd_(std::clamp(rowEnd, row0_, height_)),
       px_(static_cast<size_t>(width_) * static_cast<size_t>(rowEnd_ - row0_) * 4, 0.0f) {}
 
+void Canvas::Spot(V2 centre, float radius, Color c) {
+  // The pixels Glow visits: the box of the radius and two pixels more. Those of the blocks it
+  // passes over lie beyond the radius, where the light is nothing, so none is left out here.
+  const Rect box{centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius};
+  const int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * unit_ - 2)));
+  const int y0 = std::max(row0_, static_cast<int>(std::floor(box.y0 * unit_ - 2)));
+  const int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1 * unit_ + 2)));
+  const int y1 = std::min(rowEnd_, static_cast<int>(std::ceil(box.y1 * unit_ + 2)));
+  const float inv = 1.0f / unit_;
+  const float invRadius = 1.0f / radius;
+  const float alpha = Clamp01(c.a);
+  // Without branches, so the compiler takes several pixels at once. The same numbers as
+  // Glow's: at the centre (d = 0) the light is 1 either way; where it is nothing
+  // (a = 0) the mix leaves the pixel as it is, and at full strength (a = 1) it is the colour.
+  for (int y = y0; y < y1; ++y) {
+    const float dy = (static_cast<float>(y) + 0.5f) * inv - centre.y;
+    const float dy2 = dy * dy;
+    float* px = &px_[(static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(x0)) * 4];
+    // The light's strength for a run of pixels first, then the mix, each a plain loop.
+    constexpr int kRun = 64;
+    float strength[kRun];
+    for (int run = x0; run < x1; run += kRun) {
+      const int n = std::min(kRun, x1 - run);
+      for (int j = 0; j < n; ++j) {
+        const float dx = (static_cast<float>(run + j) + 0.5f) * inv - centre.x;
+        const float d = std::sqrt(dx * dx + dy2);
+        const float f = std::min(std::max(1.0f - d * invRadius, 0.0f), 1.0f);
+        strength[j] = alpha * (f * f);
+      }
+      for (int j = 0; j < n; ++j, px += 4) {
+        const float a = strength[j], k = 1.0f - a;
+        px[0] = c.r * a + px[0] * k;
+        px[1] = c.g * a + px[1] * k;
+        px[2] = c.b * a + px[2] * k;
+        px[3] = a + px[3] * k;
+      }
+    }
+  }
+}
+
 void Canvas::Draw(const Canvas& src, V2 at, float opacity) {
   int ox = static_cast<int>(std::lround(at.x * unit_));
   int oy = static_cast<int>(std::lround(at.y * unit_));

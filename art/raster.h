@@ -132,10 +132,10 @@ class Canvas {
       for (int x = 0; x < width_; ++x, i += 4) Blend(i, c, 1.0f);
     }
   }
-  // A soft round light: `c` at full alpha at the centre, fading out at `radius`.
-  void Spot(V2 centre, float radius, Color c) {
-    Glow(Around(centre, 0.0f), [centre](V2 p) { return Len(p - centre); }, c, radius);
-  }
+  // A soft round light: `c` at full alpha at the centre, fading out at `radius`: the glow
+  // of the centre point, its pixels worked out the same, but a row at a time (backgrounds
+  // have lights of most of the screen, and the glow's blocks cost more than they skip).
+  void Spot(V2 centre, float radius, Color c);
   // Draws another canvas over this one, its top-left at `at` (units), scaled by its units.
   void Draw(const Canvas& src, V2 at, float opacity = 1.0f);
 
@@ -204,20 +204,21 @@ class Canvas {
       return paint(p);
     }
   }
-  [[gnu::always_inline]] void Blend(size_t i, Color c, float cov) {
+  [[gnu::always_inline]] void Blend(size_t i, Color c, float cov) { BlendAt(&px_[i], c, cov); }
+  [[gnu::always_inline]] static void BlendAt(float* px, Color c, float cov) {
     float a = Clamp01(c.a) * cov;
     if (a >= 1.0f) {
-      px_[i] = c.r;
-      px_[i + 1] = c.g;
-      px_[i + 2] = c.b;
-      px_[i + 3] = 1.0f;
+      px[0] = c.r;
+      px[1] = c.g;
+      px[2] = c.b;
+      px[3] = 1.0f;
       return;
     }
     float k = 1.0f - a;
-    px_[i] = c.r * a + px_[i] * k;
-    px_[i + 1] = c.g * a + px_[i + 1] * k;
-    px_[i + 2] = c.b * a + px_[i + 2] * k;
-    px_[i + 3] = a + px_[i + 3] * k;
+    px[0] = c.r * a + px[0] * k;
+    px[1] = c.g * a + px[1] * k;
+    px[2] = c.b * a + px[2] * k;
+    px[3] = a + px[3] * k;
   }
 
   int width_, height_;

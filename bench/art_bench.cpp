@@ -52,6 +52,16 @@ void BM_BoardCells(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardCells)->Arg(135)->Arg(180)->Arg(360)->Unit(benchmark::kMillisecond);
 
+// A level's background at the size a 1080 x 1920 window draws it (it reaches past the
+// screen's bottom): made again at every window size never seen before.
+void BM_LevelBackground(benchmark::State& state) {
+  for (auto _ : state) {
+    Image img = RenderSpriteSized(SpriteId::LevelBackground, 1080, 2700, PaletteFor(LevelType::Science));
+    benchmark::DoNotOptimize(img.pixels.data());
+  }
+}
+BENCHMARK(BM_LevelBackground)->Unit(benchmark::kMillisecond);
+
 void BM_AllEffects(benchmark::State& state) {
   for (auto _ : state)
     for (SoundType t : kAllSoundCues) {

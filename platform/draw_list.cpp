@@ -208,6 +208,11 @@ std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after
       if (j < bEnd && !add(b[j++])) return whole;
     }
   }
+  return MergedRects(std::move(rects), maxRects);
+}
+
+std::vector<PixelRect> MergedRects(std::vector<PixelRect> rects, size_t maxRects) {
+  if (rects.empty()) return rects;
   if (rects.size() > 64) {  // much of the scene moved: one rectangle round all of it
     PixelRect all = rects.front();
     for (const PixelRect& r : rects) all = Union(all, r);

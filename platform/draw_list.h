@@ -95,6 +95,9 @@ struct PixelRect {
 // command by command, so what is the same in both is passed over wherever it stands:
 // a backend of any kind can draw just these rectangles again.
 std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after, size_t maxRects = 4);
+// The same area in at most `maxRects` rectangles: overlapping ones joined, then the pairs
+// whose union adds least, until few enough are left.
+std::vector<PixelRect> MergedRects(std::vector<PixelRect> rects, size_t maxRects = 4);
 // The pixels a sprite or text command can paint on a screen of w x h (empty for others).
 PixelRect CommandBounds(const DrawCommand& c, int w, int h);
 PixelRect Union(const PixelRect& a, const PixelRect& b);

@@ -1,8 +1,11 @@
 #include "platform/text_measure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/utf8.h"
 
@@ -20,6 +23,11 @@ const TextMeasurer*& CurrentSlot() {
   return current;
 }
 
+std::atomic<uint64_t>& InstallCount() {
+  static std::atomic<uint64_t> count{0};
+  return count;
+}
+
 // Where a line may break. The no-break spaces (U+00A0, U+202F: French puts them before
 // "!", "?" and ":" and inside guillemets) measure as blanks but hold their words together.
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
@@ -31,7 +39,12 @@ const TextMeasurer& TextMeasurer::Current() {
   return m ? *m : DefaultMeasurer();
 }
 
-void TextMeasurer::SetCurrent(const TextMeasurer* measurer) { CurrentSlot() = measurer; }
+void TextMeasurer::SetCurrent(const TextMeasurer* measurer) {
+  CurrentSlot() = measurer;
+  ++InstallCount();
+}
+
+uint64_t TextMeasurer::Installs() { return InstallCount().load(); }
 
 char32_t NextCodePoint(std::string_view text, size_t& pos) {
   const Utf8Sequence c = DecodeUtf8(text.substr(pos));
@@ -256,6 +269,35 @@ float FitFontSize(const TextMeasurer& m, std::string_view text, float minSize, f
       hi = mid - 1;
   }
   return static_cast<float>(lo);
+}
+
+float RememberedFitFontSize(std::string_view text, float minSize, float maxSize, float boxWidth, float boxHeight,
+                            float pixelsPerUnit, bool bold, std::string_view font, bool wrap) {
+  // A screen's texts at the few sizes a window takes; past the bound it starts over.
+  constexpr size_t kMostRemembered = 4096;
+  struct Memo {
+    uint64_t installs = 0;
+    std::unordered_map<std::string, float> sizes;
+    std::string key;
+    std::vector<TextLine> scratch;
+  };
+  static thread_local Memo memo;
+  if (memo.installs != TextMeasurer::Installs()) {
+    memo.sizes.clear();
+    memo.installs = TextMeasurer::Installs();
+  }
+  const float numbers[] = {minSize, maxSize, boxWidth, boxHeight, pixelsPerUnit};
+  std::string& key = memo.key;
+  key.assign(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  key.push_back(static_cast<char>((bold ? 1 : 0) | (wrap ? 2 : 0)));
+  key.append(std::to_string(font.size())).push_back('|');
+  key.append(font).append(text);
+  if (auto it = memo.sizes.find(key); it != memo.sizes.end()) return it->second;
+  const float size = FitFontSize(TextMeasurer::Current(), text, minSize, maxSize, boxWidth, boxHeight, pixelsPerUnit,
+                                 bold, font, wrap, memo.scratch);
+  if (memo.sizes.size() >= kMostRemembered) memo.sizes.clear();
+  memo.sizes.emplace(key, size);
+  return size;
 }
 
 void StripRichText(std::string_view text, std::string& out) {

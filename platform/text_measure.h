@@ -11,6 +11,7 @@
 // character each and never stop the measurement.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,8 @@ class TextMeasurer {
   static const TextMeasurer& Current();
   // Installs `measurer` (not owned; must outlive its use). nullptr restores the default.
   static void SetCurrent(const TextMeasurer* measurer);
+  // Counts the installs: what was measured under another count may not hold now.
+  static uint64_t Installs();
 };
 
 // Advance widths by character class: narrow punctuation, spaces, wide capitals, CJK.
@@ -72,6 +75,13 @@ TextBreakResult BreakLines(const TextMeasurer& measurer, std::string_view text, 
 float FitFontSize(const TextMeasurer& measurer, std::string_view text, float minSize, float maxSize,
                   float boxWidth, float boxHeight, float pixelsPerUnit, bool bold, std::string_view font,
                   bool wrap, std::vector<TextLine>& scratch);
+
+// FitFontSize with the measurer in force, remembered by everything the answer depends on
+// (text, font, bounds, box, scale, weight, wrapping), so a layout that comes back (a window
+// resized and back, a phone turned and back) measures nothing again. A new measurer
+// installed forgets them all.
+float RememberedFitFontSize(std::string_view text, float minSize, float maxSize, float boxWidth, float boxHeight,
+                            float pixelsPerUnit, bool bold, std::string_view font, bool wrap);
 
 // Rich-text markup (<b>, <i>, <color=...>, <size=...> and their closing tags) removed,
 // so the text measures and draws as its visible characters. Anything that is not one

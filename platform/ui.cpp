@@ -276,10 +276,9 @@ float Text::FitFor(const UiGeometry& g) const {
   const float ppu = g.pixelsPerUnitY > 0 ? g.pixelsPerUnitY : 1;
   FitCache& c = fit_;
   if (c.minSize == minSize && c.maxSize == maxSize && c.boxW == boxW && c.boxH == boxH && c.ppu == ppu &&
-      c.bold == bold && c.wrap == wrap && c.font == font && c.text == shown && c.measurer == &TextMeasurer::Current())
+      c.bold == bold && c.wrap == wrap && c.font == font && c.text == shown && c.installs == TextMeasurer::Installs())
     return c.result;
-  static thread_local std::vector<TextLine> scratch;
-  c.result = FitFontSize(TextMeasurer::Current(), shown, minSize, maxSize, boxW, boxH, ppu, bold, font, wrap, scratch);
+  c.result = RememberedFitFontSize(shown, minSize, maxSize, boxW, boxH, ppu, bold, font, wrap);
   c.text = shown;
   c.font = font;
   c.minSize = minSize;
@@ -289,7 +288,7 @@ float Text::FitFor(const UiGeometry& g) const {
   c.ppu = ppu;
   c.bold = bold;
   c.wrap = wrap;
-  c.measurer = &TextMeasurer::Current();
+  c.installs = TextMeasurer::Installs();
   return c.result;
 }
 

@@ -212,7 +212,7 @@ class Text : public Graphic {
     std::string text, font;
     float minSize = -1, maxSize = -1, boxW = -1, boxH = -1, ppu = -1;
     bool bold = false, wrap = false;
-    const void* measurer = nullptr;
+    uint64_t installs = ~uint64_t{0};  // TextMeasurer::Installs() when fitted
     float result = 0;
   };
   mutable FitCache fit_;

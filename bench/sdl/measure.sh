@@ -17,9 +17,12 @@
 #     and once with the renderer choice remembered from an earlier start
 #   CPU per tap: CPU time of the second after a tap on a tile of the largest board in a
 #     1080 x 1920 window, less that of the second before it
-#   CPU per resize: the same for a resize of that window
+#   CPU per resize: the same for a resize of that window, back and forth between two sizes
+#     (each size drawn before), and to a size never drawn before (a few pixels smaller
+#     each time, as dragging a window's edge makes)
 #   rest: CPU over 60 s of that level untouched
-# ONLY=peer runs only these, ONLY=idle only the idle CPU below.
+# ONLY=peer runs only these, ONLY=idle only the idle CPU below, ONLY=resize only the
+# resizes of the two programs.
 #
 # Start-up: process start to the first frame presented (the game logs it), median of
 #   ten launches; also the whole launch-draw-quit wall time.
@@ -65,7 +68,7 @@ run() {  # run NAME SCRIPT-TEXT [ARGS...]
   --screenshot-dir "$work" >/dev/null 2>&1
 
 # ONLY=peer: only the comparison with the peer (at the end).
-if [ "${ONLY:-all}" != peer ]; then
+if [ "${ONLY:-all}" != peer ] && [ "${ONLY:-all}" != resize ]; then
 if [ "${ONLY:-all}" != idle ]; then
 echo "== start-up (process start to first frame presented), 10 launches"
 firsts=()
@@ -159,6 +162,7 @@ peer=(env NET_TILESIZE=130 /usr/games/sgt-net "8x10:cac13298117ba178183dc4dac5e7
 median() { sort -n | awk '{a[NR]=$1} END {if (NR) printf "%.1f", a[int((NR+1)/2)]; else printf "-"}'; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s+=$1} END {printf "%.0f\n", s}'; }
 
+if [ "${ONLY:-all}" != resize ]; then
 echo "== launch to first frame under Xvfb, $reps interleaved pairs (ms, peak MiB)"
 : >"$work/l-fresh"; : >"$work/l-again"; : >"$work/l-peer"
 for i in $(seq "$reps"); do
@@ -175,6 +179,7 @@ for k in fresh again peer; do
   case $k in fresh) what="gridhaven, first start (nothing remembered)";; again) what="gridhaven, later start";; peer) what="sgt-net";; esac
   printf '  %-44s %7s ms  peak %6s MiB\n' "$what" "$ms" "$mib"
 done
+fi
 
 # Starts a program pinned, waits for its window; sets wpid and wid.
 start_window() {
@@ -201,6 +206,12 @@ measured() { wid=$1; xdotool windowraise "$wid"; sleep 1.5; }
 resize_toggle() {
   if [ "$(xwininfo -id "$wid" | awk '/Width:/ {print $2}')" = "$1" ]; then xdotool windowsize "$wid" "$3" "$4"; else xdotool windowsize "$wid" "$1" "$2"; fi
 }
+# A size the window never had: a few pixels smaller than the last one each time.
+resize_new() {
+  local w h
+  read -r w h <<<"$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
+  xdotool windowsize "$wid" $((w - 6)) $((h - 10))
+}
 rest() { local a b; a=$(cpu_ns "$1"); sleep 60; b=$(cpu_ns "$1"); awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", (b - a) / 1e9 / 60 * 100}'; }
 
 echo "== $largest in a 1080 x 1920 window and sgt-net 8x10, $reps repetitions"
@@ -212,13 +223,21 @@ g_pid=$wpid g_wid=$wid
 start_window "${peer[@]}"
 p_pid=$wpid p_wid=$wid
 sleep 1
-measured "$g_wid"; g_tap=$(per_action "$g_pid" tap 603 910)
-measured "$p_wid"; p_tap=$(per_action "$p_pid" tap 520 700)
+g_tap=- p_tap=- g_rest=- p_rest=-
+if [ "${ONLY:-all}" != resize ]; then
+  measured "$g_wid"; g_tap=$(per_action "$g_pid" tap 603 910)
+  measured "$p_wid"; p_tap=$(per_action "$p_pid" tap 520 700)
+fi
 measured "$g_wid"; g_resize=$(per_action "$g_pid" resize_toggle 1080 1920 1000 1800)
 measured "$p_wid"; p_resize=$(per_action "$p_pid" resize_toggle 1075 1397 1000 1300)
-g_rest=$(rest "$g_pid"); p_rest=$(rest "$p_pid")
+measured "$g_wid"; g_new=$(per_action "$g_pid" resize_new)
+measured "$p_wid"; p_new=$(per_action "$p_pid" resize_new)
+if [ "${ONLY:-all}" != resize ]; then
+  g_rest=$(rest "$g_pid"); p_rest=$(rest "$p_pid")
+fi
 kill "$g_pid" "$p_pid" 2>/dev/null || true
-printf '  %-28s %10s %10s\n' "" gridhaven sgt-net
-printf '  %-28s %10s %10s\n' "CPU per tap (ms)" "$g_tap" "$p_tap"
-printf '  %-28s %10s %10s\n' "CPU per resize (ms)" "$g_resize" "$p_resize"
-printf '  %-28s %10s %10s\n' "at rest, 60 s (% of a core)" "$g_rest" "$p_rest"
+printf '  %-36s %10s %10s\n' "" gridhaven sgt-net
+printf '  %-36s %10s %10s\n' "CPU per tap (ms)" "$g_tap" "$p_tap"
+printf '  %-36s %10s %10s\n' "CPU per resize, sizes seen (ms)" "$g_resize" "$p_resize"
+printf '  %-36s %10s %10s\n' "CPU per resize, a new size (ms)" "$g_new" "$p_new"
+printf '  %-36s %10s %10s\n' "at rest, 60 s (% of a core)" "$g_rest" "$p_rest"

@@ -66,6 +66,7 @@ std::optional<Key> PlayingKey(const SDL_Keysym& k) {
 SdlGame::SdlGame() = default;
 
 SdlGame::~SdlGame() {
+  if (sdlStarted_) SDL_DelEventWatch(&SdlGame::CountSizeChange, this);
   if (device_ && &Device::Current() == device_.get()) Device::SetCurrent(nullptr);
   if (audio_ && &AudioDevice::Current() == audio_.get()) AudioDevice::SetCurrent(nullptr);
   if (fonts_ && &TextMeasurer::Current() == fonts_.get()) TextMeasurer::SetCurrent(nullptr);
@@ -110,6 +111,7 @@ bool SdlGame::Open(const SdlGameOptions& options) {
     return false;
   }
   sdlStarted_ = true;
+  SDL_AddEventWatch(&SdlGame::CountSizeChange, this);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options.width), std::max(1, options.height), flags);
@@ -261,15 +263,13 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:
           // A window surface that holds the frame on screen is only sent again.
-          if (keepsPicture_ && backbufferHolds_ && !forceRedraw_)
+          if (keepsPicture_ && backbufferHolds_ && !forceRedraw_ && sizeChanges_ == sizeChangesDrawn_)
             exposed_ = true;
           else
             forceRedraw_ = true;
           return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          forceRedraw_ = true;
-          return;
+        case SDL_WINDOWEVENT_RESIZED: return;  // counted as it came (CountSizeChange)
         default:
           break;
       }
@@ -360,6 +360,12 @@ void SdlGame::Handle(Engine& engine, const SDL_Event& e, bool scripted) {
   }
 }
 
+int SDLCALL SdlGame::CountSizeChange(void* game, SDL_Event* e) {
+  if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    ++static_cast<SdlGame*>(game)->sizeChanges_;
+  return 0;
+}
+
 void SdlGame::Pump(Engine& engine, bool scripted) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -387,13 +393,19 @@ void SdlGame::Draw(Engine& engine) {
     renderer_->KeepOnly(building_);
     sceneChanged_ = false;
   }
-  const bool steady = !forceRedraw_ && !renderer_->incomplete();
-  if (steady && SameDrawList(building_, shown_)) return;
-  // A target that keeps its picture is drawn again only where the frame changed, unless
-  // that is most of the screen anyway.
+  if (sizeChanges_ != sizeChangesDrawn_) forceRedraw_ = true;
+  const bool steady = !forceRedraw_;
+  if (steady && !renderer_->incomplete() && SameDrawList(building_, shown_)) return;
+  // A target that keeps its picture is drawn again only where the frame changed (and where
+  // pictures stood in for the exact ones last time), unless that is most of the screen anyway.
   changed_.clear();
   if (steady && keepsPicture_ && backbufferHolds_) {
     changed_ = ChangedArea(shown_, building_);
+    if (renderer_->incomplete()) {
+      for (const PixelRect& r : renderer_->standIns())
+        if (!r.empty()) changed_.push_back(r);
+      changed_ = MergedRects(std::move(changed_));
+    }
     // A stretched picture cut off by the area would be sampled differently from a whole
     // one: an area that cuts such a picture takes all of it.
     for (bool grown = !changed_.empty(); grown;) {
@@ -414,6 +426,7 @@ void SdlGame::Draw(Engine& engine) {
     for (const PixelRect& r : changed_) pixels += r.area();
     if (pixels * 5 > static_cast<long long>(w) * h * 3) changed_.clear();
   }
+  renderer_->BeginFrame();
   const bool cleared = !building_.commands.empty() && building_.commands.front().kind == DrawCommand::Kind::Clear;
   SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
   if (changed_.empty()) {
@@ -435,6 +448,7 @@ void SdlGame::Draw(Engine& engine) {
   drewThisFrame_ = true;
   backbufferHolds_ = true;
   forceRedraw_ = false;
+  sizeChangesDrawn_ = sizeChanges_;
 }
 
 void SdlGame::Present() {

@@ -151,6 +151,11 @@ class SdlGame {
   bool keepsPicture_ = false;
   std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
   bool forceRedraw_ = true;
+  // The window's size changes, counted as SDL learns of them (when the renderer lets go of
+  // the surface it drew into), not when the loop reads the events: a frame drawn between
+  // the two is already a whole frame at the new size, and is not drawn again.
+  static int SDLCALL CountSizeChange(void* game, SDL_Event* e);
+  uint64_t sizeChanges_ = 0, sizeChangesDrawn_ = 0;
   bool exposed_ = false;  // the window asks for its picture, which the surface holds
   bool quit_ = false;
   bool paused_ = false;

@@ -98,7 +98,7 @@ const SdlRenderer::Texture* SdlRenderer::SpriteTexture(SpriteEntry& e, int w, in
                                  [&](const Texture& a, const Texture& b) { return cost(a) < cost(b); });
     best->lastFrame = frame_;
     exact = false;
-    incomplete_ = true;
+    stoodIn_ = true;
     return &*best;
   }
   Uint64 start = SDL_GetPerformanceCounter();
@@ -361,8 +361,7 @@ void SdlRenderer::SetClip() {
 void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   ++frame_;
   stats_.sprites = stats_.texts = stats_.skipped = stats_.texturesMade = 0;
-  rasterMsThisFrame_ = 0;
-  incomplete_ = false;
+  if (!area) BeginFrame();
   area_.reset();
   if (area) area_ = SDL_Rect{area->x, area->y, area->w, area->h};
   clips_.clear();
@@ -380,7 +379,10 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
       }
       case DrawCommand::Kind::Sprite:
-        if (!OutsideArea(cmd, screenW, screenH)) DrawSpriteCommand(cmd.sprite);
+        if (OutsideArea(cmd, screenW, screenH)) break;
+        stoodIn_ = false;
+        DrawSpriteCommand(cmd.sprite);
+        if (stoodIn_) standIns_.push_back(CommandBounds(cmd, screenW, screenH));
         break;
       case DrawCommand::Kind::Text:
         if (!OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);

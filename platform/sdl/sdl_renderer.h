@@ -8,7 +8,7 @@
 // the rotating copy. When `rasterBudgetMs` is set and a frame has used it up, a sprite
 // seen before at another size is drawn scaled from that texture for the frame and made
 // exactly later, so an animated size never stalls a frame; `incomplete()` tells the
-// main loop to draw the next frame even if nothing moved.
+// main loop to draw the next frame even if nothing moved, and `standIns()` where.
 
 #include <SDL.h>
 
@@ -56,7 +56,16 @@ class SdlRenderer {
 
   // 0 = make every texture exactly when first needed (scripted runs, screenshots).
   double rasterBudgetMs = 0;
-  bool incomplete() const { return incomplete_; }
+  // Whether a picture stood in for another in this frame, and where: what drawing those
+  // rectangles again makes exact.
+  bool incomplete() const { return !standIns_.empty(); }
+  const std::vector<PixelRect>& standIns() const { return standIns_; }
+  // A frame drawn in areas (an Execute for each) starts: its raster budget is whole again
+  // and the stand-ins are this frame's. A whole Execute starts a frame of its own.
+  void BeginFrame() {
+    standIns_.clear();
+    rasterMsThisFrame_ = 0;
+  }
 
   struct Stats {
     int sprites = 0, texts = 0, skipped = 0;  // this frame; skipped: unknown sprite keys
@@ -113,7 +122,8 @@ class SdlRenderer {
   std::optional<SDL_Rect> area_;  // the area of this Execute, under every clip
   uint64_t frame_ = 0;
   double rasterMsThisFrame_ = 0;
-  bool incomplete_ = false;
+  bool stoodIn_ = false;  // the command drawn last had a stand-in
+  std::vector<PixelRect> standIns_;
   Stats stats_;
   std::string scratchKey_;
 };

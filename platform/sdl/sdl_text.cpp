@@ -50,8 +50,20 @@ TTF_Font* SdlFonts::Font(int pixels, bool bold) const {
     return it->second.font;
   }
   if (fonts_.size() >= kMaxOpenFonts) {
-    auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    // The face least used of the same weight is set to the new size: a face opened anew
+    // costs the font file read and its hinting worked out again (most of a text fit at a
+    // window size never seen, where a whole search of sizes is measured).
+    auto older = [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; };
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(), older);
+    auto sameWeight = fonts_.end();
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+      if (it->first.second == bold && (sameWeight == fonts_.end() || older(*it, *sameWeight))) sameWeight = it;
+    if (sameWeight != fonts_.end() && TTF_SetFontSize(sameWeight->second.font, pixels) == 0) {
+      TTF_Font* f = sameWeight->second.font;
+      fonts_.erase(sameWeight);
+      fonts_[key] = {f, ++uses_};
+      return f;
+    }
     TTF_CloseFont(oldest->second.font);
     fonts_.erase(oldest);
   }

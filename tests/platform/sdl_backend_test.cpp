@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "art/palette.h"
+#include "art/sprites.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -335,6 +337,62 @@ TEST_F(SdlBackendTest, TheRealMeasurerAgreesWithTheFont) {
   EXPECT_EQ(f.Width("", 32, false, {}), 0);
 }
 
+// A picture turned by quarter turns is its upright drawing turned, whichever pictures of
+// other sprites, sections, steps and sizes were made before it (they are kept a while).
+TEST(SpriteArtTest, AQuarterTurnedPictureIsItsOwnUprightDrawingTurned) {
+  struct Case {
+    const char* name;
+    const char* section;
+    int step, w, h;
+  };
+  const Case cases[] = {
+      {"WireCorner", "Science", 0, 126, 126}, {"WireCorner", "Garden", 0, 126, 126},
+      {"WireCorner", "Science", 0, 127, 127}, {"GlowTee", "Science", 0, 126, 126},
+      {"MapStep", "Mining", 1, 90, 60},       {"MapStep", "Mining", 2, 90, 60},
+      {"WireTee", "Science", 0, 40, 30},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const Case& c : cases)
+      for (int q = 0; q < 4; ++q) {
+        SCOPED_TRACE(fmt::format("{}@{} step {} {}x{} turned {}", c.name, c.section, c.step, c.w, c.h, q));
+        const std::optional<SpriteArt> art = ResolveSprite(c.name, c.section, c.step);
+        ASSERT_TRUE(art);
+        Image upright = RenderSpriteSized(*SpriteFromName(c.name), q % 2 ? c.h : c.w, q % 2 ? c.w : c.h,
+                                          PaletteFor(*LevelTypeFromName(c.section)), c.step);
+        Image turned = RenderSpriteArt(*art, c.w, c.h, q);
+        EXPECT_EQ(turned.width, c.w);
+        EXPECT_EQ(turned.pixels, RotateQuarterTurns(upright, q).pixels);
+        // Many sizes of one sprite in between: more pictures than are kept.
+        if (round == 1) RenderSpriteArt(*art, 20 + q * 7 + c.w % 5, 20 + q * 7 + c.w % 5, 1);
+      }
+}
+
+// Past the faces kept open, a face is set to the next size asked for instead of opened
+// again: what it measures and draws then is what a face opened at that size gives.
+TEST_F(SdlBackendTest, AFaceSetToAnotherSizeMeasuresAndDrawsAsOneOpenedAtIt) {
+  SdlFonts& used = game.fonts();
+  const std::string text = "Gridhaven çalışıyor 0:41";
+  for (int px = 20; px < 60; ++px) {  // more sizes of both weights than are kept open
+    used.Width("x", static_cast<float>(px), px % 3 == 0, {});
+    SdlFonts fresh;
+    ASSERT_TRUE(fresh.Open(std::filesystem::path(GRIDHAVEN_BUILD_ASSETS) / "fonts/DejaVuSans.ttf",
+                           std::filesystem::path(GRIDHAVEN_BUILD_ASSETS) / "fonts/DejaVuSans-Bold.ttf"));
+    const int asked = 20 + (px * 7) % 40;  // now and then a size set on a face used before
+    const bool bold = px % 2 == 0;
+    SCOPED_TRACE(fmt::format("{} px{}", asked, bold ? " bold" : ""));
+    EXPECT_EQ(used.Width(text, static_cast<float>(asked), bold, {}),
+              fresh.Width(text, static_cast<float>(asked), bold, {}));
+    EXPECT_EQ(used.LineHeight(static_cast<float>(asked), {}), fresh.LineHeight(static_cast<float>(asked), {}));
+    SDL_Surface* a = used.Render(text, static_cast<float>(asked), bold, false, 2000, -1);
+    SDL_Surface* b = fresh.Render(text, static_cast<float>(asked), bold, false, 2000, -1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->w, b->w);
+    EXPECT_EQ(a->h, b->h);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+  }
+}
+
 // A scene through BuildDrawList and the main loop's frame: the board lands where its
 // camera puts it, the interface text is drawn, and a PNG of the frame reads back
 // through another decoder (SDL2_image) the same.
@@ -511,6 +569,79 @@ TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
     for (size_t i = 0; i < full.pixels.size(); ++i) differ += !Near(partial.pixels[i], full.pixels[i], 1);
     EXPECT_EQ(differ, 0);
   }
+}
+
+// A resized window is drawn whole once at its new size, whether the frame comes before the
+// loop reads the window's events (the wait for input already took them in) or after; the
+// events read later draw nothing again. The picture is the one a whole redraw makes.
+TEST_F(SdlBackendTest, AResizedWindowIsDrawnWholeOnceAtItsNewSize) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  cam->backgroundColor = kBackground;
+  SceneObject* tile = engine.CreateObject("TileBackground");
+  tile->AddComponent<SpriteRenderer>()->sprite = "TileBackground";
+  game.Frame(engine, 1 / 60.0f);
+  for (bool eventsFirst : {true, false}) {
+    SCOPED_TRACE(eventsFirst ? "events read before the frame" : "a frame before the events are read");
+    const int w = eventsFirst ? 480 : 540, h = eventsFirst ? 900 : 960;
+    SDL_SetWindowSize(game.window(), w, h);
+    ASSERT_EQ(game.drawableWidth(), w);
+    uint64_t before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f, false, /*pumpEvents=*/eventsFirst);
+    EXPECT_EQ(game.counters().pixelsDrawn - before, static_cast<uint64_t>(w) * static_cast<uint64_t>(h));
+    before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f);
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_EQ(game.counters().pixelsDrawn, before);
+    Image shown = game.Screenshot();
+    ASSERT_EQ(shown.width, w);
+    DrawList list;
+    BuildDrawList(engine, w, h, list);
+    Image whole = Draw(list);
+    int differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(shown.pixels[i], whole.pixels[i], 1);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// After a resize in a busy frame, pictures of the old size stand in; the frames that make
+// them exactly draw again only where they stand, and end with the picture a whole frame makes.
+TEST_F(SdlBackendTest, StandInsAreDrawnAgainWhereTheyStandUntilExact) {
+  Engine engine;
+  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+  cam->object()->SetTag("MainCamera");
+  cam->backgroundColor = kBackground;
+  const char* keys[] = {"TileBackground", "WireCorner", "WireStraight", "RobotRotor"};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* o = engine.CreateObject(keys[i]);
+    o->transform().localPosition = {i % 2 ? 1.5f : -1.5f, i / 2 ? 3.0f : -3.0f, 0};
+    o->AddComponent<SpriteRenderer>()->sprite = keys[i];
+  }
+  game.renderer().rasterBudgetMs = 1e-6;  // one picture made a frame
+  game.Frame(engine, 1 / 60.0f);
+  EXPECT_FALSE(game.renderer().incomplete());
+  SDL_SetWindowSize(game.window(), 500, 900);
+  game.Frame(engine, 1 / 60.0f);
+  EXPECT_EQ(game.renderer().standIns().size(), 3u);
+  int frames = 0;
+  while (game.renderer().incomplete() && frames < 10) {
+    const uint64_t before = game.counters().pixelsDrawn;
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_GT(game.counters().pixelsDrawn - before, 0u);
+    EXPECT_LT(game.counters().pixelsDrawn - before, 500u * 900u / 4);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 3);
+  Image shown = game.Screenshot();
+  DrawList list;
+  BuildDrawList(engine, 500, 900, list);
+  game.renderer().rasterBudgetMs = 0;
+  Image whole = Draw(list);
+  ASSERT_EQ(shown.width, whole.width);
+  int differ = 0;
+  for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(shown.pixels[i], whole.pixels[i], 1);
+  EXPECT_EQ(differ, 0);
 }
 
 // A new scene's first frame lets go of the old scene's pictures, and only those.

@@ -50,6 +50,14 @@ class UiTest : public ::testing::Test {
     o->AddComponent<RectTransform>()->SetFixed(anchor, size, pos);
     return o;
   }
+  // A 200 x 100 label on a canvas of its own, its size fitted between 10 and 80.
+  Text* SizedLabel() {
+    auto* t = Element("Label", MakeCanvas("C")->object(), {0.5f, 0.5f}, {200, 100})->AddComponent<Text>();
+    t->autoSize = true;
+    t->minSize = 10;
+    t->maxSize = 80;
+    return t;
+  }
   UiImage* ImageOn(SceneObject* o) {
     auto* img = o->AddComponent<UiImage>();
     img->sprite = "Panel";
@@ -427,12 +435,7 @@ TEST_F(UiButtonTest, DragTakenByAnAncestorCancelsTheClickAndReportsDeltas) {
 // ---- text ----
 
 TEST_F(UiTest, AutoSizePicksTheLargestSizeThatFits) {
-  Canvas* canvas = MakeCanvas("C");
-  SceneObject* o = Element("Label", canvas->object(), {0.5f, 0.5f}, {200, 100});
-  auto* t = o->AddComponent<Text>();
-  t->autoSize = true;
-  t->minSize = 10;
-  t->maxSize = 80;
+  auto* t = SizedLabel();
   struct Case {
     const char* text;
     bool wrap;
@@ -469,6 +472,57 @@ TEST_F(UiTest, AutoSizePicksTheLargestSizeThatFits) {
   t->autoSize = false;
   t->fontSize = 33;
   EXPECT_EQ(t->currentFontSize(), 33);
+}
+
+// A fit is remembered by all it depends on: a screen size that comes back is not measured
+// again, while another text, another box or another measurer is.
+TEST_F(UiTest, AutoSizeRemembersFitsOnlyForWhatTheyWereMeasuredFor) {
+  // Like a real font, a little wider than the size alone says (whole pixels, side
+  // bearings): 4 pixels more on every line, so the fit in canvas units depends on the scale.
+  struct Counting : FixedMeasurer {
+    mutable int widths = 0;
+    float extra = 4;
+    float Width(std::string_view s, float px, bool bold, std::string_view font) const override {
+      ++widths;
+      return FixedMeasurer::Width(s, px, bold, font) + extra;
+    }
+  };
+  Counting counting;
+  TextMeasurer::SetCurrent(&counting);
+  auto* t = SizedLabel();
+  t->wrap = false;
+  t->text = "abcdefgh";  // 4 em: 200 units less the 4 pixels
+  std::vector<TextLine> scratch;
+  auto fresh = [&](const TextMeasurer& m, float ppu) {
+    return FitFontSize(m, t->text, 10, 80, 200, 100, ppu, false, {}, false, scratch);
+  };
+  const float large = t->currentFontSize();
+  EXPECT_EQ(large, fresh(counting, 1));  // 49: 4 pixels are 4 units
+  SetScreen(270, 480);
+  const float small = t->currentFontSize();
+  EXPECT_EQ(small, fresh(counting, 0.25f));  // 46: at a quarter, 4 pixels are 16 units
+  EXPECT_NE(small, large);
+  // Back at each size: the same answers, nothing measured.
+  const int measured = counting.widths;
+  SetScreen(1080, 1920);
+  EXPECT_EQ(t->currentFontSize(), large);
+  SetScreen(270, 480);
+  EXPECT_EQ(t->currentFontSize(), small);
+  EXPECT_EQ(counting.widths, measured);
+  // Another text (a language switched, a counter gone up) is fitted for itself.
+  t->text = "abcdefghij";
+  EXPECT_EQ(t->currentFontSize(), fresh(counting, 0.25f));
+  EXPECT_GT(counting.widths, measured);
+  // Another box of the same text too.
+  t->object()->GetComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {300, 100}, {});
+  t->text = "abcdefgh";
+  EXPECT_EQ(t->currentFontSize(), FitFontSize(counting, t->text, 10, 80, 300, 100, 0.25f, false, {}, false, scratch));
+  t->object()->GetComponent<RectTransform>()->SetFixed({0.5f, 0.5f}, {200, 100}, {});
+  // A measurer installed anew (other fonts) forgets every fit, even at its old address.
+  counting.extra = 20;
+  TextMeasurer::SetCurrent(&counting);
+  EXPECT_EQ(t->currentFontSize(), fresh(counting, 0.25f));
+  EXPECT_NE(t->currentFontSize(), small);
 }
 
 TEST_F(UiTest, RichTextMarkupIsNotShownOrMeasured) {
