@@ -25,8 +25,7 @@ Ground GroundOf(LevelType s) {
 
 // Draws `draw` into its own canvas of `sizeUnits` square and places it centred on `centre`;
 // keeps sub-drawings in their own 0..1 space.
-template <class F>
-void Inset(Canvas& c, V2 centre, float sizeUnits, F&& draw) {
+void Inset(Canvas& c, V2 centre, float sizeUnits, FnRef<void(Canvas&)> draw) {
   int px = std::max(1, static_cast<int>(std::lround(sizeUnits * c.Unit())));
   Canvas sub(px, px, static_cast<float>(px));
   draw(sub);

@@ -48,6 +48,90 @@ float Arc(V2 p, V2 c, float radius, float a0, float a1, float r) {
 
 }  // namespace sdf
 
+template <bool kInteriorFast, class F>
+void Canvas::VisitShape(Rect box, ShapeFn shape, float reach, F&& f) {
+  // In 8 x 8 blocks: a block whose centre lies farther out than reach plus its own half
+  // diagonal is skipped whole, and one as deep inside is, when `kInteriorFast`, visited
+  // without evaluating the shape again (its pixels get a distance of "far inside"). That
+  // is safe because every shape here gives its exact distance or less.
+  constexpr int kBlock = 8;
+  int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * unit_ - 2)));
+  int y0 = std::max(row0_, static_cast<int>(std::floor(box.y0 * unit_ - 2)));
+  int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1 * unit_ + 2)));
+  int y1 = std::min(rowEnd_, static_cast<int>(std::ceil(box.y1 * unit_ + 2)));
+  const float inv = 1.0f / unit_;
+  const float skip = reach + kBlock * 0.7072f * inv;
+  for (int by = y0; by < y1; by += kBlock) {
+    int ey = std::min(by + kBlock, y1);
+    for (int bx = x0; bx < x1; bx += kBlock) {
+      int ex = std::min(bx + kBlock, x1);
+      V2 mid{(static_cast<float>(bx + ex) * 0.5f) * inv, (static_cast<float>(by + ey) * 0.5f) * inv};
+      const float dm = shape(mid);
+      if (dm > skip) continue;
+      if (kInteriorFast && dm < -skip) {
+        for (int y = by; y < ey; ++y) {
+          float py = (static_cast<float>(y) + 0.5f) * inv;
+          size_t i = (static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
+          for (int x = bx; x < ex; ++x, i += 4) f(V2{(static_cast<float>(x) + 0.5f) * inv, py}, -1e9f, i);
+        }
+        continue;
+      }
+      for (int y = by; y < ey; ++y) {
+        float py = (static_cast<float>(y) + 0.5f) * inv;
+        size_t i = (static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
+        for (int x = bx; x < ex; ++x, i += 4) {
+          V2 p{(static_cast<float>(x) + 0.5f) * inv, py};
+          f(p, shape(p), i);
+        }
+      }
+    }
+  }
+}
+
+void Canvas::FillColor(Rect box, ShapeFn shape, Color paint, float blurPx) {
+  const float scale = unit_ / blurPx;
+  const bool soft = blurPx > 1.0f;
+  VisitShape<true>(box, shape, (0.5f * blurPx + 1.0f) / unit_, [&](V2, float d, size_t i) {
+    float cov = Coverage(d * scale, soft);
+    if (cov > 0) Blend(i, paint, cov);
+  });
+}
+
+void Canvas::FillPaint(Rect box, ShapeFn shape, PaintFn paint, float blurPx, bool needsDistance) {
+  const float scale = unit_ / blurPx;
+  const bool soft = blurPx > 1.0f;
+  auto at = [&](V2 p, float d, size_t i) {
+    float cov = Coverage(d * scale, soft);
+    if (cov > 0) Blend(i, paint(p, d), cov);
+  };
+  const float reach = (0.5f * blurPx + 1.0f) / unit_;
+  if (needsDistance)
+    VisitShape<false>(box, shape, reach, at);
+  else
+    VisitShape<true>(box, shape, reach, at);
+}
+
+void Canvas::GlowShape(Rect box, ShapeFn shape, Color c, float radius) {
+  box = {box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius};
+  const float invRadius = 1.0f / radius;
+  VisitShape<true>(box, shape, radius + 1.0f / unit_, [&](V2, float d, size_t i) {
+    float f = 1.0f;
+    if (d > 0) {
+      f = Clamp01(1.0f - d * invRadius);
+      f = f * f;
+    }
+    if (f > 0) Blend(i, c, f);
+  });
+}
+
+void Canvas::FillRowsWith(FnRef<Color(float)> paint) {
+  for (int y = row0_; y < rowEnd_; ++y) {
+    Color c = paint((static_cast<float>(y) + 0.5f) / unit_);
+    size_t i = static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) * 4;
+    for (int x = 0; x < width_; ++x, i += 4) Blend(i, c, 1.0f);
+  }
+}
+
 std::vector<V2> StarPoints(V2 c, float outer, float inner, int points, float startRadians) {
   std::vector<V2> v;
   v.reserve(static_cast<size_t>(points) * 2);

@@ -78,6 +78,29 @@ struct Rect {
 inline Rect Around(V2 c, float rx, float ry) { return {c.x - rx, c.y - ry, c.x + rx, c.y + ry}; }
 inline Rect Around(V2 c, float r) { return Around(c, r, r); }
 
+// A callable passed by reference and called through one function pointer, for the inner
+// loops of the canvas: they are compiled once for every shape and paint there is, not
+// once for each place that draws (which made most of the art's code).
+template <class Sig>
+class FnRef;
+template <class R, class... A>
+class FnRef<R(A...)> {
+ public:
+  // `f` must outlive the reference: pass one to a call, keep none.
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<F>, FnRef>>>
+  FnRef(F&& f)  // NOLINT(google-explicit-constructor): a stand-in for the callable itself
+      : object_(const_cast<void*>(static_cast<const void*>(&f))),
+        call_([](void* o, A... a) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(a...); }) {}
+  R operator()(A... a) const { return call_(object_, a...); }
+
+ private:
+  void* object_;
+  R (*call_)(void*, A...);
+};
+// A signed distance (negative inside) of a point, and the colour of a point at a distance.
+using ShapeFn = FnRef<float(V2)>;
+using PaintFn = FnRef<Color(V2, float)>;
+
 // A premultiplied float RGBA surface. `unit` is how many pixels one sprite unit spans;
 // shapes and boxes are given in units.
 class Canvas {
@@ -99,38 +122,24 @@ class Canvas {
   // edge for soft shadows; 1 is the plain anti-aliased edge.
   template <class Shape, class Paint>
   void Fill(Rect box, Shape&& shape, Paint&& paint, float blurPx = 1.0f) {
-    constexpr bool kNeedsDistance =
-        !std::is_same_v<std::decay_t<Paint>, Color> && std::is_invocable_v<Paint&, V2, float>;
-    const float scale = unit_ / blurPx;
-    const bool soft = blurPx > 1.0f;
-    VisitShape<!kNeedsDistance>(box, shape, (0.5f * blurPx + 1.0f) / unit_, [&](V2 p, float d, size_t i) {
-      float cov = Coverage(d * scale, soft);
-      if (cov <= 0) return;
-      Blend(i, PaintAt(paint, p, d), cov);
-    });
+    if constexpr (std::is_same_v<std::decay_t<Paint>, Color>) {
+      FillColor(box, ShapeFn(shape), paint, blurPx);
+    } else if constexpr (std::is_invocable_v<Paint&, V2, float>) {
+      FillPaint(box, ShapeFn(shape), PaintFn(paint), blurPx, /*needsDistance=*/true);
+    } else {
+      auto at = [&paint](V2 p, float) { return paint(p); };
+      FillPaint(box, ShapeFn(shape), PaintFn(at), blurPx, /*needsDistance=*/false);
+    }
   }
   // A halo: full strength inside the shape, fading to nothing at `radius` units outside it.
   template <class Shape>
   void Glow(Rect box, Shape&& shape, Color c, float radius) {
-    box = {box.x0 - radius, box.y0 - radius, box.x1 + radius, box.y1 + radius};
-    const float invRadius = 1.0f / radius;
-    VisitShape<true>(box, shape, radius + 1.0f / unit_, [&](V2, float d, size_t i) {
-      float f = 1.0f;
-      if (d > 0) {
-        f = Clamp01(1.0f - d * invRadius);
-        f = f * f;
-      }
-      if (f > 0) Blend(i, c, f);
-    });
+    GlowShape(box, ShapeFn(shape), c, radius);
   }
   // Paints whole rows with a colour that depends only on the height (gradients).
   template <class PaintY>
   void FillRows(PaintY&& paint) {
-    for (int y = row0_; y < rowEnd_; ++y) {
-      Color c = paint((static_cast<float>(y) + 0.5f) / unit_);
-      size_t i = static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) * 4;
-      for (int x = 0; x < width_; ++x, i += 4) Blend(i, c, 1.0f);
-    }
+    FillRowsWith(FnRef<Color(float)>(paint));
   }
   // A soft round light: `c` at full alpha at the centre, fading out at `radius`.
   void Spot(V2 centre, float radius, Color c) {
@@ -144,65 +153,19 @@ class Canvas {
   void CopyRowsInto(Image& img) const;
 
  private:
-  // Visits the pixels of `box` where `shape` comes within `reach` units, in 8 x 8 blocks:
-  // a block whose centre lies farther out than reach plus its own half diagonal is skipped
-  // whole, and one as deep inside is, when `kInteriorFast`, visited without evaluating the
-  // shape again (its pixels get a distance of "far inside"). That is safe because every
-  // shape here gives its exact distance or less.
-  template <bool kInteriorFast, class Shape, class F>
-  void VisitShape(Rect box, Shape& shape, float reach, F&& f) {
-    constexpr int kBlock = 8;
-    int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * unit_ - 2)));
-    int y0 = std::max(row0_, static_cast<int>(std::floor(box.y0 * unit_ - 2)));
-    int x1 = std::min(width_, static_cast<int>(std::ceil(box.x1 * unit_ + 2)));
-    int y1 = std::min(rowEnd_, static_cast<int>(std::ceil(box.y1 * unit_ + 2)));
-    const float inv = 1.0f / unit_;
-    const float skip = reach + kBlock * 0.7072f * inv;
-    for (int by = y0; by < y1; by += kBlock) {
-      int ey = std::min(by + kBlock, y1);
-      for (int bx = x0; bx < x1; bx += kBlock) {
-        int ex = std::min(bx + kBlock, x1);
-        V2 mid{(static_cast<float>(bx + ex) * 0.5f) * inv, (static_cast<float>(by + ey) * 0.5f) * inv};
-        const float dm = shape(mid);
-        if (dm > skip) continue;
-        if (kInteriorFast && dm < -skip) {
-          for (int y = by; y < ey; ++y) {
-            float py = (static_cast<float>(y) + 0.5f) * inv;
-            size_t i = (static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
-            for (int x = bx; x < ex; ++x, i += 4) f(V2{(static_cast<float>(x) + 0.5f) * inv, py}, -1e9f, i);
-          }
-          continue;
-        }
-        for (int y = by; y < ey; ++y) {
-          float py = (static_cast<float>(y) + 0.5f) * inv;
-          size_t i = (static_cast<size_t>(y - row0_) * static_cast<size_t>(width_) + static_cast<size_t>(bx)) * 4;
-          for (int x = bx; x < ex; ++x, i += 4) {
-            V2 p{(static_cast<float>(x) + 0.5f) * inv, py};
-            f(p, shape(p), i);
-          }
-        }
-      }
-    }
-  }
+  void FillColor(Rect box, ShapeFn shape, Color paint, float blurPx);
+  void FillPaint(Rect box, ShapeFn shape, PaintFn paint, float blurPx, bool needsDistance);
+  void GlowShape(Rect box, ShapeFn shape, Color c, float radius);
+  void FillRowsWith(FnRef<Color(float)> paint);
+  // Visits the pixels of `box` where `shape` comes within `reach` units (raster.cpp).
+  template <bool kInteriorFast, class F>
+  void VisitShape(Rect box, ShapeFn shape, float reach, F&& f);
   // Coverage of a pixel whose centre lies `dScaled` edge widths from the edge.
   [[gnu::always_inline]] static float Coverage(float dScaled, bool soft) {
     float t = 0.5f - dScaled;
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     return soft ? t * t * (3 - 2 * t) : t;
-  }
-  template <class Paint>
-  [[gnu::always_inline]] static Color PaintAt(Paint& paint, V2 p, float d) {
-    if constexpr (std::is_same_v<std::decay_t<Paint>, Color>) {
-      (void)p;
-      (void)d;
-      return paint;
-    } else if constexpr (std::is_invocable_v<Paint&, V2, float>) {
-      return paint(p, d);
-    } else {
-      (void)d;
-      return paint(p);
-    }
   }
   [[gnu::always_inline]] void Blend(size_t i, Color c, float cov) {
     float a = Clamp01(c.a) * cov;
