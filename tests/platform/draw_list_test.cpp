@@ -57,6 +57,35 @@ TEST(ChangedArea, NothingWhenTheSameAndTheWholeScreenWhenEverythingMayDiffer) {
   EXPECT_EQ(ChangedArea(a, clipped), whole);
 }
 
+// A counter that counts changes only its words; anything else that changes is a move.
+TEST(OnlyWordsDiffer, OnlyWhenTextsKeepTheirBoxFontAndColourAndNothingElseChanged) {
+  DrawCommand clock;
+  clock.kind = DrawCommand::Kind::Text;
+  clock.text.text = "328";
+  clock.text.center = {200, 60};
+  clock.text.size = {120, 40};
+  const DrawList a = Frame({Sprite("Pill", {200, 60}, {140, 50}), clock});
+  DrawList counted = a;
+  counted.commands[3].text.text = "327";
+  EXPECT_TRUE(OnlyWordsDiffer(a, counted));
+  EXPECT_FALSE(OnlyWordsDiffer(a, a)) << "no change at all";
+  struct Case {
+    const char* what;
+    void (*change)(DrawList&);
+  };
+  for (const Case& c : {
+           Case{"the text's colour", [](DrawList& l) { l.commands[3].text.color = {1, 0, 0, 1}; }},
+           Case{"the text's size", [](DrawList& l) { l.commands[3].text.fontPixels = 30; }},
+           Case{"the text's place", [](DrawList& l) { l.commands[3].text.center.x += 1; }},
+           Case{"a sprite beside it", [](DrawList& l) { l.commands[2].sprite.sprite = "PillWarning"; }},
+           Case{"a sprite that came", [](DrawList& l) { l.commands.push_back(Sprite("Spark", {10, 10}, {4, 4})); }},
+       }) {
+    DrawList changed = counted;
+    c.change(changed);
+    EXPECT_FALSE(OnlyWordsDiffer(a, changed)) << c.what;
+  }
+}
+
 TEST(ChangedArea, CoversWhereAChangedCommandWasAndIsAndLittleElse) {
   struct Case {
     const char* what;
