@@ -18,6 +18,15 @@ DrawCommand Sprite(const char* key, Vec2 center, Vec2 size, float rotation = 0) 
   return c;
 }
 
+DrawCommand Words(const char* words, Vec2 center, Vec2 size) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Text;
+  c.text.text = words;
+  c.text.center = center;
+  c.text.size = size;
+  return c;
+}
+
 DrawList Frame(std::vector<DrawCommand> commands) {
   DrawList l;
   l.width = 400;
@@ -59,12 +68,7 @@ TEST(ChangedArea, NothingWhenTheSameAndTheWholeScreenWhenEverythingMayDiffer) {
 
 // A counter that counts changes only its words; anything else that changes is a move.
 TEST(OnlyWordsDiffer, OnlyWhenTextsKeepTheirBoxFontAndColourAndNothingElseChanged) {
-  DrawCommand clock;
-  clock.kind = DrawCommand::Kind::Text;
-  clock.text.text = "328";
-  clock.text.center = {200, 60};
-  clock.text.size = {120, 40};
-  const DrawList a = Frame({Sprite("Pill", {200, 60}, {140, 50}), clock});
+  const DrawList a = Frame({Sprite("Pill", {200, 60}, {140, 50}), Words("328", {200, 60}, {120, 40})});
   DrawList counted = a;
   counted.commands[3].text.text = "327";
   EXPECT_TRUE(OnlyWordsDiffer(a, counted));
@@ -154,11 +158,7 @@ TEST(ChangedArea, IsTheBoxRoundWhatChangedAtItsAngle) {
 }
 
 TEST(ChangedArea, ATextMayOverflowItsBoxAndASpriteThatComesOrGoesCounts) {
-  DrawCommand text;
-  text.kind = DrawCommand::Kind::Text;
-  text.text.text = "0:59";
-  text.text.center = {200, 300};
-  text.text.size = {100, 40};
+  DrawCommand text = Words("0:59", {200, 300}, {100, 40});
   text.text.fontPixels = 30;
   text.text.wrap = false;
   DrawCommand later = text;
