@@ -211,7 +211,14 @@ test('a level left untouched counts its clock on timers alone, asking for no ani
   // The card that explains the level's counter is put away: the clock runs.
   assert.ok(await page.evaluate(() => Gridhaven.runScript('wait 3\nload-scene Garden12\nwait 3\npress CounterCardOk\nwait 2')));
   assert.equal(await waitForScript(page, 30000), 'passed', log.join('\n'));
-  await new Promise((r) => setTimeout(r, 2500));  // at rest by now
+  // At rest once a second and a half pass without an animation frame (the music is made
+  // between frames first, longer on a busy machine).
+  for (let tries = 0, asks = -1; tries < 20; ++tries) {
+    const now = await page.evaluate(() => window.frameAsks);
+    if (now === asks) break;
+    asks = now;
+    await new Promise((r) => setTimeout(r, 1500));
+  }
   const before = await page.evaluate(() => {
     window.drawn = 0;
     const drawn = Module.onFrameDrawn;
