@@ -19,7 +19,7 @@ struct AudioType {
 };
 
 // The catalogue of clips by cue, on the same object as the manager.
-class Sound : public Component {
+class Sound final : public Component {
  public:
   std::vector<AudioType> audio;
   // The clip of the first record for the cue, or none.

@@ -35,7 +35,7 @@ BoardFitResult FitBoard(int screenWidth, int screenHeight, Vec2 boardSize, float
 // On the level's board object: fits the main camera to it when the level starts (level play
 // calls Fit) and again in the first frame after the screen's size changed. The background
 // sprite, when set, is placed and scaled to cover what the camera shows.
-class BoardFit : public Component {
+class BoardFit final : public Component {
  public:
   Vec2 boardSize{1, 1};     // scene units, centred on the object
   float topUnits = 0;       // reference-canvas units kept free at the top

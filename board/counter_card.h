@@ -17,7 +17,7 @@ class Button;
 class Text;
 class UiImage;
 
-class CounterCard : public Component {
+class CounterCard final : public Component {
  public:
   SceneObject* card = nullptr;  // the panel; hidden unless a lesson is due
   Text* title = nullptr;

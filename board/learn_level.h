@@ -16,7 +16,7 @@ namespace gh {
 class Text;
 class Tile;
 
-class LearnLevel : public Component {
+class LearnLevel final : public Component {
  public:
   Text* learn1 = nullptr;
   Text* learn2 = nullptr;

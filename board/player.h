@@ -21,7 +21,7 @@ namespace gh {
 
 class Tile;
 
-class Player : public Component {
+class Player final : public Component {
  public:
   static WeakRef<Player> instance;
 

@@ -19,7 +19,7 @@ class AnimationController;
 
 class Player;
 
-class Tile : public Component {
+class Tile final : public Component {
  public:
   // Level data.
   int32_t type = kTileBlank;

@@ -8,7 +8,7 @@ namespace gh {
 
 class Player;
 
-class WinCheck : public Component {
+class WinCheck final : public Component {
  public:
   // True when every open side meets an open side, every non-blank tile has power and every
   // source has an open side, on the power the level computed last.

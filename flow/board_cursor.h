@@ -17,7 +17,7 @@ namespace gh {
 class Player;
 class Tile;
 
-class BoardCursor : public Component {
+class BoardCursor final : public Component {
  public:
   // A cell's side in scene units, as the board was built.
   float cellSize = 1;

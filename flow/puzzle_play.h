@@ -68,7 +68,7 @@ std::string DailyShareText(CalendarDate date, int32_t seconds, int32_t turns, in
 std::string ClockText(int32_t seconds);
 
 // The component of the puzzle scene, beside the level's Player.
-class PuzzlePlay : public Component {
+class PuzzlePlay final : public Component {
  public:
   Text* title = nullptr;
   Text* codeText = nullptr;  // the puzzle's code, on the bar under the title

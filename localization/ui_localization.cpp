@@ -9,7 +9,7 @@ namespace gh {
 
 UiLocalization::UiLocalization(std::string key, Text* widget, bool changeOnlyFont)
     : key(std::move(key)), changeOnlyFont(changeOnlyFont) {
-  if (auto* rich = dynamic_cast<RichText*>(widget)) {
+  if (auto* rich = widget ? ComponentAs<RichText>(widget) : nullptr) {
     richText = rich;
     isRichText = true;
   } else {

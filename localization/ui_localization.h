@@ -34,7 +34,7 @@ struct SpecificLangFont {
   std::vector<FontPairAssets> richAssets;
 };
 
-class UiLocalization : public Component {
+class UiLocalization final : public Component {
  public:
   UiLocalization() = default;
   // Binds a plain text widget (isRichText false) or a rich one, before any hook runs.

@@ -8,7 +8,7 @@
 
 namespace gh {
 
-class AllCanvas : public Component {
+class AllCanvas final : public Component {
  public:
   static WeakRef<AllCanvas> instance;
 

@@ -9,7 +9,7 @@
 
 namespace gh {
 
-class CompanyLogo : public Component {
+class CompanyLogo final : public Component {
  public:
   static constexpr const char* kNextScene = "StartScene";
   static constexpr float kLogoSeconds = 2.0f;     // the longest the logo stays

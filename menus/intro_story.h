@@ -12,7 +12,7 @@
 
 namespace gh {
 
-class IntroStory : public Component {
+class IntroStory final : public Component {
  public:
   // ---- configured by the scene ----
   Text* introText = nullptr;

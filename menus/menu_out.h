@@ -12,7 +12,7 @@ namespace gh {
 
 class Text;
 
-class MenuOut : public MenuBase {
+class MenuOut final : public MenuBase {
  public:
   // The carousel made last; never cleared, so readers check that it still lives.
   static WeakRef<MenuOut> instance;

@@ -11,7 +11,7 @@ namespace gh {
 class Button;
 class Text;
 
-class SelectLevelButton : public Component {
+class SelectLevelButton final : public Component {
  public:
   Button* button = nullptr;  // not interactable until the level is unlocked
   Text* text = nullptr;      // the level's number

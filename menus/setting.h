@@ -13,7 +13,7 @@ namespace gh {
 
 class UiImage;
 
-class Setting : public Component {
+class Setting final : public Component {
  public:
   // ---- configured by the scene ----
   SceneObject* content = nullptr;  // the sliding content

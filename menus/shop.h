@@ -21,7 +21,7 @@ class Button;
 class Text;
 class UiImage;
 
-class Shop : public Component {
+class Shop final : public Component {
  public:
   // ---- configured by the scene ----
   SceneObject* content = nullptr;  // the sliding content

@@ -12,7 +12,7 @@ namespace gh {
 
 class Text;
 
-class TextSizeController : public Component {
+class TextSizeController final : public Component {
  public:
   // Waits two ends of frame (automatic sizing has then run for every text), then sets
   // the maximum size of every text to the smallest current size among them. Texts gone

@@ -29,7 +29,7 @@ namespace gh {
 class Button;
 class Text;
 
-class DesktopAdsProvider : public Component, public AdsSdk {
+class DesktopAdsProvider final : public Component, public AdsSdk {
  public:
   DesktopAdsProvider() : mode(LaunchSettings::Current().ads) {}
 

@@ -62,7 +62,7 @@ struct AnimationTransition {
   bool canTransitionToSelf = false;
 };
 
-class AnimationController : public Component {
+class AnimationController final : public Component {
  public:
   // States and transitions. States keep their address (AddState returns a reference
   // that stays valid), so a scene may fill in fields afterwards.

@@ -17,7 +17,7 @@ inline constexpr float kHalfDesignWidth = 1080.0f / 83.0f;
 
 // An orthographic camera. As the player sees it x runs to the right, y up, and the
 // camera looks along +z (the viewing axis). Its first child may carry a second camera.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   float orthographicSize = 5;  // half the visible height, in scene units
   float depth = 0;             // cameras draw in increasing depth
@@ -41,7 +41,7 @@ class Camera : public Component {
 
 // A named sprite from the art catalogue, `size` scene units large, centred on its object.
 class SpriteClip;
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   std::string sprite;
   Vec2 size{1, 1};
@@ -58,13 +58,13 @@ class SpriteRenderer : public Component {
 
 // A rectangle `size` scene units large, centred on its object (scaled with it), that
 // sprites may be clipped to.
-class SpriteClip : public Component {
+class SpriteClip final : public Component {
  public:
   Vec2 size{1, 1};
 };
 
 // An axis box around its object, turned and scaled with it, that rays can hit.
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
  public:
   Vec3 center;
   Vec3 size{1, 1, 1};

@@ -40,11 +40,14 @@ bool SameSprite(const DrawSprite& p, const DrawSprite& q) {
          p.color == q.color && p.sliceBorder == q.sliceBorder;
 }
 
-bool SameText(const DrawText& p, const DrawText& q) {
-  return p.text == q.text && p.center == q.center && p.size == q.size && p.rotationDegrees == q.rotationDegrees &&
+// The same box, font and colour, whatever the words.
+bool SameTextBox(const DrawText& p, const DrawText& q) {
+  return p.center == q.center && p.size == q.size && p.rotationDegrees == q.rotationDegrees &&
          p.fontPixels == q.fontPixels && p.color == q.color && p.align == q.align && p.bold == q.bold &&
          p.wrap == q.wrap;
 }
+
+bool SameText(const DrawText& p, const DrawText& q) { return p.text == q.text && SameTextBox(p, q); }
 
 bool SameCommand(const DrawCommand& x, const DrawCommand& y) {
   if (x.kind != y.kind) return false;
@@ -241,6 +244,20 @@ std::vector<PixelRect> MergedRects(std::vector<PixelRect> rects, size_t maxRects
     rects.erase(rects.begin() + static_cast<long>(bj));
   }
   return rects;
+}
+
+bool OnlyWordsDiffer(const DrawList& a, const DrawList& b) {
+  if (a.width != b.width || a.height != b.height || a.commands.size() != b.commands.size()) return false;
+  bool differ = false;
+  for (size_t i = 0; i < a.commands.size(); ++i) {
+    const DrawCommand& x = a.commands[i];
+    const DrawCommand& y = b.commands[i];
+    if (SameCommand(x, y)) continue;
+    if (x.kind != DrawCommand::Kind::Text || y.kind != DrawCommand::Kind::Text || !SameTextBox(x.text, y.text))
+      return false;
+    differ = true;
+  }
+  return differ;
 }
 
 }  // namespace gh

@@ -79,6 +79,9 @@ struct DrawList {
 
 // Whether two lists draw the same picture.
 bool SameDrawList(const DrawList& a, const DrawList& b);
+// Whether the lists differ, and only in the words of texts that keep their boxes, fonts and
+// colours (a counter that counts): no picture moved, came or went.
+bool OnlyWordsDiffer(const DrawList& a, const DrawList& b);
 
 // A rectangle of whole screen pixels.
 struct PixelRect {

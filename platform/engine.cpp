@@ -414,7 +414,7 @@ void Engine::FreeDestroyed() {
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
 }
 
-const std::vector<Component*>& Engine::ComponentsOfType(std::type_index type, bool (*is)(const Component*)) const {
+const std::vector<Component*>& Engine::ComponentsOfType(TypeTag type, bool (*is)(const Component*)) const {
   TypeList& list = ofType_[type];
   if (list.version != componentsVersion_) {
     list.components.clear();

@@ -21,7 +21,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "platform/input.h"
@@ -154,13 +153,13 @@ class Engine {
   void ForEachComponent(const std::function<void(Component*)>& fn);
   // The components (destroyed ones too, until freed) of which `is` holds, in creation
   // order: the list is made again only after a component came or was freed.
-  const std::vector<Component*>& ComponentsOfType(std::type_index type, bool (*is)(const Component*)) const;
+  const std::vector<Component*>& ComponentsOfType(TypeTag type, bool (*is)(const Component*)) const;
   template <typename T>
   const std::vector<Component*>& ComponentsOfType() const;
 
   static Engine*& CurrentSlot();
 
-  std::map<std::type_index, std::shared_ptr<void>> locals_;
+  std::map<TypeTag, std::shared_ptr<void>> locals_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;  // creation order; destroyed ones pruned at frame end
   uint64_t componentsVersion_ = 1;      // counts the changes of components_
@@ -168,7 +167,7 @@ class Engine {
     uint64_t version = 0;
     std::vector<Component*> components;
   };
-  mutable std::map<std::type_index, TypeList> ofType_;
+  mutable std::map<TypeTag, TypeList> ofType_;
   // Counts what can change whether an object is shown in the hierarchy (shown, hidden,
   // moved, destroyed); objects keep their answer while it stays.
   uint64_t hierarchyVersion_ = 1;
@@ -219,7 +218,7 @@ bool ClaimSingleInstance(WeakRef<T>& instance, T* self, bool keepAcrossLoads) {
 
 template <typename T>
 const std::vector<Component*>& Engine::ComponentsOfType() const {
-  return ComponentsOfType(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+  return ComponentsOfType(TagOf<T>(), [](const Component* c) { return ComponentAs<const T>(c) != nullptr; });
 }
 
 template <typename T>
@@ -227,14 +226,14 @@ T* Engine::FindComponent(bool includeInactive) const {
   for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = ComponentAs<T>(c)) return t;
   }
   return nullptr;
 }
 
 template <typename T>
 T& Engine::Local() {
-  std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
+  std::shared_ptr<void>& slot = locals_[TagOf<T>()];
   if (!slot) slot = std::make_shared<T>();
   return *static_cast<T*>(slot.get());
 }
@@ -245,7 +244,7 @@ std::vector<T*> Engine::FindComponents(bool includeInactive) const {
   for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    if (auto* t = ComponentAs<T>(c)) out.push_back(t);
   }
   return out;
 }

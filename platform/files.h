@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -98,6 +99,11 @@ uint32_t Crc32(std::span<const uint8_t> bytes);
 // The whole file, or nothing when it does not exist; throws std::system_error for other errors,
 // also (EFBIG) for a file longer than maxBytes.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& file, size_t maxBytes = SIZE_MAX);
+// Bytes read as text, without a copy (the JSON files are parsed from it: one reader of
+// characters for every file instead of one per kind of byte container).
+inline std::string_view AsText(std::span<const uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // The file's bytes as text, or nothing when it cannot be opened or read; never throws. At most
 // maxBytes + 1 bytes are read, so a caller with a limit sees a file that is longer, and an endless

@@ -136,7 +136,7 @@ void DesktopNotifications::Load() {
     return;
   }
   if (!bytes) return;
-  json doc = json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
+  json doc = json::parse(AsText(*bytes), nullptr, /*allow_exceptions=*/false);
   auto isList = [&](const char* key) {
     auto it = doc.find(key);
     return it != doc.end() && it->is_array();

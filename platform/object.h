@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/math.h"
@@ -24,6 +23,68 @@ class Component;
 class Routine;
 class RoutineHandle;
 struct RoutineState;
+
+// One address per type: how the engine tells types apart (components by the type they
+// were added as, engine locals by theirs) without the language's run-time type
+// information, which the game is built without.
+using TypeTag = const void*;
+namespace detail {
+template <typename T>
+inline char typeTagOf = 0;  // written to never, but not constant: no two are merged
+}  // namespace detail
+template <typename T>
+TypeTag TagOf() {
+  return &detail::typeTagOf<std::remove_cv_t<T>>;
+}
+
+// The types a component is looked up by besides its own: the bases that have components
+// of several types under them, and the event handler interfaces. Every other type looked
+// up is final, so a component of it is one added as it.
+class Graphic;
+class Text;
+class MenuBase;
+class PointerDownHandler;
+class PointerUpHandler;
+class PointerClickHandler;
+class BeginDragHandler;
+class DragHandler;
+class EndDragHandler;
+template <typename... T>
+struct Types {};
+using LookupBases = Types<Component, Graphic, Text, MenuBase, PointerDownHandler, PointerUpHandler, PointerClickHandler,
+                          BeginDragHandler, DragHandler, EndDragHandler>;
+
+namespace detail {
+template <typename T, typename... B>
+constexpr bool OneOf(Types<B...>) {
+  return (std::is_same_v<T, B> || ...);
+}
+// `self` as the base B that is asked for, when it is one.
+template <typename B, typename T>
+void* AsBase(T* self, TypeTag want) {
+  if constexpr (std::is_base_of_v<B, T>) {
+    if (want == TagOf<B>()) return static_cast<B*>(self);
+  }
+  return nullptr;
+}
+template <typename T, typename... B>
+void* AsType(Component* c, TypeTag want, Types<B...>) {
+  T* self = static_cast<T*>(c);
+  if (want == TagOf<T>()) return self;
+  void* found = nullptr;
+  ((found = found ? found : AsBase<B>(self, want)), ...);
+  return found;
+}
+// The caster of the components added as T.
+template <typename T>
+void* AsAdded(Component* c, TypeTag want) {
+  return AsType<T>(c, want, LookupBases{});
+}
+}  // namespace detail
+
+// `c` as a T, or null when it is none (what a dynamic_cast would say).
+template <typename T>
+T* ComponentAs(const Component* c);
 
 // A liveness token shared by an object or component and every WeakRef to it.
 class LifeToken {
@@ -114,7 +175,11 @@ class Component {
   friend struct RoutineState;
   friend class RoutineScheduler;
 
+  template <typename T>
+  friend T* ComponentAs(const Component* c);
+
   SceneObject* object_ = nullptr;
+  void* (*as_)(Component*, TypeTag) = nullptr;  // the caster of the type it was added as
   LifeToken life_;
   bool enabled_ = true;
   bool created_ = false;
@@ -194,9 +259,17 @@ class SceneObject {
 };
 
 template <typename T>
+T* ComponentAs(const Component* c) {
+  using Plain = std::remove_cv_t<T>;
+  static_assert(std::is_final_v<Plain> || detail::OneOf<Plain>(LookupBases{}),
+                "a type looked up is final, or one of LookupBases");
+  return static_cast<T*>(c->as_(const_cast<Component*>(c), TagOf<Plain>()));
+}
+
+template <typename T>
 T* SceneObject::GetComponent() const {
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) return t;
   return nullptr;
 }
 
@@ -214,7 +287,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
   std::vector<T*> out;
   if (!includeInactive && !activeInHierarchy()) return out;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
   for (auto* ch : children_) {
     auto more = ch->GetComponentsInChildren<T>(includeInactive);
     out.insert(out.end(), more.begin(), more.end());
@@ -233,6 +306,7 @@ T* SceneObject::AddComponent(Args&&... args) {
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = owned.get();
   raw->object_ = this;
+  raw->as_ = &detail::AsAdded<T>;
   components_.push_back(std::move(owned));
   AttachComponent(raw);
   return raw;

@@ -78,7 +78,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(f
   }
   if (!bytes) return;
   try {
-    json doc = json::parse(bytes->begin(), bytes->end());
+    json doc = json::parse(AsText(*bytes));
     if (!doc.is_object() || doc.value("format", "") != kFormat) throw std::runtime_error("not a preferences file");
     if (doc.at("version").get<int>() != kVersion) throw std::runtime_error("unknown version");
     std::map<std::string, Value> loaded;

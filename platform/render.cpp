@@ -175,12 +175,12 @@ class CanvasDrawer : public UiVisitor {
       alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     alphas_.push_back(alpha);
     for (const auto& comp : o.components()) {
-      auto* graphic = dynamic_cast<Graphic*>(comp.get());
+      auto* graphic = ComponentAs<Graphic>(comp.get());
       if (!graphic || !graphic->isActiveAndEnabled()) continue;
       Color color = graphic->DrawnColor();
       color.a *= alpha;
       if (color.a <= 0) continue;
-      if (auto* image = dynamic_cast<UiImage*>(graphic)) {
+      if (auto* image = ComponentAs<UiImage>(graphic)) {
         Vec2 size{g.localRect.width() * g.pixelsPerUnitX, g.localRect.height() * g.pixelsPerUnitY};
         if (image->preserveAspect) size.x = size.y = std::min(size.x, size.y);
         DrawCommand& c = out_.Next(DrawCommand::Kind::Sprite, o.name());
@@ -190,7 +190,7 @@ class CanvasDrawer : public UiVisitor {
         c.sprite.rotationDegrees = Normalized(g.rotationDegrees);
         c.sprite.color = color;
         c.sprite.sliceBorder = image->sliceBorder * std::min(g.pixelsPerUnitX, g.pixelsPerUnitY);
-      } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+      } else if (auto* text = ComponentAs<Text>(graphic)) {
         const std::string& shown = text->visibleText();
         if (shown.empty()) continue;
         DrawCommand& c = out_.Next(DrawCommand::Kind::Text, o.name());

@@ -527,7 +527,7 @@ H* FindHandler(SceneObject* from, SceneObject** at = nullptr) {
   for (SceneObject* o = from; o; o = o->parent()) {
     for (const auto& c : o->components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* h = dynamic_cast<H*>(c.get())) {
+      if (auto* h = ComponentAs<H>(c.get())) {
         if (at) *at = o;
         return h;
       }
@@ -542,7 +542,7 @@ H* HandlerOn(SceneObject* o) {
   if (!o) return nullptr;
   for (const auto& c : o->components())
     if (c->isActiveAndEnabled())
-      if (auto* h = dynamic_cast<H*>(c.get())) return h;
+      if (auto* h = ComponentAs<H>(c.get())) return h;
   return nullptr;
 }
 
@@ -555,7 +555,7 @@ class HitCollector : public UiVisitor {
       return true;
     }
     for (const auto& c : n.object->components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = ComponentAs<Graphic>(c.get());
       if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
       if (n.geometry->ContainsScreenPoint(p_)) out_.push_back({n.object, g, canvas_});
       break;

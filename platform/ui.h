@@ -93,7 +93,7 @@ enum class CanvasRenderMode {
   ScreenSpaceCamera,   // in the pass of `worldCamera`, after its sprites
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   // The camera a ScreenSpaceCamera canvas draws through. When it is gone (destroyed or
@@ -128,7 +128,7 @@ class Canvas : public Component {
 };
 
 // Rectangle layout of one interface element (see the header comment).
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
@@ -171,7 +171,7 @@ class Graphic : public Component {
 // A sprite from the art catalogue stretched over the element's rectangle.
 // Named UiImage because gh::Image is the RGBA picture of platform/image.h, which the
 // backends and the art include next to this header.
-class UiImage : public Graphic {
+class UiImage final : public Graphic {
  public:
   std::string sprite;  // art catalogue name; empty draws a plain rectangle of `color`
   // Nine-slice border in canvas units: corners keep their size, edges and centre stretch.
@@ -223,17 +223,17 @@ class Text : public Graphic {
 };
 
 // A text widget that draws with a font asset (same behaviour; rich text on).
-class RichText : public Text {
+class RichText final : public Text {
  public:
   RichText() { richText = true; }
 };
 
 // Clips its children (not itself) to its rectangle, for drawing and for the hit test.
-class RectMask : public Component {};
+class RectMask final : public Component {};
 
 // Multiplies the opacity of everything drawn at and below its object: fades a whole panel
 // in or out. Taps are not affected.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha = 1;
 };
@@ -352,7 +352,7 @@ class EndDragHandler {
 
 // Clicked by a press and a release over it (a drag that another object takes cancels
 // the click). Its target graphic shows the pressed and disabled looks.
-class Button : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+class Button final : public Component, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
  public:
   UiEvent<> onClick;
   // A click on the button while it is shown and enabled but not interactable (a locked
@@ -391,7 +391,7 @@ Button* FindPressableButton(Engine& engine, std::string_view name);
 
 // A one-line text entry. A click focuses it; typed text goes in while it has focus;
 // Enter, or a press anywhere else, ends the edit and raises onEndEdit with the text.
-class InputField : public Component, public PointerClickHandler {
+class InputField final : public Component, public PointerClickHandler {
  public:
   UiEvent<const std::string&> onValueChanged;
   UiEvent<const std::string&> onEndEdit;

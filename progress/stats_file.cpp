@@ -222,7 +222,7 @@ Stats StatsFromJson(const Json& doc) {
 
 namespace {
 Stats ParseStats(const std::vector<uint8_t>& bytes) {
-  Json doc = Json::parse(bytes.begin(), bytes.end());  // throws Json::parse_error
+  Json doc = Json::parse(AsText(bytes));  // throws Json::parse_error
   return StatsFromJson(doc);
 }
 }  // namespace

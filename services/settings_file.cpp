@@ -19,7 +19,7 @@ std::optional<nlohmann::json> ReadSettingsObject(const std::filesystem::path& fi
   if (!bytes) return std::nullopt;
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
+    doc = nlohmann::json::parse(AsText(*bytes), nullptr, /*allow_exceptions=*/false);
   } catch (const std::exception&) {
     doc = nlohmann::json();  // no parser fault may escape; it is a file that is no object
   }

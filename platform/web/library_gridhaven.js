@@ -69,7 +69,10 @@ mergeInto(LibraryManager.library, {
   gh_js_begin: function (w, h) {
     if (!GH.canvas) {
       GH.canvas = Module['canvas'];
-      GH.ctx = GH.canvas.getContext('2d', {alpha: false});
+      // Desynchronized: the canvas hands its picture to the screen itself, without the page's
+      // commit of the whole canvas at every change; a second of the clock then costs the page
+      // a fraction of what it did.
+      GH.ctx = GH.canvas.getContext('2d', {alpha: false, desynchronized: true});
     }
     if (GH.canvas.width !== w) GH.canvas.width = w;
     if (GH.canvas.height !== h) GH.canvas.height = h;

@@ -229,11 +229,13 @@ void WebGame::Start(Engine& engine, std::optional<Script> script, std::string sc
 // One tick is pending at any time: at the next animation frame while the game moves; while
 // it rests, when the engine has something due (a routine's wait, the clock's next second)
 // or after kRestMaxSeconds at most, with no animation frames meanwhile. A frame drawn at
-// rest is followed by one at the next animation frame, which tells a change (the clock's
-// second) from an animation (drawing again). Input at rest calls for the frame at once.
+// rest is followed by one at the next animation frame, which tells a change from an
+// animation (drawing again), unless it changed only the words of texts (the clock's
+// second): nothing moved, came or went. Input at rest calls for the frame at once.
 void WebGame::Schedule() {
   if (frameRequest_ != 0 || restTimer_ != 0) return;
-  const double wait = resting_ && !drewThisFrame_ ? std::min(engine_->SecondsUntilScheduled(), kRestMaxSeconds) : 0;
+  const bool settled = !drewThisFrame_ || wordsOnly_;
+  const double wait = resting_ && settled ? std::min(engine_->SecondsUntilScheduled(), kRestMaxSeconds) : 0;
   if (wait * 1000 >= 1)
     restTimer_ = emscripten_set_timeout(OnRestTimer, wait * 1000, this);
   else
@@ -408,6 +410,7 @@ void WebGame::Draw() {
   // (a canvas clip leaves every pixel inside as a whole redraw makes it).
   area_.clear();
   if (steady && drewOnce_) {
+    wordsOnly_ = OnlyWordsDiffer(shown_, building_);
     area_ = ChangedArea(shown_, building_);
     long long pixels = 0;
     for (const PixelRect& r : area_) pixels += r.area();
@@ -437,10 +440,12 @@ void WebGame::Frame(float dt, bool scripted, float frameSeconds) {
     LogInfo("reduced motion {}", reduced ? "on" : "off");
   }
   engine_->onDraw = [this] { Draw(); };
-  drewThisFrame_ = false;
+  drewThisFrame_ = wordsOnly_ = false;
   engine_->Step(dt, frameSeconds);
-  drawnInRow_ = drewThisFrame_ ? drawnInRow_ + 1 : 0;
-  restingFrames_ = drewThisFrame_ ? (resting_ && drawnInRow_ < 2 ? restingFrames_ : 0) : restingFrames_ + 1;
+  // Words changed at rest (the clock) keep the rest as a frame without change does.
+  const bool moved = drewThisFrame_ && !(resting_ && wordsOnly_);
+  drawnInRow_ = moved ? drawnInRow_ + 1 : 0;
+  restingFrames_ = moved ? (resting_ && drawnInRow_ < 2 ? restingFrames_ : 0) : restingFrames_ + 1;
   const bool wantText = engine_->input().textInputActive && !scripted;
   if (wantText != textInput_) {
     textInput_ = wantText;

@@ -143,6 +143,7 @@ class WebGame {
   bool pointerHeld_ = false;
   bool textInput_ = false;
   bool drewThisFrame_ = false;
+  bool wordsOnly_ = false;     // this frame changed only the words of texts
   bool inputPending_ = false;  // page input since the last step
   int restingFrames_ = 0;      // steps in a row that drew nothing
   int drawnInRow_ = 0;         // steps in a row that drew

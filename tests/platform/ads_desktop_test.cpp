@@ -167,8 +167,9 @@ TEST(DesktopAds, TheManagerPaysOutThroughTheProviderInEveryMode) {
     {
       LevelFixture f;
       ADSManager* ads = BuildAdsManager(f.engine);
-      auto* provider = dynamic_cast<DesktopAdsProvider*>(CurrentAdsSdk());
+      auto* provider = f.engine.FindComponent<DesktopAdsProvider>(/*includeInactive=*/true);
       ASSERT_NE(provider, nullptr);
+      EXPECT_EQ(CurrentAdsSdk(), static_cast<AdsSdk*>(provider));
       EXPECT_EQ(ads->Sdk(), provider);
       EXPECT_TRUE(provider->initialized());
       EXPECT_EQ(provider->metaData().size(), 4u);

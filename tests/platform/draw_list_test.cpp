@@ -18,6 +18,15 @@ DrawCommand Sprite(const char* key, Vec2 center, Vec2 size, float rotation = 0) 
   return c;
 }
 
+DrawCommand Words(const char* words, Vec2 center, Vec2 size) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Text;
+  c.text.text = words;
+  c.text.center = center;
+  c.text.size = size;
+  return c;
+}
+
 DrawList Frame(std::vector<DrawCommand> commands) {
   DrawList l;
   l.width = 400;
@@ -55,6 +64,30 @@ TEST(ChangedArea, NothingWhenTheSameAndTheWholeScreenWhenEverythingMayDiffer) {
   push.kind = DrawCommand::Kind::ClipPush;
   clipped.commands.insert(clipped.commands.begin() + 2, push);
   EXPECT_EQ(ChangedArea(a, clipped), whole);
+}
+
+// A counter that counts changes only its words; anything else that changes is a move.
+TEST(OnlyWordsDiffer, OnlyWhenTextsKeepTheirBoxFontAndColourAndNothingElseChanged) {
+  const DrawList a = Frame({Sprite("Pill", {200, 60}, {140, 50}), Words("328", {200, 60}, {120, 40})});
+  DrawList counted = a;
+  counted.commands[3].text.text = "327";
+  EXPECT_TRUE(OnlyWordsDiffer(a, counted));
+  EXPECT_FALSE(OnlyWordsDiffer(a, a)) << "no change at all";
+  struct Case {
+    const char* what;
+    void (*change)(DrawList&);
+  };
+  for (const Case& c : {
+           Case{"the text's colour", [](DrawList& l) { l.commands[3].text.color = {1, 0, 0, 1}; }},
+           Case{"the text's size", [](DrawList& l) { l.commands[3].text.fontPixels = 30; }},
+           Case{"the text's place", [](DrawList& l) { l.commands[3].text.center.x += 1; }},
+           Case{"a sprite beside it", [](DrawList& l) { l.commands[2].sprite.sprite = "PillWarning"; }},
+           Case{"a sprite that came", [](DrawList& l) { l.commands.push_back(Sprite("Spark", {10, 10}, {4, 4})); }},
+       }) {
+    DrawList changed = counted;
+    c.change(changed);
+    EXPECT_FALSE(OnlyWordsDiffer(a, changed)) << c.what;
+  }
 }
 
 TEST(ChangedArea, CoversWhereAChangedCommandWasAndIsAndLittleElse) {
@@ -125,11 +158,7 @@ TEST(ChangedArea, IsTheBoxRoundWhatChangedAtItsAngle) {
 }
 
 TEST(ChangedArea, ATextMayOverflowItsBoxAndASpriteThatComesOrGoesCounts) {
-  DrawCommand text;
-  text.kind = DrawCommand::Kind::Text;
-  text.text.text = "0:59";
-  text.text.center = {200, 300};
-  text.text.size = {100, 40};
+  DrawCommand text = Words("0:59", {200, 300}, {100, 40});
   text.text.fontPixels = 30;
   text.text.wrap = false;
   DrawCommand later = text;

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string>* gEvents = nullptr;
 
-class Probe : public Component {
+class Probe final : public Component {
  public:
   explicit Probe(std::string n) : name(std::move(n)) {}
   std::string name;

@@ -195,6 +195,46 @@ test('a frame that changes a part of the picture draws that part as a whole fram
   await context.close();
 });
 
+test('a level left untouched counts its clock on timers alone, asking for no animation frame', async () => {
+  const context = await web.browser.createBrowserContext();
+  const {page, log} = await openPhonePage(context, null);
+  await page.evaluateOnNewDocument(() => {
+    window.frameAsks = 0;
+    const ask = window.requestAnimationFrame;
+    window.requestAnimationFrame = function (f) {
+      ++window.frameAsks;
+      return ask.call(this, f);
+    };
+  });
+  await page.goto(web.server.url('/?language=English'));
+  await page.waitForFunction(() => window.Module && Module.calledRun, {timeout: 20000});
+  // The card that explains the level's counter is put away: the clock runs.
+  assert.ok(await page.evaluate(() => Gridhaven.runScript('wait 3\nload-scene Garden12\nwait 3\npress CounterCardOk\nwait 2')));
+  assert.equal(await waitForScript(page, 30000), 'passed', log.join('\n'));
+  // At rest once a second and a half pass without an animation frame (the music is made
+  // between frames first, longer on a busy machine).
+  for (let tries = 0, asks = -1; tries < 20; ++tries) {
+    const now = await page.evaluate(() => window.frameAsks);
+    if (now === asks) break;
+    asks = now;
+    await new Promise((r) => setTimeout(r, 1500));
+  }
+  const before = await page.evaluate(() => {
+    window.drawn = 0;
+    const drawn = Module.onFrameDrawn;
+    Module.onFrameDrawn = function () {
+      ++window.drawn;
+      if (drawn) drawn();
+    };
+    return window.frameAsks;
+  });
+  await new Promise((r) => setTimeout(r, 3500));
+  const after = await page.evaluate(() => ({asks: window.frameAsks, drawn: window.drawn}));
+  assert.ok(after.drawn >= 3, `the clock drew ${after.drawn} times in 3.5 s`);
+  assert.equal(after.asks - before, 0, 'animation frames asked for while only the clock counted');
+  await context.close();
+});
+
 test('the browser back navigation is the back key', async () => {
   const context = await web.browser.createBrowserContext();
   const {page, log} = await openPhonePage(context, web.server.url('/?language=English'));

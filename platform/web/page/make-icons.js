@@ -26,16 +26,33 @@ function shade(x, y, e) {
 
 // An opaque RGB picture, packed hard: the page sends the icons on a fresh load.
 function png(size) {
-  const stride = size * 3 + 1;  // each row: its filter byte (none), then the pixels
-  const raw = Buffer.alloc(stride * size);
+  // The picture has a few hundred colours at most: indexed by a palette when they fit in
+  // one (a byte a pixel, the same pixels), as RGB otherwise.
+  const rgb = [];
   for (let y = 0; y < size; ++y)
     for (let x = 0; x < size; ++x) {
       const {tile, wire} = shade((x + 0.5) / size, (y + 0.5) / size, 1.5 / size);
       for (let c = 0; c < 3; ++c) {
         const base = BG[c] + (TILE[c] - BG[c]) * tile;
-        raw[y * stride + 1 + x * 3 + c] = Math.round(base + (WIRE[c] - base) * wire);
+        rgb.push(Math.round(base + (WIRE[c] - base) * wire));
       }
     }
+  const colours = new Map();
+  for (let i = 0; i < rgb.length && colours.size <= 256; i += 3) {
+    const key = (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+    if (!colours.has(key)) colours.set(key, colours.size);
+  }
+  const indexed = colours.size <= 256;
+  const bytesPerPixel = indexed ? 1 : 3;
+  const stride = size * bytesPerPixel + 1;  // each row: its filter byte (none), then the pixels
+  const raw = Buffer.alloc(stride * size);
+  for (let p = 0; p < size * size; ++p) {
+    const at = Math.floor(p / size) * stride + 1 + (p % size) * bytesPerPixel;
+    if (indexed) raw[at] = colours.get((rgb[3 * p] << 16) | (rgb[3 * p + 1] << 8) | rgb[3 * p + 2]);
+    else raw.set(rgb.slice(3 * p, 3 * p + 3), at);
+  }
+  const palette = Buffer.alloc(colours.size * 3);
+  for (const [key, index] of colours) palette.set([key >> 16, (key >> 8) & 0xff, key & 0xff], index * 3);
   const crcTable = Array.from({length: 256}, (_, n) => {
     let c = n;
     for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -57,8 +74,9 @@ function png(size) {
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(size, 0);
   ihdr.writeUInt32BE(size, 4);
-  ihdr.set([8, 2, 0, 0, 0], 8);
+  ihdr.set([8, indexed ? 3 : 2, 0, 0, 0], 8);
   return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+                        ...(indexed ? [chunk('PLTE', palette)] : []),
                         chunk('IDAT', zlib.deflateSync(raw, {level: 9})), chunk('IEND', Buffer.alloc(0))]);
 }
 
