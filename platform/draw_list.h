@@ -79,6 +79,8 @@ struct DrawList {
 
 // Whether two lists draw the same picture.
 bool SameDrawList(const DrawList& a, const DrawList& b);
+// How many commands the two lists share at their start (all of the shorter one's at most).
+size_t SamePrefix(const DrawList& a, const DrawList& b);
 
 // A rectangle of whole screen pixels.
 struct PixelRect {

@@ -107,6 +107,7 @@ class SdlGame {
     uint64_t frames = 0;     // engine steps
     uint64_t drawn = 0;      // frames drawn and presented
     uint64_t pixelsDrawn = 0;  // the area those frames drew again, in pixels
+    uint64_t pixelsKept = 0;   // of those, the pixels copied from the still layer (below)
     uint64_t idleWaits = 0;    // times the loop waited, the screen unchanged, instead of stepping
     uint64_t firstPresentTicks = 0;  // SDL ticks (ms since SDL started) of the first present
   };
@@ -121,6 +122,13 @@ class SdlGame {
   void Pump(Engine& engine, bool scripted);
   void Handle(Engine& engine, const SDL_Event& e, bool scripted);
   void Draw(Engine& engine);
+  // Grows `rects` over every stretched picture among the first `end` commands of the list
+  // being built that they cut.
+  void CoverStretched(std::vector<PixelRect>& rects, size_t end) const;
+  // Makes the still layer hold the picture of the list's first commands, as many as have
+  // not changed since it was made and at most `same`, wherever this frame changed; the
+  // number of commands it holds (0: none, the frame is drawn without it).
+  size_t KeepStill(size_t same, bool cleared);
   void Present();
   void SetPaused(Engine& engine, bool paused);
   bool OpenRenderer(const SdlGameOptions& options, bool driverNamed, std::optional<bool> remembered);
@@ -150,6 +158,18 @@ class SdlGame {
   // surface), so a frame can be drawn again only where it changed.
   bool keepsPicture_ = false;
   std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
+  bool incomplete_ = false;         // the frame stood in textures not made yet: the next is drawn whole
+  // The still layer: the picture of the first commands of the list on screen, those a
+  // partial frame did not change (the board under a turning tile), in rectangles where
+  // such frames drew. A frame that changes only later commands copies it back and draws
+  // just those over it.
+  struct StillLayer {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    size_t commands = 0;
+    std::vector<PixelRect> valid;
+  } still_;
+  static constexpr size_t kStillRects = 8;
   bool forceRedraw_ = true;
   bool exposed_ = false;  // the window asks for its picture, which the surface holds
   bool quit_ = false;

@@ -358,7 +358,7 @@ void SdlRenderer::SetClip() {
   }
 }
 
-void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
+void SdlRenderer::Execute(const DrawList& list, const PixelRect* area, size_t first, size_t end) {
   ++frame_;
   stats_.sprites = stats_.texts = stats_.skipped = stats_.texturesMade = 0;
   rasterMsThisFrame_ = 0;
@@ -369,21 +369,23 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   SetClip();
   int screenW = 0, screenH = 0;
   SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
-  for (size_t i = 0; i < list.commands.size(); ++i) {
+  end = std::min(end, list.commands.size());
+  for (size_t i = 0; i < end; ++i) {
     const DrawCommand& cmd = list.commands[i];
+    const bool drawn = i >= first;
     switch (cmd.kind) {
       case DrawCommand::Kind::Clear: {
         // A camera's clear under a background that covers the whole screen opaquely is
         // never seen; skipping it saves a pass over every pixel.
-        if (i + 1 < list.commands.size() && CoversScreen(list.commands[i + 1], screenW, screenH)) break;
+        if (!drawn || (i + 1 < end && CoversScreen(list.commands[i + 1], screenW, screenH))) break;
         ClearTarget(cmd.clearColor);
         break;
       }
       case DrawCommand::Kind::Sprite:
-        if (!OutsideArea(cmd, screenW, screenH)) DrawSpriteCommand(cmd.sprite);
+        if (drawn && !OutsideArea(cmd, screenW, screenH)) DrawSpriteCommand(cmd.sprite);
         break;
       case DrawCommand::Kind::Text:
-        if (!OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);
+        if (drawn && !OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);
         break;
       case DrawCommand::Kind::ClipPush: {
         int x0 = static_cast<int>(std::floor(cmd.clip[0])), y0 = static_cast<int>(std::floor(cmd.clip[1]));
@@ -408,7 +410,7 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
     }
   }
-  const bool whole = !area_;
+  const bool whole = !area_ && first == 0 && end == list.commands.size();
   clips_.clear();
   area_.reset();
   SetClip();

@@ -34,8 +34,10 @@ class SdlRenderer {
 
   // Draws the list into the renderer's target; the caller presents. With `area`, only
   // the pixels inside it are drawn (the rest of the target keeps what it holds); a clear
-  // then fills only the area.
-  void Execute(const DrawList& list, const PixelRect* area = nullptr);
+  // then fills only the area. Only the commands from `first` up to `end` draw; the clips
+  // of those before `first` still hold, so a list can be drawn in two parts, the second
+  // over the picture of the first.
+  void Execute(const DrawList& list, const PixelRect* area = nullptr, size_t first = 0, size_t end = SIZE_MAX);
   // Reads back a rectangle of what was drawn last (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
   Image CaptureAll() const;

@@ -82,6 +82,23 @@ class SdlBackendTest : public ::testing::Test {
     return c;
   }
 
+  // A camera of 100 pixels a unit over the background colour.
+  static void AddCamera(Engine& engine) {
+    auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+    cam->object()->SetTag("MainCamera");
+    cam->backgroundColor = kBackground;
+    cam->orthographicSize = 4.8f;
+  }
+  static SpriteRenderer* AddSprite(Engine& engine, const char* key, Vec3 at, float scale, int order) {
+    SceneObject* o = engine.CreateObject(key);
+    o->transform().localPosition = at;
+    o->transform().localScale = {scale, scale, 1};
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = key;
+    r->sortingOrder = order;
+    return r;
+  }
+
   SdlGame game;
 };
 
@@ -447,22 +464,10 @@ TEST_F(SdlBackendTest, AStillScreenIsDrawnOnceAndThenTheLoopWaits) {
 // what moved (a turned sprite, a scaled one, a text).
 TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
   Engine engine;
-  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
-  cam->object()->SetTag("MainCamera");
-  cam->backgroundColor = kBackground;
-  cam->orthographicSize = 4.8f;  // 100 pixels a unit
-  auto sprite = [&](const char* key, Vec3 at, float scale, int order) {
-    SceneObject* o = engine.CreateObject(key);
-    o->transform().localPosition = at;
-    o->transform().localScale = {scale, scale, 1};
-    auto* r = o->AddComponent<SpriteRenderer>();
-    r->sprite = key;
-    r->sortingOrder = order;
-    return o;
-  };
-  sprite("TileBackground", {0, 0, 0}, 3.3f, 0);
-  SceneObject* mover = sprite("WireCorner", {-0.4f, 0.3f, 0}, 1, 1);
-  sprite("TileBackground", {0.35f, -0.2f, 0}, 0.77f, 2);  // partly over the mover
+  AddCamera(engine);
+  AddSprite(engine, "TileBackground", {0, 0, 0}, 3.3f, 0);
+  SceneObject* mover = AddSprite(engine, "WireCorner", {-0.4f, 0.3f, 0}, 1, 1)->object();
+  AddSprite(engine, "TileBackground", {0.35f, -0.2f, 0}, 0.77f, 2);  // partly over the mover
   SceneObject* canvas = engine.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   SceneObject* label = engine.CreateObject("Label", canvas);
@@ -509,6 +514,72 @@ TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
     ASSERT_EQ(partial.width, full.width);
     int differ = 0;
     for (size_t i = 0; i < full.pixels.size(); ++i) differ += !Near(partial.pixels[i], full.pixels[i], 1);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// Frame after frame of a sprite turning in the middle of the list (a tile of a board, a
+// piece over it, the layer above in a clip), the picture under it is copied from what the
+// first of those frames kept, and each frame must still be the one a whole redraw makes:
+// also when something under it changes, or over it, or the turn goes where nothing was kept.
+TEST_F(SdlBackendTest, FramesOverAKeptStillPictureLookAsIfDrawnWhole) {
+  Engine engine;
+  AddCamera(engine);
+  SpriteRenderer* under = AddSprite(engine, "TileBackground", {0, 0, 0}, 3.3f, 0);
+  SpriteRenderer* wire = AddSprite(engine, "WireStraight", {-0.4f, 0.3f, 0}, 0.8f, 1);
+  SpriteRenderer* turning = AddSprite(engine, "WireCorner", {-0.4f, 0.3f, 0}, 1, 2);
+  SpriteRenderer* over = AddSprite(engine, "TileBackground", {0.1f, 0.0f, 0}, 0.5f, 3);
+  auto* clip = engine.CreateObject("Edge")->AddComponent<SpriteClip>();
+  clip->object()->transform().localPosition = {0.1f, 0.0f, 0};
+  clip->size = {0.3f, 0.4f};
+  over->clip = clip;
+
+  game.Frame(engine, 1 / 60.0f);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool kept;  // drawn over the kept picture (where it is false it may be kept afresh)
+  };
+  float angle = 0;
+  auto turn = [&](float by) {
+    return [&, by] { turning->object()->transform().localRotation = Quat::AboutZ(angle += by); };
+  };
+  const Step steps[] = {
+      {"turn starts", turn(21), true},
+      {"turns on", turn(27), true},
+      {"turns on", turn(19), true},
+      {"over it fades", [&] { over->color.a = 0.5f; }, true},
+      {"the wire under it dims",
+       [&] {
+         wire->color = {0.5f, 0.7f, 0.6f, 1};
+       },
+       false},
+      {"turns on", turn(15), true},
+      {"all under it darkens",
+       [&] {
+         under->color = {0.6f, 0.6f, 0.6f, 1};
+       },
+       false},
+      {"turns on", turn(-12), true},
+      {"moves away",
+       [&] {
+         turning->object()->transform().localPosition = {1.2f, -2.0f, 0};
+       },
+       true},
+      {"turns there", turn(8), true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const uint64_t drawn = game.counters().pixelsDrawn, kept = game.counters().pixelsKept;
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_LT(game.counters().pixelsDrawn - drawn, 540u * 960u / 4);
+    if (step.kept) EXPECT_GT(game.counters().pixelsKept, kept);
+    Image partial = game.Screenshot();
+    Image whole = Draw(game.lastDrawList());  // into the same surface: the next frame goes on over it
+    ASSERT_EQ(partial.width, whole.width);
+    int differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(partial.pixels[i], whole.pixels[i], 0);
     EXPECT_EQ(differ, 0);
   }
 }
