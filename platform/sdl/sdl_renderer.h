@@ -80,9 +80,17 @@ class SdlRenderer {
     uint64_t lastFrame = 0;
     bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
   };
+  // A picture turned by a free angle is resampled here, not by SDL: from its upright
+  // pixels (premultiplied, SDL's layout), for the pixels the clip lets through only.
+  struct TurnSource {
+    int w = 0, h = 0;
+    std::vector<Uint32> pixels;
+    uint64_t lastFrame = 0;
+  };
   struct SpriteEntry {
     std::optional<SpriteArt> art;
     std::vector<Texture> textures[4];  // by clockwise quarter turns
+    std::vector<TurnSource> turns;
   };
   struct TextEntry {
     Texture tex;
@@ -96,6 +104,10 @@ class SdlRenderer {
   // nearby size stood in.
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
   SDL_Texture* Upload(Image img, bool* opaque = nullptr);
+  // The upright pixels of `e` at w x h; made only when `make` (else null when missing).
+  const TurnSource* TurnSourceOf(SpriteEntry& e, int w, int h, bool make);
+  // Draws `src` turned `degrees` counter-clockwise about `center`, tinted.
+  void DrawTurned(const TurnSource& src, Vec2 center, float degrees, const Color& tint);
   void SetClip();
   static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
@@ -109,6 +121,8 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   const SdlFonts* fonts_;
   SDL_Texture* white_ = nullptr;  // one white pixel: plain rectangles are it, tinted and stretched
+  SDL_Texture* turned_ = nullptr;  // where a turned picture is resampled into, before it is copied
+  int turnedW_ = 0, turnedH_ = 0;
   std::unordered_map<std::string, SpriteEntry> sprites_;
   std::unordered_map<std::string, TextEntry> texts_;
   std::vector<SDL_Rect> clips_;

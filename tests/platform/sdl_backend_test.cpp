@@ -145,6 +145,48 @@ TEST_F(SdlBackendTest, SpritesAreTheArtAtTheirPlaceSizeTurnAndTint) {
   }
 }
 
+// Caught mid-turn, a sprite is the art (made a pixel larger on every side) turned about its
+// centre: wherever the art is even around the point that turns onto a pixel, the pixel is
+// that colour, tinted, over what is under it; and nothing lies outside the turned square.
+TEST_F(SdlBackendTest, ASpriteMidTurnIsTheArtTurnedAboutItsCentre) {
+  auto art = ResolveSprite("WireEnd", "", 0);
+  ASSERT_TRUE(art);
+  const Image upright = RenderSpriteArt(*art, 102, 102, 0);
+  const Vec2 center{200.3f, 300.6f};
+  for (float degrees : {30.0f, 63.0f, 135.0f, 250.0f, -20.0f}) {
+    SCOPED_TRACE(degrees);
+    const Color tint{1, 0.8f, 0.6f, 0.9f};
+    DrawList list;
+    list.commands = {Clear(), Sprite("WireEnd", center, {100, 100}, degrees, tint)};
+    Image frame = Draw(list);
+    const float c = std::cos(degrees * 0.017453292f), sn = std::sin(degrees * 0.017453292f);
+    int checked = 0, wrong = 0, outside = 0;
+    for (int y = 220; y < 380; ++y)
+      for (int x = 120; x < 280; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - center.x, dy = static_cast<float>(y) + 0.5f - center.y;
+        const float u = dx * c - dy * sn + 51, v = dx * sn + dy * c + 51;
+        if (u < -1 || v < -1 || u > 103 || v > 103) {
+          outside += !Near(frame.at(x, y), kBackgroundRgba, 0);
+          continue;
+        }
+        const int iu = static_cast<int>(std::floor(u - 0.5f)), iv = static_cast<int>(std::floor(v - 0.5f));
+        if (iu < 0 || iv < 0 || iu + 1 >= 102 || iv + 1 >= 102) continue;
+        const Rgba p = upright.at(iu, iv);
+        bool even = true;
+        for (auto [ox, oy] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+          const Rgba q = upright.at(iu + ox, iv + oy);
+          even = even && q.a == p.a && Near(q, p, 0);
+        }
+        if (!even) continue;
+        ++checked;
+        wrong += !Near(frame.at(x, y), Over(kBackgroundRgba, p, tint), 2);
+      }
+    EXPECT_GT(checked, 5000);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
 TEST_F(SdlBackendTest, AnEndWireTurnedAQuarterCounterClockwisePointsLeft) {
   // The end piece is open at the top at angle 0; a quarter turn counter-clockwise opens it to the left.
   auto inHalf = [](const Image& f, bool left) {
@@ -574,7 +616,9 @@ TEST_F(SdlBackendTest, FramesOverAKeptStillPictureLookAsIfDrawnWhole) {
     const uint64_t drawn = game.counters().pixelsDrawn, kept = game.counters().pixelsKept;
     game.Frame(engine, 1 / 60.0f);
     EXPECT_LT(game.counters().pixelsDrawn - drawn, 540u * 960u / 4);
-    if (step.kept) EXPECT_GT(game.counters().pixelsKept, kept);
+    if (step.kept) {
+      EXPECT_GT(game.counters().pixelsKept, kept);
+    }
     Image partial = game.Screenshot();
     Image whole = Draw(game.lastDrawList());  // into the same surface: the next frame goes on over it
     ASSERT_EQ(partial.width, whole.width);
