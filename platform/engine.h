@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <vector>
 
@@ -173,6 +174,10 @@ class Engine {
   // moved, destroyed); objects keep their answer while it stays.
   uint64_t hierarchyVersion_ = 1;
   size_t unstarted_ = 0;              // components created and not yet started (or destroyed)
+  uint64_t enabledVersion_ = 1;       // counts the components enabled or disabled
+  // What the last pass over the components that wait to start saw, when none could: while
+  // it stays, none can (they wait for an object shown or a component enabled).
+  std::tuple<uint64_t, uint64_t, uint64_t, size_t> startsLooked_{};
   bool destroyedSinceFreed_ = false;  // something was destroyed since destroyed objects were last freed
   std::vector<Component*> pendingCreate_;
   int batchDepth_ = 0;
