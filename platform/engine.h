@@ -82,6 +82,9 @@ class Engine {
   SceneObject* FindObject(const std::string& name) const;  // the first shown object so named
   template <typename T> T* FindComponent(bool includeInactive = false) const;
   template <typename T> std::vector<T*> FindComponents(bool includeInactive = false) const;
+  // The same into `out` (cleared first), whose storage is kept between calls.
+  template <typename T>
+  void FindComponents(std::vector<T*>& out, bool includeInactive = false) const;
   std::vector<SceneObject*> RootObjects() const;
   size_t ObjectCount() const;
 
@@ -247,12 +250,18 @@ T& Engine::Local() {
 template <typename T>
 std::vector<T*> Engine::FindComponents(bool includeInactive) const {
   std::vector<T*> out;
+  FindComponents(out, includeInactive);
+  return out;
+}
+
+template <typename T>
+void Engine::FindComponents(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
   for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
-  return out;
 }
 
 }  // namespace gh

@@ -462,8 +462,12 @@ size_t SdlGame::KeepStill(size_t same, bool cleared) {
 
 void SdlGame::Draw(Engine& engine) {
   const int w = drawableWidth(), h = drawableHeight();
-  building_.Clear();
-  if (buildDrawList) buildDrawList(engine, w, h, building_);
+  // The builder writes over the commands of the list two frames back, keeping their
+  // strings' storage.
+  if (buildDrawList)
+    buildDrawList(engine, w, h, building_);
+  else
+    building_.Clear();
   building_.width = w;
   building_.height = h;
   if (sceneChanged_) {
