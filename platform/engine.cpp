@@ -340,7 +340,7 @@ void Engine::Step(float unscaledSeconds, float frameSeconds) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+    if (c->steps_ && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
   }
 
   routines_.ResumeFrameWaits(time_.frameCount, time_.time, time_.unscaledTime);

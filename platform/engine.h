@@ -260,7 +260,7 @@ void Engine::FindComponents(std::vector<T*>& out, bool includeInactive) const {
   for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    out.push_back(static_cast<T*>(c));  // the list holds only components of type T
   }
 }
 
