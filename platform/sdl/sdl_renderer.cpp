@@ -314,7 +314,26 @@ void SdlRenderer::DrawTurned(const TurnSource& src, Vec2 center, float degrees, 
     Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<ptrdiff_t>(row) * pitch);
     const long y = part.y + row - by0, x = part.x - bx0;
     long u = u0 + y * uy + x * ux, v = v0 + y * vy + x * vx;
-    for (int col = 0; col < part.w; ++col, u += ux, v += vx) {
+    // Only the columns whose sampling point can fall on the picture are worked out (a
+    // column to spare at each end); the rest of the row is transparent.
+    double lo = 0, hi = part.w;
+    auto within = [&](double start, double step, double low, double high) {
+      if (step == 0) {
+        if (start < low || start >= high) hi = lo;
+        return;
+      }
+      const double a = (low - start) / step, b = (high - start) / step;
+      lo = std::max(lo, std::floor(std::min(a, b)) - 1);
+      hi = std::min(hi, std::ceil(std::max(a, b)) + 1);
+    };
+    within(static_cast<double>(u), static_cast<double>(ux), -65536.0, 65536.0 * w);
+    within(static_cast<double>(v), static_cast<double>(vx), -65536.0, 65536.0 * h);
+    const int first = static_cast<int>(std::min<double>(lo, part.w)), end = std::max(first, static_cast<int>(hi));
+    std::fill(line, line + first, 0u);
+    std::fill(line + end, line + part.w, 0u);
+    u += first * ux;
+    v += first * vx;
+    for (int col = first; col < end; ++col, u += ux, v += vx) {
       const long iu = u >> 16, iv = v >> 16;
       Uint32 p00, p10, p01, p11;
       if (iu >= 0 && iv >= 0 && iu + 1 < w && iv + 1 < h) {
