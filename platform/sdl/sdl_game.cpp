@@ -400,23 +400,31 @@ void SdlGame::CoverStretched(std::vector<PixelRect>& rects, size_t end) const {
   }
 }
 
-size_t SdlGame::KeepStill(size_t same, bool cleared) {
+size_t SdlGame::KeepStill(size_t same, bool cleared, bool mayMake) {
   const int w = building_.width, h = building_.height;
   // What the layer holds was drawn over, or the screen is another size: it starts again.
   if (same < still_.commands || still_.w != w || still_.h != h) still_.valid.clear();
   if (still_.valid.empty()) still_.commands = same;
   if (still_.commands == 0) return 0;
-  if (!still_.texture || still_.w != w || still_.h != h) {
+  still_.w = w;
+  still_.h = h;
+  // The texture is made again only for a larger screen: a window resized back and forth
+  // keeps the one of its largest size.
+  if (!still_.texture || still_.textureW < w || still_.textureH < h) {
     if (still_.texture) SDL_DestroyTexture(still_.texture);
+    still_.textureW = std::max(still_.textureW, w);
+    still_.textureH = std::max(still_.textureH, h);
     // In the window surface's own layout: drawing into it blends as drawing into the
     // window does, and copying it back is a copy of rows.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    still_.texture =
-        surface ? SDL_CreateTexture(sdlRenderer_, surface->format->format, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
-    still_.w = w;
-    still_.h = h;
+    still_.texture = surface ? SDL_CreateTexture(sdlRenderer_, surface->format->format, SDL_TEXTUREACCESS_TARGET,
+                                                 still_.textureW, still_.textureH)
+                             : nullptr;
     still_.valid.clear();
-    if (!still_.texture) return 0;
+    if (!still_.texture) {
+      still_.textureW = still_.textureH = 0;
+      return 0;
+    }
     SDL_SetTextureBlendMode(still_.texture, SDL_BLENDMODE_NONE);
   }
   auto held = [&](const PixelRect& r) {
@@ -429,13 +437,14 @@ size_t SdlGame::KeepStill(size_t same, bool cleared) {
       if (!held(r)) {
         // With room around it, for where the change goes in the next frames (a turning
         // tile's corners sweep a larger square than its first frame's).
-        const int margin = std::max(r.w, r.h) / 4;
+        const int margin = std::max(r.w, r.h) / 8;
         const int x0 = std::max(0, r.x - margin), y0 = std::max(0, r.y - margin);
         missing.push_back({x0, y0, std::min(w, r.x + r.w + margin) - x0, std::min(h, r.y + r.h + margin) - y0});
       }
   };
   findMissing();
   if (missing.empty()) return still_.commands;
+  if (!mayMake) return 0;
   if (still_.valid.size() + missing.size() > kStillRects) {
     still_.valid.clear();
     findMissing();
@@ -493,6 +502,7 @@ void SdlGame::Draw(Engine& engine) {
   incomplete_ = false;
   if (changed_.empty()) {
     still_.valid.clear();
+    lastSame_ = SIZE_MAX;
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     if (!cleared) SDL_RenderClear(sdlRenderer_);
     renderer_->Execute(building_);
@@ -500,7 +510,10 @@ void SdlGame::Draw(Engine& engine) {
   } else {
     // The commands that did not change at the start of the list are copied from the
     // still layer; only the rest are drawn over it.
-    const size_t first = KeepStill(same, cleared);
+    // A change that goes on from the last frame (a turn) goes on in the next ones too:
+    // only then is the picture under it worth keeping.
+    const size_t first = KeepStill(same, cleared, same == lastSame_);
+    lastSame_ = same;
     for (const PixelRect& r : changed_) {
       SDL_Rect q{r.x, r.y, r.w, r.h};
       if (first > 0) {

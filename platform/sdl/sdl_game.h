@@ -126,9 +126,10 @@ class SdlGame {
   // being built that they cut.
   void CoverStretched(std::vector<PixelRect>& rects, size_t end) const;
   // Makes the still layer hold the picture of the list's first commands, as many as have
-  // not changed since it was made and at most `same`, wherever this frame changed; the
-  // number of commands it holds (0: none, the frame is drawn without it).
-  size_t KeepStill(size_t same, bool cleared);
+  // not changed since it was made and at most `same`, wherever this frame changed (drawing
+  // what it lacks only when `mayMake`); the number of commands it holds (0: none, the
+  // frame is drawn without it).
+  size_t KeepStill(size_t same, bool cleared, bool mayMake);
   void Present();
   void SetPaused(Engine& engine, bool paused);
   bool OpenRenderer(const SdlGameOptions& options, bool driverNamed, std::optional<bool> remembered);
@@ -165,11 +166,13 @@ class SdlGame {
   // just those over it.
   struct StillLayer {
     SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+    int textureW = 0, textureH = 0;
+    int w = 0, h = 0;  // the screen it holds a picture of
     size_t commands = 0;
     std::vector<PixelRect> valid;
   } still_;
   static constexpr size_t kStillRects = 8;
+  size_t lastSame_ = SIZE_MAX;  // the commands the last partial frame left as they were
   bool forceRedraw_ = true;
   bool exposed_ = false;  // the window asks for its picture, which the surface holds
   bool quit_ = false;

@@ -580,14 +580,14 @@ TEST_F(SdlBackendTest, FramesOverAKeptStillPictureLookAsIfDrawnWhole) {
   struct Step {
     const char* what;
     std::function<void()> change;
-    bool kept;  // drawn over the kept picture (where it is false it may be kept afresh)
+    bool kept;  // drawn over the kept picture, else drawn whole in its area
   };
   float angle = 0;
   auto turn = [&](float by) {
     return [&, by] { turning->object()->transform().localRotation = Quat::AboutZ(angle += by); };
   };
   const Step steps[] = {
-      {"turn starts", turn(21), true},
+      {"turn starts", turn(21), false},  // a change once may not go on: nothing is kept for it
       {"turns on", turn(27), true},
       {"turns on", turn(19), true},
       {"over it fades", [&] { over->color.a = 0.5f; }, true},
@@ -596,13 +596,14 @@ TEST_F(SdlBackendTest, FramesOverAKeptStillPictureLookAsIfDrawnWhole) {
          wire->color = {0.5f, 0.7f, 0.6f, 1};
        },
        false},
-      {"turns on", turn(15), true},
+      {"turns on", turn(15), false},
+      {"turns on", turn(11), true},
       {"all under it darkens",
        [&] {
          under->color = {0.6f, 0.6f, 0.6f, 1};
        },
        false},
-      {"turns on", turn(-12), true},
+      {"turns on", turn(-12), false},
       {"moves away",
        [&] {
          turning->object()->transform().localPosition = {1.2f, -2.0f, 0};
@@ -616,9 +617,7 @@ TEST_F(SdlBackendTest, FramesOverAKeptStillPictureLookAsIfDrawnWhole) {
     const uint64_t drawn = game.counters().pixelsDrawn, kept = game.counters().pixelsKept;
     game.Frame(engine, 1 / 60.0f);
     EXPECT_LT(game.counters().pixelsDrawn - drawn, 540u * 960u / 4);
-    if (step.kept) {
-      EXPECT_GT(game.counters().pixelsKept, kept);
-    }
+    EXPECT_EQ(game.counters().pixelsKept > kept, step.kept);
     Image partial = game.Screenshot();
     Image whole = Draw(game.lastDrawList());  // into the same surface: the next frame goes on over it
     ASSERT_EQ(partial.width, whole.width);
