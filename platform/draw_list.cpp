@@ -158,6 +158,13 @@ bool SameDrawList(const DrawList& a, const DrawList& b) {
   return true;
 }
 
+size_t SamePrefix(const DrawList& a, const DrawList& b) {
+  const size_t n = std::min(a.commands.size(), b.commands.size());
+  size_t i = 0;
+  while (i < n && SameCommand(a.commands[i], b.commands[i])) ++i;
+  return i;
+}
+
 std::vector<PixelRect> ChangedArea(const DrawList& before, const DrawList& after, size_t maxRects) {
   const int w = after.width, h = after.height;
   const std::vector<PixelRect> whole{{0, 0, w, h}};

@@ -82,6 +82,8 @@ bool SameDrawList(const DrawList& a, const DrawList& b);
 // Whether the lists differ, and only in the words of texts that keep their boxes, fonts and
 // colours (a counter that counts): no picture moved, came or went.
 bool OnlyWordsDiffer(const DrawList& a, const DrawList& b);
+// How many commands the two lists share at their start (all of the shorter one's at most).
+size_t SamePrefix(const DrawList& a, const DrawList& b);
 
 // A rectangle of whole screen pixels.
 struct PixelRect {

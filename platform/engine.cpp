@@ -297,6 +297,8 @@ void Engine::PerformSceneLoad(const std::string& name) {
 // ---- the frame ----
 
 void Engine::RunStarts() {
+  auto looking = [&] { return std::tuple(hierarchyVersion_, componentsVersion_, enabledVersion_, unstarted_); };
+  if (unstarted_ == 0 || looking() == startsLooked_) return;
   // Components made during a started hook start in the same pass.
   for (size_t pass = 0; pass < 16 && unstarted_ > 0; ++pass) {
     bool any = false;
@@ -308,7 +310,10 @@ void Engine::RunStarts() {
       any = true;
       c->OnStarted();
     }
-    if (!any) break;
+    if (!any) {
+      startsLooked_ = looking();
+      break;
+    }
   }
 }
 
@@ -335,7 +340,7 @@ void Engine::Step(float unscaledSeconds, float frameSeconds) {
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+    if (c->steps_ && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
   }
 
   routines_.ResumeFrameWaits(time_.frameCount, time_.time, time_.unscaledTime);

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/input.h"
@@ -80,6 +81,9 @@ class Engine {
   SceneObject* FindObject(const std::string& name) const;  // the first shown object so named
   template <typename T> T* FindComponent(bool includeInactive = false) const;
   template <typename T> std::vector<T*> FindComponents(bool includeInactive = false) const;
+  // The same into `out` (cleared first), whose storage is kept between calls.
+  template <typename T>
+  void FindComponents(std::vector<T*>& out, bool includeInactive = false) const;
   std::vector<SceneObject*> RootObjects() const;
   size_t ObjectCount() const;
 
@@ -172,6 +176,10 @@ class Engine {
   // moved, destroyed); objects keep their answer while it stays.
   uint64_t hierarchyVersion_ = 1;
   size_t unstarted_ = 0;              // components created and not yet started (or destroyed)
+  uint64_t enabledVersion_ = 1;       // counts the components enabled or disabled
+  // What the last pass over the components that wait to start saw, when none could: while
+  // it stays, none can (they wait for an object shown or a component enabled).
+  std::tuple<uint64_t, uint64_t, uint64_t, size_t> startsLooked_{};
   bool destroyedSinceFreed_ = false;  // something was destroyed since destroyed objects were last freed
   std::vector<Component*> pendingCreate_;
   int batchDepth_ = 0;
@@ -241,12 +249,18 @@ T& Engine::Local() {
 template <typename T>
 std::vector<T*> Engine::FindComponents(bool includeInactive) const {
   std::vector<T*> out;
+  FindComponents(out, includeInactive);
+  return out;
+}
+
+template <typename T>
+void Engine::FindComponents(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
   for (Component* c : ComponentsOfType<T>()) {
     if (c->destroyed_) continue;
     if (!includeInactive && !c->object()->activeInHierarchy()) continue;
     if (auto* t = ComponentAs<T>(c)) out.push_back(t);
   }
-  return out;
 }
 
 }  // namespace gh

@@ -17,6 +17,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled || destroyed_) return;
   enabled_ = enabled;
+  if (object_) ++object_->engine().enabledVersion_;
   if (!created_ || !object_->activeInHierarchy()) return;
   if (enabled && !enabledHookCalled_) {
     enabledHookCalled_ = true;

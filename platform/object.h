@@ -163,7 +163,8 @@ class Component {
   virtual void OnCreated() {}
   virtual void OnEnabled() {}
   virtual void OnStarted() {}
-  virtual void OnFrame() {}
+  // A component that has no frame step of its own is not asked again.
+  virtual void OnFrame() { steps_ = false; }
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
   virtual void OnApplicationPaused(bool /*paused*/) {}
@@ -184,6 +185,7 @@ class Component {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
+  bool steps_ = true;  // OnFrame may do something
   bool enabledHookCalled_ = false;
   bool destroyed_ = false;
 };

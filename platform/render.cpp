@@ -40,6 +40,7 @@ struct SpriteItem {
 };
 
 struct Scratch {
+  std::vector<SpriteRenderer*> renderers;
   std::vector<Camera*> cameras;
   std::vector<Canvas*> canvases;
   std::vector<SpriteItem> items;
@@ -52,9 +53,13 @@ struct World {
   Vec3 scale{1, 1, 1};
 };
 
+bool Unturned(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+
 World Compose(const World& parent, const Transform& local) {
   World w;
-  w.position = parent.rotation.Rotate(local.localPosition * parent.scale) + parent.position;
+  // Most parents are not turned (a board, a tile's frame): their turn leaves a point as it is.
+  const Vec3 scaled = local.localPosition * parent.scale;
+  w.position = (Unturned(parent.rotation) ? scaled : parent.rotation.Rotate(scaled)) + parent.position;
   w.rotation = parent.rotation * local.localRotation;
   w.scale = parent.scale * local.localScale;
   return w;
@@ -117,8 +122,9 @@ void DrawSprites(const Camera& cam, const std::vector<SpriteItem>& all, std::vec
   const Quat camRot = cam.object()->rotation();
   const float camAngle = camRot.AngleZ();
   const Quat camInv{-camRot.x, -camRot.y, -camRot.z, camRot.w};
+  const bool camUnturned = Unturned(camInv);
   auto toScreen = [&](Vec3 world) {
-    Vec3 local = camInv.Rotate(world - camPos);
+    Vec3 local = camUnturned ? world - camPos : camInv.Rotate(world - camPos);
     return Vec2{fw / 2 + local.x * pxPerUnit, fh / 2 - local.y * pxPerUnit};
   };
   // Sprites that share a clip follow one another in drawing order (a board's layers), so
@@ -261,11 +267,12 @@ void BuildDrawList(Engine& engine, int w, int h, DrawList& out) {
   s.items.clear();
   size_t index = 0;
   WorldCache worlds;
-  for (SpriteRenderer* sr : engine.FindComponents<SpriteRenderer>()) {
+  engine.FindComponents(s.renderers);
+  for (SpriteRenderer* sr : s.renderers) {
     if (!sr->enabled()) continue;
     World wt = worlds.Of(*sr->object());
     Vec2 size{std::fabs(sr->size.x * wt.scale.x), std::fabs(sr->size.y * wt.scale.y)};
-    s.items.push_back({sr, wt.position, wt.rotation.AngleZ(), size, index++});
+    s.items.push_back({sr, wt.position, Unturned(wt.rotation) ? 0.0f : wt.rotation.AngleZ(), size, index++});
   }
   // A total order (creation breaks ties), so an unstable sort is deterministic and
   // needs no buffer.

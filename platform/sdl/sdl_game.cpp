@@ -70,6 +70,7 @@ SdlGame::~SdlGame() {
   if (device_ && &Device::Current() == device_.get()) Device::SetCurrent(nullptr);
   if (audio_ && &AudioDevice::Current() == audio_.get()) AudioDevice::SetCurrent(nullptr);
   if (fonts_ && &TextMeasurer::Current() == fonts_.get()) TextMeasurer::SetCurrent(nullptr);
+  if (still_.texture) SDL_DestroyTexture(still_.texture);
   renderer_.reset();
   audio_.reset();
   fonts_.reset();
@@ -382,10 +383,106 @@ void SdlGame::Pump(Engine& engine, bool scripted) {
   }
 }
 
+void SdlGame::CoverStretched(std::vector<PixelRect>& rects, size_t end) const {
+  // A stretched picture cut off by an area would be sampled differently from a whole one:
+  // an area that cuts such a picture takes all of it.
+  const int w = building_.width, h = building_.height;
+  end = std::min(end, building_.commands.size());
+  for (bool grown = !rects.empty(); grown;) {
+    grown = false;
+    for (size_t i = 0; i < end; ++i) {
+      const DrawCommand& c = building_.commands[i];
+      const bool stretched = c.kind == DrawCommand::Kind::Sprite
+                                 ? !renderer_->CopiesOneToOne(c.sprite)
+                                 : c.kind == DrawCommand::Kind::Text && c.text.rotationDegrees != 0;
+      if (!stretched) continue;
+      const PixelRect b = CommandBounds(c, w, h);
+      for (PixelRect& r : rects)
+        if (Intersect(r, b) && !(Union(r, b) == r)) {
+          r = Union(r, b);
+          grown = true;
+        }
+    }
+  }
+}
+
+size_t SdlGame::KeepStill(size_t same, bool cleared, bool mayMake) {
+  const int w = building_.width, h = building_.height;
+  // What the layer holds was drawn over, or the screen is another size: it starts again.
+  if (same < still_.commands || still_.w != w || still_.h != h) still_.valid.clear();
+  if (still_.valid.empty()) still_.commands = same;
+  if (still_.commands == 0) return 0;
+  still_.w = w;
+  still_.h = h;
+  // The texture is made again only for a larger screen: a window resized back and forth
+  // keeps the one of its largest size.
+  if (!still_.texture || still_.textureW < w || still_.textureH < h) {
+    if (still_.texture) SDL_DestroyTexture(still_.texture);
+    still_.textureW = std::max(still_.textureW, w);
+    still_.textureH = std::max(still_.textureH, h);
+    // In the window surface's own layout: drawing into it blends as drawing into the
+    // window does, and copying it back is a copy of rows.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    still_.texture = surface ? SDL_CreateTexture(sdlRenderer_, surface->format->format, SDL_TEXTUREACCESS_TARGET,
+                                                 still_.textureW, still_.textureH)
+                             : nullptr;
+    still_.valid.clear();
+    if (!still_.texture) {
+      still_.textureW = still_.textureH = 0;
+      return 0;
+    }
+    SDL_SetTextureBlendMode(still_.texture, SDL_BLENDMODE_NONE);
+  }
+  auto held = [&](const PixelRect& r) {
+    return std::any_of(still_.valid.begin(), still_.valid.end(), [&](const PixelRect& v) { return Union(v, r) == v; });
+  };
+  std::vector<PixelRect> missing;
+  auto findMissing = [&] {
+    missing.clear();
+    for (const PixelRect& r : changed_)
+      if (!held(r)) {
+        // With room around it, for where the change goes in the next frames (a turning
+        // tile's corners sweep a larger square than its first frame's).
+        const int margin = std::max(r.w, r.h) / 8;
+        const int x0 = std::max(0, r.x - margin), y0 = std::max(0, r.y - margin);
+        missing.push_back({x0, y0, std::min(w, r.x + r.w + margin) - x0, std::min(h, r.y + r.h + margin) - y0});
+      }
+  };
+  findMissing();
+  if (missing.empty()) return still_.commands;
+  if (!mayMake) return 0;
+  if (still_.valid.size() + missing.size() > kStillRects) {
+    still_.valid.clear();
+    findMissing();
+  }
+  CoverStretched(missing, still_.commands);
+  SDL_SetRenderTarget(sdlRenderer_, still_.texture);
+  bool exact = true;
+  for (const PixelRect& r : missing) {
+    if (!cleared) {
+      SDL_Rect black{r.x, r.y, r.w, r.h};
+      SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+      SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(sdlRenderer_, &black);
+    }
+    renderer_->Execute(building_, &r, 0, still_.commands);
+    exact = exact && !renderer_->incomplete();
+    still_.valid.push_back(r);
+  }
+  SDL_SetRenderTarget(sdlRenderer_, nullptr);
+  // A picture drawn with a stand-in of a texture not made yet is not kept.
+  if (!exact) still_.valid.clear();
+  return exact ? still_.commands : 0;
+}
+
 void SdlGame::Draw(Engine& engine) {
   const int w = drawableWidth(), h = drawableHeight();
-  building_.Clear();
-  if (buildDrawList) buildDrawList(engine, w, h, building_);
+  // The builder writes over the commands of the list two frames back, keeping their
+  // strings' storage.
+  if (buildDrawList)
+    buildDrawList(engine, w, h, building_);
+  else
+    building_.Clear();
   building_.width = w;
   building_.height = h;
   if (sceneChanged_) {
@@ -399,47 +496,46 @@ void SdlGame::Draw(Engine& engine) {
   // A target that keeps its picture is drawn again only where the frame changed (and where
   // pictures stood in for the exact ones last time), unless that is most of the screen anyway.
   changed_.clear();
+  size_t same = 0;
   if (steady && keepsPicture_ && backbufferHolds_) {
+    same = SamePrefix(shown_, building_);
     changed_ = ChangedArea(shown_, building_);
     if (renderer_->incomplete()) {
       for (const PixelRect& r : renderer_->standIns())
         if (!r.empty()) changed_.push_back(r);
       changed_ = MergedRects(std::move(changed_));
     }
-    // A stretched picture cut off by the area would be sampled differently from a whole
-    // one: an area that cuts such a picture takes all of it.
-    for (bool grown = !changed_.empty(); grown;) {
-      grown = false;
-      for (const DrawCommand& c : building_.commands) {
-        const bool stretched = c.kind == DrawCommand::Kind::Sprite ? !renderer_->CopiesOneToOne(c.sprite)
-                                                                   : c.kind == DrawCommand::Kind::Text && c.text.rotationDegrees != 0;
-        if (!stretched) continue;
-        const PixelRect b = CommandBounds(c, w, h);
-        for (PixelRect& r : changed_)
-          if (Intersect(r, b) && !(Union(r, b) == r)) {
-            r = Union(r, b);
-            grown = true;
-          }
-      }
-    }
+    CoverStretched(changed_, building_.commands.size());
     long long pixels = 0;
     for (const PixelRect& r : changed_) pixels += r.area();
     if (pixels * 5 > static_cast<long long>(w) * h * 3) changed_.clear();
   }
   renderer_->BeginFrame();
   const bool cleared = !building_.commands.empty() && building_.commands.front().kind == DrawCommand::Kind::Clear;
-  SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
   if (changed_.empty()) {
+    still_.valid.clear();
+    lastSame_ = SIZE_MAX;
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     if (!cleared) SDL_RenderClear(sdlRenderer_);
     renderer_->Execute(building_);
   } else {
+    // The commands that did not change at the start of the list are copied from the
+    // still layer; only the rest are drawn over it.
+    // A change that goes on from the last frame (a turn) goes on in the next ones too:
+    // only then is the picture under it worth keeping.
+    const size_t first = KeepStill(same, cleared, same == lastSame_);
+    lastSame_ = same;
     for (const PixelRect& r : changed_) {
-      if (!cleared) {
-        SDL_Rect black{r.x, r.y, r.w, r.h};
+      SDL_Rect q{r.x, r.y, r.w, r.h};
+      if (first > 0) {
+        SDL_RenderCopy(sdlRenderer_, still_.texture, &q, &q);
+        counters_.pixelsKept += static_cast<uint64_t>(r.area());
+      } else if (!cleared) {
+        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
         SDL_SetRenderDrawBlendMode(sdlRenderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(sdlRenderer_, &black);
+        SDL_RenderFillRect(sdlRenderer_, &q);
       }
-      renderer_->Execute(building_, &r);
+      renderer_->Execute(building_, &r, first);
     }
   }
   for (const PixelRect& r : changed_) counters_.pixelsDrawn += static_cast<uint64_t>(r.area());

@@ -107,6 +107,7 @@ class SdlGame {
     uint64_t frames = 0;     // engine steps
     uint64_t drawn = 0;      // frames drawn and presented
     uint64_t pixelsDrawn = 0;  // the area those frames drew again, in pixels
+    uint64_t pixelsKept = 0;   // of those, the pixels copied from the still layer (below)
     uint64_t idleWaits = 0;    // times the loop waited, the screen unchanged, instead of stepping
     uint64_t firstPresentTicks = 0;  // SDL ticks (ms since SDL started) of the first present
   };
@@ -121,6 +122,14 @@ class SdlGame {
   void Pump(Engine& engine, bool scripted);
   void Handle(Engine& engine, const SDL_Event& e, bool scripted);
   void Draw(Engine& engine);
+  // Grows `rects` over every stretched picture among the first `end` commands of the list
+  // being built that they cut.
+  void CoverStretched(std::vector<PixelRect>& rects, size_t end) const;
+  // Makes the still layer hold the picture of the list's first commands, as many as have
+  // not changed since it was made and at most `same`, wherever this frame changed (drawing
+  // what it lacks only when `mayMake`); the number of commands it holds (0: none, the
+  // frame is drawn without it).
+  size_t KeepStill(size_t same, bool cleared, bool mayMake);
   void Present();
   void SetPaused(Engine& engine, bool paused);
   bool OpenRenderer(const SdlGameOptions& options, bool driverNamed, std::optional<bool> remembered);
@@ -150,6 +159,19 @@ class SdlGame {
   // surface), so a frame can be drawn again only where it changed.
   bool keepsPicture_ = false;
   std::vector<PixelRect> changed_;  // this frame's redrawn area; empty: all of it
+  // The still layer: the picture of the first commands of the list on screen, those a
+  // partial frame did not change (the board under a turning tile), in rectangles where
+  // such frames drew. A frame that changes only later commands copies it back and draws
+  // just those over it.
+  struct StillLayer {
+    SDL_Texture* texture = nullptr;
+    int textureW = 0, textureH = 0;
+    int w = 0, h = 0;  // the screen it holds a picture of
+    size_t commands = 0;
+    std::vector<PixelRect> valid;
+  } still_;
+  static constexpr size_t kStillRects = 8;
+  size_t lastSame_ = SIZE_MAX;  // the commands the last partial frame left as they were
   bool forceRedraw_ = true;
   // The window's size changes, counted as SDL learns of them (when the renderer lets go of
   // the surface it drew into), not when the loop reads the events: a frame drawn between

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -42,6 +43,9 @@ SdlRenderer::~SdlRenderer() { ClearCache(); }
 void SdlRenderer::ClearCache() {
   if (white_) SDL_DestroyTexture(white_);
   white_ = nullptr;
+  if (turned_) SDL_DestroyTexture(turned_);
+  turned_ = nullptr;
+  turnedW_ = turnedH_ = 0;
   for (auto& [key, e] : sprites_)
     for (auto& list : e.textures)
       for (auto& t : list) SDL_DestroyTexture(t.texture);
@@ -195,6 +199,12 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
   // on every side keeps that soft edge over the neighbour's, so a cell that is still
   // turning shows no seam against the cells around it. The picture is made at that size,
   // so the rotating copy turns it as it is instead of stretching it first.
+  const bool mayMake = rasterBudgetMs <= 0 || rasterMsThisFrame_ < rasterBudgetMs;
+  if (const TurnSource* src = TurnSourceOf(e, Whole(s.size.x) + 2, Whole(s.size.y) + 2, mayMake)) {
+    DrawTurned(*src, s.center, rot, s.color);
+    return;
+  }
+  // Over this frame's budget a size seen before stands in, stretched by SDL.
   const float bleed = 1.0f;
   const Texture* t = SpriteTexture(e, Whole(s.size.x) + 2, Whole(s.size.y) + 2, 0, exact);
   if (!t) return;
@@ -203,6 +213,149 @@ void SdlRenderer::DrawSpriteCommand(const DrawSprite& s) {
   const float h = exact ? static_cast<float>(t->h) : s.size.y + 2 * bleed;
   SDL_FRect dst{s.center.x - w / 2, s.center.y - h / 2, w, h};
   SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+}
+
+const SdlRenderer::TurnSource* SdlRenderer::TurnSourceOf(SpriteEntry& e, int w, int h, bool make) {
+  for (TurnSource& t : e.turns)
+    if (t.w == w && t.h == h) {
+      t.lastFrame = frame_;
+      return &t;
+    }
+  if (!make) return nullptr;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  Image img = RenderSpriteArt(*e.art, w, h, 0);
+  if (img.empty()) return nullptr;
+  TurnSource t{img.width, img.height, std::vector<Uint32>(img.pixels.size()), frame_};
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    const Rgba c = img.pixels[i];
+    auto pre = [&](uint8_t v) { return static_cast<Uint32>((v * c.a + 127) / 255); };
+    t.pixels[i] = (Uint32{c.a} << 24) | (pre(c.r) << 16) | (pre(c.g) << 8) | pre(c.b);
+  }
+  rasterMsThisFrame_ += 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+  e.turns.push_back(std::move(t));
+  return &e.turns.back();
+}
+
+namespace {
+
+// (p * (256 - f) + q * f) / 256 for each 8-bit channel of two premultiplied pixels.
+inline Uint32 Mix(Uint32 p, Uint32 q, Uint32 f) {
+  const Uint32 g = 256 - f;
+  const Uint32 rb = (((p & 0xFF00FFu) * g + (q & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+  const Uint32 ag = (((p >> 8) & 0xFF00FFu) * g + ((q >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// A premultiplied pixel in straight alpha, as SDL blends it.
+inline Uint32 Straight(Uint32 p) {
+  static const auto kInverse = [] {
+    std::array<Uint32, 256> t{};
+    for (Uint32 a = 1; a < 256; ++a) t[a] = (255u << 16) / a;
+    return t;
+  }();
+  const Uint32 a = p >> 24;
+  if (a == 255 || a == 0) return p;
+  const Uint32 k = kInverse[a];
+  auto ch = [&](int shift) { return std::min<Uint32>(255, (((p >> shift) & 0xFF) * k + 0x8000) >> 16) << shift; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+}  // namespace
+
+void SdlRenderer::DrawTurned(const TurnSource& src, Vec2 center, float degrees, const Color& tint) {
+  // Each pixel of the box round the turned picture samples the upright one at the point
+  // that turns onto its centre (bilinear, transparent outside). The sampling point is
+  // worked out from the pixel's place on the screen alone, in fixed point from the box's
+  // corner, so a pixel comes out the same whatever part of the box a clip lets through.
+  const float radians = degrees * 0.017453292f;
+  const float c = std::cos(radians), sn = std::sin(radians);
+  const float hw = static_cast<float>(src.w) / 2, hh = static_cast<float>(src.h) / 2;
+  const float ex = std::fabs(c) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(c) * hh;
+  const int bx0 = static_cast<int>(std::floor(center.x - ex)), by0 = static_cast<int>(std::floor(center.y - ey));
+  const int bx1 = static_cast<int>(std::ceil(center.x + ex)), by1 = static_cast<int>(std::ceil(center.y + ey));
+  SDL_Rect box{bx0, by0, bx1 - bx0, by1 - by0};
+  int screenW = 0, screenH = 0;
+  SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
+  SDL_Rect cut{0, 0, screenW, screenH};
+  if (!clips_.empty())
+    cut = clips_.back();
+  else if (area_)
+    cut = *area_;
+  SDL_Rect part;
+  if (!SDL_IntersectRect(&box, &cut, &part)) return;
+  if (!turned_ || turnedW_ < part.w || turnedH_ < part.h) {
+    if (turned_) SDL_DestroyTexture(turned_);
+    turnedW_ = std::max(turnedW_, part.w);
+    turnedH_ = std::max(turnedH_, part.h);
+    turned_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, turnedW_, turnedH_);
+    if (!turned_) {
+      turnedW_ = turnedH_ = 0;
+      return;
+    }
+    SDL_SetTextureBlendMode(turned_, SDL_BLENDMODE_BLEND);
+  }
+  SDL_Rect local{0, 0, part.w, part.h};
+  void* out = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(turned_, &local, &out, &pitch) != 0) return;
+  // The source point of the box corner's pixel centre, and its steps along a row and a column
+  // (16.16 fixed point, in source pixels from the centre of the first one).
+  constexpr float kOne = 65536.0f;
+  const float dx = static_cast<float>(bx0) + 0.5f - center.x, dy = static_cast<float>(by0) + 0.5f - center.y;
+  const long u0 = std::lround((dx * c - dy * sn + hw - 0.5f) * kOne),
+             v0 = std::lround((dx * sn + dy * c + hh - 0.5f) * kOne);
+  const long ux = std::lround(c * kOne), vx = std::lround(sn * kOne), uy = std::lround(-sn * kOne),
+             vy = std::lround(c * kOne);
+  const int w = src.w, h = src.h;
+  const Uint32* px = src.pixels.data();
+  auto at = [&](long x, long y) { return x >= 0 && y >= 0 && x < w && y < h ? px[y * w + x] : 0u; };
+  for (int row = 0; row < part.h; ++row) {
+    Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<ptrdiff_t>(row) * pitch);
+    const long y = part.y + row - by0, x = part.x - bx0;
+    long u = u0 + y * uy + x * ux, v = v0 + y * vy + x * vx;
+    // Only the columns whose sampling point can fall on the picture are worked out (a
+    // column to spare at each end); the rest of the row is transparent.
+    double lo = 0, hi = part.w;
+    auto within = [&](double start, double step, double low, double high) {
+      if (step == 0) {
+        if (start < low || start >= high) hi = lo;
+        return;
+      }
+      const double a = (low - start) / step, b = (high - start) / step;
+      lo = std::max(lo, std::floor(std::min(a, b)) - 1);
+      hi = std::min(hi, std::ceil(std::max(a, b)) + 1);
+    };
+    within(static_cast<double>(u), static_cast<double>(ux), -65536.0, 65536.0 * w);
+    within(static_cast<double>(v), static_cast<double>(vx), -65536.0, 65536.0 * h);
+    const int first = static_cast<int>(std::min<double>(lo, part.w)), end = std::max(first, static_cast<int>(hi));
+    std::fill(line, line + first, 0u);
+    std::fill(line + end, line + part.w, 0u);
+    u += first * ux;
+    v += first * vx;
+    for (int col = first; col < end; ++col, u += ux, v += vx) {
+      const long iu = u >> 16, iv = v >> 16;
+      Uint32 p00, p10, p01, p11;
+      if (iu >= 0 && iv >= 0 && iu + 1 < w && iv + 1 < h) {
+        const Uint32* q = px + iv * w + iu;
+        p00 = q[0], p10 = q[1], p01 = q[w], p11 = q[w + 1];
+      } else if (iu < -1 || iv < -1 || iu >= w || iv >= h) {
+        line[col] = 0;
+        continue;
+      } else {
+        p00 = at(iu, iv), p10 = at(iu + 1, iv), p01 = at(iu, iv + 1), p11 = at(iu + 1, iv + 1);
+      }
+      if ((p00 | p10 | p01 | p11) == 0) {
+        line[col] = 0;
+        continue;
+      }
+      const Uint32 fx = static_cast<Uint32>((u >> 8) & 0xFF), fy = static_cast<Uint32>((v >> 8) & 0xFF);
+      line[col] = Straight(Mix(Mix(p00, p10, fx), Mix(p01, p11, fx), fy));
+    }
+  }
+  SDL_UnlockTexture(turned_);
+  Tint(turned_, tint);
+  SDL_RenderCopy(renderer_, turned_, &local, &part);
 }
 
 void SdlRenderer::DrawNineSlice(const DrawSprite& s, SpriteEntry& e) {
@@ -358,7 +511,7 @@ void SdlRenderer::SetClip() {
   }
 }
 
-void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
+void SdlRenderer::Execute(const DrawList& list, const PixelRect* area, size_t first, size_t end) {
   ++frame_;
   stats_.sprites = stats_.texts = stats_.skipped = stats_.texturesMade = 0;
   if (!area) BeginFrame();
@@ -368,24 +521,26 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
   SetClip();
   int screenW = 0, screenH = 0;
   SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
-  for (size_t i = 0; i < list.commands.size(); ++i) {
+  end = std::min(end, list.commands.size());
+  for (size_t i = 0; i < end; ++i) {
     const DrawCommand& cmd = list.commands[i];
+    const bool drawn = i >= first;
     switch (cmd.kind) {
       case DrawCommand::Kind::Clear: {
         // A camera's clear under a background that covers the whole screen opaquely is
         // never seen; skipping it saves a pass over every pixel.
-        if (i + 1 < list.commands.size() && CoversScreen(list.commands[i + 1], screenW, screenH)) break;
+        if (!drawn || (i + 1 < end && CoversScreen(list.commands[i + 1], screenW, screenH))) break;
         ClearTarget(cmd.clearColor);
         break;
       }
       case DrawCommand::Kind::Sprite:
-        if (OutsideArea(cmd, screenW, screenH)) break;
+        if (!drawn || OutsideArea(cmd, screenW, screenH)) break;
         stoodIn_ = false;
         DrawSpriteCommand(cmd.sprite);
         if (stoodIn_) standIns_.push_back(CommandBounds(cmd, screenW, screenH));
         break;
       case DrawCommand::Kind::Text:
-        if (!OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);
+        if (drawn && !OutsideArea(cmd, screenW, screenH)) DrawTextCommand(cmd.text);
         break;
       case DrawCommand::Kind::ClipPush: {
         int x0 = static_cast<int>(std::floor(cmd.clip[0])), y0 = static_cast<int>(std::floor(cmd.clip[1]));
@@ -410,7 +565,7 @@ void SdlRenderer::Execute(const DrawList& list, const PixelRect* area) {
         break;
     }
   }
-  const bool whole = !area_;
+  const bool whole = !area_ && first == 0 && end == list.commands.size();
   clips_.clear();
   area_.reset();
   SetClip();
@@ -454,6 +609,9 @@ void SdlRenderer::EvictOverBudget(size_t budget) {
 
 void SdlRenderer::Evict(bool sprites) {
   auto old = [&](uint64_t last, uint64_t life) { return frame_ > life && last < frame_ - life; };
+  for (auto& [key, e] : sprites_)
+    if (sprites)
+      std::erase_if(e.turns, [&](const TurnSource& t) { return old(t.lastFrame, kSpriteTextureLifeFrames); });
   for (auto& [key, e] : sprites_)
     if (sprites)
     for (auto& list : e.textures)

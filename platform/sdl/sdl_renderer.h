@@ -34,8 +34,10 @@ class SdlRenderer {
 
   // Draws the list into the renderer's target; the caller presents. With `area`, only
   // the pixels inside it are drawn (the rest of the target keeps what it holds); a clear
-  // then fills only the area.
-  void Execute(const DrawList& list, const PixelRect* area = nullptr);
+  // then fills only the area. Only the commands from `first` up to `end` draw; the clips
+  // of those before `first` still hold, so a list can be drawn in two parts, the second
+  // over the picture of the first.
+  void Execute(const DrawList& list, const PixelRect* area = nullptr, size_t first = 0, size_t end = SIZE_MAX);
   // Reads back a rectangle of what was drawn last (RGBA, top row first).
   Image Capture(int x, int y, int w, int h) const;
   Image CaptureAll() const;
@@ -87,9 +89,17 @@ class SdlRenderer {
     uint64_t lastFrame = 0;
     bool opaque = false;  // every pixel fully opaque: copied without blending when untinted
   };
+  // A picture turned by a free angle is resampled here, not by SDL: from its upright
+  // pixels (premultiplied, SDL's layout), for the pixels the clip lets through only.
+  struct TurnSource {
+    int w = 0, h = 0;
+    std::vector<Uint32> pixels;
+    uint64_t lastFrame = 0;
+  };
   struct SpriteEntry {
     std::optional<SpriteArt> art;
     std::vector<Texture> textures[4];  // by clockwise quarter turns
+    std::vector<TurnSource> turns;
   };
   struct TextEntry {
     Texture tex;
@@ -103,6 +113,10 @@ class SdlRenderer {
   // nearby size stood in.
   const Texture* SpriteTexture(SpriteEntry& e, int w, int h, int q, bool& exact);
   SDL_Texture* Upload(Image img, bool* opaque = nullptr);
+  // The upright pixels of `e` at w x h; made only when `make` (else null when missing).
+  const TurnSource* TurnSourceOf(SpriteEntry& e, int w, int h, bool make);
+  // Draws `src` turned `degrees` counter-clockwise about `center`, tinted.
+  void DrawTurned(const TurnSource& src, Vec2 center, float degrees, const Color& tint);
   void SetClip();
   static void TextKey(const DrawText& t, std::string& key);
   void ClearTarget(const Color& c);  // the whole target, or the area of this Execute
@@ -116,6 +130,8 @@ class SdlRenderer {
   SDL_Renderer* renderer_;
   const SdlFonts* fonts_;
   SDL_Texture* white_ = nullptr;  // one white pixel: plain rectangles are it, tinted and stretched
+  SDL_Texture* turned_ = nullptr;  // where a turned picture is resampled into, before it is copied
+  int turnedW_ = 0, turnedH_ = 0;
   std::unordered_map<std::string, SpriteEntry> sprites_;
   std::unordered_map<std::string, TextEntry> texts_;
   std::vector<SDL_Rect> clips_;

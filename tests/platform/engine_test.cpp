@@ -132,6 +132,27 @@ TEST_F(EngineTest, DisabledComponentGetsNoFrameStepButObjectStaysShown) {
   EXPECT_TRUE(o->activeInHierarchy());
 }
 
+// A component that cannot start yet (disabled, or its object hidden after it was made)
+// waits through any number of frames and starts in the first frame after it can.
+TEST_F(EngineTest, AComponentWaitingToStartStartsInTheFirstFrameItCan) {
+  auto* waiting = engine.CreateObject("a")->AddComponent<Probe>("a");
+  waiting->SetEnabled(false);
+  auto* hidden = engine.CreateObject("b");
+  hidden->AddComponent<Probe>("b");
+  engine.Step(0.1f);  // b starts here; it is hidden after
+  hidden->SetActive(false);
+  hidden->AddComponent<Probe>("c");
+  for (int i = 0; i < 3; ++i) engine.Step(0.1f);
+  events.clear();
+  waiting->SetEnabled(true);
+  engine.Step(0.1f);
+  EXPECT_EQ(events, (Events{"a:enabled", "a:started", "a:frame"}));
+  events.clear();
+  hidden->SetActive(true);
+  engine.Step(0.1f);
+  EXPECT_EQ(events, (Events{"b:enabled", "c:created", "c:enabled", "c:started", "a:frame", "b:frame", "c:frame"}));
+}
+
 TEST_F(EngineTest, WeakRefsReadEmptyOnceDestroyed) {
   auto* o = engine.CreateObject("a");
   auto* p = o->AddComponent<Probe>("a");

@@ -84,6 +84,23 @@ class SdlBackendTest : public ::testing::Test {
     return c;
   }
 
+  // A camera of 100 pixels a unit over the background colour.
+  static void AddCamera(Engine& engine) {
+    auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
+    cam->object()->SetTag("MainCamera");
+    cam->backgroundColor = kBackground;
+    cam->orthographicSize = 4.8f;
+  }
+  static SpriteRenderer* AddSprite(Engine& engine, const char* key, Vec3 at, float scale, int order) {
+    SceneObject* o = engine.CreateObject(key);
+    o->transform().localPosition = at;
+    o->transform().localScale = {scale, scale, 1};
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = key;
+    r->sortingOrder = order;
+    return r;
+  }
+
   SdlGame game;
 };
 
@@ -127,6 +144,48 @@ TEST_F(SdlBackendTest, SpritesAreTheArtAtTheirPlaceSizeTurnAndTint) {
     // Nothing outside the sprite's square.
     EXPECT_TRUE(Near(frame.at(139, 300), kBackgroundRgba));
     EXPECT_TRUE(Near(frame.at(261, 300), kBackgroundRgba));
+  }
+}
+
+// Caught mid-turn, a sprite is the art (made a pixel larger on every side) turned about its
+// centre: wherever the art is even around the point that turns onto a pixel, the pixel is
+// that colour, tinted, over what is under it; and nothing lies outside the turned square.
+TEST_F(SdlBackendTest, ASpriteMidTurnIsTheArtTurnedAboutItsCentre) {
+  auto art = ResolveSprite("WireEnd", "", 0);
+  ASSERT_TRUE(art);
+  const Image upright = RenderSpriteArt(*art, 102, 102, 0);
+  const Vec2 center{200.3f, 300.6f};
+  for (float degrees : {30.0f, 63.0f, 135.0f, 250.0f, -20.0f}) {
+    SCOPED_TRACE(degrees);
+    const Color tint{1, 0.8f, 0.6f, 0.9f};
+    DrawList list;
+    list.commands = {Clear(), Sprite("WireEnd", center, {100, 100}, degrees, tint)};
+    Image frame = Draw(list);
+    const float c = std::cos(degrees * 0.017453292f), sn = std::sin(degrees * 0.017453292f);
+    int checked = 0, wrong = 0, outside = 0;
+    for (int y = 220; y < 380; ++y)
+      for (int x = 120; x < 280; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - center.x, dy = static_cast<float>(y) + 0.5f - center.y;
+        const float u = dx * c - dy * sn + 51, v = dx * sn + dy * c + 51;
+        if (u < -1 || v < -1 || u > 103 || v > 103) {
+          outside += !Near(frame.at(x, y), kBackgroundRgba, 0);
+          continue;
+        }
+        const int iu = static_cast<int>(std::floor(u - 0.5f)), iv = static_cast<int>(std::floor(v - 0.5f));
+        if (iu < 0 || iv < 0 || iu + 1 >= 102 || iv + 1 >= 102) continue;
+        const Rgba p = upright.at(iu, iv);
+        bool even = true;
+        for (auto [ox, oy] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+          const Rgba q = upright.at(iu + ox, iv + oy);
+          even = even && q.a == p.a && Near(q, p, 0);
+        }
+        if (!even) continue;
+        ++checked;
+        wrong += !Near(frame.at(x, y), Over(kBackgroundRgba, p, tint), 2);
+      }
+    EXPECT_GT(checked, 5000);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(outside, 0);
   }
 }
 
@@ -505,22 +564,10 @@ TEST_F(SdlBackendTest, AStillScreenIsDrawnOnceAndThenTheLoopWaits) {
 // what moved (a turned sprite, a scaled one, a text).
 TEST_F(SdlBackendTest, AFrameDrawnAgainWhereItChangedLooksAsIfDrawnWhole) {
   Engine engine;
-  auto* cam = engine.CreateObject("Cam")->AddComponent<Camera>();
-  cam->object()->SetTag("MainCamera");
-  cam->backgroundColor = kBackground;
-  cam->orthographicSize = 4.8f;  // 100 pixels a unit
-  auto sprite = [&](const char* key, Vec3 at, float scale, int order) {
-    SceneObject* o = engine.CreateObject(key);
-    o->transform().localPosition = at;
-    o->transform().localScale = {scale, scale, 1};
-    auto* r = o->AddComponent<SpriteRenderer>();
-    r->sprite = key;
-    r->sortingOrder = order;
-    return o;
-  };
-  sprite("TileBackground", {0, 0, 0}, 3.3f, 0);
-  SceneObject* mover = sprite("WireCorner", {-0.4f, 0.3f, 0}, 1, 1);
-  sprite("TileBackground", {0.35f, -0.2f, 0}, 0.77f, 2);  // partly over the mover
+  AddCamera(engine);
+  AddSprite(engine, "TileBackground", {0, 0, 0}, 3.3f, 0);
+  SceneObject* mover = AddSprite(engine, "WireCorner", {-0.4f, 0.3f, 0}, 1, 1)->object();
+  AddSprite(engine, "TileBackground", {0.35f, -0.2f, 0}, 0.77f, 2);  // partly over the mover
   SceneObject* canvas = engine.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   SceneObject* label = engine.CreateObject("Label", canvas);
@@ -601,6 +648,73 @@ TEST_F(SdlBackendTest, AResizedWindowIsDrawnWholeOnceAtItsNewSize) {
     Image whole = Draw(list);
     int differ = 0;
     for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(shown.pixels[i], whole.pixels[i], 1);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// Frame after frame of a sprite turning in the middle of the list (a tile of a board, a
+// piece over it, the layer above in a clip), the picture under it is copied from what the
+// first of those frames kept, and each frame must still be the one a whole redraw makes:
+// also when something under it changes, or over it, or the turn goes where nothing was kept.
+TEST_F(SdlBackendTest, FramesOverAKeptStillPictureLookAsIfDrawnWhole) {
+  Engine engine;
+  AddCamera(engine);
+  SpriteRenderer* under = AddSprite(engine, "TileBackground", {0, 0, 0}, 3.3f, 0);
+  SpriteRenderer* wire = AddSprite(engine, "WireStraight", {-0.4f, 0.3f, 0}, 0.8f, 1);
+  SpriteRenderer* turning = AddSprite(engine, "WireCorner", {-0.4f, 0.3f, 0}, 1, 2);
+  SpriteRenderer* over = AddSprite(engine, "TileBackground", {0.1f, 0.0f, 0}, 0.5f, 3);
+  auto* clip = engine.CreateObject("Edge")->AddComponent<SpriteClip>();
+  clip->object()->transform().localPosition = {0.1f, 0.0f, 0};
+  clip->size = {0.3f, 0.4f};
+  over->clip = clip;
+
+  game.Frame(engine, 1 / 60.0f);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool kept;  // drawn over the kept picture, else drawn whole in its area
+  };
+  float angle = 0;
+  auto turn = [&](float by) {
+    return [&, by] { turning->object()->transform().localRotation = Quat::AboutZ(angle += by); };
+  };
+  const Step steps[] = {
+      {"turn starts", turn(21), false},  // a change once may not go on: nothing is kept for it
+      {"turns on", turn(27), true},
+      {"turns on", turn(19), true},
+      {"over it fades", [&] { over->color.a = 0.5f; }, true},
+      {"the wire under it dims",
+       [&] {
+         wire->color = {0.5f, 0.7f, 0.6f, 1};
+       },
+       false},
+      {"turns on", turn(15), false},
+      {"turns on", turn(11), true},
+      {"all under it darkens",
+       [&] {
+         under->color = {0.6f, 0.6f, 0.6f, 1};
+       },
+       false},
+      {"turns on", turn(-12), false},
+      {"moves away",
+       [&] {
+         turning->object()->transform().localPosition = {1.2f, -2.0f, 0};
+       },
+       true},
+      {"turns there", turn(8), true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const uint64_t drawn = game.counters().pixelsDrawn, kept = game.counters().pixelsKept;
+    game.Frame(engine, 1 / 60.0f);
+    EXPECT_LT(game.counters().pixelsDrawn - drawn, 540u * 960u / 4);
+    EXPECT_EQ(game.counters().pixelsKept > kept, step.kept);
+    Image partial = game.Screenshot();
+    Image whole = Draw(game.lastDrawList());  // into the same surface: the next frame goes on over it
+    ASSERT_EQ(partial.width, whole.width);
+    int differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differ += !Near(partial.pixels[i], whole.pixels[i], 0);
     EXPECT_EQ(differ, 0);
   }
 }
