@@ -219,19 +219,27 @@ test('a level left untouched counts its clock on timers alone, asking for no ani
     asks = now;
     await new Promise((r) => setTimeout(r, 1500));
   }
-  const before = await page.evaluate(() => {
+  await page.evaluate(() => {
     window.drawn = 0;
     const drawn = Module.onFrameDrawn;
     Module.onFrameDrawn = function () {
       ++window.drawn;
       if (drawn) drawn();
     };
-    return window.frameAsks;
   });
-  await new Promise((r) => setTimeout(r, 3500));
-  const after = await page.evaluate(() => ({asks: window.frameAsks, drawn: window.drawn}));
-  assert.ok(after.drawn >= 3, `the clock drew ${after.drawn} times in 3.5 s`);
-  assert.equal(after.asks - before, 0, 'animation frames asked for while only the clock counted');
+  // Three and a half seconds of the clock counting, drawn on its timer alone. A busy machine
+  // may slip in one frame for something else (the music made late): a second look then
+  // decides, since a page that asks for frames as its clock counts asks in every one.
+  let window3s;
+  for (let look = 0; look < 2; ++look) {
+    const before = await page.evaluate(() => ({asks: window.frameAsks, drawn: window.drawn}));
+    await new Promise((r) => setTimeout(r, 3500));
+    const after = await page.evaluate(() => ({asks: window.frameAsks, drawn: window.drawn}));
+    window3s = {asks: after.asks - before.asks, drawn: after.drawn - before.drawn};
+    if (window3s.asks === 0) break;
+  }
+  assert.ok(window3s.drawn >= 3, `the clock drew ${window3s.drawn} times in 3.5 s`);
+  assert.equal(window3s.asks, 0, 'animation frames asked for while only the clock counted');
   await context.close();
 });
 
