@@ -11,8 +11,8 @@ bool LessonDue(Lesson lesson) { return !CustomPrefs::GetBool(std::string(LessonK
 void MarkLessonSeen(Lesson lesson) { CustomPrefs::SetBool(std::string(LessonKey(lesson)), true); }
 
 std::optional<Lesson> CounterLessonFor(GameType type) {
-  const bool time = type == GameType::Time || type == GameType::TimeAndStep;
-  const bool moves = type == GameType::Step || type == GameType::TimeAndStep;
+  const bool time = CountsTime(type);
+  const bool moves = CountsMoves(type);
   if (time && LessonDue(Lesson::TimeCounter)) return Lesson::TimeCounter;
   if (moves && LessonDue(Lesson::MovesCounter)) return Lesson::MovesCounter;
   return std::nullopt;

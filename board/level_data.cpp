@@ -338,7 +338,7 @@ Loaded<LevelData> LoadSectionLevel(const std::filesystem::path& path, const Leve
     return refuse(fmt::format("the catalogue has no level {} in {}", number, LevelTypeName(section.levelType)));
   const GameType game = section.gameTypesPerLevel[static_cast<size_t>(number)];
   const int32_t seconds = section.timePerLevel[static_cast<size_t>(number)];
-  if ((game == GameType::Time || game == GameType::TimeAndStep) && seconds <= 0)
+  if (CountsTime(game) && seconds <= 0)
     return refuse(fmt::format("a {} level with a time allowance of {} seconds cannot be played", GameTypeName(game),
                               seconds));
   return level;

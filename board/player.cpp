@@ -107,7 +107,7 @@ void Player::OnFrame() {
   FollowHeldPress(pointed, pointed && out.turned);
   if (!state_.freePlay) TipMarkerCheck();
   if (out.won) Win();
-  if (state_.game == GameType::Time || state_.game == GameType::TimeAndStep) {
+  if (CountsTime(state_.game)) {
     Events<TimeLeftChanged>::Raise(engine(), {SecondsLeft()});
     // The shown seconds left change at each whole second: a backend resting between
     // frames wakes for it.
@@ -172,7 +172,7 @@ void Player::FollowHeldPress(Tile* pressed, bool turned) {
   if (heldTurned_ && !undo_.empty() && TakeBackPress(state_, undo_.back())) {
     undo_.pop_back();
     ShowTurnsBack(angles);
-    if (state_.game == GameType::Step || state_.game == GameType::TimeAndStep)
+    if (CountsMoves(state_.game))
       Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
   }
   ToggleLock(*t);
@@ -205,7 +205,7 @@ void Player::ShowTurnsBack(const std::vector<int32_t>& was) {
 }
 
 void Player::TileTurned(Tile& t, TurnDirection direction) {
-  if (t.type != kTileBlank && (state_.game == GameType::Step || state_.game == GameType::TimeAndStep))
+  if (t.type != kTileBlank && CountsMoves(state_.game))
     Events<MovesLeftChanged>::Raise(engine(), {MovesLeft(state_)});
   t.rotationTile = t.rotationTile * Quat::AboutZ(direction == TurnDirection::CounterClockwise ? 90 : -90);
   if (t.type == kTileSource || t.type == kTileRobot)

@@ -10,6 +10,9 @@ namespace gh {
 
 enum class LevelType : int32_t { Building = 0, Garden = 1, Mining = 2, Factory = 3, Science = 4 };
 enum class GameType : int32_t { Relax = 0, Time = 1, Step = 2, TimeAndStep = 3 };
+// Whether a rule set counts the player's moves, and whether it runs a clock.
+constexpr bool CountsMoves(GameType g) { return g == GameType::Step || g == GameType::TimeAndStep; }
+constexpr bool CountsTime(GameType g) { return g == GameType::Time || g == GameType::TimeAndStep; }
 
 // Which level: its section and its number there, from 0. Events, scene requests and the
 // record of the level on carry it; its scene name is LevelSceneName (board/level_data.h).

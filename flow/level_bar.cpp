@@ -24,8 +24,8 @@ void LevelBar::Show() {
   countersFrozen_ = false;
   if (views_.panel) views_.panel->SetActive(true);
   const GameType game = CurrentGameType();
-  const bool showTime = game == GameType::Time || game == GameType::TimeAndStep;
-  const bool showSteps = game == GameType::Step || game == GameType::TimeAndStep;
+  const bool showTime = CountsTime(game);
+  const bool showSteps = CountsMoves(game);
   for (auto [counter, shown] : {std::pair{views_.time, showTime}, std::pair{views_.moves, showSteps}})
     if (counter && counter->object()->parent()) counter->object()->parent()->SetActive(shown);
   ShowTitle();

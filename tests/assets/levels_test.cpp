@@ -189,8 +189,7 @@ TEST_F(ShippedLevelsTest, AllowancesFollowTheMeasureWithRoomForWrongTurns) {
       const int score = Hardness(level);
       const int moves = level.stepForLevel;
       const int seconds = section.timePerLevel[static_cast<size_t>(n)];
-      const GameType rules = section.gameTypesPerLevel[static_cast<size_t>(n)];
-      const bool countsMoves = rules == GameType::Step || rules == GameType::TimeAndStep;
+      const bool countsMoves = CountsMoves(section.gameTypesPerLevel[static_cast<size_t>(n)]);
       const int room = 4 + m.taps / 3 + 2 * score;
       EXPECT_EQ(moves, m.taps + room + (countsMoves ? room % 2 : 0));
       EXPECT_EQ(seconds, 20 + 2 * m.taps + m.tiles + 4 * score);

@@ -419,7 +419,7 @@ int32_t StepAllowance(int leastTaps, int difficulty, GameType rules) {
   // Taps beyond the least come in twos (a straight piece round once) or fours, so a win always
   // comes an even number of moves after the least: where moves are counted, an odd room would
   // leave the last move unusable.
-  if (rules == GameType::Step || rules == GameType::TimeAndStep) room += room % 2;
+  if (CountsMoves(rules)) room += room % 2;
   return leastTaps + room;
 }
 
