@@ -166,6 +166,13 @@ TEST(LevelgenSolverTest, AgreesWithBruteForceOnRandomBoards) {
   }
 }
 
+// The counter goes through every way the tiles can lie and finds the one solution alone.
+void ExpectOneSolution(const Puzzle& placed) {
+  const CountResult count = CountSolutions(placed, 2);
+  EXPECT_TRUE(count.complete);
+  EXPECT_EQ(count.solutions, 1);
+}
+
 // A spanning tree over the non-blank cells with one source and robots exactly at its ends.
 void ExpectWellFormedNetwork(const Network& net) {
   const Puzzle& p = net.solution;
@@ -222,9 +229,7 @@ TEST(LevelgenGeneratorTest, NetworksAreTreesTheSolverSolvesAlone) {
       ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
       EXPECT_EQ(d.Solution(), net.solution.masks);
       if (c.params.width * c.params.height <= 30) {
-        const CountResult count = CountSolutions(placed, 2);
-        EXPECT_TRUE(count.complete);
-        EXPECT_EQ(count.solutions, 1);
+        ExpectOneSolution(placed);
       }
     }
   }
@@ -276,9 +281,7 @@ TEST(LevelgenGeneratorTest, SeveralSourcesAndShapedBoardsHaveOneSolution) {
       placed.masks = Scramble(p, rng);
       ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
       EXPECT_EQ(d.Solution(), p.masks);
-      const CountResult count = CountSolutions(placed, 2);
-      EXPECT_TRUE(count.complete);
-      EXPECT_EQ(count.solutions, 1);
+      ExpectOneSolution(placed);
       EXPECT_EQ(static_cast<int>(BruteForce(placed, 2).size()), 1);
     }
   }
@@ -351,9 +354,7 @@ TEST(LevelgenGeneratorTest, WrappingNetworksAreUniqueAndUseTheEdges) {
       placed.masks = Scramble(s, rng);
       ASSERT_EQ(d.Solve(placed), SolveStatus::Solved);
       EXPECT_EQ(d.Solution(), s.masks);
-      const CountResult count = CountSolutions(placed, 2);
-      EXPECT_TRUE(count.complete);
-      EXPECT_EQ(count.solutions, 1);
+      ExpectOneSolution(placed);
       // The same tiles on a flat board: a flat solution would be a second one on the wrapping board,
       // so where the solution crosses an edge the flat board has none.
       if (usesEdge) {
@@ -386,9 +387,7 @@ TEST(LevelgenGeneratorTest, WrappingNeedsThreeCellsASide) {
       ExpectWellFormedNetwork(net);
       Puzzle placed = net.solution;
       placed.masks = Scramble(net.solution, rng);
-      const CountResult count = CountSolutions(placed, 2);
-      EXPECT_TRUE(count.complete);
-      EXPECT_EQ(count.solutions, 1);
+      ExpectOneSolution(placed);
     }
   }
 }
