@@ -157,14 +157,9 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
   });
   auto* flash = hint.object->AddComponent<AnimationController>();
   flash->useUnscaledTime = true;
-  flash->AddState("still", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  flash->AddState("still", [](SceneObject* o, float) { ui::RestPulse(o); });
   flash->AddState(
-      "flash",
-      [](SceneObject* o, float t) {
-        float s = 1.0f + 0.1f * std::sin(t * 6.2831853f * 1.6f);
-        o->transform().localScale = {s, s, 1};
-      },
-      true);
+      "flash", [](SceneObject* o, float t) { ui::ShowPulse(o, 0.1f, std::sin(t * 6.2831853f * 1.6f)); }, true);
   flash->AddBoolTransition("still", "flash", "fliker", true);
   flash->AddBoolTransition("flash", "still", "fliker", false);
   flash->SetInitialState("still");
@@ -207,14 +202,9 @@ void BuildStartScreen(Engine& engine, SceneObject* canvas, GameController* gc, S
   });
   auto* pulse = map.object->AddComponent<AnimationController>();
   pulse->useUnscaledTime = true;
-  pulse->AddState("idle", [](SceneObject* o, float) { o->transform().localScale = {1, 1, 1}; });
+  pulse->AddState("idle", [](SceneObject* o, float) { ui::RestPulse(o); });
   pulse->AddState(
-      "pulse",
-      [](SceneObject* o, float t) {
-        float s = 1.0f + 0.08f * std::sin(t * 6.2831853f);
-        o->transform().localScale = {s, s, 1};
-      },
-      true);
+      "pulse", [](SceneObject* o, float t) { ui::ShowPulse(o, 0.08f, std::sin(t * 6.2831853f)); }, true);
   pulse->AddBoolTransition("idle", "pulse", "mapUpdate", true);
   pulse->AddBoolTransition("pulse", "idle", "mapUpdate", false);
   pulse->SetInitialState("idle");
