@@ -119,11 +119,15 @@ void BuildTopPanel(Engine& engine, SceneObject* canvas, GameController* gc, cons
     }
   });
 
-  SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {560, 110}, {0, -90});
+  // The title stays clear of the undo button, the nearest button to the centre (its left edge
+  // at 1080 - 230 - 60 = 790), with a margin of 10: "Level 192" in the longer languages shrinks
+  // instead of running under it.
+  constexpr float kTitleWidth = 2 * (1080 - 230 - 60 - 10 - 540);
+  SceneObject* titles = MakeRect(engine, top, "LevelTitles", kTop, {kTitleWidth, 110}, {0, -90});
   bar.titles = titles;
   for (LevelType type : kAllLevelTypes) {
     const std::string section(LevelTypeName(type));
-    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {560, 110}, {}, 76, PaletteFor(type).text,
+    Text* t = MakeText(engine, titles, "Title" + section, "", kCenter, {kTitleWidth, 110}, {}, 76, PaletteFor(type).text,
                        TextAlign::Center, true);
     t->object()->SetActive(false);
   }
